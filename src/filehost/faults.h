@@ -1,0 +1,42 @@
+// Failure injection, so tests reach every failure path of the module
+// through the host rather than by mocking the module's own classes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace filehost {
+
+class Faults {
+ public:
+  // Queries of `iface` are refused on every object (or only on objects of
+  // `late_type` when given), design objects and transient objects alike.
+  void RefuseInterface(std::string iface, std::string late_type = "");
+  // The named host operation ("ORNEnsPLMServices::GetAttribute", "ORNFWrite",
+  // …) returns E_FAIL from its `after`-th call on (0: the first call).
+  void FailOperation(std::string operation, int after = 0);
+  // ORNFOpen of a path containing `fragment` fails.
+  void FailFileOpen(std::string fragment);
+  void Clear();
+
+  bool IsInterfaceRefused(std::string_view late_type, std::string_view iface) const;
+  // Counts a call of `operation` and says whether it must fail.
+  bool ShouldFail(std::string_view operation);
+  bool IsFileOpenRefused(std::string_view path) const;
+
+ private:
+  struct Refusal {
+    std::string iface, late_type;
+  };
+  struct Failure {
+    std::string operation;
+    int after;
+    int calls;
+  };
+  std::vector<Refusal> refused_;
+  std::vector<Failure> failures_;
+  std::vector<std::string> open_refused_;
+};
+
+}  // namespace filehost

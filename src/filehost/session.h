@@ -1,0 +1,46 @@
+// A loaded project directory acting as the host for the module.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "filehost/faults.h"
+#include "filehost/load_error.h"
+
+namespace filehost {
+
+class Model;
+class Settings;
+class Catalogs;
+class Tables;
+
+// One host session: the project loaded whole, installed as the host that
+// the module's host calls reach. At most one session is current at a time.
+class Session {
+ public:
+  // Loads `directory`; on any problem returns null and every problem found.
+  static std::unique_ptr<Session> Open(const std::string& directory, LoadErrors& errors);
+  // The session the host calls reach; null when none is open.
+  static Session* Current();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const std::string& Directory() const { return directory_; }
+  Model& GetModel() { return *model_; }
+  Settings& GetSettings() { return *settings_; }
+  Catalogs& GetCatalogs() { return *catalogs_; }
+  Tables& GetTables() { return *tables_; }
+  Faults& GetFaults() { return faults_; }
+
+ private:
+  Session() = default;
+  std::string directory_;
+  std::unique_ptr<Model> model_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<Catalogs> catalogs_;
+  std::unique_ptr<Tables> tables_;
+  Faults faults_;
+};
+
+}  // namespace filehost

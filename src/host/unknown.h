@@ -1,0 +1,94 @@
+// The base of every host interface: reference counting and interface query.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string_view>
+#include <tuple>
+
+#include "host/result.h"
+
+// An interface identifier. Compared by name so that identifiers defined in
+// separately loaded libraries still match.
+struct ORNIID {
+  std::string_view name;
+  friend bool operator==(const ORNIID& a, const ORNIID& b) { return a.name == b.name; }
+};
+
+// Every interface class names its identifier as a static member `IID`.
+#define ORN_DECLARE_IID(Iface) \
+  static constexpr ORNIID IID{#Iface}
+
+class ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNBaseUnknown);
+  virtual HRESULT QueryInterface(const ORNIID& iid, void** out) = 0;
+  virtual unsigned long AddRef() = 0;
+  virtual unsigned long Release() = 0;
+
+ protected:
+  ORNBaseUnknown() = default;
+  ORNBaseUnknown(const ORNBaseUnknown&) = default;
+  ORNBaseUnknown& operator=(const ORNBaseUnknown&) = default;
+  virtual ~ORNBaseUnknown() = default;
+};
+
+namespace orn {
+
+// Number of host objects alive in this process. Every object that derives from
+// RefCounted counts; a test ends by checking this is back to zero.
+std::size_t LiveObjectCount();
+
+namespace detail {
+void CountObject(int delta);
+}
+
+// Reference count and live-object accounting for implementations. Derive
+// from it alongside the interfaces and answer QueryInterface with QueryFor.
+class RefCounted {
+ public:
+  RefCounted(const RefCounted&) = delete;
+  RefCounted& operator=(const RefCounted&) = delete;
+
+ protected:
+  RefCounted() { detail::CountObject(+1); }
+  virtual ~RefCounted() { detail::CountObject(-1); }
+
+  unsigned long AddRefImpl() { return ++refs_; }
+  unsigned long ReleaseImpl() {
+    const unsigned long left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  std::atomic<unsigned long> refs_{1};
+};
+
+// Answers a query for one of the listed interfaces of `self` (plus the base),
+// adding a reference on success.
+template <class... Ifaces, class Self>
+HRESULT QueryFor(Self* self, const ORNIID& iid, void** out) {
+  if (out == nullptr) return E_INVALIDARG;
+  *out = nullptr;
+  bool found = false;
+  ((!found && iid == Ifaces::IID ? (*out = static_cast<Ifaces*>(self), found = true) : false), ...);
+  if (!found && iid == ORNBaseUnknown::IID) {
+    *out = static_cast<ORNBaseUnknown*>(static_cast<std::tuple_element_t<0, std::tuple<Ifaces...>>*>(self));
+    found = true;
+  }
+  if (!found) return E_NOINTERFACE;
+  self->AddRef();
+  return S_OK;
+}
+
+}  // namespace orn
+
+// Implements the three base operations for a class deriving from RefCounted
+// and the listed interfaces.
+#define ORN_IMPLEMENT_UNKNOWN(...)                                                   \
+  HRESULT QueryInterface(const ORNIID& iid, void** out) override {                   \
+    return ::orn::QueryFor<__VA_ARGS__>(this, iid, out);                             \
+  }                                                                                  \
+  unsigned long AddRef() override { return AddRefImpl(); }                           \
+  unsigned long Release() override { return ReleaseImpl(); }

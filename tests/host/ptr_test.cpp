@@ -1,0 +1,49 @@
+#include "host/ptr.h"
+
+#include <gtest/gtest.h>
+
+#include "host/lists.h"
+
+namespace {
+
+class IOther : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(IOther);
+};
+
+class Probe final : public orn::RefCounted, public ORNIStringList {
+ public:
+  ORN_IMPLEMENT_UNKNOWN(ORNIStringList)
+  HRESULT Count(unsigned int* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  HRESULT Item(unsigned int, ORNUnicodeString*) override { return E_INVALIDARG; }
+};
+
+TEST(ORNPtr, AdoptSharesAndReleasesCounts) {
+  const std::size_t base = orn::LiveObjectCount();
+  {
+    auto p = MakeObject<Probe>();
+    EXPECT_EQ(orn::LiveObjectCount(), base + 1);
+    ORNPtr<Probe> copy = p;
+    ORNPtr<Probe> moved = std::move(copy);
+    EXPECT_FALSE(copy);
+    p.Reset();
+    EXPECT_EQ(orn::LiveObjectCount(), base + 1);  // `moved` still holds it
+    Probe* raw = moved.Detach();
+    EXPECT_EQ(orn::LiveObjectCount(), base + 1);
+    auto back = ORNPtr<Probe>::Adopt(raw);
+  }
+  EXPECT_EQ(orn::LiveObjectCount(), base);
+}
+
+TEST(ORNPtr, QueryReturnsEmptyOnRefusal) {
+  auto p = MakeObject<Probe>();
+  EXPECT_TRUE(Query<ORNIStringList>(p));
+  EXPECT_TRUE(Query<ORNBaseUnknown>(p));
+  EXPECT_FALSE(Query<IOther>(p));
+  EXPECT_FALSE(Query<IOther>(static_cast<ORNBaseUnknown*>(nullptr)));
+}
+
+}  // namespace
