@@ -1,0 +1,38 @@
+// pcfgen: drives the module on a project directory the way a host command does.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "pcfgen turns a piping selection of a plant model into a PCF file for ISOGEN.\n"
+      "A project is a directory with model.json, project.toml, tables/, catalogs/ and rules/.",
+      "pcfgen"};
+  app.require_subcommand(1);
+  app.set_version_flag("--version", std::string(PCFGEN_VERSION));
+
+  pcfgen::cli::CheckOptions check;
+  auto* check_cmd = app.add_subcommand("check", "Load a project, list every problem found in its files");
+  check_cmd->add_option("PROJECT", check.project, "Project directory")->required()->check(CLI::ExistingDirectory);
+
+  pcfgen::cli::PcfOptions pcf;
+  auto* pcf_cmd = app.add_subcommand("pcf", "Write the PCF file of a selection (GeneratePCF)");
+  pcfgen::cli::AddRunOptions(*pcf_cmd, pcf);
+  pcf_cmd->add_option("-o,--output", pcf.output, "PCF file to write")->required();
+  pcf_cmd->add_option("--log", pcf.log, "Error log to write (default: the PCF path with .log)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    // CLI11 answers 0 for --help/--version; every other parse problem is bad usage.
+    return code == 0 ? pcfgen::cli::kExitOk : pcfgen::cli::kExitBadInput;
+  }
+
+  if (*check_cmd) return pcfgen::cli::RunCheck(check);
+  if (*pcf_cmd) return pcfgen::cli::RunPcf(pcf);
+  return pcfgen::cli::kExitBadInput;
+}
