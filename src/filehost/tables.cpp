@@ -1,9 +1,159 @@
+// Loading tables/*.csv and answering the host's resource-table interfaces
+// (ORNIEnsResource on "ORNPiping" objects, ORNICkeSheet) from memory.
 #include "filehost/tables.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "filehost/csv_reader.h"
+#include "filehost/session.h"
+#include "host/object_model.h"
+#include "host/resource.h"
 
 namespace filehost {
 
-std::unique_ptr<Tables> LoadTables(const std::string& /*project_dir*/, LoadErrors& /*errors*/) {
-  return std::make_unique<Tables>();
+std::shared_ptr<const Table> Tables::Find(std::string_view name) const {
+  auto it = tables_.find(name);
+  return it == tables_.end() ? nullptr : it->second;
 }
 
+void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file) {
+  auto table = std::make_shared<Table>();
+  table->name = name;
+  table->file = std::move(file);
+  table->rows.reserve(rows.size());
+  for (const auto& cells : rows) {
+    ORNListValORNUnicodeString row;
+    row.Reserve(static_cast<int>(cells.size()));
+    for (const auto& cell : cells) row.Append(ORNUnicodeString(cell));
+    table->rows.push_back(std::move(row));
+  }
+  tables_[std::move(name)] = std::move(table);
+}
+
+std::vector<std::string> Tables::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : tables_) names.push_back(entry.first);
+  return names;
+}
+
+std::unique_ptr<Tables> LoadTables(const std::string& project_dir, LoadErrors& errors) {
+  namespace fs = std::filesystem;
+  auto tables = std::make_unique<Tables>();
+  const fs::path dir = fs::path(project_dir) / "tables";
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return tables;
+
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".csv") files.push_back(it->path());
+  if (ec) {
+    errors.push_back(LoadError::Io(dir.string(), "cannot list the tables: " + ec.message()));
+    return tables;
+  }
+  std::sort(files.begin(), files.end());  // errors in a stable order
+
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+      errors.push_back(LoadError::Io(path.string(), "cannot read the table"));
+      continue;
+    }
+    CsvResult csv = ParseCsv(text.str());
+    if (!csv.ok) {
+      const bool encoding = csv.problem.message.find("UTF-8") != std::string::npos;
+      errors.push_back(encoding ? LoadError::Encoding(path.string(), csv.problem.line, csv.problem.message)
+                                : LoadError::Syntax(path.string(), csv.problem.line, 0, csv.problem.message));
+      continue;
+    }
+    tables->Put(path.stem().string(), csv.rows, path.string());
+  }
+  return tables;
+}
+
+namespace {
+
+bool ShouldFail(std::string_view operation) {
+  Session* s = Session::Current();
+  return s != nullptr && s->GetFaults().ShouldFail(operation);
+}
+
+class TableSheet final : public orn::RefCounted, public ORNICkeSheet {
+ public:
+  explicit TableSheet(std::shared_ptr<const Table> table) : table_(std::move(table)) {}
+  ORN_IMPLEMENT_UNKNOWN(ORNICkeSheet)
+
+  int GetRowCount() override {
+    if (ShouldFail("ORNICkeSheet::GetRowCount")) return 0;
+    return static_cast<int>(table_->rows.size());
+  }
+  const ORNListValORNUnicodeString* GetRow(int row) override {
+    if (ShouldFail("ORNICkeSheet::GetRow")) return nullptr;
+    if (row < 1 || static_cast<std::size_t>(row) > table_->rows.size()) return nullptr;
+    return &table_->rows[static_cast<std::size_t>(row - 1)];
+  }
+  std::optional<ORNUnicodeString> GetCell(int row, int column) override {
+    if (ShouldFail("ORNICkeSheet::GetCell")) return std::nullopt;
+    if (row < 1 || static_cast<std::size_t>(row) > table_->rows.size()) return std::nullopt;
+    const auto& cells = table_->rows[static_cast<std::size_t>(row - 1)];
+    if (column < 1 || column > cells.Size()) return std::nullopt;
+    return cells.At1(column);
+  }
+
+ private:
+  std::shared_ptr<const Table> table_;  // stays valid after the session closes
+};
+
+class ProjectResources final : public orn::RefCounted, public ORNIEnsResource {
+ public:
+  ORN_IMPLEMENT_UNKNOWN(ORNIEnsResource)
+
+  HRESULT GetResourceTable(const ORNUnicodeString& name, const ORNListValORNUnicodeString& /*filter_names*/,
+                           const ORNListValORNUnicodeString& /*filter_values*/, int /*flag*/,
+                           ORNBaseUnknown** table) override {
+    if (table == nullptr) return E_INVALIDARG;
+    *table = nullptr;
+    if (ShouldFail("ORNIEnsResource::GetResourceTable")) return E_FAIL;
+    Session* s = Session::Current();
+    if (s == nullptr) return E_FAIL;
+    auto found = s->GetTables().Find(name.View());
+    if (!found) return E_FAIL;
+    auto sheet = MakeObject<TableSheet>(std::move(found));
+    *table = static_cast<ORNICkeSheet*>(sheet.Detach());
+    return S_OK;
+  }
+};
+
+// The host's own extension of "ORNPiping", registered like any plug-in's.
+const ORNMetaClass* ResourcesMeta() {
+  static const ORNMetaClass* meta = [] {
+    const ORNMetaClass* iface = ORNInterfaceMeta(ORNIEnsResource::IID);
+    std::lock_guard lock(om_guard());
+    return internal::fct_RetrieveMetaObject("ORNFileHostResources", ORN_KIND_EXTENSION, iface, "ORNPiping",
+                                            "ORNFileHost", sizeof(ProjectResources));
+  }();
+  return meta;
+}
+
+ORNBaseUnknown* NewResources() { return static_cast<ORNIEnsResource*>(new ProjectResources()); }
+
+HRESULT CreateResources(ORNBaseUnknown* extended, ORNBaseUnknown* outer, ORNBaseUnknown** out) {
+  return ToCreateBOA(extended, outer, ResourcesMeta(), ORNIEnsResource::IID, NewResources, out);
+}
+
+ORNOMModule* RegisterResources();
+const ORNOMEntry kEntries[] = {RegisterResources, nullptr};
+ORNOMModule g_module("ORNFileHostTables", kEntries, kEntries + 2);
+
+ORNOMModule* RegisterResources() {
+  (void)ORNFillDictionary::Register(ResourcesMeta(), ORNInterfaceMeta(ORNIEnsResource::IID), CreateResources,
+                                    nullptr, 1);
+  return &g_module;
+}
+
+}  // namespace
 }  // namespace filehost

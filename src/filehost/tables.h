@@ -1,19 +1,42 @@
-// The project's tables/ as the host holds it.
+// The project's tables/ as the host holds it: every <TableName>.csv parsed
+// once at load, answered from memory through ORNIEnsResource and ORNICkeSheet.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "filehost/load_error.h"
+#include "host/lists.h"
 
 namespace filehost {
+
+// One resource table: rows in file order, row 1 the header, each row with
+// the cells the file gives it.
+struct Table {
+  std::string name;
+  std::string file;
+  std::vector<ORNListValORNUnicodeString> rows;
+};
 
 class Tables {
  public:
   virtual ~Tables() = default;
+  // Null when the project has no table of that exact name.
+  std::shared_ptr<const Table> Find(std::string_view name) const;
+  // Adds or replaces a table; used by the loader, and by tests and benchmarks
+  // that build tables in memory.
+  void Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file = "");
+  std::vector<std::string> Names() const;
+
+ private:
+  std::map<std::string, std::shared_ptr<const Table>, std::less<>> tables_;
 };
 
-// Loads the project's tables/; problems are appended to `errors`.
+// Loads the project's tables/ (a project without one has no tables);
+// problems are appended to `errors`.
 std::unique_ptr<Tables> LoadTables(const std::string& project_dir, LoadErrors& errors);
 
 }  // namespace filehost

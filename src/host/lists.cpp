@@ -18,6 +18,20 @@ class StringListImpl final : public orn::RefCounted, public ORNIStringList {
     *text = texts_[index];
     return S_OK;
   }
+  HRESULT Add(unsigned int index, const ORNUnicodeString& text) override {
+    if (index > texts_.size()) return E_INVALIDARG;
+    texts_.insert(texts_.begin() + static_cast<std::ptrdiff_t>(index), text);
+    return S_OK;
+  }
+  HRESULT Remove(const ORNUnicodeString& text) override {
+    for (auto it = texts_.begin(); it != texts_.end(); ++it) {
+      if (*it == text) {
+        texts_.erase(it);
+        return S_OK;
+      }
+    }
+    return S_FALSE;
+  }
 
  private:
   std::vector<ORNUnicodeString> texts_;

@@ -41,6 +41,10 @@ class ORNIStringList : public ORNBaseUnknown {
   virtual HRESULT Count(unsigned int* count) = 0;
   // Text at 0-based index; E_INVALIDARG outside 0..Count()-1.
   virtual HRESULT Item(unsigned int index, ORNUnicodeString* text) = 0;
+  // Inserts before 0-based `index`; `index` equal to Count() appends. E_INVALIDARG beyond that.
+  virtual HRESULT Add(unsigned int index, const ORNUnicodeString& text) = 0;
+  // Takes out the first identical entry: S_OK when one was there, S_FALSE otherwise.
+  virtual HRESULT Remove(const ORNUnicodeString& text) = 0;
 };
 
 namespace orn {

@@ -1,0 +1,37 @@
+// Resource tables of the host project: found by name through ORNIEnsResource
+// (queried on a transient "ORNPiping" object) and read as an ORNICkeSheet.
+#pragma once
+
+#include <optional>
+
+#include "host/lists.h"
+#include "host/ptr.h"
+#include "host/text.h"
+
+// Finds the project's resource tables.
+class ORNIEnsResource : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIEnsResource);
+  // The table named `name` (exact), one reference owned by the caller; query
+  // ORNICkeSheet on it. The filters and the flag belong to the host; the
+  // module passes them empty and 0. E_FAIL and a null table when the project
+  // has no such table.
+  virtual HRESULT GetResourceTable(const ORNUnicodeString& name, const ORNListValORNUnicodeString& filter_names,
+                                   const ORNListValORNUnicodeString& filter_values, int flag,
+                                   ORNBaseUnknown** table) = 0;
+};
+
+// A sheet of text cells. Rows and columns count from 1; row 1 is the header.
+// Each row keeps its own number of cells: a short row is not padded.
+class ORNICkeSheet : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNICkeSheet);
+  // Number of rows, header row included; 0 when the sheet cannot be read.
+  virtual int GetRowCount() = 0;
+  // The cells of `row`, or null when there is no such row. Valid while the
+  // sheet is held.
+  virtual const ORNListValORNUnicodeString* GetRow(int row) = 0;
+  // The text of a cell exactly as stored, blanks included; empty optional
+  // when the cell is absent (no such row, or the row has fewer cells).
+  virtual std::optional<ORNUnicodeString> GetCell(int row, int column) = 0;
+};
