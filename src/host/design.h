@@ -54,9 +54,12 @@ class ORNISptSupportDefinitionOcc : public ORNBaseUnknown {
   ORN_DECLARE_IID(ORNISptSupportDefinitionOcc);
 };
 
+// A fluid route occurrence. The generator leaves out the objects for which
+// the question answers yes.
 class ORNIFluRouteOcc : public ORNBaseUnknown {
  public:
   ORN_DECLARE_IID(ORNIFluRouteOcc);
+  virtual HRESULT IsRouteOnly(bool* yes) = 0;
 };
 
 // A physical part; may belong to a spool.
