@@ -1,0 +1,78 @@
+// Lookups in "ISOUnitMapping": cells trimmed, the caller's text not. The
+// "Standard" column counts for units only while LA_3DF_PCFGeneStep2 is on.
+#include "mapping/iso_unit_mapping.h"
+
+#include "host/runtime.h"
+#include "mapping/table_access.h"
+
+namespace {
+constexpr const char* kTable = "ISOUnitMapping";
+constexpr std::string_view kDimension = "Dimension";
+constexpr std::string_view kUnit = "ISOGenUnit";
+constexpr std::string_view kStandard = "Standard";
+}  // namespace
+
+HRESULT ORNEPipISOUnitMapping::GetISOUnit(const ORNUnicodeString* dimension, std::optional<ORNUnicodeString>* unit) {
+  if (dimension == nullptr || unit == nullptr) return E_INVALIDARG;
+  return mapping::GuardedCall([&]() -> HRESULT {
+    unit->reset();
+    const bool by_standard = mapping::IsSwitchOn(orn::sw::kPCFGeneStep2);
+
+    mapping::TableAccess table;
+    if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;
+    if (!table.ReadHeader()) return S_OK;
+    const int dimension_col = table.Column({kDimension});
+    const int unit_col = table.Column({kUnit});
+    const int standard_col = by_standard ? table.Column({kStandard}) : 0;
+    if (dimension_col == 0 || unit_col == 0) return S_OK;
+
+    // Bolt quantities without rows of their own take the unit of "Length".
+    ORNUnicodeString wanted = *dimension;
+    if (wanted.IsEqualIgnoringCase("Bolt diameter") || wanted.IsEqualIgnoringCase("Bolt length")) {
+      bool has_row = false;
+      for (int row = 2; row <= table.RowCount() && !has_row; ++row) {
+        const auto cell = table.TrimmedCell(row, dimension_col);
+        has_row = cell && cell->IsEqualIgnoringCase(wanted);
+      }
+      if (!has_row) wanted = "Length";
+    }
+
+    for (int row = 2; row <= table.RowCount(); ++row) {
+      const auto cell = table.TrimmedCell(row, dimension_col);
+      const auto unit_cell = table.TrimmedCell(row, unit_col);
+      if (!cell || !unit_cell || !(*cell == wanted) || unit_cell->IsEmpty()) continue;
+      if (by_standard) {
+        // A row without a standard cell belongs to the empty standard.
+        const ORNUnicodeString standard = table.TrimmedCell(row, standard_col).value_or(ORNUnicodeString());
+        if (!standard.IsEqualIgnoringCase(standard_)) continue;
+      }
+      *unit = *unit_cell;
+      return S_OK;
+    }
+    return S_OK;
+  });
+}
+
+HRESULT ORNEPipISOUnitMapping::SetStandard(const ORNUnicodeString& standard) {
+  return mapping::GuardedCall([&]() -> HRESULT {
+    standard_ = standard;
+    return S_OK;
+  });
+}
+
+HRESULT ORNEPipISOUnitMapping::HasStandard(bool* has_standard) {
+  if (has_standard == nullptr) return E_INVALIDARG;
+  *has_standard = false;
+  return mapping::GuardedCall([&]() -> HRESULT {
+    mapping::TableAccess table;
+    if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;
+    if (!table.ReadHeader()) return S_OK;
+    const int standard_col = table.Column({kStandard});
+    if (standard_col == 0) return S_OK;
+    for (int row = 2; row <= table.RowCount(); ++row) {
+      const auto standard = table.TrimmedCell(row, standard_col);
+      if (standard && *standard == standard_) *has_standard = true;
+    }
+    return S_OK;
+  });
+}

@@ -1,0 +1,205 @@
+// Lookups in "ISOSymbols" and "ISOComponentOptions": cells trimmed, the
+// caller's texts not, every comparison exact.
+#include "mapping/specification_values.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "host/runtime.h"
+#include "mapping/table_access.h"
+
+namespace {
+
+constexpr const char* kSymbolTable = "ISOSymbols";
+constexpr const char* kOptionTable = "ISOComponentOptions";
+constexpr std::string_view kPipingSymbolWords[] = {"PipingSymbol", "Piping-Symbol"};
+
+// Symbols taken wherever they stand among the default rows.
+constexpr std::string_view kSpecialSymbols[] = {"PIPE", "GASKET", "NOZZLE", "GAP", "BALLOON", "REINFORCE"};
+
+bool IsSpecialSymbol(const ORNUnicodeString& symbol) {
+  for (std::string_view word : kSpecialSymbols)
+    if (symbol.View() == word) return true;
+  return false;
+}
+
+// The piping symbol word a header cell contains, or empty.
+std::string_view PipingSymbolWord(const ORNUnicodeString& header) {
+  for (std::string_view word : kPipingSymbolWords)
+    if (header.SearchSubString(ORNUnicodeString(word)) >= 0) return word;
+  return {};
+}
+
+struct SymbolColumns {
+  int piping = 0, iso_symbol = 0, iso_component = 0, end_style = 0;
+};
+
+// Each header cell is tested in a fixed order and counts for one column at
+// most; the rightmost cell of a column wins.
+SymbolColumns FindSymbolColumns(const ORNListValORNUnicodeString& header, bool end_style_switch) {
+  SymbolColumns cols;
+  for (int c = 1; c <= header.Size(); ++c) {
+    const ORNUnicodeString& h = header.At1(c);
+    const std::string_view v = h.View();
+    if (!PipingSymbolWord(h).empty()) {
+      cols.piping = c;
+    } else if (v == "ISOSymbol" || v == "Iso-Symbol") {
+      cols.iso_symbol = c;
+    } else if (v == "ISOComponent" || v == "Iso-Component") {
+      cols.iso_component = c;
+    } else if (end_style_switch && v == "EndStyle") {
+      cols.end_style = c;
+    }
+  }
+  return cols;
+}
+
+struct Candidate {
+  ORNUnicodeString iso_symbol, iso_component, end_style;
+};
+
+bool QualifiesAsDefault(const Candidate& c, int length, bool weld_switch) {
+  return c.iso_symbol.GetLengthInChar() == length || IsSpecialSymbol(c.iso_symbol) ||
+         (weld_switch && c.iso_component.View() == "WELD");
+}
+
+}  // namespace
+
+HRESULT ORNEPipSpecificationValues::GetISOSymbol(const ORNUnicodeString* piping_symbol,
+                                                 std::optional<ORNUnicodeString>* iso_symbol,
+                                                 std::optional<ORNUnicodeString>* iso_component,
+                                                 const ORNUnicodeString* end_style) {
+  if (piping_symbol == nullptr || iso_symbol == nullptr || iso_component == nullptr) return E_INVALIDARG;
+  return mapping::GuardedCall([&]() -> HRESULT {
+    iso_symbol->reset();
+    iso_component->reset();
+    const bool generation_switch = mapping::IsSwitchOn(orn::sw::kPCFGeneration);
+
+    mapping::TableAccess table;
+    if (const HRESULT hr = table.Open(kSymbolTable); FAILED(hr)) return hr;
+    if (!table.ReadHeader()) return E_FAIL;
+    const SymbolColumns cols = FindSymbolColumns(table.Header(), generation_switch);
+    if (cols.piping == 0 || cols.iso_symbol == 0 || cols.iso_component == 0) return E_FAIL;
+
+    const bool by_end_style = cols.end_style != 0 && end_style != nullptr && !end_style->IsEmpty();
+    bool end_style_met = false;  // stays set for the rest of the scan
+    HRESULT result = S_OK;
+    std::vector<Candidate> candidates;
+    for (int row = 2; row <= table.RowCount(); ++row) {
+      const auto name = table.TrimmedCell(row, cols.piping);
+      const auto symbol = table.TrimmedCell(row, cols.iso_symbol);
+      const auto component = table.TrimmedCell(row, cols.iso_component);
+      if (!name || !symbol || !component) continue;  // a short row matches nothing
+      if (!(*name == *piping_symbol)) continue;
+      // A row without an end style cell is a default row.
+      const ORNUnicodeString row_style =
+          by_end_style ? table.TrimmedCell(row, cols.end_style).value_or(ORNUnicodeString()) : ORNUnicodeString();
+      if (by_end_style && !row_style.IsEmpty() && row_style == *end_style) end_style_met = true;
+      if (symbol->IsEmpty()) continue;
+      *iso_symbol = *symbol;
+      if (component->IsEmpty()) {
+        result = E_FAIL;
+        continue;
+      }
+      *iso_component = *component;
+      result = S_OK;
+      if (by_end_style && !end_style_met) {
+        candidates.push_back({*symbol, *component, row_style});
+        iso_symbol->reset();
+        iso_component->reset();
+        continue;
+      }
+      // A row for exactly the given end style must carry a full SKEY.
+      return end_style_met && symbol->GetLengthInChar() != 4 ? E_FAIL : S_OK;
+    }
+    if (candidates.empty()) return result;
+
+    // No row for the given end style: a default row decides, two-character
+    // codes before four-character SKEYs. Rows for other end styles never do.
+    iso_symbol->reset();
+    iso_component->reset();
+    for (const int length : {2, 4}) {
+      for (const Candidate& c : candidates) {
+        if (!c.end_style.IsEmpty() || !QualifiesAsDefault(c, length, generation_switch)) continue;
+        *iso_symbol = c.iso_symbol;
+        *iso_component = c.iso_component;
+        return S_OK;
+      }
+    }
+    return E_FAIL;
+  });
+}
+
+HRESULT ORNEPipSpecificationValues::ListComponentOptions(const ORNUnicodeString* component_identifier,
+                                                         ORNIStringList** options) {
+  if (component_identifier == nullptr || options == nullptr) return E_INVALIDARG;
+  *options = nullptr;
+  return mapping::GuardedCall([&]() -> HRESULT {
+    mapping::TableAccess table;
+    if (const HRESULT hr = table.Open(kOptionTable); FAILED(hr)) return hr;
+    if (!table.ReadHeader()) return E_FAIL;
+    const int id_col = table.Column({"COMPONENT-IDENTIFIER"});
+    const int option_col = table.Column({"COMPONENT-OPTION"});
+    if (id_col == 0 || option_col == 0) return E_FAIL;
+
+    ORNPtr<ORNIStringList> list = orn::MakeStringList({});
+    if (!list) return S_FALSE;
+    for (int row = 2; row <= table.RowCount(); ++row) {
+      const auto id = table.TrimmedCell(row, id_col);
+      const auto option = table.TrimmedCell(row, option_col);
+      if (!id || !option || !(*id == *component_identifier) || option->IsEmpty()) continue;
+      // Each option once, at the place of its last row.
+      (void)list->Remove(*option);
+      unsigned int count = 0;
+      (void)list->Count(&count);
+      (void)list->Add(count, *option);
+    }
+    unsigned int count = 0;
+    (void)list->Count(&count);
+    if (count == 0) return E_FAIL;
+    *options = list.Detach();
+    return S_OK;
+  });
+}
+
+HRESULT ORNEPipSpecificationValues::GetPipingSymbolAttributeName(ORNUnicodeString& attribute_name) {
+  return mapping::GuardedCall([&]() -> HRESULT {
+    attribute_name = ORNUnicodeString();
+    if (!mapping::IsSwitchOn(orn::sw::kISOGenInstanceAttribute)) return S_OK;
+
+    mapping::TableAccess table;
+    if (FAILED(table.Open(kSymbolTable, mapping::MissingTableReport::None))) return E_FAIL;
+    if (!table.ReadHeader()) return E_FAIL;
+
+    const ORNUnicodeString* cell = nullptr;
+    std::string_view word;
+    for (const ORNUnicodeString& h : table.Header()) {
+      if (h.IsEmpty()) continue;
+      word = PipingSymbolWord(h);
+      if (!word.empty()) {
+        cell = &h;
+        break;
+      }
+    }
+    if (cell == nullptr) return S_OK;
+
+    // "PipingSymbol (V_Attribute)" names the attribute between the parentheses.
+    std::string text = cell->Utf8();
+    text.erase(text.find(word), word.size());
+    auto strip = [&text](std::string_view chars, bool front, bool back) {
+      if (front) text.erase(0, std::min(text.find_first_not_of(chars), text.size()));
+      if (back) {
+        const auto last = text.find_last_not_of(chars);
+        text.erase(last == std::string::npos ? 0 : last + 1);
+      }
+      return !text.empty();
+    };
+    constexpr std::string_view kBlanks = " \t\r\n";
+    if (!strip(kBlanks, true, true) || !strip("(", true, false) || !strip(")", false, true) ||
+        !strip(kBlanks, true, true))
+      return S_OK;
+    attribute_name = ORNUnicodeString(std::move(text));
+    return S_OK;
+  });
+}

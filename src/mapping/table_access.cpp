@@ -1,0 +1,81 @@
+// Table access shared by the mapping services.
+#include "mapping/table_access.h"
+
+#include "host/object_model.h"
+#include "host/runtime.h"
+
+namespace mapping {
+namespace {
+
+constexpr const char* kPipingLateType = "ORNPiping";
+
+// The catalog texts of a missing table; their wording is the catalog's.
+void ReportMissingTable(MissingTableReport report) {
+  if (report == MissingTableReport::None) return;
+  const ORNUnicodeString no_parameter;
+  const ORNUnicodeString message =
+      ORNMsgCatalog::BuildMessage(ORN_CATALOG_CLU, "PartCatalog", &no_parameter, 1, ORNUnicodeString());
+  const ORNUnicodeString title =
+      ORNMsgCatalog::BuildMessage(ORN_CATALOG_CLU, "NoResourceTable.Title", nullptr, 0, ORNUnicodeString());
+  if (report == MissingTableReport::Show) (void)ORNEnsServErrorHandler::DisplayErrorPnl(1, message, title, false);
+}
+
+}  // namespace
+
+HRESULT TableAccess::Open(const char* table_name, MissingTableReport report) {
+  object_ = MakeObject<ORNObject>(kPipingLateType);
+  if (!object_) return E_FAIL;
+  HRESULT hr = object_->QueryInterface(ORNIEnsResource::IID, resource_.PutVoid());
+  if (FAILED(hr) || !resource_) {
+    (void)resource_.Detach();  // a refused query leaves nothing to release
+    return FAILED(hr) ? hr : E_NOINTERFACE;
+  }
+  const ORNListValORNUnicodeString no_filter;
+  hr = resource_->GetResourceTable(ORNUnicodeString(table_name), no_filter, no_filter, 0, table_.Put());
+  if (FAILED(hr) || !table_) {
+    ReportMissingTable(report);
+    return E_FAIL;
+  }
+  hr = table_->QueryInterface(ORNICkeSheet::IID, sheet_.PutVoid());
+  if (FAILED(hr) || !sheet_) {
+    (void)sheet_.Detach();
+    return FAILED(hr) ? hr : E_NOINTERFACE;
+  }
+  return S_OK;
+}
+
+bool TableAccess::ReadHeader(int min_rows) {
+  if (!sheet_) return false;
+  row_count_ = sheet_->GetRowCount();
+  if (row_count_ < min_rows) return false;
+  const ORNListValORNUnicodeString* header = sheet_->GetRow(1);
+  if (header == nullptr) return false;
+  header_ = *header;
+  return true;
+}
+
+int TableAccess::Column(std::initializer_list<std::string_view> names) const {
+  int found = 0;
+  for (int c = 1; c <= header_.Size(); ++c)
+    for (std::string_view name : names)
+      if (header_.At1(c).View() == name) found = c;
+  return found;
+}
+
+std::optional<ORNUnicodeString> TableAccess::Cell(int row, int column) const {
+  if (!sheet_ || column < 1) return std::nullopt;
+  return sheet_->GetCell(row, column);
+}
+
+std::optional<ORNUnicodeString> TableAccess::TrimmedCell(int row, int column) const {
+  auto cell = Cell(row, column);
+  if (cell) *cell = cell->Strip();
+  return cell;
+}
+
+bool IsSwitchOn(const char* name) {
+  bool on = false;
+  return ORNEnsTechVariable::GetVariableStatus(name, on) == S_OK && on;
+}
+
+}  // namespace mapping

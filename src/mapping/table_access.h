@@ -1,0 +1,71 @@
+// Shared access to a resource table for the mapping services: the transient
+// "ORNPiping" object, the table by name, its header and its cells.
+#pragma once
+
+#include <initializer_list>
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include "host/lists.h"
+#include "host/ptr.h"
+#include "host/resource.h"
+#include "host/text.h"
+
+namespace mapping {
+
+// What a service does about a missing table: nothing, build the catalog
+// report without showing it, or build and show it.
+enum class MissingTableReport { None, Build, Show };
+
+// One opened table. Holds the transient object, the resource interface, the
+// table and its sheet, and releases them all when it goes.
+class TableAccess {
+ public:
+  // Looks `table_name` up again (nothing is cached). S_OK, or the failure
+  // code the service returns: E_FAIL without a transient object or table,
+  // the query's code when an interface is refused.
+  [[nodiscard]] HRESULT Open(const char* table_name, MissingTableReport report = MissingTableReport::Build);
+
+  // Reads the row count and the header row. False when there are fewer than
+  // `min_rows` rows or no header row: the operation ends without a match.
+  [[nodiscard]] bool ReadHeader(int min_rows = 2);
+
+  int RowCount() const { return row_count_; }
+  const ORNListValORNUnicodeString& Header() const { return header_; }
+
+  // 1-based column whose header cell is exactly one of `names`; the
+  // rightmost such cell wins. 0 when absent.
+  int Column(std::initializer_list<std::string_view> names) const;
+
+  // The cell as stored, or empty when the column is 0 or the row has no such
+  // cell (a short row).
+  std::optional<ORNUnicodeString> Cell(int row, int column) const;
+  // The cell with blanks removed at both ends.
+  std::optional<ORNUnicodeString> TrimmedCell(int row, int column) const;
+
+ private:
+  ORNPtr<ORNBaseUnknown> object_;
+  ORNPtr<ORNIEnsResource> resource_;
+  ORNPtr<ORNBaseUnknown> table_;
+  ORNPtr<ORNICkeSheet> sheet_;
+  int row_count_ = 0;
+  ORNListValORNUnicodeString header_;
+};
+
+// True when the feature switch is on (ORNEnsTechVariable::GetVariableStatus).
+bool IsSwitchOn(const char* name);
+
+// Runs a service body so that no exception crosses the host interface.
+template <class F>
+HRESULT GuardedCall(F&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+}  // namespace mapping
