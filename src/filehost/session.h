@@ -6,6 +6,7 @@
 
 #include "filehost/faults.h"
 #include "filehost/load_error.h"
+#include "filehost/runtime_state.h"
 
 namespace filehost {
 
@@ -32,6 +33,8 @@ class Session {
   Catalogs& GetCatalogs() { return *catalogs_; }
   Tables& GetTables() { return *tables_; }
   Faults& GetFaults() { return faults_; }
+  // Error panels shown and warnings given so far in this session.
+  RuntimeState& GetRuntime() { return runtime_; }
 
  private:
   Session() = default;
@@ -41,6 +44,7 @@ class Session {
   std::unique_ptr<Catalogs> catalogs_;
   std::unique_ptr<Tables> tables_;
   Faults faults_;
+  RuntimeState runtime_;
 };
 
 }  // namespace filehost
