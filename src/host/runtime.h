@@ -38,7 +38,8 @@ inline constexpr const char* ORN_CATALOG_CLO = "ORNCloUIErrorMsg";
 class ORNEscVariablesManager {
  public:
   static bool IsActive(const ORNString& domain, const ORNString& name);
-  static int GetRecordRGTVersion();
+  // Nonzero when the recorded behaviour `name` is at `version` or later.
+  static int GetRecordRGTVersion(const ORNString& name, int version);
 };
 
 class ORNEnsTechVariable {
@@ -103,9 +104,12 @@ class ORNL3dSettingServices {
 const char* ORNGetEnv(const char* name);
 
 // Starts `executable` with `argv` (null-ended, argv[0] included) without a
-// shell; waits for it when `wait` is 1. Returns 0 when the process ran;
-// `exit_code` gets its exit status.
-int ORNStartProcess(const char* executable, const char* const* argv, int wait, int* exit_code);
+// shell and waits for its end (`wait` 1; nothing else is offered). Returns 0
+// when the process ran, also with a nonzero exit status; a failure when it
+// could not be started or outlived the configured runner timeout. The out
+// values (either may be null) get the exit status and the process id.
+HRESULT ORNStartProcess(const char* executable, const char* const* argv, int wait, int* exit_code,
+                        int* process_id);
 
 // The host's record/replay mode.
 class ORNRecord {
@@ -169,7 +173,7 @@ class ZQYSysPath {
 class ORNIEscItmPreference : public ORNBaseUnknown {
  public:
   ORN_DECLARE_IID(ORNIEscItmPreference);
-  virtual HRESULT GetFlag(bool* flag) = 0;
+  virtual HRESULT GetPreferenceFlag(bool* flag) = 0;
   // Null when the host has no preference object.
   static ORNPtr<ORNIEscItmPreference> GetInterface();
 };
