@@ -1,0 +1,42 @@
+// The module's dictionary table: every extension class in its documented
+// order, announced to the host when the library is loaded.
+#include "frame/extension_class.h"
+#include "generation/generator.h"
+#include "mapping/iso_attribute_mapping.h"
+#include "mapping/iso_end_style_mapping.h"
+#include "mapping/iso_unit_mapping.h"
+#include "mapping/pipe_dimension_rule.h"
+#include "pcf/pcf_output.h"
+
+namespace {
+constexpr const char* kPiping = "ORNPiping";
+constexpr const char* kOccurrence = "WPXOccurrence";
+}  // namespace
+
+PCFGEN_EXTENSION(ORNICluISOAttributeMapping, ORNEPipISOAttributeMapping, kPiping)
+PCFGEN_EXTENSION(ORNICluISOEndStyleMapping, ORNEPipISOEndStyleMapping, kPiping)
+PCFGEN_EXTENSION(ORNICluISOUnitMapping, ORNEPipISOUnitMapping, kPiping)
+PCFGEN_EXTENSION(ORNICluPipeDimensionRule, ORNEPipeDimensionRule, kPiping)
+PCFGEN_EXTENSION(ORNIL3dISOGenCreate, ORNL3dISOGenCreate, kOccurrence)
+
+namespace {
+
+const ORNOMEntry kDictionaryTable[] = {
+    &RegisterORNEPipISOAttributeMapping,
+    &RegisterORNEPipISOEndStyleMapping,
+    &RegisterORNEPipISOUnitMapping,
+    &RegisterORNEPipeDimensionRule,
+    &RegisterORNL3dISOGenCreate,
+    nullptr,
+};
+
+// Load-time state first, then the module object, as the host expects.
+struct LoadTimeState {
+  LoadTimeState() { pcf::ThePcfOutput().CaptureLoadTimeState(); }
+};
+const LoadTimeState g_load_time_state;
+ORNOMModule g_module("pcfgen", std::begin(kDictionaryTable), std::end(kDictionaryTable));
+
+}  // namespace
+
+ORNOMModule& frame::TheModule() { return g_module; }

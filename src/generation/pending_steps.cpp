@@ -1,0 +1,29 @@
+// Steps of the run whose writers are not built yet; each reports E_NOTIMPL
+// so the run stops there and says so through its error key and log.
+#include "generation/run_steps.h"
+
+namespace generation {
+
+HRESULT WritePcfHeader(const HeaderInputs&) { return E_NOTIMPL; }
+
+HRESULT ResolveSymbolName(ORNBaseUnknown*, ORNUnicodeString&, ORNUnicodeString&) { return E_NOTIMPL; }
+
+HRESULT ClassifyComponent(ORNBaseUnknown*, const ORNUnicodeString&, const ORNUnicodeString*, int&,
+                          ORNUnicodeString&, SkeyBuffer&) {
+  return E_NOTIMPL;
+}
+
+bool HasRecordWriter(int) { return false; }
+
+HRESULT CallRecordWriter(int, const WriterCall&) { return E_NOTIMPL; }
+
+HRESULT RunEndConnectionPass(ORNIPLMNavOccurrence*, const ORNListValORNBaseUnknown_var&,
+                             ORNICluISOAttributeMapping*, std::ostream*) {
+  return E_NOTIMPL;
+}
+
+HRESULT RunMaterialsPass(const ORNListValORNBaseUnknown_var&, std::ostream*, const ORNListValORNUnicodeString&) {
+  return E_NOTIMPL;
+}
+
+}  // namespace generation

@@ -1,0 +1,279 @@
+// The generation run: GeneratePCF opens the error log and the PCF, sets up
+// the units, writes the header and every component, and closes everything
+// on every path.
+#include <ostream>
+
+#include "generation/generator.h"
+#include "generation/run_registry.h"
+#include "generation/run_steps.h"
+#include "generation/unit_setup.h"
+#include "host/design.h"
+#include "host/piping_mapping.h"
+#include "host/runtime.h"
+#include "pcf/error_log.h"
+#include "pcf/pcf_output.h"
+
+namespace generation {
+namespace {
+
+constexpr const char* kUnknownType = "ISO_UNKNOWN_TYPE";
+constexpr const char* kMappingFailedSubject = "Attribute Mapping failed!!!!";
+
+namespace key {
+constexpr const char* kPRMMappingError = "PRMMappingError";
+constexpr const char* kUnitSetupFailed = "NoISOGenLicnoUnitERR_1008";
+constexpr const char* kSymbolNotFound = "SymbolNotFound";
+constexpr const char* kInvalidSymbolNameMsg = "InvalidSymbolNameMsg";
+constexpr const char* kInvalidSymbolName = "InvalidSymbolName";
+constexpr const char* kWriterFailed = "PcfGenerationERR_1001";
+constexpr const char* kMandatoryAttr = "PCFGenerationError_MANDAttr";
+constexpr const char* kSuccess = "SuccessMessage";
+// Not in the original key set: a PCF or log that could not be written whole.
+constexpr const char* kPcfWriteError = "PCFWriteError";
+constexpr const char* kLogWriteError = "ErrorLogWriteError";
+}  // namespace key
+
+ORNUnicodeString IdentifierOf(ORNBaseUnknown* object) {
+  ORNUnicodeString id;
+  if (FAILED(ORNEnsPLMServices::GetPLMID(object, id)) || id.IsEmpty()) return ORNUnicodeString("_");
+  return id;
+}
+
+// One call of GeneratePCF. Every failure jumps to Close(), which leaves the
+// module-wide records as a run must find them.
+class Run {
+ public:
+  Run(ORNL3dISOGenCreate& generator, const ORNUnicodeString& pcf_path, const ORNUnicodeString& log_path,
+      bool* split_points)
+      : gen_(generator), pcf_path_(pcf_path), log_path_(log_path), split_points_(split_points) {}
+
+  HRESULT Execute(ORNUnicodeString& error_key);
+
+ private:
+  HRESULT Body();
+  HRESULT OpenLogAndKeywords();
+  HRESULT SymbolPass();
+  HRESULT DispatchPass();
+  HRESULT Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& symbol);
+  void Close(HRESULT& hr);
+
+  ORNUnicodeString Message(const char* key) const { return catalog_.GetCatalogMsg(key).BuildMessage(); }
+  void LogProblem(const char* catalog_key, bool first, const ORNUnicodeString& entry) {
+    (void)pcf::LogErrorEntry(Message(catalog_key), first, entry);
+  }
+
+  ORNL3dISOGenCreate& gen_;
+  const ORNUnicodeString& pcf_path_;
+  const ORNUnicodeString& log_path_;
+  bool* split_points_;
+
+  ORNMsgCatalog catalog_;
+  bool g_ = false, s2_ = false, om_ = false;
+  ORNUnicodeString error_key_;
+  ORNUnicodeString last_type_keyword_{kUnknownType};
+  ORNPtr<ORNICluISOAttributeMapping> mapping_;
+  ORNPtr<ORNIStringList> spool_keywords_;
+  ORNListValORNBaseUnknown_var resolved_;
+  ORNListValORNUnicodeString symbols_;
+  ORNListValORNUnicodeString end_styles_;
+  ORNListValORNUnicodeString support_ids_;
+  int symbol_misses_ = 0;  // S
+  int f_ = 0, h_ = 0;      // problem counters F and H
+};
+
+HRESULT Run::Execute(ORNUnicodeString& error_key) {
+  HRESULT hr = Body();
+  Close(hr);
+  error_key = error_key_;
+  return hr;
+}
+
+HRESULT Run::Body() {
+  (void)catalog_.LoadMsgCatalog(ORN_CATALOG_CLU);
+  g_ = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFGeneration);
+  s2_ = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFGeneStep2);
+  om_ = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kOldMethodToWriteInPCF);
+
+  if (gen_.InputObjects.Size() == 0) return E_FAIL;
+  TheRunRegistry().Rebuild(gen_.InputObjects, gen_.SelectionKind);
+
+  if (HRESULT hr = OpenLogAndKeywords(); FAILED(hr)) return hr;
+
+  auto& out = pcf::ThePcfOutput();
+  if (HRESULT hr = out.OpenPcfFile(pcf_path_); FAILED(hr)) {
+    if (out.old_write_method) *out.error_log_stream << "ISOGEN Error: Not Able to Open the PCF File \n";
+    return hr;
+  }
+
+  if (FAILED(SetUpUnits(gen_, s2_))) {
+    error_key_ = key::kUnitSetupFailed;
+    return E_FAIL;
+  }
+
+  ORNBaseUnknown* first = gen_.InputObjects.At1(1).Get();
+  if (first == nullptr) return E_FAIL;
+  const HeaderInputs header{gen_.Occurrence.Get(), first,        out.OldMethodStream(), gen_.PipelineKeywords.Get(),
+                            spool_keywords_.Get(), &pcf_path_, &gen_.InputObjects};
+  if (FAILED(WritePcfHeader(header))) return E_FAIL;
+
+  mapping_.Reset();
+  if (FAILED(gen_.GetAttributeMapping(mapping_.Put())) || !mapping_) return E_FAIL;
+
+  if (HRESULT hr = SymbolPass(); FAILED(hr)) return hr;
+  HRESULT hr = DispatchPass();
+  if (FAILED(hr)) return hr;
+
+  (void)RunEndConnectionPass(gen_.Occurrence.Get(), gen_.InputObjects, mapping_.Get(), out.OldMethodStream());
+  return RunMaterialsPass(gen_.InputObjects, out.OldMethodStream(), support_ids_);
+}
+
+HRESULT Run::OpenLogAndKeywords() {
+  gen_.ComponentKeywords.Reset();
+  gen_.PipelineKeywords.Reset();
+  auto& out = pcf::ThePcfOutput();
+  if (FAILED(out.OpenErrorLog(log_path_))) return ORN_E_CANNOT_OPEN_FILE;
+
+  HRESULT hr = gen_.GetAttributeMapping(mapping_.Put());
+  if (SUCCEEDED(hr)) {
+    const ORNUnicodeString pipeline("Pipeline"), component("Component"), spool("Spool");
+    hr = mapping_->ListISOAttributeNames(&pipeline, gen_.PipelineKeywords.Put());
+    if (SUCCEEDED(hr)) hr = mapping_->ListISOAttributeNames(&component, gen_.ComponentKeywords.Put());
+    if (SUCCEEDED(hr)) hr = mapping_->ListISOAttributeNames(&spool, spool_keywords_.Put());
+  }
+  mapping_.Reset();
+  if (FAILED(hr)) (void)pcf::LogCatalogError(kMappingFailedSubject, key::kPRMMappingError);
+  if (FAILED(hr) || !gen_.PipelineKeywords || !gen_.ComponentKeywords || !spool_keywords_) {
+    error_key_ = key::kPRMMappingError;
+    return E_FAIL;
+  }
+
+  *out.error_log_stream << "ISOGEN Error Log File \n";
+  const ORNUnicodeString now = ORNTime::GetCurrentLocalTime().ConvertToString("%d/%m/%Y %H:%M:%S");
+  *out.error_log_stream << "Time: " << ORNConvertTo8Bit(now) << "\n";
+  return S_OK;
+}
+
+HRESULT Run::SymbolPass() {
+  for (const auto& object : gen_.InputObjects) {
+    if (!object) return E_FAIL;
+    ORNUnicodeString symbol, end_style;
+    if (HRESULT hr = ResolveSymbolName(object.Get(), symbol, end_style); hr == E_NOTIMPL) return hr;
+    if (symbol.IsEmpty()) {
+      ++symbol_misses_;
+      error_key_ = key::kSymbolNotFound;
+      LogProblem(key::kSymbolNotFound, symbol_misses_ == 1, IdentifierOf(object.Get()));
+      continue;
+    }
+    resolved_.Append(object);
+    symbols_.Append(symbol);
+    if (g_) end_styles_.Append(end_style);
+  }
+  return S_OK;
+}
+
+HRESULT Run::DispatchPass() {
+  HRESULT hr = S_OK;
+  for (int j = 1; j <= resolved_.Size(); ++j) {
+    if (FAILED(hr)) break;
+    hr = Dispatch(j, resolved_.At1(j).Get(), symbols_.At1(j));
+  }
+  return hr;
+}
+
+HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& symbol) {
+  int type_code = 0;
+  last_type_keyword_ = ORNUnicodeString();
+  SkeyBuffer skey;
+  if (component == nullptr) return E_FAIL;
+
+  const ORNUnicodeString* option = nullptr;
+  if (g_ && j <= end_styles_.Size() && !end_styles_.At1(j).IsEmpty()) option = &end_styles_.At1(j);
+
+  const HRESULT classified = ClassifyComponent(component, symbol, option, type_code, last_type_keyword_, skey);
+  const ORNUnicodeString entry = ORNUnicodeString(IdentifierOf(component)).Append(" OR ").Append(symbol);
+  if (FAILED(classified) || type_code == 0 || last_type_keyword_.IsEmpty()) {
+    ++f_;
+    error_key_ = key::kInvalidSymbolNameMsg;
+    if (last_type_keyword_.IsEmpty()) last_type_keyword_ = symbol;
+    LogProblem(key::kInvalidSymbolName, f_ == 1, entry);
+    return FAILED(classified) ? classified : S_OK;
+  }
+
+  if (!HasRecordWriter(type_code)) {
+    ++f_;
+    ++h_;
+    LogProblem(key::kInvalidSymbolName, f_ == 1, entry);
+    return S_OK;
+  }
+
+  if (type_code == kTypeSupport) {
+    ORNUnicodeString id;
+    if (FAILED(ORNEnsPLMServices::GetPLMID(component, id))) return E_FAIL;
+    if (support_ids_.Locate(id) != 0) return S_OK;
+  }
+  if ((type_code == kTypeTeeSetOn || type_code == kTypeTeeStub) && !s2_) return S_OK;
+
+  auto& out = pcf::ThePcfOutput();
+  const WriterCall call{component,     mapping_.Get(),      out.OldMethodStream(), &skey, &support_ids_,
+                        &gen_.InputObjects, gen_.SelectionKind, split_points_};
+  const HRESULT written = CallRecordWriter(type_code, call);
+  if (SUCCEEDED(written)) return written;
+
+  if (type_code == kTypePipe) {
+    ++h_;
+    LogProblem(key::kInvalidSymbolName, h_ == 1, "PIPE_BEND\tPBBW\tBEND");
+  } else if (type_code == kTypeWeld) {
+    ++h_;
+    LogProblem(key::kInvalidSymbolName, h_ == 1, "TEE-SET-ON\tTESO\tTEE-SET-ON");
+  }
+  ++f_;
+  LogProblem(key::kWriterFailed, f_ == 1, entry);
+  if (!g_ || resolved_.Size() == 1) return written;
+  return S_OK;
+}
+
+void Run::Close(HRESULT& hr) {
+  auto& out = pcf::ThePcfOutput();
+  const bool pcf_was_open = out.IsPcfOpen();
+  const HRESULT pcf_closed = out.ClosePcfFile();
+  mapping_.Reset();
+  spool_keywords_.Reset();
+
+  // A PCF that could not be written whole must not pass for a finished one.
+  if (pcf_was_open && FAILED(pcf_closed) && SUCCEEDED(hr)) {
+    hr = E_FAIL;
+    error_key_ = key::kPcfWriteError;
+    (void)pcf::LogCatalogError(pcf_path_, key::kPcfWriteError);
+  }
+  if (FAILED(hr)) {
+    if (error_key_.IsEmpty()) error_key_ = key::kMandatoryAttr;
+    (void)pcf::LogCatalogError(last_type_keyword_, error_key_.c_str());
+  }
+  const bool log_was_open = out.error_log_stream != nullptr;
+  if (FAILED(out.CloseErrorLog()) && log_was_open && SUCCEEDED(hr)) {
+    hr = E_FAIL;
+    error_key_ = key::kLogWriteError;
+  }
+  out.Reset();
+  if (SUCCEEDED(hr) && error_key_.IsEmpty()) error_key_ = key::kSuccess;
+  TheRunRegistry().Clear();
+}
+
+}  // namespace
+}  // namespace generation
+
+HRESULT ORNL3dISOGenCreate::GeneratePCF(const ORNUnicodeString& pcf_path, const ORNUnicodeString& error_log_path,
+                                        ORNUnicodeString& error_key, bool* split_points) {
+  try {
+    generation::Run run(*this, pcf_path, error_log_path, split_points);
+    return run.Execute(error_key);
+  } catch (const std::bad_alloc&) {
+    generation::TheRunRegistry().Clear();
+    pcf::ThePcfOutput().Reset();
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    generation::TheRunRegistry().Clear();
+    pcf::ThePcfOutput().Reset();
+    return E_FAIL;
+  }
+}

@@ -1,0 +1,38 @@
+// The module-wide run registry.
+#include "generation/run_registry.h"
+
+namespace generation {
+
+void RunRegistry::Rebuild(const ORNListValORNBaseUnknown_var& objects, int selection_kind) {
+  Clear();
+  components_.reserve(static_cast<std::size_t>(objects.Size()));
+  for (const auto& object : objects) {
+    if (!object) continue;
+    const int index = static_cast<int>(components_.size());
+    components_.push_back(object);
+    first_index_.emplace(object.Get(), index);  // keeps the first on duplicates
+  }
+  weld_marks_.assign(components_.size(), 0);
+  message_marks_.assign(components_.size(), 0);
+  selection_kind_ = selection_kind;
+}
+
+void RunRegistry::Clear() {
+  components_.clear();
+  weld_marks_.clear();
+  message_marks_.clear();
+  first_index_.clear();
+  selection_kind_ = kNoRunActive;
+}
+
+int RunRegistry::Find(const ORNBaseUnknown* object) const {
+  const auto it = first_index_.find(object);
+  return it == first_index_.end() ? -1 : it->second;
+}
+
+RunRegistry& TheRunRegistry() {
+  static RunRegistry registry;
+  return registry;
+}
+
+}  // namespace generation

@@ -1,0 +1,188 @@
+// Project standard and unit set-up of a run.
+#include "generation/unit_setup.h"
+
+#include <vector>
+
+#include "generation/generator.h"
+#include "generation/pcf_units.h"
+#include "host/design.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+#include "pcf/error_log.h"
+#include "pcf/pcf_output.h"
+
+namespace generation {
+namespace {
+
+constexpr const char* kStandardAttribute = "V_Standard";
+
+// The "V_Standard" text of one object through its typed attribute interface.
+HRESULT ReadStandard(ORNBaseUnknown* object, ORNUnicodeString& standard) {
+  auto ens = Query<ORNIEnsObject>(object);
+  if (!ens) return E_FAIL;
+  ORNUnicodeString type_name;
+  if (FAILED(ens->GetTypeName(&type_name))) return E_FAIL;
+  ORNPtr<ORNIEnsAttribute> attributes;
+  if (FAILED(ens->GetTypeInterface(type_name, ORNIEnsAttribute::IID, attributes.PutVoid())) || !attributes)
+    return E_FAIL;
+  ORNPtr<ORNICkeParm> parm;
+  if (FAILED(attributes->GetAttributeParm(kStandardAttribute, parm.Put())) || !parm) return E_FAIL;
+  standard = parm->GetValueText();
+  return S_OK;
+}
+
+// Kinds 0, 3 and 4: the common standard of every non-insulation object.
+HRESULT CommonStandard(const ORNListValORNBaseUnknown_var& objects, ORNUnicodeString& standard) {
+  std::vector<ORNUnicodeString> found;
+  for (const auto& object : objects) {
+    if (!object) return E_FAIL;
+    if (Query<ORNIEnsInsulation>(object)) continue;
+    ORNUnicodeString s;
+    if (FAILED(ReadStandard(object.Get(), s))) return E_FAIL;
+    found.push_back(std::move(s));
+  }
+  standard = ORNUnicodeString();
+  if (found.size() < 2) return S_OK;
+  for (std::size_t i = 0; i + 1 < found.size(); ++i)
+    if (found[i].Compare(found[i + 1]) != ORN_TEXT_IDENTICAL) return S_OK;
+  standard = found.front();
+  return S_OK;
+}
+
+// Kind 2: the standard named by the pipeline keyword "STANDARD".
+HRESULT PipelineStandard(ORNL3dISOGenCreate& gen, ORNUnicodeString& standard) {
+  standard = ORNUnicodeString();
+  ORNBaseUnknown* first = gen.InputObjects.Size() > 0 ? gen.InputObjects.At1(1).Get() : nullptr;
+  auto ens = Query<ORNIEnsObject>(first);
+  if (!ens) return E_FAIL;
+  ORNUnicodeString type_name;
+  ORNPtr<ORNIEnsAttribute> attributes;
+  if (FAILED(ens->GetTypeName(&type_name)) ||
+      FAILED(ens->GetTypeInterface(type_name, ORNIEnsAttribute::IID, attributes.PutVoid())) || !attributes)
+    return E_FAIL;
+  if (!gen.Occurrence) return E_FAIL;
+  auto generator = Query<ORNIL3dISOGenCreate>(gen.Occurrence);
+  if (!generator) return E_FAIL;
+  ORNPtr<ORNICluISOAttributeMapping> mapping;
+  if (FAILED(generator->GetAttributeMapping(mapping.Put())) || !mapping) return E_FAIL;
+  if (!gen.PipelineKeywords) return E_FAIL;
+
+  unsigned int count = 0;
+  if (FAILED(gen.PipelineKeywords->Count(&count))) return E_FAIL;
+  const ORNUnicodeString pipeline("Pipeline");
+  for (unsigned int i = 0; i < count; ++i) {
+    ORNUnicodeString keyword;
+    if (FAILED(gen.PipelineKeywords->Item(i, &keyword))) continue;
+    if (keyword.Compare("STANDARD") != ORN_TEXT_IDENTICAL) continue;
+    std::optional<ORNUnicodeString> attribute;
+    bool instance = false;
+    if (FAILED(mapping->GetAttributeName(&pipeline, &keyword, &attribute, &instance)) || !attribute) continue;
+    if (instance) {
+      ORNUnicodeString value;
+      if (SUCCEEDED(ORNEnsPLMServices::GetAttribute(first, *attribute, value, true))) standard = value;
+    } else {
+      ORNPtr<ORNICkeParm> parm;
+      if (SUCCEEDED(attributes->GetAttributeParm(*attribute, parm.Put())) && parm) standard = parm->GetValueText();
+    }
+    if (!standard.IsEmpty()) return S_OK;
+  }
+  return S_OK;
+}
+
+struct UnitWord {
+  const char* word;
+  const char* text;
+  double factor;
+};
+constexpr UnitWord kLengthUnits[] = {
+    {"mm", "MM", 1000.0}, {"cm", "CM", 100.0}, {"m", "M", 1.0}, {"in", "INCH", 39.37007874015748}};
+constexpr UnitWord kWeightUnits[] = {{"kg", "KG", 0.0}, {"LBS", "LBS", 0.0}, {"pound", "POUND", 0.0}};
+
+// Exact byte comparison; an unknown word leaves text and factor as they were.
+template <std::size_t N>
+void Translate(const UnitWord (&table)[N], const ORNUnicodeString& word, ORNUnicodeString& text, double* factor) {
+  for (const auto& u : table) {
+    if (word.Utf8() != u.word) continue;
+    text = u.text;
+    if (factor != nullptr) *factor = u.factor;
+    return;
+  }
+}
+
+}  // namespace
+
+HRESULT DetermineProjectStandard(ORNL3dISOGenCreate& gen, ORNUnicodeString& standard) {
+  standard = ORNUnicodeString();
+  switch (gen.SelectionKind) {
+    case 0:
+    case 3:
+      return CommonStandard(gen.InputObjects, standard);
+    case 4:
+      if (HRESULT hr = CommonStandard(gen.InputObjects, standard); FAILED(hr)) return hr;
+      if (gen.InputObjects.Size() < 2) standard = ORNUnicodeString();
+      return S_OK;
+    case 1: {
+      ORNBaseUnknown* first = gen.InputObjects.Size() > 0 ? gen.InputObjects.At1(1).Get() : nullptr;
+      return ReadStandard(first, standard);
+    }
+    case 2:
+      return PipelineStandard(gen, standard);
+    default:
+      return S_OK;
+  }
+}
+
+HRESULT SetUpUnits(ORNL3dISOGenCreate& gen, bool step2) {
+  auto& units = PcfUnits();
+  if (step2) {
+    ORNUnicodeString standard;
+    if (FAILED(DetermineProjectStandard(gen, standard))) return E_FAIL;
+    units.ProjectStandard = standard;
+  }
+
+  auto mapping = QueryOnTransient<ORNICluISOUnitMapping>("ORNPiping");
+  if (!mapping) return E_FAIL;
+  if (step2) {
+    if (FAILED(mapping->SetStandard(units.ProjectStandard))) return E_FAIL;
+    bool has = false;
+    if (FAILED(mapping->HasStandard(&has))) return E_FAIL;
+    if (!has) {
+      units.ProjectStandard = ORNUnicodeString();
+      if (FAILED(mapping->SetStandard(units.ProjectStandard))) return E_FAIL;
+    }
+  }
+
+  struct Ask {
+    const char* dimension;
+    ORNUnicodeString word;
+  };
+  std::vector<Ask> asks = {{"NominalSize", {}}, {"Co-ordinates", {}}, {"Length", {}}, {"Weight", {}}};
+  if (step2) {
+    asks.push_back({"Bolt diameter", {}});
+    asks.push_back({"Bolt length", {}});
+  }
+  for (auto& ask : asks) {
+    const ORNUnicodeString dimension(ask.dimension);
+    std::optional<ORNUnicodeString> unit;
+    const HRESULT hr = mapping->GetISOUnit(&dimension, &unit);
+    if (FAILED(hr)) {
+      (void)pcf::LogCatalogError(" Error in UNIT Mapping", "UnitError");
+      return E_FAIL;
+    }
+    if (!unit || unit->IsEmpty()) return E_FAIL;
+    ask.word = *unit;
+  }
+
+  Translate(kLengthUnits, asks[0].word, units.UnitsBoreText, &units.BoreFactor);
+  Translate(kLengthUnits, asks[1].word, units.UnitsCoOrdsText, &units.CoOrdsFactor);
+  Translate(kLengthUnits, asks[2].word, units.UnitsLengthText, &units.LengthFactor);
+  Translate(kWeightUnits, asks[3].word, units.UnitsWeightText, nullptr);
+  if (step2) {
+    Translate(kLengthUnits, asks[4].word, units.UnitsBoltDiaText, nullptr);
+    Translate(kLengthUnits, asks[5].word, units.UnitsBoltLengthText, nullptr);
+  }
+  pcf::ThePcfOutput().bore_unit = asks[0].word;
+  return S_OK;
+}
+
+}  // namespace generation

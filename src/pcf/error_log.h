@@ -1,0 +1,17 @@
+// The run's error log: catalog summaries and message blocks.
+#pragma once
+
+#include "host/result.h"
+#include "host/text.h"
+
+namespace pcf {
+
+// Writes "\n[<message of key> For : <subject>]\n" to the open error log.
+// E_INVALIDARG and nothing written while no log is open.
+HRESULT LogCatalogError(const ORNUnicodeString& subject, const char* error_key);
+
+// Writes the block header "\n[<message>]\n" when `first` is true, then the
+// entry followed by two blanks and a line end. E_INVALIDARG while no log is open.
+HRESULT LogErrorEntry(const ORNUnicodeString& message, bool first, const ORNUnicodeString& entry);
+
+}  // namespace pcf
