@@ -1,0 +1,85 @@
+// The module-wide output record and the opening and closing of its files.
+#include "pcf/pcf_output.h"
+
+#include <clocale>
+
+namespace pcf {
+namespace {
+
+// Closes a stream and says whether everything written reached the file:
+// buffered text may only fail when it is flushed here.
+HRESULT CloseStream(std::unique_ptr<std::ofstream>& stream) {
+  if (!stream) return S_OK;
+  stream->close();
+  const bool ok = !stream->fail();
+  stream.reset();
+  return ok ? S_OK : E_FAIL;
+}
+
+std::unique_ptr<std::ofstream> OpenTextStream(const ORNUnicodeString& path) {
+  auto stream = std::make_unique<std::ofstream>(ORNConvertTo8Bit(path), std::ios::out | std::ios::trunc);
+  if (!stream->is_open()) return nullptr;
+  return stream;
+}
+
+}  // namespace
+
+PcfOutput::~PcfOutput() { Reset(); }
+
+void PcfOutput::CaptureLoadTimeState() {
+  old_write_method = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kOldMethodToWriteInPCF);
+  const std::lconv* conv = std::localeconv();
+  locale_decimal_point = ORNUnicodeString(conv != nullptr ? conv->decimal_point : ".");
+  locale_uses_point = locale_decimal_point.Compare(ORNUnicodeString(".")) == ORN_TEXT_IDENTICAL;
+}
+
+HRESULT PcfOutput::OpenPcfFile(const ORNUnicodeString& path) {
+  if (IsPcfOpen()) return E_UNEXPECTED;
+  if (old_write_method) {
+    old_pcf_stream_ = OpenTextStream(path);
+    return old_pcf_stream_ ? S_OK : ORN_E_CANNOT_OPEN_FILE;
+  }
+  ORNFileDescriptor fd = 0;
+  if (FAILED(ORNFOpen(path, "w", &fd))) return E_FAIL;
+  pcf_file_handle = fd;
+  pcf_file_open = true;
+  return S_OK;
+}
+
+HRESULT PcfOutput::ClosePcfFile() {
+  HRESULT hr = S_OK;
+  if (pcf_file_open) {
+    if (FAILED(ORNFClose(pcf_file_handle))) hr = E_FAIL;
+    pcf_file_open = false;
+    pcf_file_handle = 0;
+  }
+  if (FAILED(CloseStream(old_pcf_stream_))) hr = E_FAIL;
+  return hr;
+}
+
+HRESULT PcfOutput::OpenErrorLog(const ORNUnicodeString& path) {
+  if (error_log_file_) return E_UNEXPECTED;
+  error_log_file_ = OpenTextStream(path);
+  if (!error_log_file_) return ORN_E_CANNOT_OPEN_FILE;
+  error_log_stream = error_log_file_.get();
+  return S_OK;
+}
+
+HRESULT PcfOutput::CloseErrorLog() {
+  error_log_stream = nullptr;
+  return CloseStream(error_log_file_);
+}
+
+void PcfOutput::Reset() {
+  (void)ClosePcfFile();
+  (void)CloseErrorLog();
+}
+
+PcfOutput& ThePcfOutput() {
+  // Never destroyed: closing files at process exit would reach host services
+  // that may already be gone.
+  static PcfOutput* const output = new PcfOutput();
+  return *output;
+}
+
+}  // namespace pcf

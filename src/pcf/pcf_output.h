@@ -1,0 +1,67 @@
+// The module-wide output record: how the PCF is written, where it goes and
+// the values every line writer reads.
+#pragma once
+
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+
+#include "host/result.h"
+#include "host/runtime.h"
+#include "host/text.h"
+
+namespace pcf {
+
+// One instance for the whole module (see ThePcfOutput). Load-time fields are
+// set by CaptureLoadTimeState; the run sets and clears the others.
+class PcfOutput {
+ public:
+  // Set at module load.
+  bool old_write_method = false;
+  ORNUnicodeString locale_decimal_point;
+  bool locale_uses_point = true;
+
+  // Set by the run.
+  ORNFileDescriptor pcf_file_handle = 0;
+  bool pcf_file_open = false;
+  std::ostream* error_log_stream = nullptr;
+  // The nominal-size unit as the unit mapping gave it; kept between runs.
+  ORNUnicodeString bore_unit;
+
+  PcfOutput() = default;
+  PcfOutput(const PcfOutput&) = delete;
+  PcfOutput& operator=(const PcfOutput&) = delete;
+  ~PcfOutput();
+
+  // Reads the old-method switch, then the locale's decimal point, then
+  // whether that point is ".".
+  void CaptureLoadTimeState();
+
+  // Opens the PCF with the method the line writers use: through ORNFOpen
+  // (failure E_FAIL) or, with the old method, as a text stream of the path's
+  // 8-bit form (failure ORN_E_CANNOT_OPEN_FILE).
+  [[nodiscard]] HRESULT OpenPcfFile(const ORNUnicodeString& path);
+  // The old-method PCF stream for the writers; null unless it is open.
+  std::ostream* OldMethodStream() const { return old_pcf_stream_.get(); }
+  bool IsPcfOpen() const { return pcf_file_open || old_pcf_stream_ != nullptr; }
+  // Closes whichever PCF is open. E_FAIL when any write to it or the close
+  // failed, so a full disk is not reported as a finished PCF.
+  [[nodiscard]] HRESULT ClosePcfFile();
+
+  // Opens the error log (mode "w") and points error_log_stream at it.
+  [[nodiscard]] HRESULT OpenErrorLog(const ORNUnicodeString& path);
+  // Clears error_log_stream and closes the log; E_FAIL when writing it failed.
+  [[nodiscard]] HRESULT CloseErrorLog();
+
+  // Closes anything still open and clears the run's handles, so a failed run
+  // leaves nothing behind. Load-time fields and bore_unit stay.
+  void Reset();
+
+ private:
+  std::unique_ptr<std::ofstream> old_pcf_stream_;
+  std::unique_ptr<std::ofstream> error_log_file_;
+};
+
+PcfOutput& ThePcfOutput();
+
+}  // namespace pcf
