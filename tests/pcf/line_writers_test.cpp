@@ -1,0 +1,396 @@
+// The PCF text primitives and co-ordinate line writers, in both write
+// methods, against exact text (trailing blanks included).
+#include <unistd.h>
+
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "filehost/files.h"
+#include "filehost/session.h"
+#include "host/runtime.h"
+#include "pcf/pcf_output.h"
+#include "pcf/pcf_text.h"
+#include "pcf/point_lines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pcf::ThePcfOutput;
+
+enum class Method { New, Old };
+const char* Name(Method m) { return m == Method::New ? "new method" : "old method"; }
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A line with its line end and trailing blanks made visible.
+std::string Visible(std::string_view line) {
+  std::string out(line);
+  std::size_t end = out.size();
+  while (end > 0 && (out[end - 1] == '\n' || out[end - 1] == '\r')) --end;
+  std::size_t blanks = end;
+  while (blanks > 0 && out[blanks - 1] == ' ') --blanks;
+  std::string shown = "\"" + out.substr(0, blanks);
+  for (std::size_t i = blanks; i < end; ++i) shown += "\xC2\xB7";  // middle dot per trailing blank
+  for (std::size_t i = end; i < out.size(); ++i) shown += out[i] == '\n' ? "\\n" : "\\r";
+  return shown + "\"";
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const auto nl = text.find('\n');
+    const std::size_t n = nl == std::string_view::npos ? text.size() : nl + 1;
+    lines.push_back(text.substr(0, n));
+    text.remove_prefix(n);
+  }
+  return lines;
+}
+
+// Byte-for-byte comparison, reported as the first line that differs.
+testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  const auto a = SplitLines(actual), e = SplitLines(expected);
+  for (std::size_t i = 0; i < std::max(a.size(), e.size()); ++i) {
+    const std::string_view al = i < a.size() ? a[i] : "<missing>";
+    const std::string_view el = i < e.size() ? e[i] : "<missing>";
+    if (al != el)
+      return testing::AssertionFailure() << "line " << i + 1 << " differs\n  actual:   " << Visible(al)
+                                         << "\n  expected: " << Visible(el);
+  }
+  return testing::AssertionFailure() << "texts differ";
+}
+
+class PcfTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetOutput();
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("pcfgen-pcf-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    ResetOutput();
+    EXPECT_EQ(filehost::OpenFileCount(), 0u) << "a host file descriptor was left open";
+    fs::remove_all(dir_);
+  }
+  static void ResetOutput() {
+    auto& out = ThePcfOutput();
+    out.Reset();
+    out.old_write_method = false;
+    out.bore_unit = ORNUnicodeString();
+    out.locale_decimal_point = ORNUnicodeString(".");
+    out.locale_uses_point = true;
+  }
+
+  // What `write` puts into the PCF under `method`: a string stream for the
+  // old method, a real file through the host file API for the new one.
+  std::string Capture(Method method, const std::function<HRESULT(std::ostream*)>& write, HRESULT* hr = nullptr) {
+    auto& out = ThePcfOutput();
+    out.old_write_method = method == Method::Old;
+    if (method == Method::Old) {
+      std::ostringstream os;
+      const HRESULT r = write(&os);
+      if (hr) *hr = r;
+      return os.str();
+    }
+    const fs::path path = dir_ / "capture.pcf";
+    EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+    const HRESULT r = write(nullptr);
+    if (hr) *hr = r;
+    EXPECT_EQ(out.ClosePcfFile(), S_OK);
+    return ReadFile(path);
+  }
+
+  fs::path dir_;
+};
+
+const double kPoint[3] = {1000.0, 2000.5, 3.0};
+
+struct Row {
+  const char* what;
+  const char* bore_unit;
+  std::function<HRESULT(std::ostream*)> write;
+  const char* expected;
+};
+
+// Every case of the line writers, with the point (1000, 2000.5, 3).
+const std::vector<Row>& Rows() {
+  using namespace pcf;
+  static const std::vector<Row> rows = {
+      {"end point, metric, end text", "mm", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
+       "    END-POINT 1000.00 2000.50 3.00 50 BW \n"},
+      {"end point, metric, no end text", "mm", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
+       "    END-POINT 1000.00 2000.50 3.00 50 \n"},
+      {"end point, metric, empty end text", "MM", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, "", s); },
+       "    END-POINT 1000.00 2000.50 3.00 50  \n"},
+      {"end point, inch, end text", "in", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
+       "    END-POINT 1000.0000 2000.5000 3.0000 50.8000 BW \n"},
+      {"end point, inch, no end text", "in", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
+       "    END-POINT 1000.0000 2000.5000 3.0000 50.8000 \n"},
+      {"end point, no unit yet", "", [](std::ostream* s) { return WriteEndPoint(kPoint, 2.0, "FL", s); },
+       "    END-POINT 1000.0000 2000.5000 3.0000 2.0000 FL \n"},
+      {"branch 1, metric, size below 1", "mm", [](std::ostream* s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
+       "    BRANCH1-POINT 1000.00 2000.50 3.00 \n"},
+      {"branch 1, metric, sized", "cm", [](std::ostream* s) { return WriteBranch1Point(kPoint, 50.8, "BW", s); },
+       "    BRANCH1-POINT 1000.00 2000.50 3.00 50 BW \n"},
+      {"branch 1, metric, no end text", "mm", [](std::ostream* s) { return WriteBranch1Point(kPoint, 50.8, nullptr, s); },
+       "    BRANCH1-POINT 1000.00 2000.50 3.00 50  \n"},
+      {"branch 1, inch, zero size", "in", [](std::ostream* s) { return WriteBranch1Point(kPoint, 0.0, "BW", s); },
+       "    BRANCH1-POINT 1000.0000 2000.5000 3.0000\n"},
+      {"branch 1, inch, sized", "in", [](std::ostream* s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
+       "    BRANCH1-POINT 1000.0000 2000.5000 3.0000 0.7000 BW \n"},
+      {"branch 2, metric, size below 1", "mm", [](std::ostream* s) { return WriteBranch2Point(kPoint, 0.7, "BW", s); },
+       "    BRANCH2-POINT 1000.00 2000.50 3.00 0 BW \n"},
+      {"branch 2, metric, no end text", "m", [](std::ostream* s) { return WriteBranch2Point(kPoint, 50.8, nullptr, s); },
+       "    BRANCH2-POINT 1000.00 2000.50 3.00 50  \n"},
+      {"branch 2, inch, zero size", "in", [](std::ostream* s) { return WriteBranch2Point(kPoint, 0.0, "BW", s); },
+       "    BRANCH2-POINT 1000.0000 2000.5000 3.0000 0.0000 BW \n"},
+      {"centre point, inch still 2 decimals", "in", [](std::ostream* s) { return WriteCentrePoint(kPoint, s); },
+       "    CENTRE-POINT 1000.00 2000.50 3.00  \n"},
+      {"centre point with size, metric", "mm", [](std::ostream* s) { return WriteCentrePointWithSize(kPoint, 50.8, s); },
+       "    CENTRE-POINT 1000.00 2000.50 3.00 50 \n"},
+      {"centre point with size, inch", "in", [](std::ostream* s) { return WriteCentrePointWithSize(kPoint, 2.0, s); },
+       "    CENTRE-POINT 1000.0000 2000.5000 3.0000 2.0000 \n"},
+      {"co-ords with size, metric", "mm", [](std::ostream* s) { return WriteCoOrdsWithSize(kPoint, 50.8, s); },
+       "    CO-ORDS 1000.00 2000.50 3.00 50 \n"},
+      {"co-ords with size, inch", "in", [](std::ostream* s) { return WriteCoOrdsWithSize(kPoint, 2.0, s); },
+       "    CO-ORDS 1000.0000 2000.5000 3.0000 2.0000 \n"},
+      {"co-ords, switch off, inch", "in", [](std::ostream* s) { return WriteCoOrds(kPoint, s); },
+       "    CO-ORDS 1000.00 2000.50 3.00\n"},
+      {"end point, negative and rounding", "mm",
+       [](std::ostream* s) {
+         const double p[3] = {-0.004, 2.675, -1234567.125};
+         return WriteEndPoint(p, -3.9, "BW", s);
+       },
+       "    END-POINT -0.00 2.67 -1234567.12 -3 BW \n"},
+  };
+  return rows;
+}
+
+TEST_F(PcfTest, EveryWriterRowInBothMethods) {
+  for (const Method method : {Method::New, Method::Old}) {
+    for (const Row& row : Rows()) {
+      ThePcfOutput().bore_unit = ORNUnicodeString(row.bore_unit);
+      HRESULT hr = E_UNEXPECTED;
+      const std::string text = Capture(method, row.write, &hr);
+      EXPECT_EQ(hr, S_OK) << row.what << ", " << Name(method);
+      EXPECT_TRUE(SameText(text, row.expected)) << row.what << ", " << Name(method);
+    }
+  }
+}
+
+// All rows written one after another form a small golden PCF; both methods
+// must produce it byte for byte.
+TEST_F(PcfTest, GoldenFileFromBothMethods) {
+  const fs::path golden = fs::path(PCFGEN_FIXTURES) / "pcf" / "point_lines.pcf";
+  const auto all_rows = [](std::ostream* s) {
+    for (const Row& row : Rows()) {
+      ThePcfOutput().bore_unit = ORNUnicodeString(row.bore_unit);
+      if (FAILED(row.write(s))) return E_FAIL;
+    }
+    return S_OK;
+  };
+  const std::string from_new = Capture(Method::New, all_rows);
+  const std::string from_old = Capture(Method::Old, all_rows);
+  if (std::getenv("UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << from_new;
+  const std::string expected = ReadFile(golden);
+  ASSERT_FALSE(expected.empty()) << "missing golden file " << golden;
+  EXPECT_TRUE(SameText(from_new, expected)) << "new method against " << golden;
+  EXPECT_TRUE(SameText(from_old, expected)) << "old method against " << golden;
+}
+
+TEST_F(PcfTest, MetricTestReadsTheBoreUnit) {
+  const struct {
+    const char* unit;
+    bool metric;
+  } cases[] = {{"mm", true}, {"MM", true}, {"Cm", true}, {"m", true}, {"M", true}, {"in", false},
+               {"", false},  {"inch", false}, {"mm ", false}, {"km", false}, {"ft", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(pcf::IsMetricBoreUnit(ORNUnicodeString(c.unit)), c.metric) << "\"" << c.unit << "\"";
+    ThePcfOutput().bore_unit = ORNUnicodeString(c.unit);
+    const std::string text = Capture(Method::New, [](std::ostream* s) { return pcf::WriteCoOrdsWithSize(kPoint, 4.0, s); });
+    EXPECT_EQ(text, c.metric ? "    CO-ORDS 1000.00 2000.50 3.00 4 \n" : "    CO-ORDS 1000.0000 2000.5000 3.0000 4.0000 \n")
+        << "\"" << c.unit << "\"";
+  }
+}
+
+TEST_F(PcfTest, ZeroSizeIsRefusedBeforeAnythingIsWritten) {
+  ThePcfOutput().bore_unit = ORNUnicodeString("mm");
+  for (const Method method : {Method::New, Method::Old}) {
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteCoOrdsWithSize(kPoint, 0.0, s); }, &hr), "");
+    EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
+    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteCentrePointWithSize(kPoint, -0.0, s); }, &hr), "");
+    EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
+  }
+  ThePcfOutput().old_write_method = true;
+  EXPECT_EQ(pcf::WriteCoOrdsWithSize(kPoint, 0.0, nullptr), E_INVALIDARG);
+}
+
+TEST_F(PcfTest, OldMethodWithoutStreamWritesNothing) {
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("mm");
+  // A PCF open through the host API shows that nothing slips through it either.
+  const fs::path path = dir_ / "untouched.pcf";
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  out.old_write_method = true;
+  for (const Row& row : Rows()) EXPECT_EQ(row.write(nullptr), E_INVALIDARG) << row.what;
+  EXPECT_EQ(pcf::WriteCentrePointWithSize(kPoint, 1.0, nullptr), E_INVALIDARG);
+  EXPECT_EQ(pcf::PrintPcf(nullptr, "x\n"), E_INVALIDARG);
+  out.old_write_method = false;
+  ASSERT_EQ(out.ClosePcfFile(), S_OK);
+  EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST_F(PcfTest, NullPointIsRefused) {
+  for (const Method method : {Method::New, Method::Old}) {
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteEndPoint(nullptr, 1.0, "BW", s); }, &hr), "");
+    EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
+    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteCoOrds(nullptr, s); }, &hr), "");
+    EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
+  }
+}
+
+TEST_F(PcfTest, NewMethodWithoutOpenPcfDropsPiecesAndSucceeds) {
+  ThePcfOutput().bore_unit = ORNUnicodeString("mm");
+  EXPECT_EQ(pcf::WritePcfText(ORNUnicodeString("ISOGEN-FILES\n")), E_FAIL);
+  for (const Row& row : Rows()) EXPECT_EQ(row.write(nullptr), S_OK) << row.what;
+}
+
+TEST_F(PcfTest, WritePcfTextResults) {
+  auto& out = ThePcfOutput();
+  const fs::path path = dir_ / "text.pcf";
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  EXPECT_EQ(pcf::WritePcfText(ORNUnicodeString("PIPELINE-REFERENCE ")), S_OK);
+  EXPECT_EQ(pcf::WritePcfText(ORNUnicodeString("")), E_FAIL) << "an empty text writes nothing";
+  EXPECT_EQ(pcf::WritePcfBytes(nullptr), S_OK);
+  EXPECT_EQ(pcf::WritePcfBytes("L-100\n"), S_OK);
+  ASSERT_EQ(out.ClosePcfFile(), S_OK);
+  EXPECT_EQ(ReadFile(path), "PIPELINE-REFERENCE L-100\n");
+}
+
+TEST_F(PcfTest, NumberFormats) {
+  EXPECT_EQ(pcf::FormatPcfReal(1.5, 3).Utf8(), "");
+  EXPECT_EQ(pcf::FormatPcfReal(1.5, 0).Utf8(), "");
+  EXPECT_EQ(pcf::FormatPcfReal(1.5, 2).Utf8(), "1.50");
+  EXPECT_EQ(pcf::FormatPcfReal(1.5, 4).Utf8(), "1.5000");
+  EXPECT_EQ(pcf::FormatPcfReal(-2.5, 2).Utf8(), "-2.50");
+  EXPECT_EQ(pcf::FormatPcfReal(1e20, 2).Utf8(), "100000000000000000000.00");
+  EXPECT_EQ(pcf::FormatPcfInteger(-7).Utf8(), "-7");
+  EXPECT_EQ(pcf::FormatPcfInteger(0).Utf8(), "0");
+  // Sizes truncate toward zero; values outside int are clamped instead of undefined.
+  EXPECT_EQ(pcf::TruncateToInt(50.8), 50);
+  EXPECT_EQ(pcf::TruncateToInt(-3.9), -3);
+  EXPECT_EQ(pcf::TruncateToInt(1e12), INT_MAX);
+  EXPECT_EQ(pcf::TruncateToInt(-1e12), INT_MIN);
+  EXPECT_EQ(pcf::TruncateToInt(std::nan("")), 0);
+}
+
+// The formatter is our own; it must round exactly like the C library's
+// "%.2f"/"%.4f" in the "C" locale, which ISOGEN inputs were always made with.
+TEST_F(PcfTest, RoundingMatchesTheCLibrary) {
+  const double values[] = {0.0,     -0.0,     0.005,   0.015,   0.125,       2.675,     1.00005,
+                           -1.00005, 999.995, 1e-7,    123456789.987654321, -0.00004, 50.8, 39.37007874015748};
+  for (const double v : values) {
+    for (const int decimals : {2, 4}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, decimals == 2 ? "%.2f" : "%.4f", v);
+      EXPECT_EQ(pcf::FormatPcfReal(v, decimals).Utf8(), expected) << v << " with " << decimals;
+    }
+  }
+}
+
+TEST_F(PcfTest, PrintPcfConversions) {
+  std::ostringstream os;
+  EXPECT_EQ(pcf::PrintPcf(&os, "Time: %s\n", "01/02/2024 10:00:00"), S_OK);
+  EXPECT_EQ(pcf::PrintPcf(&os, "%s  \n", nullptr), S_OK);
+  EXPECT_EQ(pcf::PrintPcf(&os, "%.2f|%.4lf|%d|100%%\n", 1.0, 2.0, 3), S_OK);
+  EXPECT_EQ(os.str(), "Time: 01/02/2024 10:00:00\n  \n1.00|2.0000|3|100%\n");
+
+  const struct {
+    const char* format;
+    std::vector<pcf::PcfArg> args;
+  } bad[] = {
+      {"%d\n", {1.5}},      {"%.2lf\n", {3}},    {"%s\n", {3}},  {"%d %d\n", {1}},
+      {"%d\n", {1, 2}},     {"%x\n", {1}},       {"%.3lf\n", {1.0}}, {"50%\n", {}},
+  };
+  for (const auto& b : bad) {
+    std::ostringstream s;
+    EXPECT_EQ(pcf::PrintPcfArgs(&s, b.format, b.args), E_INVALIDARG) << b.format;
+    EXPECT_EQ(s.str(), "") << b.format;
+  }
+}
+
+class CommaLocale : public PcfTest {
+ protected:
+  void SetUp() override {
+    PcfTest::SetUp();
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
+      if (std::setlocale(LC_ALL, name) != nullptr) {
+        locale_ = name;
+        break;
+      }
+    }
+    if (locale_ == nullptr) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    previous_ = std::locale::global(std::locale(locale_));
+  }
+  void TearDown() override {
+    if (locale_ != nullptr) {
+      std::locale::global(previous_);
+      std::setlocale(LC_ALL, "C");
+    }
+    PcfTest::TearDown();
+  }
+  const char* locale_ = nullptr;
+  std::locale previous_;
+};
+
+// A PCF with "1000,00" is corrupt; both methods must write "." under a comma locale.
+TEST_F(CommaLocale, BothMethodsWriteADecimalPoint) {
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+  ASSERT_STREQ(probe, "1,50") << "the locale does not use a decimal comma";
+  auto& out = ThePcfOutput();
+  out.CaptureLoadTimeState();
+  EXPECT_EQ(out.locale_decimal_point.Utf8(), ",");
+  EXPECT_FALSE(out.locale_uses_point);
+  EXPECT_FALSE(out.old_write_method) << "switches are off without a project";
+
+  for (const Method method : {Method::New, Method::Old}) {
+    for (const Row& row : Rows()) {
+      out.bore_unit = ORNUnicodeString(row.bore_unit);
+      EXPECT_TRUE(SameText(Capture(method, row.write), row.expected)) << row.what << ", " << Name(method);
+    }
+  }
+  std::ostringstream log;
+  EXPECT_EQ(pcf::PrintPcf(&log, "%.4lf\n", 1234.5), S_OK);
+  EXPECT_EQ(log.str(), "1234.5000\n");
+}
+
+TEST_F(PcfTest, LoadTimeStateInTheCLocale) {
+  auto& out = ThePcfOutput();
+  out.locale_uses_point = false;
+  out.CaptureLoadTimeState();
+  EXPECT_EQ(out.locale_decimal_point.Utf8(), ".");
+  EXPECT_TRUE(out.locale_uses_point);
+  EXPECT_FALSE(out.old_write_method);
+}
+
+}  // namespace
