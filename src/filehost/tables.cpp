@@ -33,6 +33,10 @@ void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& 
   tables_[std::move(name)] = std::move(table);
 }
 
+void Tables::Remove(std::string_view name) {
+  if (auto it = tables_.find(name); it != tables_.end()) tables_.erase(it);
+}
+
 std::vector<std::string> Tables::Names() const {
   std::vector<std::string> names;
   for (const auto& entry : tables_) names.push_back(entry.first);
@@ -85,7 +89,18 @@ bool ShouldFail(std::string_view operation) {
 class TableSheet final : public orn::RefCounted, public ORNICkeSheet {
  public:
   explicit TableSheet(std::shared_ptr<const Table> table) : table_(std::move(table)) {}
-  ORN_IMPLEMENT_UNKNOWN(ORNICkeSheet)
+
+  // A table object is no late-typed object, so only refusals for every type reach it.
+  HRESULT QueryInterface(const ORNIID& iid, void** out) override {
+    Session* s = Session::Current();
+    if (out != nullptr && s != nullptr && s->GetFaults().IsInterfaceRefused("", iid.name)) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    return orn::QueryFor<ORNICkeSheet>(this, iid, out);
+  }
+  unsigned long AddRef() override { return AddRefImpl(); }
+  unsigned long Release() override { return ReleaseImpl(); }
 
   int GetRowCount() override {
     if (ShouldFail("ORNICkeSheet::GetRowCount")) return 0;

@@ -29,6 +29,7 @@ class Tables {
   // Adds or replaces a table; used by the loader, and by tests and benchmarks
   // that build tables in memory.
   void Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file = "");
+  void Remove(std::string_view name);
   std::vector<std::string> Names() const;
 
  private:

@@ -1,0 +1,177 @@
+#include "filehost/tables.h"
+
+#include <gtest/gtest.h>
+
+#include "filehost/csv_reader.h"
+#include "filehost/session.h"
+#include "host/object_model.h"
+#include "host/resource.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(CsvReader, SplitsRowsAndCellsAsStored) {
+  struct {
+    const char* what;
+    std::string text;
+    Rows rows;
+  } const cases[] = {
+      {"plain LF", "A,B\n1,2\n", {{"A", "B"}, {"1", "2"}}},
+      {"CRLF", "A,B\r\n1,2\r\n", {{"A", "B"}, {"1", "2"}}},
+      {"no final line break", "A,B\n1,2", {{"A", "B"}, {"1", "2"}}},
+      {"BOM", "\xEF\xBB\xBF" "A\n1\n", {{"A"}, {"1"}}},
+      {"blanks kept", " A , B \n", {{" A ", " B "}}},
+      {"empty cells", "A,,\n,\n", {{"A", "", ""}, {"", ""}}},
+      {"short rows not padded", "A,B,C\n1\n1,2\n", {{"A", "B", "C"}, {"1"}, {"1", "2"}}},
+      {"quoted comma", "\"a,b\",c\n", {{"a,b", "c"}}},
+      {"doubled quote", "\"say \"\"hi\"\"\"\n", {{"say \"hi\""}}},
+      {"quoted line breaks", "\"x\ny\",\"p\r\nq\"\n", {{"x\ny", "p\r\nq"}}},
+      {"empty quoted cell", "\"\",a\n", {{"", "a"}}},
+      {"quote inside a plain cell", "ab\"c\n", {{"ab\"c"}}},
+      {"empty lines are not rows", "A\n\n1\r\n\r\n", {{"A"}, {"1"}}},
+      {"UTF-8 text", "DN\xE2\x80\x89" "50,\xC3\xA9\n", {{"DN\xE2\x80\x89" "50", "\xC3\xA9"}}},
+      {"empty text", "", {}},
+  };
+  for (const auto& c : cases) {
+    const filehost::CsvResult r = filehost::ParseCsv(c.text);
+    ASSERT_TRUE(r.ok) << c.what << ": " << r.problem.message;
+    EXPECT_EQ(r.rows, c.rows) << c.what;
+  }
+}
+
+TEST(CsvReader, ReportsTheLineOfAProblem) {
+  struct {
+    const char* what;
+    std::string text;
+    int line;
+    const char* fragment;
+  } const cases[] = {
+      {"unterminated quote", "A,B\n1,\"open\n2,3\n", 2, "unterminated"},
+      {"text after closing quote", "A\n\"x\"y\n", 2, "after the closing quote"},
+      {"invalid UTF-8", "A\nB\n\xC3\x28\n", 3, "UTF-8"},
+      {"overlong form", "\xC0\xAF\n", 1, "UTF-8"},
+      {"surrogate", "A\n\xED\xA0\x80\n", 2, "UTF-8"},
+      {"truncated sequence", "A\n\xE2\x82", 2, "UTF-8"},
+  };
+  for (const auto& c : cases) {
+    const filehost::CsvResult r = filehost::ParseCsv(c.text);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.problem.line, c.line) << c.what;
+    EXPECT_NE(r.problem.message.find(c.fragment), std::string::npos) << c.what << ": " << r.problem.message;
+  }
+}
+
+TEST(Tables, LoadsEveryCsvOfTheProject) {
+  filehost::LoadErrors errors;
+  auto tables = filehost::LoadTables(PCFGEN_FIXTURES "/tables/good", errors);
+  ASSERT_TRUE(errors.empty()) << errors[0].Render();
+  EXPECT_EQ(tables->Names(), (std::vector<std::string>{"ISOUnitMapping", "Quoted"}));
+  auto quoted = tables->Find("Quoted");
+  ASSERT_TRUE(quoted);
+  ASSERT_EQ(quoted->rows.size(), 4u);
+  EXPECT_EQ(quoted->rows[0].At1(1).Utf8(), "Name");  // BOM removed
+  EXPECT_EQ(quoted->rows[1].At1(2).Utf8(), "say \"hi\"");
+  EXPECT_EQ(quoted->rows[2].At1(1).Utf8(), "two\r\nlines");
+  EXPECT_EQ(quoted->rows[2].At1(2).Utf8(), " padded ");
+  EXPECT_EQ(quoted->rows[3].Size(), 1);
+  EXPECT_FALSE(tables->Find("quoted"));
+}
+
+TEST(Tables, UnreadableTableIsALoadErrorWithFileAndLine) {
+  struct {
+    const char* project;
+    const char* file;
+    int line;
+    const char* fragment;
+  } const cases[] = {
+      {"/tables/unterminated", "Broken.csv", 3, "unterminated"},
+      {"/tables/bad_utf8", "Latin.csv", 3, "UTF-8"},
+  };
+  for (const auto& c : cases) {
+    filehost::LoadErrors errors;
+    auto session = filehost::Session::Open(std::string(PCFGEN_FIXTURES) + c.project, errors);
+    EXPECT_FALSE(session) << c.project;
+    ASSERT_EQ(errors.size(), 1u) << c.project;
+    const std::string text = errors[0].Render();
+    EXPECT_NE(text.find(c.file), std::string::npos) << text;
+    EXPECT_EQ(errors[0].line, c.line) << text;
+    EXPECT_NE(text.find(c.fragment), std::string::npos) << text;
+  }
+}
+
+TEST(Tables, MissingTablesFolderMeansNoTables) {
+  filehost::LoadErrors errors;
+  auto tables = filehost::LoadTables(PCFGEN_FIXTURES "/mapping/project", errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(tables->Names().empty());
+}
+
+class ResourceTables : public testing::Test {
+ protected:
+  void SetUp() override {
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(PCFGEN_FIXTURES "/tables/good", errors);
+    ASSERT_TRUE(session_) << (errors.empty() ? "" : errors[0].Render());
+  }
+  // The sheet of `name` reached the way the module reaches it.
+  HRESULT Sheet(const char* name, ORNPtr<ORNICkeSheet>& sheet) {
+    auto resource = QueryOnTransient<ORNIEnsResource>("ORNPiping");
+    if (!resource) return E_NOINTERFACE;
+    ORNPtr<ORNBaseUnknown> table;
+    const ORNListValORNUnicodeString none;
+    const HRESULT hr = resource->GetResourceTable(name, none, none, 0, table.Put());
+    if (FAILED(hr)) return hr;
+    sheet = Query<ORNICkeSheet>(table);
+    return sheet ? S_OK : E_NOINTERFACE;
+  }
+  std::unique_ptr<filehost::Session> session_;
+};
+
+TEST_F(ResourceTables, SheetAnswersRowsAndCellsFromMemory) {
+  ORNPtr<ORNICkeSheet> sheet;
+  ASSERT_EQ(Sheet("Quoted", sheet), S_OK);
+  EXPECT_EQ(sheet->GetRowCount(), 4);
+  const ORNListValORNUnicodeString* header = sheet->GetRow(1);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->Size(), 2);
+  EXPECT_EQ(sheet->GetRow(0), nullptr);
+  EXPECT_EQ(sheet->GetRow(5), nullptr);
+  EXPECT_EQ(sheet->GetCell(2, 1).value_or("absent").Utf8(), "a,b");
+  EXPECT_EQ(sheet->GetCell(4, 1).value_or("absent").Utf8(), "short");
+  EXPECT_FALSE(sheet->GetCell(4, 2));  // short row: absent, not an error
+  EXPECT_FALSE(sheet->GetCell(9, 1));
+  EXPECT_FALSE(sheet->GetCell(1, 0));
+}
+
+TEST_F(ResourceTables, SheetOutlivesTheSession) {
+  ORNPtr<ORNICkeSheet> sheet;
+  ASSERT_EQ(Sheet("ISOUnitMapping", sheet), S_OK);
+  session_.reset();
+  EXPECT_EQ(sheet->GetCell(2, 2).value_or("absent").Utf8(), "mm");
+}
+
+TEST_F(ResourceTables, MissingTableAndInjectedFailures) {
+  ORNPtr<ORNICkeSheet> sheet;
+  EXPECT_EQ(Sheet("NoSuchTable", sheet), E_FAIL);
+  EXPECT_EQ(Sheet("isounitmapping", sheet), E_FAIL);  // names are exact
+
+  auto& faults = session_->GetFaults();
+  faults.FailOperation("ORNIEnsResource::GetResourceTable");
+  EXPECT_EQ(Sheet("ISOUnitMapping", sheet), E_FAIL);
+  faults.Clear();
+
+  ASSERT_EQ(Sheet("ISOUnitMapping", sheet), S_OK);
+  faults.FailOperation("ORNICkeSheet::GetRowCount");
+  faults.FailOperation("ORNICkeSheet::GetRow");
+  faults.FailOperation("ORNICkeSheet::GetCell");
+  EXPECT_EQ(sheet->GetRowCount(), 0);
+  EXPECT_EQ(sheet->GetRow(1), nullptr);
+  EXPECT_FALSE(sheet->GetCell(1, 1));
+  faults.Clear();
+
+  faults.RefuseInterface("ORNIEnsResource", "ORNPiping");
+  EXPECT_EQ(Sheet("ISOUnitMapping", sheet), E_NOINTERFACE);
+}
+
+}  // namespace
