@@ -19,6 +19,8 @@ class Probe final : public orn::RefCounted, public ORNIStringList {
     return S_OK;
   }
   HRESULT Item(unsigned int, ORNUnicodeString*) override { return E_INVALIDARG; }
+  HRESULT Add(unsigned int, const ORNUnicodeString&) override { return E_NOTIMPL; }
+  HRESULT Remove(const ORNUnicodeString&) override { return E_NOTIMPL; }
 };
 
 TEST(ORNPtr, AdoptSharesAndReleasesCounts) {
