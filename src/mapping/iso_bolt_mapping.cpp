@@ -1,0 +1,84 @@
+// Lookups in "ISOBoltMapping": the first row of the size whose filters accept
+// the joint. Cells are trimmed, the caller's texts are not.
+#include "mapping/iso_bolt_mapping.h"
+
+#include "host/runtime.h"
+#include "mapping/table_access.h"
+
+namespace {
+
+constexpr const char* kUnset = "<Unset>";
+constexpr const char* kAnyValue = "<AnyValue>";
+constexpr const char* kWildcard = "*";
+
+// A filter cell accepts the input unless both say something and differ.
+bool Accepts(const ORNUnicodeString& cell, const ORNUnicodeString& input) {
+  if (cell.IsEmpty() || input.IsEmpty() || input.IsIdentical(kUnset) || cell.IsIdentical(kWildcard)) return true;
+  return cell == input;
+}
+
+}  // namespace
+
+HRESULT ORNEPipISOBoltMapping::GetBoltMapping(const ORNUnicodeString& nominal_size, const ORNUnicodeString& end_style,
+                                              const ORNUnicodeString& rating, const ORNUnicodeString& standard,
+                                              const ORNUnicodeString& sub_part_type,
+                                              const ORNUnicodeString& specification,
+                                              ORNUnicodeString& bolt_identifier, ORNUnicodeString& quantity) {
+  return mapping::GuardedCall([&]() -> HRESULT {
+    bolt_identifier = ORNUnicodeString();
+    quantity = ORNUnicodeString();
+    if (nominal_size.IsEmpty()) return E_INVALIDARG;
+    const bool filters_on = mapping::IsSwitchOn(orn::sw::kPCFGeneration);
+    const bool spec_on = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kBoltSpec);
+
+    mapping::TableAccess table;
+    if (const HRESULT hr = table.Open("ISOBoltMapping", mapping::MissingTableReport::Show); FAILED(hr)) return hr;
+    if (!table.ReadHeader()) return S_OK;
+    const int size_col = table.Column({"Nominal Size"});
+    const int bolt_col = table.Column({"Bolt Identifier"});
+    const int quantity_col = table.Column({"Quantity"});
+    if (size_col == 0 || bolt_col == 0 || quantity_col == 0) return S_OK;
+    // Filter columns count only while their switch is on.
+    const int filter_cols[] = {
+        filters_on ? table.Column({"EndStyle"}) : 0,
+        filters_on ? table.Column({"Rating"}) : 0,
+        filters_on ? table.Column({"Standard"}) : 0,
+        filters_on ? table.Column({"SubPartType"}) : 0,
+    };
+    const int spec_col = spec_on ? table.Column({"Specification"}) : 0;
+    const ORNUnicodeString* const inputs[] = {&end_style, &rating, &standard, &sub_part_type};
+    const ORNUnicodeString wanted_spec =
+        specification.IsIdentical(kUnset) || specification.IsIdentical(kAnyValue) ? ORNUnicodeString() : specification;
+
+    for (int row = 2; row <= table.RowCount(); ++row) {
+      const auto size = table.TrimmedCell(row, size_col);
+      if (!size || !(*size == nominal_size)) continue;
+      bool rejected = false;
+      for (std::size_t f = 0; f < 4 && !rejected; ++f) {
+        if (filter_cols[f] == 0) continue;
+        const auto cell = table.TrimmedCell(row, filter_cols[f]);
+        rejected = !cell || !Accepts(*cell, *inputs[f]);  // a short row matches nothing
+      }
+      if (rejected) continue;
+      if (spec_on && spec_col != 0) {
+        // Without the filter switch the specification cells are not read: they count as empty.
+        std::optional<ORNUnicodeString> cell = ORNUnicodeString();
+        if (filters_on) cell = table.TrimmedCell(row, spec_col);
+        if (!cell || !(*cell == wanted_spec)) continue;  // "*" is no wildcard here
+      }
+      const auto bolt = table.TrimmedCell(row, bolt_col);
+      const auto count = table.TrimmedCell(row, quantity_col);
+      if (!bolt || !count) continue;
+      bolt_identifier = *bolt;
+      quantity = *count;
+      return S_OK;
+    }
+    return S_OK;
+  });
+}
+
+HRESULT ORNEPipISOBoltMapping::GetBoltMappingBySize(const ORNUnicodeString& nominal_size,
+                                                    ORNUnicodeString& bolt_identifier, ORNUnicodeString& quantity) {
+  const ORNUnicodeString none;
+  return GetBoltMapping(nominal_size, none, none, none, none, none, bolt_identifier, quantity);
+}
