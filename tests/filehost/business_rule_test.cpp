@@ -1,0 +1,241 @@
+// Business rules in Lua: values, errors with file and line, the sandbox and
+// its limits, and the host's rule objects reached from a project.
+#include "filehost/business_rule.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "filehost/session.h"
+#include "filehost/settings.h"
+#include "host/business_rule.h"
+#include "host/object_model.h"
+
+namespace {
+
+const std::string kProject = PCFGEN_FIXTURES "/business_rule";
+
+filehost::RuleOutcome RunRule(const std::string& rule, std::vector<std::string> keywords,
+                          filehost::RuleLimits limits = {}, std::optional<std::string> component = "FLANGE") {
+  filehost::RuleInput input{std::move(keywords), std::move(component)};
+  const filehost::RuleAttributeReader no_attributes = [](const std::string&, bool) {
+    return std::optional<std::string>();
+  };
+  return filehost::RunRuleFile(kProject + "/rules/" + rule, "rules/" + rule, input, no_attributes, limits);
+}
+
+TEST(BusinessRule, ComputesOneTextPerKeyword) {
+  std::vector<std::pair<std::string, bool>> reads;
+  const filehost::RuleAttributeReader reader = [&reads](const std::string& name,
+                                                       bool instance) -> std::optional<std::string> {
+    reads.emplace_back(name, instance);
+    if (name == "V_PartNumber" && !instance) return "PN-100";
+    if (name == "V_Name" && instance) return "FL-1";
+    return std::nullopt;
+  };
+  const filehost::RuleInput input{{"COMPONENT", "ITEM-CODE", "TAG", "PIPING-SPEC"}, "FLANGE"};
+  const auto outcome = filehost::RunRuleFile(kProject + "/rules/compute_attributes.lua",
+                                             "rules/compute_attributes.lua", input, reader);
+  ASSERT_TRUE(outcome.Ok()) << outcome.error;
+  EXPECT_EQ(outcome.values, (std::vector<std::string>{"FLANGE", "PN-100", "FL-1", "piping-spec"}));
+  EXPECT_EQ(reads, (std::vector<std::pair<std::string, bool>>{{"V_PartNumber", false}, {"V_Name", true}}));
+}
+
+TEST(BusinessRule, WithoutComponentNameOrAttributes) {
+  const auto outcome = RunRule("compute_attributes.lua", {"COMPONENT", "ITEM-CODE"}, {}, std::nullopt);
+  ASSERT_TRUE(outcome.Ok()) << outcome.error;
+  EXPECT_EQ(outcome.values, (std::vector<std::string>{"HEADER", ""}));
+}
+
+TEST(BusinessRule, EmptyKeywordListGivesNoValues) {
+  const auto outcome = RunRule("compute_attributes.lua", {});
+  ASSERT_TRUE(outcome.Ok()) << outcome.error;
+  EXPECT_TRUE(outcome.values.empty());
+}
+
+TEST(BusinessRule, SandboxReachesNothingOutside) {
+  const std::vector<std::string> keywords(10, "K");
+  const auto outcome = RunRule("probe.lua", keywords);
+  ASSERT_TRUE(outcome.Ok()) << outcome.error;
+  EXPECT_EQ(outcome.values, std::vector<std::string>(10, "nil"));
+}
+
+TEST(BusinessRule, TextChunksStillLoad) {
+  const auto outcome = RunRule("loads_text.lua", {"K"});
+  ASSERT_TRUE(outcome.Ok()) << outcome.error;
+  EXPECT_EQ(outcome.values, std::vector<std::string>{"from text"});
+}
+
+struct FailingRule {
+  const char* file;
+  std::vector<std::string> keywords;
+  std::vector<std::string> fragments;  // all must appear in the message
+};
+
+TEST(BusinessRule, FailuresNameFileAndLine) {
+  const FailingRule cases[] = {
+      {"raises.lua", {"A"}, {"rules/raises.lua:3: no value for A"}},
+      {"raises_table.lua", {"A"}, {"rules/raises_table.lua:3: ", "error object of type table"}},
+      {"bad_index.lua", {"A"}, {"rules/bad_index.lua:2: attempt to index a nil value"}},
+      {"syntax.lua", {"A"}, {"rules/syntax.lua:2: "}},
+      {"wrong_count.lua", {"A", "B"}, {"rules/wrong_count.lua:4: the rule returned 1 values for 2 keywords"}},
+      {"not_text.lua", {"A", "B"}, {"rules/not_text.lua:4: value 2 (for keyword \"B\") is a number, not a text"}},
+      {"not_list.lua", {"A"}, {"rules/not_list.lua:2: the rule must return a list of texts", "string value"}},
+      {"keyed.lua", {"A", "B"}, {"rules/keyed.lua:1: the rule must return a list of 2 texts"}},
+      {"uses_io.lua", {"A"}, {"rules/uses_io.lua:1: ", "(global 'io')"}},
+      {"uses_os.lua", {"A"}, {"rules/uses_os.lua:1: ", "(global 'os')"}},
+      {"uses_require.lua", {"A"}, {"rules/uses_require.lua:1: ", "(global 'require')"}},
+      {"loads_bytecode.lua", {"A"}, {"rules/loads_bytecode.lua:2: ", "binary chunk"}},
+      {"bytecode.lua", {"A"}, {"rules/bytecode.lua: ", "binary chunk"}},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = RunRule(c.file, c.keywords);
+    EXPECT_FALSE(outcome.Ok()) << c.file;
+    EXPECT_TRUE(outcome.values.empty()) << c.file;
+    for (const auto& fragment : c.fragments)
+      EXPECT_NE(outcome.error.find(fragment), std::string::npos) << c.file << ": " << outcome.error;
+  }
+}
+
+TEST(BusinessRule, MissingScriptIsAnError) {
+  const auto outcome = RunRule("no_such_rule.lua", {"A"});
+  EXPECT_FALSE(outcome.Ok());
+  EXPECT_NE(outcome.error.find("rules/no_such_rule.lua: cannot read"), std::string::npos) << outcome.error;
+}
+
+TEST(BusinessRule, LimitsEndRunawayRules) {
+  filehost::RuleLimits small;
+  small.instructions = 1'000'000;
+  small.memory_bytes = std::size_t{2} << 20;
+  const FailingRule cases[] = {
+      {"runaway.lua", {"A"}, {"rules/runaway.lua:", "instruction budget"}},
+      {"runaway_pcall.lua", {"A"}, {"rules/runaway_pcall.lua:", "instruction budget"}},
+      {"memory_bomb.lua", {"A"}, {"rules/memory_bomb.lua:3: ", "memory limit of 2048 KiB"}},
+      {"huge_string.lua", {"A"}, {"rules/huge_string.lua:1: ", "memory limit"}},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = RunRule(c.file, c.keywords, small);
+    EXPECT_FALSE(outcome.Ok()) << c.file;
+    for (const auto& fragment : c.fragments)
+      EXPECT_NE(outcome.error.find(fragment), std::string::npos) << c.file << ": " << outcome.error;
+  }
+}
+
+TEST(BusinessRule, BindingNamesTheRule) {
+  EXPECT_EQ(filehost::RuleNameOfBinding("/p/rules/compute_attributes.lua"), "compute_attributes");
+  EXPECT_EQ(filehost::RuleNameOfBinding("rules/a.b.lua"), "a.b");
+  EXPECT_EQ(filehost::RuleNameOfBinding("plain"), "plain");
+}
+
+// The host side, reached the way the module reaches it.
+class RuleHost : public testing::Test {
+ protected:
+  void SetUp() override {
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(kProject, errors);
+    ASSERT_TRUE(session_) << (errors.empty() ? "" : errors[0].Render());
+  }
+  void Bind(const std::string& script) {
+    session_->GetSettings().business_rules[ORN_ROLE_COMPUTE_PCF_ATTRIBUTES] = kProject + "/rules/" + script;
+  }
+  ORNUnicodeString ResourceName() {
+    auto resource = QueryOnTransient<ORNIEnsSpecResource>("ORNPiping");
+    ORNUnicodeString name;
+    if (resource) (void)resource->GetResourceForRole(ORN_ROLE_COMPUTE_PCF_ATTRIBUTES, name);
+    return name;
+  }
+  std::unique_ptr<filehost::Session> session_;
+};
+
+class DesignObject : public orn::RefCounted, public ORNICkeObject {
+ public:
+  ORN_IMPLEMENT_UNKNOWN(ORNICkeObject)
+};
+
+ORNListValORNUnicodeString List(std::initializer_list<const char*> texts) {
+  ORNListValORNUnicodeString list;
+  for (const char* t : texts) list.Append(t);
+  return list;
+}
+
+TEST_F(RuleHost, RoleGivesTheBoundRule) {
+  EXPECT_EQ(ResourceName(), ORNUnicodeString("compute_attributes"));
+  auto resource = QueryOnTransient<ORNIEnsSpecResource>("ORNPiping");
+  ASSERT_TRUE(resource);
+  ORNUnicodeString name("stale");
+  EXPECT_EQ(resource->GetResourceForRole("NoSuchRole", name), E_FAIL);
+  EXPECT_TRUE(name.IsEmpty());
+  session_->GetFaults().FailOperation("ORNIEnsSpecResource::GetResourceForRole");
+  EXPECT_EQ(resource->GetResourceForRole(ORN_ROLE_COMPUTE_PCF_ATTRIBUTES, name), E_FAIL);
+}
+
+TEST_F(RuleHost, OnlyPlainNamesOfExistingRules) {
+  for (const char* name : {"no_such_rule", "../business_rule/rules/raises", "", ".hidden", "a/b"}) {
+    ORNPtr<ORNIEnsRuleContext> context;
+    ORNPtr<ORNIEnsComputationRule> rule;
+    EXPECT_EQ(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(name, context), E_FAIL) << name;
+    EXPECT_EQ(ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(name, rule), E_FAIL) << name;
+    EXPECT_FALSE(context);
+    EXPECT_FALSE(rule);
+  }
+}
+
+TEST_F(RuleHost, ExecuteFillsListAttributeValues) {
+  const ORNUnicodeString name = ResourceName();
+  ORNPtr<ORNIEnsRuleContext> context;
+  ORNPtr<ORNIEnsComputationRule> rule;
+  ASSERT_EQ(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(name, context), S_OK);
+  ASSERT_EQ(ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(name, rule), S_OK);
+  ORNUnicodeString rule_name;
+  ASSERT_EQ(context->GetRuleName(rule_name), S_OK);
+  EXPECT_TRUE(rule_name.IsIdentical(name));
+  ASSERT_EQ(context->SetListParameter(orn::rule::kListISOAttributeNames, List({"COMPONENT", "PIPING-SPEC"}), true),
+            S_OK);
+  ASSERT_EQ(context->SetListParameter(orn::rule::kComponentName, List({"VALVE"}), true), S_OK);
+  auto object = MakeObject<DesignObject>();
+  ASSERT_EQ(rule->Execute(object.Get(), context.Get(), {}), S_OK);
+  ORNListValORNUnicodeString values;
+  ASSERT_EQ(context->GetListParameter(orn::rule::kListAttributeValues, values), S_OK);
+  ASSERT_EQ(values.Size(), 2);
+  EXPECT_EQ(values.At1(1), ORNUnicodeString("VALVE"));
+  EXPECT_EQ(values.At1(2), ORNUnicodeString("piping-spec"));
+}
+
+TEST_F(RuleHost, FailingRuleLeavesNoValuesAndSaysWhere) {
+  Bind("raises.lua");
+  const ORNUnicodeString name = ResourceName();
+  ASSERT_EQ(name, ORNUnicodeString("raises"));
+  ORNPtr<ORNIEnsRuleContext> context;
+  ORNPtr<ORNIEnsComputationRule> rule;
+  ASSERT_EQ(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(name, context), S_OK);
+  ASSERT_EQ(ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(name, rule), S_OK);
+  ASSERT_EQ(context->SetListParameter(orn::rule::kListISOAttributeNames, List({"ITEM-CODE"}), true), S_OK);
+  // Values of an earlier run must not survive a failed one.
+  ASSERT_EQ(context->SetListParameter(orn::rule::kListAttributeValues, List({"stale"}), true), S_OK);
+  auto object = MakeObject<DesignObject>();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(rule->Execute(object.Get(), context.Get(), {}), E_FAIL);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("rules/raises.lua:3: no value for ITEM-CODE"), std::string::npos) << err;
+  ORNListValORNUnicodeString values;
+  EXPECT_EQ(context->GetListParameter(orn::rule::kListAttributeValues, values), E_FAIL);
+  EXPECT_EQ(values.Size(), 0);
+}
+
+TEST_F(RuleHost, ContextKeepsOrReplacesParameters) {
+  ORNPtr<ORNIEnsRuleContext> context;
+  ASSERT_EQ(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext("compute_attributes", context), S_OK);
+  ASSERT_EQ(context->SetListParameter("P", List({"a"}), true), S_OK);
+  EXPECT_EQ(context->SetListParameter("P", List({"b"}), false), E_FAIL);
+  ORNListValORNUnicodeString values;
+  ASSERT_EQ(context->GetListParameter("P", values), S_OK);
+  EXPECT_EQ(values.At1(1), ORNUnicodeString("a"));
+  ASSERT_EQ(context->SetListParameter("P", List({"b", "c"}), true), S_OK);
+  ASSERT_EQ(context->GetListParameter("P", values), S_OK);
+  EXPECT_EQ(values.Size(), 2);
+  EXPECT_EQ(context->GetListParameter("Q", values), E_FAIL);
+  EXPECT_EQ(values.Size(), 0);
+}
+
+}  // namespace
