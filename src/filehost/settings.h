@@ -1,9 +1,11 @@
-// The project's project.toml as the host holds it.
+// The project's project.toml as the host holds it. The format is described
+// in docs/project-format.md.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "filehost/load_error.h"
@@ -13,8 +15,10 @@ namespace filehost {
 enum class TextEncoding { Utf8, Windows1252 };
 enum class RecordMode { Off, Capture, Replay };
 
-// Everything project.toml configures. Paths are as written in the file,
-// relative ones resolved against the project directory at load time.
+// Everything project.toml configures. Relative paths are resolved against the
+// project directory at load time; an empty path stays empty ("not set").
+// The runtime services may change the ISOGEN paths of a session (the host's
+// setters); the file itself is never written.
 class Settings {
  public:
   // [isogen]
@@ -29,20 +33,31 @@ class Settings {
   std::map<std::string, bool> switches;
   // [environment]: overrides of the process environment seen by the module.
   std::map<std::string, std::string> environment;
+  // [environment] names set to false: unset for the module even when the
+  // process environment has them.
+  std::set<std::string> environment_unset;
 
   // [host]
   RecordMode record_mode = RecordMode::Off;
   TextEncoding encoding = TextEncoding::Utf8;
   bool crlf = false;
+  std::optional<bool> preference_flag;  // empty: the host has no preference object
+  // [host.record_versions]: behaviour name -> recorded version.
+  std::map<std::string, int> record_versions;
+
+  // [user]
   std::string current_user_id;
   std::string current_user_full_name;
-  std::optional<bool> preference_flag;  // empty: the host has no preference object
 
   // [rules]: business-rule role -> script path.
   std::map<std::string, std::string> business_rules;
 };
 
-// Loads the project's project.toml; problems are appended to `errors`.
+// Name of the settings file inside a project directory.
+inline constexpr const char* kSettingsFileName = "project.toml";
+
+// Loads the project's project.toml; problems are appended to `errors`. A
+// project without the file gets the defaults above.
 std::unique_ptr<Settings> LoadSettings(const std::string& project_dir, LoadErrors& errors);
 
 }  // namespace filehost

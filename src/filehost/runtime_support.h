@@ -1,0 +1,39 @@
+// Helpers shared by the runtime services: the session they answer from, the
+// failure injection seam and the exception barrier of each entry point.
+#pragma once
+
+#include <exception>
+#include <new>
+#include <string_view>
+
+#include "filehost/session.h"
+#include "filehost/settings.h"
+#include "host/result.h"
+
+namespace filehost::runtime {
+
+// The settings of the current session, or null when no project is open.
+inline Settings* CurrentSettings() {
+  Session* s = Session::Current();
+  return s ? &s->GetSettings() : nullptr;
+}
+
+// Whether the test asked the named operation ("Class::Operation") to fail.
+inline bool Injected(std::string_view operation) {
+  Session* s = Session::Current();
+  return s != nullptr && s->GetFaults().ShouldFail(operation);
+}
+
+// Runs `body` so that no exception crosses the host interface.
+template <class Body>
+HRESULT Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+}  // namespace filehost::runtime
