@@ -1,6 +1,8 @@
 // Runtime services of the file-backed host: switches, settings, environment,
 // record mode, processes, time, 8-bit texts, paths, preference and user.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -191,7 +193,11 @@ class StartProcess : public testing::Test {
     return parts;
   }
   void TearDown() override { std::filesystem::remove(out_); }
-  std::string out_ = (std::filesystem::temp_directory_path() / "pcfgen-hB-argv.bin").string();
+  // One file per test and process, so that tests run in parallel do not meet.
+  std::string out_ = (std::filesystem::temp_directory_path() /
+                      ("pcfgen-argv-" + std::to_string(::getpid()) + "-" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin"))
+                         .string();
 };
 
 TEST_F(StartProcess, ArgumentsArriveUnchangedWithoutAShell) {
