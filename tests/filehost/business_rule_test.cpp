@@ -42,6 +42,23 @@ TEST(BusinessRule, ComputesOneTextPerKeyword) {
   EXPECT_EQ(reads, (std::vector<std::pair<std::string, bool>>{{"V_PartNumber", false}, {"V_Name", true}}));
 }
 
+TEST(BusinessRule, DemoPlantRuleRuns) {
+  const filehost::RuleAttributeReader reader = [](const std::string& name,
+                                                  bool instance) -> std::optional<std::string> {
+    if (instance) return std::nullopt;
+    if (name == "V_DesignPressure") return "16 bar";
+    if (name == "V_DesignTemperature") return "120 C";
+    if (name == "V_Fabrication") return "SHOP";
+    return std::nullopt;
+  };
+  const filehost::RuleInput input{{"COMPONENT-ATTRIBUTE1", "COMPONENT-ATTRIBUTE2", "COMPONENT-ATTRIBUTE3", "SKEY"},
+                                  "FLANGE"};
+  const auto outcome = filehost::RunRuleFile(PCFGEN_SOURCE_DIR "/examples/demo-plant/rules/compute_attributes.lua",
+                                             "rules/compute_attributes.lua", input, reader);
+  ASSERT_TRUE(outcome.Ok()) << outcome.error;
+  EXPECT_EQ(outcome.values, (std::vector<std::string>{"16 bar / 120 C", "SHOP FABRICATED", "FLANGE", ""}));
+}
+
 TEST(BusinessRule, WithoutComponentNameOrAttributes) {
   const auto outcome = RunRule("compute_attributes.lua", {"COMPONENT", "ITEM-CODE"}, {}, std::nullopt);
   ASSERT_TRUE(outcome.Ok()) << outcome.error;

@@ -1,0 +1,38 @@
+-- Company rule of the demo plant: computes the PCF attributes whose source is
+-- KORVELANDIUM-DEFINED in tables/ISOAttributeMapping.csv. See docs/business-rules.md.
+
+-- "16 bar / 120 C" from the design conditions, when the object has both.
+local function design_conditions()
+  local pressure = attribute("V_DesignPressure")
+  local temperature = attribute("V_DesignTemperature")
+  if pressure and temperature then return pressure .. " / " .. temperature end
+  return ""
+end
+
+-- Shop or field, from the fabrication attribute of the part.
+local function fabrication()
+  local where = attribute("V_Fabrication")
+  if where == "SHOP" then return "SHOP FABRICATED" end
+  if where == "FIELD" then return "FIELD FIT" end
+  return ""
+end
+
+-- The record the values are for ("FLANGE", "VALVE", ...); none for the header.
+local function record_kind()
+  return ComponentName or ""
+end
+
+local by_keyword = {
+  ["COMPONENT-ATTRIBUTE1"] = design_conditions,
+  ["COMPONENT-ATTRIBUTE2"] = fabrication,
+  ["COMPONENT-ATTRIBUTE3"] = record_kind,
+}
+
+-- One text per keyword, in the order asked. "" means no value: the keyword is
+-- then reported as missing when the record is written.
+local values = {}
+for i, keyword in ipairs(ListISOAttributeNames) do
+  local compute = by_keyword[keyword]
+  values[i] = compute and compute() or ""
+end
+return values
