@@ -54,6 +54,19 @@ class ORNISptSupportDefinitionOcc : public ORNBaseUnknown {
   ORN_DECLARE_IID(ORNISptSupportDefinitionOcc);
 };
 
+class ORNIEnsEquipment : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIEnsEquipment);
+};
+
+// A logical line: the pipeline a part is drawn on, whatever its spools.
+class ORNIEnsLogicalLine : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIEnsLogicalLine);
+  // Members of the line in their stored order; `value` selects which (2: the parts).
+  virtual HRESULT ListLineMembers(int value, ORNListValORNBaseUnknown_var* members) = 0;
+};
+
 // A fluid route occurrence. The generator leaves out the objects for which
 // the question answers yes.
 class ORNIFluRouteOcc : public ORNBaseUnknown {
@@ -87,6 +100,8 @@ class ORNIPLMNavOccurrence : public ORNBaseUnknown {
   virtual HRESULT GetReference(ORNBaseUnknown** reference) = 0;
   virtual HRESULT ListChildren(ORNListValORNBaseUnknown_var* children) = 0;
   virtual HRESULT GetParent(ORNBaseUnknown** parent) = 0;
+  // The logical line the occurrence is drawn on; S_OK with null when none.
+  virtual HRESULT GetLineObject(ORNBaseUnknown** line) = 0;
 };
 
 class ORNEnsPLMServices {

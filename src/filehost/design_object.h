@@ -1,0 +1,73 @@
+// Design objects of model.json handed to the module as host objects: one
+// class answering the design interfaces of the object's kinds.
+#pragma once
+
+#include <memory>
+
+#include "filehost/model_data.h"
+#include "host/design.h"
+
+namespace filehost {
+
+class DesignObject final : public orn::RefCounted,
+                           public ORNIEnsObject,
+                           public ORNIEnsAttribute,
+                           public ORNIEnsRoute,
+                           public ORNIFluRouteOcc,
+                           public ORNIEnsInsulation,
+                           public ORNIEnsSpool,
+                           public ORNISptSupportDefinitionOcc,
+                           public ORNIEnsEquipment,
+                           public ORNIEnsPhysical,
+                           public ORNIEnsGroupable,
+                           public ORNIEnsLogicalLine,
+                           public ORNIPLMNavOccurrence {
+ public:
+  // The host object of `index`: the live one while anyone holds it, else a new one.
+  static ORNPtr<ORNBaseUnknown> Get(const std::shared_ptr<const ModelData>& model, ObjectIndex index);
+  // The model object behind a host object, or null when it is not one of ours.
+  static const DesignObject* From(ORNBaseUnknown* object);
+
+  const ObjectData& Data() const { return model_->objects[static_cast<std::size_t>(index_)]; }
+  const ModelData& Model() const { return *model_; }
+  ObjectIndex Index() const { return index_; }
+  ORNBaseUnknown* Base() { return static_cast<ORNIEnsObject*>(this); }
+  // Another object of the same model as a host object.
+  ORNPtr<ORNBaseUnknown> Other(ObjectIndex index) const { return Get(model_, index); }
+
+  HRESULT QueryInterface(const ORNIID& iid, void** out) override;
+  unsigned long AddRef() override { return AddRefImpl(); }
+  unsigned long Release() override { return ReleaseImpl(); }
+
+  // ORNIEnsObject
+  HRESULT GetTypeName(ORNUnicodeString* type_name) override;
+  HRESULT GetTypeInterface(const ORNUnicodeString& type_name, const ORNIID& iid, void** out) override;
+  // ORNIEnsAttribute
+  HRESULT GetAttributeParm(const ORNUnicodeString& name, ORNICkeParm** parm) override;
+  // ORNIFluRouteOcc
+  HRESULT IsRouteOnly(bool* yes) override;
+  // ORNIEnsPhysical
+  HRESULT GetParentSpool(ORNBaseUnknown** spool) override;
+  // ORNIEnsGroupable
+  HRESULT ListMembers(ORNListValORNBaseUnknown_var* members) override;
+  HRESULT ListGroups(ORNListValORNBaseUnknown_var* groups) override;
+  // ORNIEnsLogicalLine
+  HRESULT ListLineMembers(int value, ORNListValORNBaseUnknown_var* members) override;
+  // ORNIPLMNavOccurrence
+  HRESULT GetReference(ORNBaseUnknown** reference) override;
+  HRESULT ListChildren(ORNListValORNBaseUnknown_var* children) override;
+  HRESULT GetParent(ORNBaseUnknown** parent) override;
+  HRESULT GetLineObject(ORNBaseUnknown** line) override;
+
+ private:
+  DesignObject(std::shared_ptr<const ModelData> model, ObjectIndex index);
+  ~DesignObject() override;
+
+  HRESULT HandOut(ObjectIndex index, ORNBaseUnknown** out) const;
+  HRESULT HandOutList(const std::vector<ObjectIndex>& indices, ORNListValORNBaseUnknown_var* list) const;
+
+  std::shared_ptr<const ModelData> model_;
+  ObjectIndex index_;
+};
+
+}  // namespace filehost

@@ -1,0 +1,135 @@
+// The design model as plain data: what model.json holds after loading, with
+// every cross reference resolved to an index.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace filehost {
+
+class DesignObject;
+
+using ObjectIndex = std::int32_t;
+inline constexpr ObjectIndex kNoObject = -1;
+
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+};
+
+// Attribute name and value text, in the order the file gives them.
+using AttributeList = std::vector<std::pair<std::string, std::string>>;
+
+// What an object is in the file; decides its default kinds and type name.
+enum class Role { Root, Pipeline, Part, Spool, Equipment, Insulation, Group, Reference };
+
+// Kinds an object answers as interfaces.
+enum class ObjectKind : unsigned {
+  Route = 1U << 0,        // ORNIEnsRoute and ORNIFluRouteOcc
+  Insulation = 1U << 1,   // ORNIEnsInsulation
+  Spool = 1U << 2,        // ORNIEnsSpool
+  Support = 1U << 3,      // ORNISptSupportDefinitionOcc
+  Physical = 1U << 4,     // ORNIEnsPhysical
+  Groupable = 1U << 5,    // ORNIEnsGroupable
+  Occurrence = 1U << 6,   // ORNIPLMNavOccurrence
+  Equipment = 1U << 7,    // ORNIEnsEquipment
+  LogicalLine = 1U << 8,  // ORNIEnsLogicalLine
+};
+
+constexpr unsigned Bit(ObjectKind k) { return static_cast<unsigned>(k); }
+
+struct PortData {
+  std::string name;  // unique within its object; "1", "2", … by default
+  Vec3 position;     // mm, global
+  Vec3 direction;    // unit length, pointing out of the part
+  ObjectIndex connected_object = kNoObject;
+  std::int32_t connected_port = -1;  // 0-based index into that object's ports
+  AttributeList attributes;
+  int line = 0;
+};
+
+struct RouteSupport {
+  ObjectIndex support = kNoObject;
+  std::int32_t point = 0;  // 1-based route point index
+};
+
+struct RouteBranch {
+  ObjectIndex part = kNoObject;  // the part on the branch (an olet, a stub-in pipe)
+  std::int32_t port = -1;        // 0-based index into that part's ports
+  Vec3 point;                    // mm, where the branch sits on this route
+};
+
+struct RouteData {
+  std::vector<Vec3> points;              // mm, first end to last end
+  std::vector<std::string> end_styles;   // first and last end, may be empty
+  std::vector<RouteSupport> supports;
+  std::vector<RouteBranch> branches;
+  std::vector<Vec3> split_points;
+  bool route_only = false;
+};
+
+// Placement of a part: origin and axes in global co-ordinates.
+struct Frame {
+  Vec3 origin;
+  Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+};
+
+struct TappingData {
+  bool at_key_point = false;
+  std::vector<std::int32_t> ports;  // 0-based indices into the part's ports
+};
+
+struct ObjectData {
+  std::string id;
+  Role role = Role::Part;
+  std::string type_name;
+  std::string late_type;
+  unsigned kinds = 0;
+  std::string name;  // instance name
+  std::string discipline;
+  std::string part_number;
+  AttributeList attributes;  // instance attributes, or a reference's own
+  ObjectIndex reference = kNoObject;
+  ObjectIndex parent = kNoObject;    // occurrence tree
+  ObjectIndex pipeline = kNoObject;  // parts: the pipeline holding them
+  ObjectIndex spool = kNoObject;     // parts: their spool
+  std::vector<ObjectIndex> children;  // occurrence tree, in order
+  std::vector<ObjectIndex> members;   // groups, pipelines, spools: their members in order
+  std::vector<ObjectIndex> groups;    // what this object is a member of, in order
+  std::vector<PortData> ports;
+  std::unique_ptr<RouteData> route;
+  std::optional<Frame> frame;
+  std::vector<ObjectIndex> insulations;    // parts: their insulation objects
+  std::int32_t segment_from = 0, segment_to = 0;  // insulation: pieces from..to-1 of the route
+  std::vector<Vec3> extremities;           // insulation: its two end points
+  std::optional<TappingData> tapping;
+  int line = 0;
+
+  bool Has(ObjectKind k) const { return (kinds & Bit(k)) != 0; }
+  const std::string* FindAttribute(std::string_view attribute) const {
+    for (const auto& [n, v] : attributes)
+      if (n == attribute) return &v;
+    return nullptr;
+  }
+};
+
+struct ModelData {
+  std::vector<ObjectData> objects;
+  std::unordered_map<std::string, ObjectIndex> by_id;
+  ObjectIndex root = kNoObject;
+  std::vector<ObjectIndex> pipelines, spools, equipment, groups;
+  // Host objects alive now, one per model object at most, so the same object
+  // is the same pointer while anyone holds it. Not owning.
+  mutable std::vector<DesignObject*> live;
+
+  ObjectIndex Find(std::string_view id) const {
+    auto it = by_id.find(std::string(id));
+    return it == by_id.end() ? kNoObject : it->second;
+  }
+};
+
+}  // namespace filehost

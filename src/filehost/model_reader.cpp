@@ -1,0 +1,831 @@
+// Reading model.json: field checks with the line and JSON path of each
+// problem, then a second pass that resolves ids and connections.
+#include "filehost/model_reader.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+#include "filehost/json_tree.h"
+
+namespace filehost {
+namespace {
+
+using json::Kind;
+using json::Node;
+
+constexpr const char* kOccurrenceLateType = "WPXOccurrence";
+constexpr const char* kReferenceLateType = "WPXReference";
+
+struct KindName {
+  const char* name;
+  ObjectKind kind;
+};
+constexpr KindName kKindNames[] = {
+    {"route", ObjectKind::Route},           {"insulation", ObjectKind::Insulation},
+    {"spool", ObjectKind::Spool},           {"support", ObjectKind::Support},
+    {"physical", ObjectKind::Physical},     {"groupable", ObjectKind::Groupable},
+    {"occurrence", ObjectKind::Occurrence}, {"equipment", ObjectKind::Equipment},
+    {"logical_line", ObjectKind::LogicalLine},
+};
+
+unsigned DefaultKinds(Role role) {
+  switch (role) {
+    case Role::Root: return Bit(ObjectKind::Occurrence) | Bit(ObjectKind::Groupable);
+    case Role::Pipeline:
+      return Bit(ObjectKind::Occurrence) | Bit(ObjectKind::Groupable) | Bit(ObjectKind::LogicalLine);
+    case Role::Part: return Bit(ObjectKind::Occurrence) | Bit(ObjectKind::Physical) | Bit(ObjectKind::Groupable);
+    case Role::Spool: return Bit(ObjectKind::Occurrence) | Bit(ObjectKind::Spool) | Bit(ObjectKind::Groupable);
+    case Role::Equipment:
+      return Bit(ObjectKind::Occurrence) | Bit(ObjectKind::Equipment) | Bit(ObjectKind::Physical) |
+             Bit(ObjectKind::Groupable);
+    case Role::Insulation: return Bit(ObjectKind::Occurrence) | Bit(ObjectKind::Insulation);
+    case Role::Group: return Bit(ObjectKind::Groupable);
+    case Role::Reference: return 0;
+  }
+  return 0;
+}
+
+const char* DefaultType(Role role) {
+  switch (role) {
+    case Role::Root: return "ORNProduct";
+    case Role::Pipeline: return "ORNPipingLine";
+    case Role::Spool: return "ORNSpool";
+    case Role::Insulation: return "ORNInsulation";
+    case Role::Group: return "ORNGroup";
+    case Role::Part:
+    case Role::Equipment:
+    case Role::Reference: return "";
+  }
+  return "";
+}
+
+const char* RoleName(Role role) {
+  switch (role) {
+    case Role::Root: return "the root";
+    case Role::Pipeline: return "a pipeline";
+    case Role::Part: return "a part";
+    case Role::Spool: return "a spool";
+    case Role::Equipment: return "an equipment item";
+    case Role::Insulation: return "an insulation";
+    case Role::Group: return "a group";
+    case Role::Reference: return "a reference";
+  }
+  return "an object";
+}
+
+std::string Join(std::initializer_list<const char*> names) {
+  std::string out;
+  for (const char* n : names) {
+    if (!out.empty()) out += ", ";
+    out += n;
+  }
+  return out;
+}
+
+std::string Child(const std::string& path, std::string_view segment) {
+  std::string p = path;
+  json::AppendPointer(p, segment);
+  return p;
+}
+std::string Child(const std::string& path, std::size_t index) { return Child(path, std::to_string(index)); }
+
+// A cross reference written as an id, resolved once every object is known.
+struct Pending {
+  enum class What { Reference, Spool, Support, Branch, Member, Connection };
+  What what;
+  ObjectIndex from;
+  std::int32_t slot;  // port, support or branch index
+  std::string target;
+  std::string path;
+  int line;
+};
+
+class Reader {
+ public:
+  Reader(const std::string& file, LoadErrors& errors, ModelData& model)
+      : file_(file), errors_(errors), m_(model) {}
+
+  void Run(const Node& top) {
+    const std::string path;
+    if (!ExpectKind(top, Kind::Object, "the model", "", top.line)) return;
+    CheckFields(top, path, "the model",
+                {"format", "units", "description", "comment", "root", "references", "spools", "equipment",
+                 "pipelines", "groups"});
+    if (const Node* f = Field(top, "format", path, Kind::Number)) {
+      const auto v = Integer(*f, Child(path, "format"), "format");
+      if (v && *v > kModelFormat)
+        Error(LoadError::Value(file_, Child(path, "format"),
+                               "the file is written in format " + std::to_string(*v) + "; this pcfgen reads format " +
+                                   std::to_string(kModelFormat) + " and older",
+                               f->line));
+      else if (v && *v < 1)
+        Error(LoadError::Value(file_, Child(path, "format"), "the format is a positive whole number", f->line));
+    }
+    if (const Node* u = Field(top, "units", path, Kind::String); u && u->text != "mm")
+      Error(LoadError::Value(file_, Child(path, "units"), "units must be \"mm\" (found \"" + u->text + "\")",
+                             u->line));
+    (void)Field(top, "description", path, Kind::String);
+
+    if (const Node* r = Field(top, "root", path, Kind::Object)) m_.root = ReadObject(*r, Child(path, "root"), Role::Root);
+    if (m_.root == kNoObject) {
+      m_.root = NewObject(Role::Root, "ROOT", top.line);
+      m_.objects[Idx(m_.root)].type_name = DefaultType(Role::Root);
+      m_.objects[Idx(m_.root)].late_type = kOccurrenceLateType;
+      m_.objects[Idx(m_.root)].kinds = DefaultKinds(Role::Root);
+      m_.by_id.emplace("ROOT", m_.root);
+    }
+    ForEach(top, "references", path, Role::Reference, nullptr);
+    ForEach(top, "spools", path, Role::Spool, &m_.spools);
+    ForEach(top, "equipment", path, Role::Equipment, &m_.equipment);
+    ForEach(top, "pipelines", path, Role::Pipeline, &m_.pipelines);
+    ForEach(top, "groups", path, Role::Group, &m_.groups);
+    Resolve();
+    GiveImplicitReferences();
+  }
+
+ private:
+  static std::size_t Idx(ObjectIndex i) { return static_cast<std::size_t>(i); }
+
+  void Error(LoadError e) { errors_.push_back(std::move(e)); }
+
+  bool ExpectKind(const Node& n, Kind want, const std::string& what, const std::string& path, int line) {
+    if (n.kind == want) return true;
+    Error(LoadError::Schema(file_, path,
+                            "expected " + std::string(json::KindName(want)) + " for " + what + ", found " +
+                                json::KindName(n.kind),
+                            line));
+    return false;
+  }
+
+  // Unknown members are errors: a misspelt field would otherwise be ignored silently.
+  void CheckFields(const Node& obj, const std::string& path, const std::string& what,
+                   std::initializer_list<const char*> allowed) {
+    for (std::size_t i = 0; i < obj.keys.size(); ++i) {
+      bool known = false;
+      for (const char* a : allowed) known = known || obj.keys[i] == a;
+      if (!known)
+        Error(LoadError::Schema(file_, Child(path, obj.keys[i]),
+                                "unknown field \"" + obj.keys[i] + "\" in " + what + " (it takes: " + Join(allowed) + ")",
+                                obj.key_lines[i]));
+    }
+  }
+
+  // The member `key` when present and of kind `want`; a wrong kind is reported.
+  const Node* Field(const Node& obj, const char* key, const std::string& path, Kind want) {
+    const Node* n = obj.Find(key);
+    if (n == nullptr) return nullptr;
+    if (!ExpectKind(*n, want, std::string("\"") + key + "\"", Child(path, key), n->line)) return nullptr;
+    return n;
+  }
+
+  const Node* Required(const Node& obj, const char* key, const std::string& path, Kind want, const std::string& what) {
+    if (obj.Find(key) == nullptr) {
+      Error(LoadError::Schema(file_, path, "missing field \"" + std::string(key) + "\" (" + what + " needs one)",
+                              obj.line));
+      return nullptr;
+    }
+    return Field(obj, key, path, want);
+  }
+
+  std::optional<std::int32_t> Integer(const Node& n, const std::string& path, const char* what) {
+    if (n.kind != Kind::Number || std::floor(n.number) != n.number ||
+        std::fabs(n.number) > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+      Error(LoadError::Value(file_, path, std::string("expected a whole number for \"") + what + "\"", n.line));
+      return std::nullopt;
+    }
+    return static_cast<std::int32_t>(n.number);
+  }
+
+  std::optional<Vec3> Point(const Node& n, const std::string& path, const std::string& what) {
+    if (n.kind != Kind::Array || n.items.size() != 3) {
+      Error(LoadError::Schema(file_, path, "expected [x, y, z] (three numbers) for " + what + ", found " +
+                                               (n.kind == Kind::Array ? std::to_string(n.items.size()) + " values"
+                                                                      : std::string(json::KindName(n.kind))),
+                              n.line));
+      return std::nullopt;
+    }
+    double v[3] = {0, 0, 0};
+    bool ok = true;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (n.items[i].kind != Kind::Number) {
+        Error(LoadError::Schema(file_, Child(path, i),
+                                "expected a number in " + what + ", found " + json::KindName(n.items[i].kind),
+                                n.items[i].line));
+        ok = false;
+      } else {
+        v[i] = n.items[i].number;
+      }
+    }
+    if (!ok) return std::nullopt;
+    return Vec3{v[0], v[1], v[2]};
+  }
+
+  // A unit vector; a zero vector has no direction and is refused.
+  std::optional<Vec3> Direction(const Node& n, const std::string& path, const std::string& what) {
+    auto v = Point(n, path, what);
+    if (!v) return std::nullopt;
+    const double len = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+    if (!(len > 1e-9)) {
+      Error(LoadError::Value(file_, path, what + " must not be a zero vector", n.line));
+      return std::nullopt;
+    }
+    return Vec3{v->x / len, v->y / len, v->z / len};
+  }
+
+  ObjectIndex NewObject(Role role, std::string id, int line) {
+    ObjectData o;
+    o.id = std::move(id);
+    o.role = role;
+    o.line = line;
+    m_.objects.push_back(std::move(o));
+    return static_cast<ObjectIndex>(m_.objects.size() - 1);
+  }
+
+  bool RegisterId(ObjectIndex index, const std::string& path, int line) {
+    const std::string& id = m_.objects[Idx(index)].id;
+    auto [it, fresh] = m_.by_id.emplace(id, index);
+    if (!fresh) {
+      Error(LoadError::Duplicate(file_, Child(path, "id"),
+                                 "duplicate id \"" + id + "\" (first given at line " +
+                                     std::to_string(m_.objects[Idx(it->second)].line) + ")",
+                                 line));
+      return false;
+    }
+    return true;
+  }
+
+  bool ValidId(const Node& n, const std::string& path) {
+    if (n.text.empty()) {
+      Error(LoadError::Value(file_, path, "an id must not be empty", n.line));
+      return false;
+    }
+    if (n.text.find(':') != std::string::npos) {
+      Error(LoadError::Value(file_, path, "an id must not contain ':' (it separates an id from a port name)", n.line));
+      return false;
+    }
+    return true;
+  }
+
+  void ForEach(const Node& top, const char* key, const std::string& path, Role role, std::vector<ObjectIndex>* list) {
+    const Node* arr = Field(top, key, path, Kind::Array);
+    if (arr == nullptr) return;
+    const std::string base = Child(path, key);
+    for (std::size_t i = 0; i < arr->items.size(); ++i) {
+      const ObjectIndex o = ReadObject(arr->items[i], Child(base, i), role);
+      if (o != kNoObject && list != nullptr) list->push_back(o);
+    }
+  }
+
+  // Fields every object takes, then those of its role.
+  ObjectIndex ReadObject(const Node& n, const std::string& path, Role role, ObjectIndex owner = kNoObject) {
+    const std::string what = RoleName(role);
+    if (!ExpectKind(n, Kind::Object, what, path, n.line)) return kNoObject;
+    switch (role) {
+      case Role::Root:
+        CheckFields(n, path, what, {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "comment"});
+        break;
+      case Role::Pipeline:
+        CheckFields(n, path, what,
+                    {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline", "parts",
+                     "comment"});
+        break;
+      case Role::Part:
+        CheckFields(n, path, what,
+                    {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline",
+                     "part_number", "spool", "ports", "route", "frame", "insulation", "tapping", "comment"});
+        break;
+      case Role::Spool:
+        CheckFields(n, path, what,
+                    {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "part_number", "comment"});
+        break;
+      case Role::Equipment:
+        CheckFields(n, path, what,
+                    {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline",
+                     "part_number", "ports", "frame", "comment"});
+        break;
+      case Role::Insulation:
+        CheckFields(n, path, what,
+                    {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "segments",
+                     "extremities", "comment"});
+        break;
+      case Role::Group:
+        CheckFields(n, path, what, {"id", "type", "name", "late_type", "kinds", "attributes", "members", "comment"});
+        break;
+      case Role::Reference:
+        CheckFields(n, path, what,
+                    {"id", "type", "name", "late_type", "attributes", "discipline", "part_number", "comment"});
+        break;
+    }
+    (void)Field(n, "comment", path, Kind::String);
+
+    // An inline reference may leave out its id; it then takes its owner's.
+    std::string id;
+    const bool inline_reference = role == Role::Reference && owner != kNoObject;
+    if (inline_reference && n.Find("id") == nullptr) {
+      id = m_.objects[Idx(owner)].id + "#ref";
+    } else if (const Node* idn = Required(n, "id", path, Kind::String, what)) {
+      if (!ValidId(*idn, Child(path, "id"))) return kNoObject;
+      id = idn->text;
+    } else {
+      return kNoObject;
+    }
+    const ObjectIndex index = NewObject(role, id, n.line);
+    // A duplicate is still read through, so the rest of its problems show too.
+    if (!(inline_reference && n.Find("id") == nullptr)) (void)RegisterId(index, path, n.line);
+
+    std::string type = DefaultType(role);
+    if (role == Role::Reference && owner != kNoObject) type = m_.objects[Idx(owner)].type_name;
+    const bool type_required = role == Role::Part || role == Role::Equipment;
+    if (const Node* t = type_required ? Required(n, "type", path, Kind::String, what)
+                                      : Field(n, "type", path, Kind::String))
+      type = t->text;
+    if (role == Role::Reference && type.empty()) type = "ORNReference";
+    std::string late = role == Role::Reference ? kReferenceLateType : kOccurrenceLateType;
+    if (const Node* l = Field(n, "late_type", path, Kind::String)) late = l->text;
+    unsigned kinds = DefaultKinds(role);
+    if (const Node* k = Field(n, "kinds", path, Kind::Array)) kinds |= Kinds(*k, Child(path, "kinds"));
+
+    std::string name, discipline, part_number;
+    if (const Node* s = Field(n, "name", path, Kind::String)) name = s->text;
+    if (const Node* s = Field(n, "discipline", path, Kind::String)) discipline = s->text;
+    if (const Node* s = Field(n, "part_number", path, Kind::String)) part_number = s->text;
+    AttributeList attributes;
+    if (const Node* a = Field(n, "attributes", path, Kind::Object)) attributes = Attributes(*a, Child(path, "attributes"));
+    if (name.empty())
+      for (const auto& [k, v] : attributes)
+        if (k == "V_Name") name = v;
+    if (name.empty()) name = id;
+    {
+      ObjectData& o = m_.objects[Idx(index)];
+      o.type_name = std::move(type);
+      o.late_type = std::move(late);
+      o.kinds = kinds;
+      o.name = std::move(name);
+      o.discipline = std::move(discipline);
+      o.part_number = std::move(part_number);
+      o.attributes = std::move(attributes);
+      if (role != Role::Reference && role != Role::Group) {
+        o.parent = role == Role::Root ? kNoObject : owner != kNoObject ? owner : m_.root;
+        if (o.parent != kNoObject) m_.objects[Idx(o.parent)].children.push_back(index);
+      }
+    }
+
+    if (const Node* r = n.Find("reference")) ReadReferenceField(*r, Child(path, "reference"), index);
+    if (const Node* p = Field(n, "ports", path, Kind::Array)) ReadPorts(*p, Child(path, "ports"), index);
+    if (const Node* f = Field(n, "frame", path, Kind::Object)) ReadFrame(*f, Child(path, "frame"), index);
+    if (role == Role::Pipeline) ReadParts(n, path, index);
+    if (role == Role::Part) ReadPartExtras(n, path, index);
+    if (role == Role::Insulation) ReadInsulationExtras(n, path, index);
+    if (role == Role::Group)
+      if (const Node* mem = Field(n, "members", path, Kind::Array)) {
+        for (std::size_t i = 0; i < mem->items.size(); ++i) {
+          const Node& item = mem->items[i];
+          if (ExpectKind(item, Kind::String, "a member id", Child(Child(path, "members"), i), item.line))
+            pending_.push_back({Pending::What::Member, index, 0, item.text, Child(Child(path, "members"), i), item.line});
+        }
+      }
+    return index;
+  }
+
+  unsigned Kinds(const Node& arr, const std::string& path) {
+    unsigned kinds = 0;
+    for (std::size_t i = 0; i < arr.items.size(); ++i) {
+      const Node& k = arr.items[i];
+      if (!ExpectKind(k, Kind::String, "a kind", Child(path, i), k.line)) continue;
+      bool found = false;
+      for (const auto& kn : kKindNames)
+        if (k.text == kn.name) {
+          kinds |= Bit(kn.kind);
+          found = true;
+        }
+      if (!found)
+        Error(LoadError::Value(file_, Child(path, i),
+                               "unknown kind \"" + k.text +
+                                   "\" (kinds: route, insulation, spool, support, physical, groupable, occurrence, "
+                                   "equipment, logical_line)",
+                               k.line));
+    }
+    return kinds;
+  }
+
+  AttributeList Attributes(const Node& obj, const std::string& path) {
+    AttributeList out;
+    out.reserve(obj.keys.size());
+    for (std::size_t i = 0; i < obj.keys.size(); ++i) {
+      const Node& v = obj.items[i];
+      if (obj.keys[i].empty()) {
+        Error(LoadError::Value(file_, Child(path, ""), "an attribute name must not be empty", obj.key_lines[i]));
+        continue;
+      }
+      if (v.kind != Kind::String && v.kind != Kind::Number && v.kind != Kind::Bool) {
+        Error(LoadError::Schema(file_, Child(path, obj.keys[i]),
+                                "expected a string, number or boolean for attribute \"" + obj.keys[i] + "\", found " +
+                                    json::KindName(v.kind),
+                                v.line));
+        continue;
+      }
+      out.emplace_back(obj.keys[i], v.text);
+    }
+    return out;
+  }
+
+  void ReadReferenceField(const Node& r, const std::string& path, ObjectIndex owner) {
+    if (r.kind == Kind::String) {
+      pending_.push_back({Pending::What::Reference, owner, 0, r.text, path, r.line});
+    } else if (r.kind == Kind::Object) {
+      const ObjectIndex ref = ReadObject(r, path, Role::Reference, owner);
+      if (ref != kNoObject) m_.objects[Idx(owner)].reference = ref;
+    } else {
+      Error(LoadError::Schema(file_, path,
+                              std::string("expected a reference id (a string) or an inline reference (an object) for "
+                                          "\"reference\", found ") +
+                                  json::KindName(r.kind),
+                              r.line));
+    }
+  }
+
+  void ReadPorts(const Node& arr, const std::string& path, ObjectIndex owner) {
+    std::vector<PortData> ports;
+    for (std::size_t i = 0; i < arr.items.size(); ++i) {
+      const Node& p = arr.items[i];
+      const std::string pp = Child(path, i);
+      if (!ExpectKind(p, Kind::Object, "a port", pp, p.line)) continue;
+      CheckFields(p, pp, "a port", {"name", "position", "direction", "connected", "attributes", "comment"});
+      (void)Field(p, "comment", pp, Kind::String);
+      PortData port;
+      port.line = p.line;
+      port.name = std::to_string(i + 1);
+      if (const Node* nm = Field(p, "name", pp, Kind::String)) {
+        if (nm->text.empty() || nm->text.find(':') != std::string::npos)
+          Error(LoadError::Value(file_, Child(pp, "name"), "a port name must not be empty or contain ':'", nm->line));
+        else
+          port.name = nm->text;
+      }
+      for (const PortData& earlier : ports)
+        if (earlier.name == port.name)
+          Error(LoadError::Duplicate(file_, pp,
+                                     "duplicate port name \"" + port.name + "\" on \"" + m_.objects[Idx(owner)].id +
+                                         "\" (first given at line " + std::to_string(earlier.line) + ")",
+                                     p.line));
+      if (const Node* pos = Required(p, "position", pp, Kind::Array, "a port"))
+        if (auto v = Point(*pos, Child(pp, "position"), "the port position")) port.position = *v;
+      if (const Node* dir = Required(p, "direction", pp, Kind::Array, "a port"))
+        if (auto v = Direction(*dir, Child(pp, "direction"), "the port direction")) port.direction = *v;
+      if (const Node* a = Field(p, "attributes", pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
+      if (const Node* c = Field(p, "connected", pp, Kind::String))
+        pending_.push_back({Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), c->text,
+                            Child(pp, "connected"), c->line});
+      ports.push_back(std::move(port));
+    }
+    m_.objects[Idx(owner)].ports = std::move(ports);
+  }
+
+  void ReadFrame(const Node& f, const std::string& path, ObjectIndex owner) {
+    CheckFields(f, path, "a frame", {"origin", "x", "y", "comment"});
+    Frame frame;
+    if (const Node* o = Field(f, "origin", path, Kind::Array))
+      if (auto v = Point(*o, Child(path, "origin"), "the frame origin")) frame.origin = *v;
+    if (const Node* x = Field(f, "x", path, Kind::Array))
+      if (auto v = Direction(*x, Child(path, "x"), "the frame's x axis")) frame.x = *v;
+    if (const Node* y = Field(f, "y", path, Kind::Array))
+      if (auto v = Direction(*y, Child(path, "y"), "the frame's y axis")) frame.y = *v;
+    const Vec3& x = frame.x;
+    const Vec3& y = frame.y;
+    if (std::fabs(x.x * y.x + x.y * y.y + x.z * y.z) > 1e-6) {
+      Error(LoadError::Value(file_, path, "the frame's x and y axes must be at right angles", f.line));
+      return;
+    }
+    frame.z = Vec3{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
+    m_.objects[Idx(owner)].frame = frame;
+  }
+
+  void ReadParts(const Node& n, const std::string& path, ObjectIndex pipeline) {
+    const Node* parts = Field(n, "parts", path, Kind::Array);
+    if (parts == nullptr) return;
+    const std::string base = Child(path, "parts");
+    for (std::size_t i = 0; i < parts->items.size(); ++i) {
+      const ObjectIndex part = ReadObject(parts->items[i], Child(base, i), Role::Part, pipeline);
+      if (part == kNoObject) continue;
+      m_.objects[Idx(part)].pipeline = pipeline;
+      m_.objects[Idx(part)].groups.push_back(pipeline);
+      m_.objects[Idx(pipeline)].members.push_back(part);
+    }
+  }
+
+  void ReadPartExtras(const Node& n, const std::string& path, ObjectIndex part) {
+    if (const Node* s = Field(n, "spool", path, Kind::String))
+      pending_.push_back({Pending::What::Spool, part, 0, s->text, Child(path, "spool"), s->line});
+    if (const Node* r = Field(n, "route", path, Kind::Object)) ReadRoute(*r, Child(path, "route"), part);
+    if (const Node* ins = Field(n, "insulation", path, Kind::Array)) {
+      const std::string base = Child(path, "insulation");
+      for (std::size_t i = 0; i < ins->items.size(); ++i) {
+        const ObjectIndex o = ReadObject(ins->items[i], Child(base, i), Role::Insulation, part);
+        if (o != kNoObject) m_.objects[Idx(part)].insulations.push_back(o);
+      }
+    }
+    if (const Node* t = Field(n, "tapping", path, Kind::Object)) {
+      const std::string tp = Child(path, "tapping");
+      CheckFields(*t, tp, "a tapping", {"at_key_point", "ports", "comment"});
+      TappingData tapping;
+      if (const Node* k = Field(*t, "at_key_point", tp, Kind::Bool)) tapping.at_key_point = k->boolean;
+      if (const Node* ports = Field(*t, "ports", tp, Kind::Array)) {
+        const auto& own = m_.objects[Idx(part)].ports;
+        for (std::size_t i = 0; i < ports->items.size(); ++i) {
+          const Node& pn = ports->items[i];
+          const std::string ip = Child(Child(tp, "ports"), i);
+          if (!ExpectKind(pn, Kind::String, "a port name", ip, pn.line)) continue;
+          const std::int32_t at = PortIndex(own, pn.text);
+          if (at < 0)
+            Error(LoadError::Reference(file_, ip, "the part has no port \"" + pn.text + "\"", pn.line));
+          else
+            tapping.ports.push_back(at);
+        }
+      }
+      m_.objects[Idx(part)].tapping = std::move(tapping);
+    }
+  }
+
+  void ReadRoute(const Node& r, const std::string& path, ObjectIndex part) {
+    CheckFields(r, path, "a route", {"points", "end_styles", "supports", "branches", "split_points", "route_only", "comment"});
+    auto route = std::make_unique<RouteData>();
+    if (const Node* pts = Required(r, "points", path, Kind::Array, "a route")) {
+      for (std::size_t i = 0; i < pts->items.size(); ++i)
+        if (auto v = Point(pts->items[i], Child(Child(path, "points"), i), "a route point")) route->points.push_back(*v);
+      if (pts->items.size() < 2)
+        Error(LoadError::Value(file_, Child(path, "points"), "a route needs at least two points", pts->line));
+    }
+    if (const Node* es = Field(r, "end_styles", path, Kind::Array)) {
+      if (es->items.size() != 2)
+        Error(LoadError::Value(file_, Child(path, "end_styles"),
+                               "expected two end styles (first end, last end), found " + std::to_string(es->items.size()),
+                               es->line));
+      for (std::size_t i = 0; i < es->items.size(); ++i)
+        if (ExpectKind(es->items[i], Kind::String, "an end style", Child(Child(path, "end_styles"), i), es->items[i].line))
+          route->end_styles.push_back(es->items[i].text);
+    }
+    if (const Node* sup = Field(r, "supports", path, Kind::Array)) {
+      for (std::size_t i = 0; i < sup->items.size(); ++i) {
+        const Node& s = sup->items[i];
+        const std::string sp = Child(Child(path, "supports"), i);
+        if (!ExpectKind(s, Kind::Object, "a route support", sp, s.line)) continue;
+        CheckFields(s, sp, "a route support", {"support", "point", "comment"});
+        RouteSupport rs;
+        const Node* id = Required(s, "support", sp, Kind::String, "a route support");
+        const Node* pt = Required(s, "point", sp, Kind::Number, "a route support");
+        if (pt != nullptr)
+          if (auto v = Integer(*pt, Child(sp, "point"), "point")) {
+            rs.point = *v;
+            if (*v < 1 || static_cast<std::size_t>(*v) > route->points.size())
+              Error(LoadError::Value(file_, Child(sp, "point"),
+                                     "route point " + std::to_string(*v) + " does not exist (the route has " +
+                                         std::to_string(route->points.size()) + " points, numbered from 1)",
+                                     pt->line));
+          }
+        if (id != nullptr)
+          pending_.push_back({Pending::What::Support, part, static_cast<std::int32_t>(route->supports.size()), id->text,
+                              Child(sp, "support"), id->line});
+        route->supports.push_back(rs);
+      }
+    }
+    if (const Node* br = Field(r, "branches", path, Kind::Array)) {
+      for (std::size_t i = 0; i < br->items.size(); ++i) {
+        const Node& b = br->items[i];
+        const std::string bp = Child(Child(path, "branches"), i);
+        if (!ExpectKind(b, Kind::Object, "a route branch", bp, b.line)) continue;
+        CheckFields(b, bp, "a route branch", {"port", "point", "comment"});
+        RouteBranch rb;
+        if (const Node* pt = Required(b, "point", bp, Kind::Array, "a route branch"))
+          if (auto v = Point(*pt, Child(bp, "point"), "the branch point")) rb.point = *v;
+        if (const Node* port = Required(b, "port", bp, Kind::String, "a route branch"))
+          pending_.push_back({Pending::What::Branch, part, static_cast<std::int32_t>(route->branches.size()),
+                              port->text, Child(bp, "port"), port->line});
+        route->branches.push_back(rb);
+      }
+    }
+    if (const Node* sp = Field(r, "split_points", path, Kind::Array))
+      for (std::size_t i = 0; i < sp->items.size(); ++i)
+        if (auto v = Point(sp->items[i], Child(Child(path, "split_points"), i), "a split point"))
+          route->split_points.push_back(*v);
+    if (const Node* ro = Field(r, "route_only", path, Kind::Bool)) route->route_only = ro->boolean;
+    ObjectData& o = m_.objects[Idx(part)];
+    o.route = std::move(route);
+    o.kinds |= Bit(ObjectKind::Route);
+  }
+
+  void ReadInsulationExtras(const Node& n, const std::string& path, ObjectIndex ins) {
+    ObjectData& o = m_.objects[Idx(ins)];
+    if (const Node* s = Field(n, "segments", path, Kind::Array)) {
+      const std::string sp = Child(path, "segments");
+      std::optional<std::int32_t> from, to;
+      if (s->items.size() == 2) {
+        from = Integer(s->items[0], Child(sp, 0), "segments");
+        to = Integer(s->items[1], Child(sp, 1), "segments");
+      }
+      if (s->items.size() != 2)
+        Error(LoadError::Value(file_, sp, "expected [from, to] for \"segments\"", s->line));
+      else if (from && to && (*from < 0 || *to < *from))
+        Error(LoadError::Value(file_, sp, "segments must be [from, to] with 0 <= from <= to", s->line));
+      else if (from && to) {
+        o.segment_from = *from;
+        o.segment_to = *to;
+      }
+    }
+    if (const Node* e = Field(n, "extremities", path, Kind::Array)) {
+      if (e->items.size() != 2)
+        Error(LoadError::Value(file_, Child(path, "extremities"), "expected two end points for \"extremities\"", e->line));
+      for (std::size_t i = 0; i < e->items.size(); ++i)
+        if (auto v = Point(e->items[i], Child(Child(path, "extremities"), i), "an insulation end point"))
+          m_.objects[Idx(ins)].extremities.push_back(*v);
+    }
+  }
+
+  static std::int32_t PortIndex(const std::vector<PortData>& ports, std::string_view name) {
+    for (std::size_t i = 0; i < ports.size(); ++i)
+      if (ports[i].name == name) return static_cast<std::int32_t>(i);
+    return -1;
+  }
+
+  // "OBJECT:PORT" -> object and port index, reporting what is wrong.
+  bool FindPort(const Pending& p, ObjectIndex& object, std::int32_t& port) {
+    const std::size_t colon = p.target.rfind(':');
+    if (colon == std::string::npos) {
+      Error(LoadError::Reference(file_, p.path, "expected \"OBJECT:PORT\" (an object id and a port name), found \"" +
+                                                    p.target + "\"",
+                                 p.line));
+      return false;
+    }
+    const std::string id = p.target.substr(0, colon), name = p.target.substr(colon + 1);
+    object = m_.Find(id);
+    if (object == kNoObject) {
+      Error(LoadError::Reference(file_, p.path, "\"" + p.target + "\" does not exist: no object has the id \"" + id + "\"",
+                                 p.line));
+      return false;
+    }
+    port = PortIndex(m_.objects[Idx(object)].ports, name);
+    if (port < 0) {
+      Error(LoadError::Reference(file_, p.path, "\"" + p.target + "\" does not exist: \"" + id + "\" has no port \"" + name + "\"",
+                                 p.line));
+      return false;
+    }
+    return true;
+  }
+
+  ObjectIndex FindObject(const Pending& p, const char* what, Role role) {
+    const ObjectIndex o = m_.Find(p.target);
+    if (o == kNoObject) {
+      Error(LoadError::Reference(file_, p.path, std::string("no ") + what + " has the id \"" + p.target + "\"", p.line));
+      return kNoObject;
+    }
+    if (m_.objects[Idx(o)].role != role) {
+      Error(LoadError::Reference(file_, p.path,
+                                 "\"" + p.target + "\" is " + RoleName(m_.objects[Idx(o)].role) + ", not " + what,
+                                 p.line));
+      return kNoObject;
+    }
+    return o;
+  }
+
+  void Resolve() {
+    struct Link {
+      ObjectIndex from;
+      std::int32_t port;
+      ObjectIndex to;
+      std::int32_t to_port;
+      const Pending* source;
+    };
+    std::vector<Link> links;
+    for (const Pending& p : pending_) {
+      ObjectData& from = m_.objects[Idx(p.from)];
+      switch (p.what) {
+        case Pending::What::Reference:
+          if (ObjectIndex r = FindObject(p, "reference", Role::Reference); r != kNoObject) from.reference = r;
+          break;
+        case Pending::What::Spool:
+          if (ObjectIndex s = FindObject(p, "spool", Role::Spool); s != kNoObject) {
+            from.spool = s;
+            from.groups.push_back(s);
+            m_.objects[Idx(s)].members.push_back(p.from);
+          }
+          break;
+        case Pending::What::Support: {
+          const ObjectIndex s = m_.Find(p.target);
+          if (s == kNoObject)
+            Error(LoadError::Reference(file_, p.path, "no support has the id \"" + p.target + "\"", p.line));
+          else if (!m_.objects[Idx(s)].Has(ObjectKind::Support))
+            Error(LoadError::Reference(file_, p.path, "\"" + p.target + "\" is not a support (give it \"kinds\": [\"support\"])",
+                                       p.line));
+          else
+            from.route->supports[static_cast<std::size_t>(p.slot)].support = s;
+          break;
+        }
+        case Pending::What::Branch: {
+          ObjectIndex o = kNoObject;
+          std::int32_t port = -1;
+          if (FindPort(p, o, port)) {
+            auto& b = from.route->branches[static_cast<std::size_t>(p.slot)];
+            b.part = o;
+            b.port = port;
+          }
+          break;
+        }
+        case Pending::What::Member: {
+          const ObjectIndex o = m_.Find(p.target);
+          if (o == kNoObject) {
+            Error(LoadError::Reference(file_, p.path, "no object has the id \"" + p.target + "\"", p.line));
+          } else {
+            from.members.push_back(o);
+            m_.objects[Idx(o)].groups.push_back(p.from);
+          }
+          break;
+        }
+        case Pending::What::Connection: {
+          ObjectIndex o = kNoObject;
+          std::int32_t port = -1;
+          if (!FindPort(p, o, port)) break;
+          if (o == p.from && port == p.slot) {
+            Error(LoadError::Reference(file_, p.path, "a port cannot be connected to itself", p.line));
+            break;
+          }
+          links.push_back({p.from, p.slot, o, port, &p});
+          break;
+        }
+      }
+    }
+    // A connection may be written on one side only; both sides, when written, must agree.
+    for (const Link& l : links) {
+      PortData& a = m_.objects[Idx(l.from)].ports[static_cast<std::size_t>(l.port)];
+      a.connected_object = l.to;
+      a.connected_port = l.to_port;
+    }
+    for (const Link& l : links) {
+      PortData& b = m_.objects[Idx(l.to)].ports[static_cast<std::size_t>(l.to_port)];
+      if (b.connected_object == kNoObject) {
+        b.connected_object = l.from;
+        b.connected_port = l.port;
+      } else if (b.connected_object != l.from || b.connected_port != l.port) {
+        const ObjectData& other = m_.objects[Idx(b.connected_object)];
+        Error(LoadError::Reference(file_, l.source->path,
+                                   "\"" + l.source->target + "\" is already connected to \"" + other.id + ":" +
+                                       other.ports[static_cast<std::size_t>(b.connected_port)].name +
+                                       "\"; a port connects to one other port",
+                                   l.source->line));
+      }
+    }
+  }
+
+  // Every occurrence has a reference in the host; one not written gets an
+  // empty one, so reference attributes read as absent rather than failing.
+  void GiveImplicitReferences() {
+    const std::size_t count = m_.objects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (m_.objects[i].role == Role::Reference || m_.objects[i].role == Role::Group ||
+          m_.objects[i].reference != kNoObject)
+        continue;
+      ObjectData ref;
+      ref.id = m_.objects[i].id + "#ref";
+      ref.role = Role::Reference;
+      ref.type_name = m_.objects[i].type_name;
+      ref.late_type = kReferenceLateType;
+      ref.name = ref.id;
+      ref.line = m_.objects[i].line;
+      m_.objects.push_back(std::move(ref));
+      m_.objects[i].reference = static_cast<ObjectIndex>(m_.objects.size() - 1);
+    }
+  }
+
+  const std::string& file_;
+  LoadErrors& errors_;
+  ModelData& m_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+std::shared_ptr<ModelData> ReadModel(std::string_view text, const std::string& file, LoadErrors& errors) {
+  const std::size_t before = errors.size();
+  json::ParseResult parsed = json::Parse(text);
+  for (const json::Problem& p : parsed.problems)
+    errors.push_back(LoadError::Duplicate(file, p.path, p.message, p.line));
+  if (parsed.fatal) {
+    const json::Problem& p = *parsed.fatal;
+    LoadError e;
+    switch (p.kind) {
+      case json::ProblemKind::Encoding: e = LoadError::Encoding(file, p.line, p.message); break;
+      case json::ProblemKind::Range: e = LoadError::Value(file, "", p.message, p.line); break;
+      case json::ProblemKind::Syntax:
+      case json::ProblemKind::DuplicateKey: e = LoadError::Syntax(file, p.line, p.column, p.message); break;
+    }
+    e.column = p.column;
+    errors.push_back(std::move(e));
+    return nullptr;
+  }
+  auto model = std::make_shared<ModelData>();
+  Reader reader(file, errors, *model);
+  reader.Run(parsed.root);
+  if (errors.size() != before) return nullptr;
+  model->live.assign(model->objects.size(), nullptr);
+  return model;
+}
+
+}  // namespace filehost
