@@ -29,6 +29,9 @@ void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& 
     row.Reserve(static_cast<int>(cells.size()));
     for (const auto& cell : cells) row.Append(ORNUnicodeString(cell));
     table->rows.push_back(std::move(row));
+    if (table->index.size() < cells.size()) table->index.resize(cells.size());
+    const int number = static_cast<int>(table->rows.size());
+    for (std::size_t c = 0; c < cells.size(); ++c) table->index[c][cells[c]].push_back(number);
   }
   tables_[std::move(name)] = std::move(table);
 }
@@ -111,12 +114,21 @@ class TableSheet final : public orn::RefCounted, public ORNICkeSheet {
     if (row < 1 || static_cast<std::size_t>(row) > table_->rows.size()) return nullptr;
     return &table_->rows[static_cast<std::size_t>(row - 1)];
   }
-  std::optional<ORNUnicodeString> GetCell(int row, int column) override {
-    if (ShouldFail("ORNICkeSheet::GetCell")) return std::nullopt;
-    if (row < 1 || static_cast<std::size_t>(row) > table_->rows.size()) return std::nullopt;
+  const ORNUnicodeString* GetCell(int row, int column) override {
+    if (ShouldFail("ORNICkeSheet::GetCell")) return nullptr;
+    if (row < 1 || static_cast<std::size_t>(row) > table_->rows.size()) return nullptr;
     const auto& cells = table_->rows[static_cast<std::size_t>(row - 1)];
-    if (column < 1 || column > cells.Size()) return std::nullopt;
-    return cells.At1(column);
+    if (column < 1 || column > cells.Size()) return nullptr;
+    return &cells.At1(column);
+  }
+  int FindRow(int column, const ORNUnicodeString& text, int from_row) override {
+    if (ShouldFail("ORNICkeSheet::FindRow")) return 0;
+    if (column < 1 || static_cast<std::size_t>(column) > table_->index.size()) return 0;
+    const auto& by_text = table_->index[static_cast<std::size_t>(column - 1)];
+    const auto it = by_text.find(text.Utf8());
+    if (it == by_text.end()) return 0;
+    const auto row = std::lower_bound(it->second.begin(), it->second.end(), from_row);
+    return row == it->second.end() ? 0 : *row;
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "filehost/load_error.h"
@@ -19,6 +20,8 @@ struct Table {
   std::string name;
   std::string file;
   std::vector<ORNListValORNUnicodeString> rows;
+  // Per column (0-based): cell text -> the 1-based rows holding it, ascending.
+  std::vector<std::unordered_map<std::string, std::vector<int>>> index;
 };
 
 class Tables {

@@ -2,8 +2,6 @@
 // (queried on a transient "ORNPiping" object) and read as an ORNICkeSheet.
 #pragma once
 
-#include <optional>
-
 #include "host/lists.h"
 #include "host/ptr.h"
 #include "host/text.h"
@@ -31,7 +29,11 @@ class ORNICkeSheet : public ORNBaseUnknown {
   // The cells of `row`, or null when there is no such row. Valid while the
   // sheet is held.
   virtual const ORNListValORNUnicodeString* GetRow(int row) = 0;
-  // The text of a cell exactly as stored, blanks included; empty optional
-  // when the cell is absent (no such row, or the row has fewer cells).
-  virtual std::optional<ORNUnicodeString> GetCell(int row, int column) = 0;
+  // The text of a cell exactly as stored, blanks included, or null when the
+  // cell is absent (no such row, or the row has fewer cells). Valid while
+  // the sheet is held; lookups compare in place, without a copy per cell.
+  virtual const ORNUnicodeString* GetCell(int row, int column) = 0;
+  // The first row at or after `from_row` whose cell in `column` is identical
+  // to `text` (rows without that cell never match), or 0 when none is.
+  virtual int FindRow(int column, const ORNUnicodeString& text, int from_row) = 0;
 };

@@ -39,15 +39,17 @@ HRESULT ORNEPipISOAttributeMapping::GetAttributeName(const ORNUnicodeString* typ
     const int owner_col = owner_switch ? table.Column({kOwner}) : 0;
     if (name_col == 0 || keyword_col == 0 || type_col == 0) return E_FAIL;
 
-    for (int row = 2; row <= table.RowCount(); ++row) {
+    // Only rows whose keyword cell is the keyword can match; visit them in order.
+    for (int row = table.FindRow(keyword_col, *iso_attribute_name, 2); row != 0;
+         row = table.FindRow(keyword_col, *iso_attribute_name, row + 1)) {
       *instance = false;
-      const auto row_type = table.Cell(row, type_col);
-      const auto keyword = table.Cell(row, keyword_col);
+      const ORNUnicodeString* row_type = table.CellRef(row, type_col);
+      const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
       if (!row_type || !keyword || !(*row_type == *type) || !(*keyword == *iso_attribute_name)) continue;
-      const auto name = table.Cell(row, name_col);
+      const ORNUnicodeString* name = table.CellRef(row, name_col);
       if (!name) continue;  // a short row matches nothing
       if (owner_col != 0) {
-        const auto owner = table.Cell(row, owner_col);
+        const ORNUnicodeString* owner = table.CellRef(row, owner_col);
         *instance = owner && owner->View() == kInstanceOwner;
       }
       if (name->IsEmpty()) return E_FAIL;
@@ -71,9 +73,9 @@ HRESULT ORNEPipISOAttributeMapping::ListISOAttributeNames(const ORNUnicodeString
 
     ORNPtr<ORNIStringList> list = orn::MakeStringList({});
     for (int row = 2; row <= table.RowCount(); ++row) {
-      const auto row_type = table.Cell(row, type_col);
+      const ORNUnicodeString* row_type = table.CellRef(row, type_col);
       if (!row_type || !(*row_type == *type)) continue;
-      const auto keyword = table.Cell(row, keyword_col);
+      const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
       if (!keyword || keyword->IsEmpty()) continue;
       // A keyword appears once, at the place of its last row.
       (void)list->Remove(*keyword);
@@ -106,9 +108,9 @@ HRESULT ORNEPipISOAttributeMapping::GetISOAttributeNames(const ORNUnicodeString*
     // Every matching row counts; the result is that of the last one.
     HRESULT result = S_OK;
     for (int row = 2; row <= table.RowCount(); ++row) {
-      const auto row_type = table.Cell(row, type_col);
-      const auto name = table.Cell(row, name_col);
-      const auto keyword = table.Cell(row, keyword_col);
+      const ORNUnicodeString* row_type = table.CellRef(row, type_col);
+      const ORNUnicodeString* name = table.CellRef(row, name_col);
+      const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
       if (!row_type || !name || !keyword) continue;
       if (!(*row_type == *type) || !(*name == *attribute_name)) continue;
       if (keyword->IsEmpty()) {

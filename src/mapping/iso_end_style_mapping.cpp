@@ -16,11 +16,11 @@ HRESULT ORNEPipISOEndStyleMapping::GetISOEndStyle(const ORNUnicodeString* end_st
     if (style_col == 0 || iso_col == 0) return S_OK;
 
     for (int row = 2; row <= table.RowCount(); ++row) {
-      const auto style = table.TrimmedCell(row, style_col);
-      const auto iso = table.TrimmedCell(row, iso_col);
-      if (!style || !iso || !(*style == *end_style)) continue;
-      if (iso->IsEmpty()) return E_FAIL;
-      *iso_end_style = *iso;
+      const auto style = table.TrimmedView(row, style_col);
+      const auto iso = table.TrimmedView(row, iso_col);
+      if (!style || !iso || *style != end_style->View()) continue;
+      if (iso->empty()) return E_FAIL;
+      *iso_end_style = ORNUnicodeString(*iso);
       return S_OK;
     }
     return S_OK;

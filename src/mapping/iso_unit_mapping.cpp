@@ -38,15 +38,15 @@ HRESULT ORNEPipISOUnitMapping::GetISOUnit(const ORNUnicodeString* dimension, std
     }
 
     for (int row = 2; row <= table.RowCount(); ++row) {
-      const auto cell = table.TrimmedCell(row, dimension_col);
-      const auto unit_cell = table.TrimmedCell(row, unit_col);
-      if (!cell || !unit_cell || !(*cell == wanted) || unit_cell->IsEmpty()) continue;
+      const auto cell = table.TrimmedView(row, dimension_col);
+      const auto unit_cell = table.TrimmedView(row, unit_col);
+      if (!cell || !unit_cell || *cell != wanted.View() || unit_cell->empty()) continue;
       if (by_standard) {
         // A row without a standard cell belongs to the empty standard.
-        const ORNUnicodeString standard = table.TrimmedCell(row, standard_col).value_or(ORNUnicodeString());
+        const ORNUnicodeString standard(table.TrimmedView(row, standard_col).value_or(std::string_view()));
         if (!standard.IsEqualIgnoringCase(standard_)) continue;
       }
-      *unit = *unit_cell;
+      *unit = ORNUnicodeString(*unit_cell);
       return S_OK;
     }
     return S_OK;
@@ -70,8 +70,8 @@ HRESULT ORNEPipISOUnitMapping::HasStandard(bool* has_standard) {
     const int standard_col = table.Column({kStandard});
     if (standard_col == 0) return S_OK;
     for (int row = 2; row <= table.RowCount(); ++row) {
-      const auto standard = table.TrimmedCell(row, standard_col);
-      if (standard && *standard == standard_) *has_standard = true;
+      const auto standard = table.TrimmedView(row, standard_col);
+      if (standard && *standard == standard_.View()) *has_standard = true;
     }
     return S_OK;
   });

@@ -17,10 +17,10 @@ HRESULT ORNEPipeDimensionRule::GetISOGenSize(const ORNUnicodeString* nominal_siz
     if (size_col == 0 || iso_col == 0) return E_FAIL;
 
     for (int row = 2; row <= table.RowCount(); ++row) {
-      const auto size = table.TrimmedCell(row, size_col);
-      const auto iso = table.TrimmedCell(row, iso_col);
-      if (!size || !iso || !(*size == *nominal_size) || iso->IsEmpty()) continue;
-      *iso_size = *iso;
+      const auto size = table.TrimmedView(row, size_col);
+      const auto iso = table.TrimmedView(row, iso_col);
+      if (!size || !iso || *size != nominal_size->View() || iso->empty()) continue;
+      *iso_size = ORNUnicodeString(*iso);
       return S_OK;
     }
     return E_FAIL;

@@ -87,11 +87,11 @@ HRESULT ORNEPipSpecificationValues::GetISOSymbol(const ORNUnicodeString* piping_
     HRESULT result = S_OK;
     std::vector<Candidate> candidates;
     for (int row = 2; row <= table.RowCount(); ++row) {
-      const auto name = table.TrimmedCell(row, cols.piping);
+      const auto name_view = table.TrimmedView(row, cols.piping);
+      if (!name_view || *name_view != piping_symbol->View()) continue;
       const auto symbol = table.TrimmedCell(row, cols.iso_symbol);
       const auto component = table.TrimmedCell(row, cols.iso_component);
-      if (!name || !symbol || !component) continue;  // a short row matches nothing
-      if (!(*name == *piping_symbol)) continue;
+      if (!symbol || !component) continue;  // a short row matches nothing
       // A row without an end style cell is a default row.
       const ORNUnicodeString row_style =
           by_end_style ? table.TrimmedCell(row, cols.end_style).value_or(ORNUnicodeString()) : ORNUnicodeString();
@@ -146,14 +146,15 @@ HRESULT ORNEPipSpecificationValues::ListComponentOptions(const ORNUnicodeString*
     ORNPtr<ORNIStringList> list = orn::MakeStringList({});
     if (!list) return S_FALSE;
     for (int row = 2; row <= table.RowCount(); ++row) {
-      const auto id = table.TrimmedCell(row, id_col);
-      const auto option = table.TrimmedCell(row, option_col);
-      if (!id || !option || !(*id == *component_identifier) || option->IsEmpty()) continue;
+      const auto id = table.TrimmedView(row, id_col);
+      const auto option_view = table.TrimmedView(row, option_col);
+      if (!id || !option_view || *id != component_identifier->View() || option_view->empty()) continue;
       // Each option once, at the place of its last row.
-      (void)list->Remove(*option);
+      const ORNUnicodeString option(*option_view);
+      (void)list->Remove(option);
       unsigned int count = 0;
       (void)list->Count(&count);
-      (void)list->Add(count, *option);
+      (void)list->Add(count, option);
     }
     unsigned int count = 0;
     (void)list->Count(&count);

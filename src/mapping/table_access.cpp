@@ -62,14 +62,47 @@ int TableAccess::Column(std::initializer_list<std::string_view> names) const {
   return found;
 }
 
+const ORNUnicodeString* TableAccess::CellRef(int row, int column) const {
+  if (!sheet_ || column < 1) return nullptr;
+  if (row != current_row_) {
+    current_row_ = row;
+    current_cells_ = sheet_->GetRow(row);
+  }
+  if (current_cells_ == nullptr || column > current_cells_->Size()) return nullptr;
+  return &current_cells_->At1(column);
+}
+
+int TableAccess::FindRow(int column, const ORNUnicodeString& text, int from_row) const {
+  if (!sheet_ || column < 1) return 0;
+  return sheet_->FindRow(column, text, from_row);
+}
+
+namespace {
+// Without the blanks of ORNUnicodeString::Strip at both ends.
+std::string_view Trim(std::string_view v) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const auto first = v.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return v.substr(first, v.find_last_not_of(kBlanks) - first + 1);
+}
+}  // namespace
+
+std::optional<std::string_view> TableAccess::TrimmedView(int row, int column) const {
+  const ORNUnicodeString* cell = CellRef(row, column);
+  if (cell == nullptr) return std::nullopt;
+  return Trim(cell->View());
+}
+
 std::optional<ORNUnicodeString> TableAccess::Cell(int row, int column) const {
   if (!sheet_ || column < 1) return std::nullopt;
-  return sheet_->GetCell(row, column);
+  const ORNUnicodeString* cell = sheet_->GetCell(row, column);
+  if (cell == nullptr) return std::nullopt;
+  return *cell;
 }
 
 std::optional<ORNUnicodeString> TableAccess::TrimmedCell(int row, int column) const {
   auto cell = Cell(row, column);
-  if (cell) *cell = cell->Strip();
+  if (cell) *cell = ORNUnicodeString(Trim(cell->View()));
   return cell;
 }
 

@@ -38,10 +38,19 @@ class TableAccess {
   // rightmost such cell wins. 0 when absent.
   int Column(std::initializer_list<std::string_view> names) const;
 
-  // The cell as stored, or empty when the column is 0 or the row has no such
-  // cell (a short row).
+  // The cell as stored, or null when the column is 0 or the row has no such
+  // cell (a short row). Valid while this access lives. Reads the row once
+  // (GetRow) for all its cells, as lookups scan long tables cell by cell.
+  const ORNUnicodeString* CellRef(int row, int column) const;
+  // The cell with blanks removed at both ends, without a copy.
+  std::optional<std::string_view> TrimmedView(int row, int column) const;
+
+  // The first row from `from_row` on whose cell in `column` is exactly
+  // `text`, or 0. Lets a lookup on a long table skip the rows that cannot match.
+  int FindRow(int column, const ORNUnicodeString& text, int from_row) const;
+
+  // Copies of the cell read with GetCell, and of the trimmed cell.
   std::optional<ORNUnicodeString> Cell(int row, int column) const;
-  // The cell with blanks removed at both ends.
   std::optional<ORNUnicodeString> TrimmedCell(int row, int column) const;
 
  private:
@@ -51,6 +60,8 @@ class TableAccess {
   ORNPtr<ORNICkeSheet> sheet_;
   int row_count_ = 0;
   ORNListValORNUnicodeString header_;
+  mutable int current_row_ = 0;
+  mutable const ORNListValORNUnicodeString* current_cells_ = nullptr;
 };
 
 // True when the feature switch is on (ORNEnsTechVariable::GetVariableStatus).

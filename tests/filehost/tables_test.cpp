@@ -11,6 +11,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+std::string Text(const ORNUnicodeString* cell) { return cell ? cell->Utf8() : "absent"; }
+
 TEST(CsvReader, SplitsRowsAndCellsAsStored) {
   struct {
     const char* what;
@@ -137,18 +139,34 @@ TEST_F(ResourceTables, SheetAnswersRowsAndCellsFromMemory) {
   EXPECT_EQ(header->Size(), 2);
   EXPECT_EQ(sheet->GetRow(0), nullptr);
   EXPECT_EQ(sheet->GetRow(5), nullptr);
-  EXPECT_EQ(sheet->GetCell(2, 1).value_or("absent").Utf8(), "a,b");
-  EXPECT_EQ(sheet->GetCell(4, 1).value_or("absent").Utf8(), "short");
-  EXPECT_FALSE(sheet->GetCell(4, 2));  // short row: absent, not an error
-  EXPECT_FALSE(sheet->GetCell(9, 1));
-  EXPECT_FALSE(sheet->GetCell(1, 0));
+  EXPECT_EQ(Text(sheet->GetCell(2, 1)), "a,b");
+  EXPECT_EQ(Text(sheet->GetCell(4, 1)), "short");
+  EXPECT_EQ(nullptr, sheet->GetCell(4, 2));  // short row: absent, not an error
+  EXPECT_EQ(nullptr, sheet->GetCell(9, 1));
+  EXPECT_EQ(nullptr, sheet->GetCell(1, 0));
+}
+
+TEST_F(ResourceTables, FindRowGivesMatchingRowsInOrder) {
+  session_->GetTables().Put("Find", {{"K", "V"}, {"a", "1"}, {"b"}, {"a", "2"}, {" a", "3"}, {"x", "a"}});
+  ORNPtr<ORNICkeSheet> sheet;
+  ASSERT_EQ(Sheet("Find", sheet), S_OK);
+  EXPECT_EQ(sheet->FindRow(1, "a", 2), 2);
+  EXPECT_EQ(sheet->FindRow(1, "a", 3), 4);
+  EXPECT_EQ(sheet->FindRow(1, "a", 5), 0);  // " a" is another text
+  EXPECT_EQ(sheet->FindRow(2, "a", 1), 6);
+  EXPECT_EQ(sheet->FindRow(1, "K", 1), 1);
+  EXPECT_EQ(sheet->FindRow(2, "", 1), 0);  // the short row has no such cell
+  EXPECT_EQ(sheet->FindRow(3, "a", 1), 0);
+  EXPECT_EQ(sheet->FindRow(0, "a", 1), 0);
+  session_->GetFaults().FailOperation("ORNICkeSheet::FindRow");
+  EXPECT_EQ(sheet->FindRow(1, "a", 2), 0);
 }
 
 TEST_F(ResourceTables, SheetOutlivesTheSession) {
   ORNPtr<ORNICkeSheet> sheet;
   ASSERT_EQ(Sheet("ISOUnitMapping", sheet), S_OK);
   session_.reset();
-  EXPECT_EQ(sheet->GetCell(2, 2).value_or("absent").Utf8(), "mm");
+  EXPECT_EQ(Text(sheet->GetCell(2, 2)), "mm");
 }
 
 TEST_F(ResourceTables, MissingTableAndInjectedFailures) {
@@ -167,7 +185,7 @@ TEST_F(ResourceTables, MissingTableAndInjectedFailures) {
   faults.FailOperation("ORNICkeSheet::GetCell");
   EXPECT_EQ(sheet->GetRowCount(), 0);
   EXPECT_EQ(sheet->GetRow(1), nullptr);
-  EXPECT_FALSE(sheet->GetCell(1, 1));
+  EXPECT_EQ(nullptr, sheet->GetCell(1, 1));
   faults.Clear();
 
   faults.RefuseInterface("ORNIEnsResource", "ORNPiping");
