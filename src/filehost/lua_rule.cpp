@@ -1,0 +1,343 @@
+// The sandboxed Lua run of a business rule: only safe libraries, a memory
+// limit through the allocator and an instruction budget through a count hook.
+#include "filehost/lua_rule.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+#include <lua.hpp>
+
+#include "host/business_rule.h"
+
+namespace filehost {
+namespace {
+
+// Instructions between two checks of the budget.
+constexpr int kHookInterval = 1000;
+
+// Everything one run needs; reached from Lua through the allocator's user data.
+struct Sandbox {
+  lua_State* L = nullptr;
+  std::string source;  // "@" + display name, as Lua names the chunk
+  std::string display_name;
+  const RuleInput* input = nullptr;
+  const RuleAttributeReader* reader = nullptr;
+  std::size_t memory_used = 0;
+  std::size_t memory_limit = 0;
+  std::uint64_t instructions_left = 0;
+  bool out_of_budget = false;
+  int memory_line = 0;  // where the rule was when an allocation was refused
+  int return_line = 0;  // the line of the rule's return statement
+  std::string scratch;  // attribute value on its way into Lua
+  std::vector<std::string> values;
+  std::string error;  // set by the protected run
+};
+
+Sandbox& SandboxOf(lua_State* L) {
+  void* ud = nullptr;
+  lua_getallocf(L, &ud);
+  return *static_cast<Sandbox*>(ud);
+}
+
+// Line of the innermost frame that runs the rule's own code, 0 when none.
+int RuleLine(lua_State* L, const Sandbox& s, int first_level) {
+  lua_Debug ar;
+  for (int level = first_level; lua_getstack(L, level, &ar) != 0; ++level) {
+    if (lua_getinfo(L, "Sl", &ar) == 0) break;
+    if (ar.currentline > 0 && ar.source != nullptr && s.source == ar.source) return ar.currentline;
+  }
+  return 0;
+}
+
+void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+  auto& s = *static_cast<Sandbox*>(ud);
+  const std::size_t old = ptr != nullptr ? osize : 0;
+  if (nsize == 0) {
+    std::free(ptr);
+    s.memory_used -= old;
+    return nullptr;
+  }
+  if (nsize > old && nsize - old > s.memory_limit - s.memory_used) {
+    if (s.L != nullptr) s.memory_line = RuleLine(s.L, s, 0);
+    return nullptr;
+  }
+  void* grown = std::realloc(ptr, nsize);
+  if (grown == nullptr) return nullptr;
+  s.memory_used = s.memory_used - old + nsize;
+  return grown;
+}
+
+void Hook(lua_State* L, lua_Debug* ar) {
+  Sandbox& s = SandboxOf(L);
+  if (ar->event == LUA_HOOKRET) {
+    if (lua_getinfo(L, "Sl", ar) != 0 && ar->what != nullptr && std::strcmp(ar->what, "main") == 0 &&
+        ar->source != nullptr && s.source == ar->source)
+      s.return_line = ar->currentline;
+    return;
+  }
+  if (!s.out_of_budget && s.instructions_left > static_cast<std::uint64_t>(kHookInterval)) {
+    s.instructions_left -= static_cast<std::uint64_t>(kHookInterval);
+    return;
+  }
+  // From now on every instruction fails, so a pcall in the rule cannot keep it alive.
+  if (!s.out_of_budget) {
+    s.out_of_budget = true;
+    lua_sethook(L, &Hook, LUA_MASKCOUNT | LUA_MASKRET, 1);
+  }
+  lua_pushstring(L, "the rule ran past its instruction budget (endless loop?)");
+  lua_error(L);
+}
+
+// Message handler: puts the rule's file and line in front of messages that lack them.
+int AddPosition(lua_State* L) {
+  Sandbox& s = SandboxOf(L);
+  const char* msg = lua_tostring(L, 1);
+  if (msg == nullptr) {
+    lua_pushfstring(L, "the rule raised an error object of type %s", luaL_typename(L, 1));
+    msg = lua_tostring(L, -1);
+  }
+  const std::size_t name_length = s.display_name.size();
+  const bool has_position =
+      std::strncmp(msg, s.display_name.c_str(), name_length) == 0 && msg[name_length] == ':';
+  const int line = has_position ? 0 : RuleLine(L, s, 1);
+  if (has_position) {
+    lua_pushstring(L, msg);
+  } else if (line > 0) {
+    lua_pushfstring(L, "%s:%d: %s", s.display_name.c_str(), line, msg);
+  } else {
+    lua_pushfstring(L, "%s: %s", s.display_name.c_str(), msg);
+  }
+  return 1;
+}
+
+// attribute(name) / instance_attribute(name): the design object's value, nil when absent.
+int ReadAttribute(lua_State* L, bool instance) {
+  std::size_t length = 0;
+  const char* name = luaL_checklstring(L, 1, &length);
+  Sandbox& s = SandboxOf(L);
+  bool failed = false;
+  bool found = false;
+  try {
+    std::optional<std::string> value = (*s.reader)(std::string(name, length), instance);
+    if (value && !value->empty()) {
+      s.scratch = std::move(*value);
+      found = true;
+    }
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) return luaL_error(L, "reading attribute '%s' failed", name);
+  if (!found) {
+    lua_pushnil(L);
+    return 1;
+  }
+  lua_pushlstring(L, s.scratch.data(), s.scratch.size());
+  return 1;
+}
+
+int LuaAttribute(lua_State* L) { return ReadAttribute(L, false); }
+int LuaInstanceAttribute(lua_State* L) { return ReadAttribute(L, true); }
+
+// print(...) goes to standard error, so a rule cannot disturb the command's output.
+int LuaPrint(lua_State* L) {
+  const int n = lua_gettop(L);
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  luaL_addstring(&b, SandboxOf(L).display_name.c_str());
+  luaL_addstring(&b, ": ");
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) luaL_addchar(&b, '\t');
+    luaL_tolstring(L, i, nullptr);
+    luaL_addvalue(&b);
+  }
+  luaL_addchar(&b, '\n');
+  luaL_pushresult(&b);
+  std::fputs(lua_tostring(L, -1), stderr);
+  return 0;
+}
+
+// load() that accepts text chunks only.
+int LuaLoadText(lua_State* L) {
+  const int n = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushvalue(L, 1);
+  if (n >= 2) {
+    lua_pushvalue(L, 2);
+  } else {
+    lua_pushnil(L);
+  }
+  lua_pushstring(L, "t");
+  if (n >= 4) lua_pushvalue(L, 4);
+  lua_call(L, n >= 4 ? 4 : 3, LUA_MULTRET);
+  return lua_gettop(L) - n;
+}
+
+void OpenSandboxLibraries(lua_State* L) {
+  luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
+  luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
+  luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+  luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
+  luaL_requiref(L, LUA_UTF8LIBNAME, luaopen_utf8, 1);
+  lua_pop(L, 5);
+  // Nothing that reaches files, the process or the loader's binary side.
+  for (const char* name : {"dofile", "loadfile", "collectgarbage", "require"}) {
+    lua_pushnil(L);
+    lua_setglobal(L, name);
+  }
+  lua_getglobal(L, "load");
+  lua_pushcclosure(L, &LuaLoadText, 1);
+  lua_setglobal(L, "load");
+  lua_pushcfunction(L, &LuaPrint);
+  lua_setglobal(L, "print");
+  lua_getglobal(L, LUA_STRLIBNAME);
+  lua_pushnil(L);
+  lua_setfield(L, -2, "dump");
+  lua_pop(L, 1);
+  lua_pushcfunction(L, &LuaAttribute);
+  lua_setglobal(L, "attribute");
+  lua_pushcfunction(L, &LuaInstanceAttribute);
+  lua_setglobal(L, "instance_attribute");
+}
+
+void SetParameters(lua_State* L, const RuleInput& input) {
+  lua_createtable(L, static_cast<int>(input.keywords.size()), 0);
+  lua_Integer i = 0;
+  for (const std::string& keyword : input.keywords) {
+    lua_pushlstring(L, keyword.data(), keyword.size());
+    lua_rawseti(L, -2, ++i);
+  }
+  lua_setglobal(L, orn::rule::kListISOAttributeNames);
+  if (input.component_name) {
+    lua_pushlstring(L, input.component_name->data(), input.component_name->size());
+  } else {
+    lua_pushnil(L);
+  }
+  lua_setglobal(L, orn::rule::kComponentName);
+}
+
+// Checks the returned list at the top of the stack and copies it out.
+// Raises a Lua error naming the return line when it is not one text per keyword.
+void TakeValues(lua_State* L, Sandbox& s) {
+  const std::size_t wanted = s.input->keywords.size();
+  const char* where = s.display_name.c_str();
+  const int line = s.return_line;
+  if (lua_type(L, -1) != LUA_TTABLE)
+    luaL_error(L, "%s:%d: the rule must return a list of texts (ListAttributeValues), not a %s value", where,
+               line, luaL_typename(L, -1));
+  lua_Integer count = 0;
+  bool list = true;  // every key is one of 1..n
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    lua_pop(L, 1);
+    ++count;
+    if (lua_isinteger(L, -1) == 0 || lua_tointeger(L, -1) < 1) list = false;
+  }
+  const lua_Integer n = static_cast<lua_Integer>(wanted);
+  if (!list) luaL_error(L, "%s:%d: the rule must return a list of %I texts, not a table with other keys", where, line, n);
+  if (count != n) luaL_error(L, "%s:%d: the rule returned %I values for %I keywords", where, line, count, n);
+  for (std::size_t i = 1; i <= wanted; ++i) {
+    lua_rawgeti(L, -1, static_cast<lua_Integer>(i));
+    if (lua_type(L, -1) != LUA_TSTRING)
+      luaL_error(L, "%s:%d: value %I (for keyword \"%s\") is a %s, not a text", where, line,
+                 static_cast<lua_Integer>(i), s.input->keywords[i - 1].c_str(), luaL_typename(L, -1));
+    lua_pop(L, 1);
+  }
+  bool copied = true;
+  try {
+    s.values.reserve(wanted);
+    for (std::size_t i = 1; i <= wanted; ++i) {
+      lua_rawgeti(L, -1, static_cast<lua_Integer>(i));  // a string: no allocation, no error
+      std::size_t length = 0;
+      const char* text = lua_tolstring(L, -1, &length);
+      s.values.emplace_back(text, length);
+      lua_pop(L, 1);
+    }
+  } catch (const std::bad_alloc&) {
+    copied = false;
+  }
+  if (!copied) luaL_error(L, "%s: out of memory while taking the rule's values", where);
+}
+
+// Loads and runs the chunk (upvalue: its text) inside the protected call.
+int ProtectedRun(lua_State* L) {
+  Sandbox& s = SandboxOf(L);
+  OpenSandboxLibraries(L);
+  SetParameters(L, *s.input);
+  lua_pushcfunction(L, &AddPosition);
+  const int handler = lua_gettop(L);
+  std::size_t length = 0;
+  const char* text = lua_tolstring(L, 1, &length);
+  if (luaL_loadbufferx(L, text, length, s.source.c_str(), "t") != LUA_OK) return lua_error(L);
+  lua_sethook(L, &Hook, LUA_MASKCOUNT | LUA_MASKRET, kHookInterval);
+  if (lua_pcall(L, 0, 1, handler) != LUA_OK) return lua_error(L);
+  lua_sethook(L, nullptr, 0, 0);
+  if (s.out_of_budget) {
+    lua_pushfstring(L, "%s: the rule ran past its instruction budget (endless loop?)", s.display_name.c_str());
+    return lua_error(L);
+  }
+  TakeValues(L, s);
+  return 0;
+}
+
+std::string MemoryMessage(const Sandbox& s) {
+  std::ostringstream out;
+  out << s.display_name;
+  if (s.memory_line > 0) out << ':' << s.memory_line;
+  out << ": the rule ran past its memory limit of " << (s.memory_limit >> 10) << " KiB";
+  return out.str();
+}
+
+}  // namespace
+
+RuleOutcome RunRuleSource(const std::string& source, const std::string& display_name, const RuleInput& input,
+                          const RuleAttributeReader& reader, const RuleLimits& limits) {
+  Sandbox s;
+  s.source = "@" + display_name;
+  s.display_name = display_name;
+  s.input = &input;
+  s.reader = &reader;
+  s.memory_limit = limits.memory_bytes;
+  s.instructions_left = limits.instructions;
+  RuleOutcome outcome;
+  lua_State* L = lua_newstate(&Allocate, &s);
+  if (L == nullptr) {
+    outcome.error = MemoryMessage(s);
+    return outcome;
+  }
+  s.L = L;
+  lua_pushcfunction(L, &ProtectedRun);
+  lua_pushlstring(L, source.data(), source.size());  // cannot fail: the state has room for one string
+  const int status = lua_pcall(L, 1, 0, 0);
+  if (status == LUA_ERRMEM) {
+    outcome.error = MemoryMessage(s);
+  } else if (status != LUA_OK) {
+    const char* msg = lua_tostring(L, -1);
+    outcome.error = msg != nullptr ? msg : "the rule failed";
+    // Load errors such as a refused binary chunk come without the file.
+    if (outcome.error.compare(0, display_name.size() + 1, display_name + ":") != 0)
+      outcome.error = display_name + ": " + outcome.error;
+  }
+  s.L = nullptr;
+  lua_close(L);
+  if (outcome.Ok()) outcome.values = std::move(s.values);
+  return outcome;
+}
+
+RuleOutcome RunRuleFile(const std::string& path, const std::string& display_name, const RuleInput& input,
+                        const RuleAttributeReader& reader, const RuleLimits& limits) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    RuleOutcome outcome;
+    outcome.error = display_name + ": cannot read the rule script";
+    return outcome;
+  }
+  return RunRuleSource(text.str(), display_name, input, reader, limits);
+}
+
+}  // namespace filehost
