@@ -148,8 +148,12 @@ class FilesInSession : public Files {
  protected:
   void SetUp() override {
     Files::SetUp();
+    Open("lf");
+  }
+  void Open(const char* project) {
+    session_.reset();
     filehost::LoadErrors errors;
-    session_ = filehost::Session::Open(PCFGEN_FIXTURES "/minimal", errors);
+    session_ = filehost::Session::Open(std::string(PCFGEN_FIXTURES "/pcf/") + project, errors);
     ASSERT_TRUE(session_) << (errors.empty() ? "" : errors[0].Render());
   }
   void TearDown() override {
@@ -181,6 +185,16 @@ TEST_F(FilesInSession, RefusedOpenCreatesNothing) {
   EXPECT_EQ(ORNFOpen(PathOf("refused.pcf"), "w", &fd), ORN_E_CANNOT_OPEN_FILE);
   EXPECT_FALSE(fs::exists(dir_ / "refused.pcf"));
   EXPECT_EQ(WriteFile(PathOf("other.pcf"), "w", {"ok"}), S_OK);
+}
+
+TEST_F(FilesInSession, CrLfProjectTranslatesEveryLineEnd) {
+  Open("crlf");
+  const auto path = PathOf("crlf.pcf");
+  ASSERT_EQ(WriteFile(path, "w", {"ISOGEN-FILES x.pcf\n", "\n", "a\nb\n", "tail"}), S_OK);
+  EXPECT_EQ(ReadFile(path.Utf8()), "ISOGEN-FILES x.pcf\r\n\r\na\r\nb\r\ntail");
+  Open("lf");
+  ASSERT_EQ(WriteFile(path, "w", {"a\nb\n"}), S_OK);
+  EXPECT_EQ(ReadFile(path.Utf8()), "a\nb\n");
 }
 
 TEST_F(Files, AccessChecks) {

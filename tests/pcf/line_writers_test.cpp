@@ -393,4 +393,141 @@ TEST_F(PcfTest, LoadTimeStateInTheCLocale) {
   EXPECT_FALSE(out.old_write_method);
 }
 
+
+// A fixture project under tests/fixtures/pcf opened as the current host.
+class PcfInProject : public PcfTest {
+ protected:
+  void Open(const char* project) {
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(std::string(PCFGEN_FIXTURES "/pcf/") + project, errors);
+    ASSERT_TRUE(session_) << (errors.empty() ? "" : errors[0].Render());
+  }
+  void TearDown() override {
+    ResetOutput();
+    session_.reset();
+    PcfTest::TearDown();
+  }
+  std::unique_ptr<filehost::Session> session_;
+};
+
+// Writers keep their results; the failure shows when the PCF is closed, so
+// the run cannot call a truncated PCF finished.
+TEST_F(PcfInProject, WriteFailureIsReportedAtClose) {
+  Open("lf");
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("mm");
+  const fs::path path = dir_ / "cut.pcf";
+  session_->GetFaults().FailOperation("ORNFWrite", 3);
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  EXPECT_EQ(pcf::WriteEndPoint(kPoint, 50.8, "BW", nullptr), S_OK);
+  EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
+  EXPECT_EQ(out.ClosePcfFile(), E_FAIL);
+  EXPECT_FALSE(out.pcf_file_open);
+  EXPECT_EQ(ReadFile(path), "    END-POINT 1000.00 ") << "what was written before the failure stays";
+  EXPECT_NE(filehost::LastFileCloseError().find("cut.pcf"), std::string::npos);
+}
+
+TEST_F(PcfTest, FullDeviceIsReportedAtCloseInBothMethods) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("in");
+  for (const bool old_method : {false, true}) {
+    out.old_write_method = old_method;
+    ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString("/dev/full")), S_OK) << Name(old_method ? Method::Old : Method::New);
+    EXPECT_EQ(pcf::WriteEndPoint(kPoint, 2.0, "BW", out.OldMethodStream()), S_OK);
+    EXPECT_EQ(out.ClosePcfFile(), E_FAIL) << Name(old_method ? Method::Old : Method::New);
+    EXPECT_FALSE(out.IsPcfOpen());
+  }
+  ASSERT_EQ(out.OpenErrorLog(ORNUnicodeString("/dev/full")), S_OK);
+  EXPECT_EQ(pcf::PrintPcf(out.error_log_stream, "ISOGEN Error Log File \n"), S_OK);
+  EXPECT_EQ(out.CloseErrorLog(), E_FAIL);
+  EXPECT_EQ(out.error_log_stream, nullptr);
+}
+
+TEST_F(PcfInProject, OpenFailures) {
+  Open("lf");
+  auto& out = ThePcfOutput();
+  session_->GetFaults().FailFileOpen("refused");
+  EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "refused.pcf").string())), E_FAIL);
+  EXPECT_FALSE(out.pcf_file_open);
+  out.old_write_method = true;
+  EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "no/such/dir.pcf").string())), ORN_E_CANNOT_OPEN_FILE);
+  EXPECT_EQ(out.OldMethodStream(), nullptr);
+  EXPECT_EQ(out.OpenErrorLog(ORNUnicodeString((dir_ / "no/such/log.txt").string())), ORN_E_CANNOT_OPEN_FILE);
+  EXPECT_EQ(out.error_log_stream, nullptr);
+  // A second open while one is open is a programmer error, not a silent leak.
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "a.pcf").string())), S_OK);
+  EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "b.pcf").string())), E_UNEXPECTED);
+  EXPECT_EQ(out.ClosePcfFile(), S_OK);
+  EXPECT_EQ(out.ClosePcfFile(), S_OK) << "closing twice is harmless";
+}
+
+TEST_F(PcfTest, ResetLeavesNothingOpen) {
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("mm");
+  ASSERT_EQ(out.OpenErrorLog(ORNUnicodeString((dir_ / "log.txt").string())), S_OK);
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "run.pcf").string())), S_OK);
+  EXPECT_EQ(pcf::PrintPcf(out.error_log_stream, "ISOGEN Error Log File \n"), S_OK);
+  EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
+  out.Reset();
+  EXPECT_FALSE(out.pcf_file_open);
+  EXPECT_EQ(out.pcf_file_handle, 0u);
+  EXPECT_EQ(out.error_log_stream, nullptr);
+  EXPECT_EQ(filehost::OpenFileCount(), 0u);
+  EXPECT_EQ(out.bore_unit.Utf8(), "mm") << "the bore unit is kept between runs";
+  // Both files stay on disk as far as they were written.
+  EXPECT_EQ(ReadFile(dir_ / "log.txt"), "ISOGEN Error Log File \n");
+  EXPECT_EQ(ReadFile(dir_ / "run.pcf"), "    CENTRE-POINT 1000.00 2000.50 3.00  \n");
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "next.pcf").string())), S_OK);
+  EXPECT_EQ(out.ClosePcfFile(), S_OK);
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+TEST_F(PcfInProject, CrLfProjectGetsCrLfThroughTheHostFileApi) {
+  Open("crlf");
+  for (const Row& row : Rows()) {
+    ThePcfOutput().bore_unit = ORNUnicodeString(row.bore_unit);
+    EXPECT_TRUE(SameText(Capture(Method::New, row.write), WithCrLf(row.expected))) << row.what;
+    // The old method's stream is the module's own and keeps the line ends it writes.
+    EXPECT_TRUE(SameText(Capture(Method::Old, row.write), row.expected)) << row.what;
+  }
+}
+
+TEST_F(PcfInProject, CoOrdsFollowTheBoreUnitWithTheSwitchOn) {
+  Open("coords_switch");
+  const struct {
+    const char* unit;
+    const char* expected;
+  } cases[] = {{"mm", "    CO-ORDS 1000.00 2000.50 3.00\n"},
+               {"in", "    CO-ORDS 1000.0000 2000.5000 3.0000\n"},
+               {"", "    CO-ORDS 1000.0000 2000.5000 3.0000\n"}};
+  for (const auto& c : cases) {
+    ThePcfOutput().bore_unit = ORNUnicodeString(c.unit);
+    for (const Method method : {Method::New, Method::Old}) {
+      EXPECT_TRUE(SameText(Capture(method, [](std::ostream* s) { return pcf::WriteCoOrds(kPoint, s); }), c.expected))
+          << "\"" << c.unit << "\", " << Name(method);
+    }
+  }
+}
+
+TEST_F(PcfInProject, OldMethodSwitchIsCapturedAtLoad) {
+  Open("old_method");
+  auto& out = ThePcfOutput();
+  out.CaptureLoadTimeState();
+  ASSERT_TRUE(out.old_write_method);
+  out.bore_unit = ORNUnicodeString("mm");
+  const fs::path path = dir_ / "old.pcf";
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  EXPECT_FALSE(out.pcf_file_open) << "the old method does not use the host file API";
+  ASSERT_NE(out.OldMethodStream(), nullptr);
+  EXPECT_EQ(pcf::WriteEndPoint(kPoint, 50.8, "BW", out.OldMethodStream()), S_OK);
+  EXPECT_EQ(out.ClosePcfFile(), S_OK);
+  EXPECT_EQ(ReadFile(path), "    END-POINT 1000.00 2000.50 3.00 50 BW \n");
+}
+
 }  // namespace
