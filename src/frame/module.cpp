@@ -3,9 +3,15 @@
 #include "frame/extension_class.h"
 #include "generation/generator.h"
 #include "mapping/iso_attribute_mapping.h"
+#include "mapping/iso_bolt_attribute_values.h"
+#include "mapping/iso_bolt_mapping.h"
 #include "mapping/iso_end_style_mapping.h"
+#include "mapping/iso_message_mapping.h"
 #include "mapping/iso_unit_mapping.h"
+#include "mapping/iso_weld_attribute_values.h"
+#include "mapping/iso_weld_mapping.h"
 #include "mapping/pipe_dimension_rule.h"
+#include "mapping/specification_values.h"
 #include "pcf/pcf_output.h"
 
 namespace {
@@ -14,8 +20,14 @@ constexpr const char* kOccurrence = "WPXOccurrence";
 }  // namespace
 
 PCFGEN_EXTENSION(ORNICluISOAttributeMapping, ORNEPipISOAttributeMapping, kPiping)
+PCFGEN_EXTENSION(ORNICluISOBoltAttributeValues, ORNEPipISOBoltAttributeValues, kPiping)
+PCFGEN_EXTENSION(ORNICluISOBoltMapping, ORNEPipISOBoltMapping, kPiping)
 PCFGEN_EXTENSION(ORNICluISOEndStyleMapping, ORNEPipISOEndStyleMapping, kPiping)
+PCFGEN_EXTENSION(ORNICluISOMessageMapping, ORNEPipISOMessageMapping, kPiping)
 PCFGEN_EXTENSION(ORNICluISOUnitMapping, ORNEPipISOUnitMapping, kPiping)
+PCFGEN_EXTENSION(ORNICluISOWeldAttributeValues, ORNEPipISOWeldAttributeValues, kPiping)
+PCFGEN_EXTENSION(ORNICluISOWeldMapping, ORNEPipISOWeldMapping, kPiping)
+PCFGEN_EXTENSION(ORNICluSpecificationValues, ORNEPipSpecificationValues, kPiping)
 PCFGEN_EXTENSION(ORNICluPipeDimensionRule, ORNEPipeDimensionRule, kPiping)
 PCFGEN_EXTENSION(ORNIL3dISOGenCreate, ORNL3dISOGenCreate, kOccurrence)
 
@@ -23,8 +35,14 @@ namespace {
 
 const ORNOMEntry kDictionaryTable[] = {
     &RegisterORNEPipISOAttributeMapping,
+    &RegisterORNEPipISOBoltAttributeValues,
+    &RegisterORNEPipISOBoltMapping,
     &RegisterORNEPipISOEndStyleMapping,
+    &RegisterORNEPipISOMessageMapping,
     &RegisterORNEPipISOUnitMapping,
+    &RegisterORNEPipISOWeldAttributeValues,
+    &RegisterORNEPipISOWeldMapping,
+    &RegisterORNEPipSpecificationValues,
     &RegisterORNEPipeDimensionRule,
     &RegisterORNL3dISOGenCreate,
     nullptr,

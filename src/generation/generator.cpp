@@ -1,7 +1,9 @@
 // Selection handling of the isometric generator.
 #include "generation/generator.h"
 
+#include "generation/naming.h"
 #include "host/design.h"
+#include "host/runtime.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "pcf/error_log.h"
@@ -77,7 +79,42 @@ HRESULT ORNL3dISOGenCreate::ImportISOGenDrawings(const ORNUnicodeString&, const 
   return E_NOTIMPL;
 }
 
-HRESULT ORNL3dISOGenCreate::GenerateIsometrics(bool*, bool*, ORNUnicodeString&, bool, int, bool*, bool*) {
-  return E_NOTIMPL;
+HRESULT ORNL3dISOGenCreate::GenerateIsometrics(bool* run_isogen, bool* import_drawings, ORNUnicodeString& error_key,
+                                               bool drawings_only, int selection_kind, bool* split_points,
+                                               bool* save_as_reference) {
+  error_key = ORNUnicodeString();
+  ORNUnicodeString local_key;
+  auto fail = [&] {
+    error_key = local_key;
+    return E_FAIL;
+  };
+
+  bool from_object = false;
+  ORNUnicodeString base_name = generation::BuildBaseName(*this, selection_kind, from_object);
+  generation::PcfPaths paths;
+  if (FAILED(generation::ResolvePcfPaths(base_name, paths, local_key))) return fail();
+  bool pcf_generation = false;
+  if (from_object && SUCCEEDED(ORNEnsTechVariable::GetVariableStatus(orn::sw::kPCFGeneration, pcf_generation)) &&
+      pcf_generation) {
+    if (FAILED(generation::MakeBaseNameUnique(base_name, paths, local_key))) return fail();
+  }
+
+  HRESULT hr = GeneratePCF(paths.pcf, paths.error_log, local_key, split_points);
+  if (FAILED(hr)) return fail();
+
+  ORNListValORNUnicodeString drawings;
+  if (run_isogen != nullptr && *run_isogen) {
+    hr = RunISOGen(base_name, paths.pcf, paths.root, paths.project, paths.style, ORNUnicodeString(),
+                   ORNUnicodeString(), local_key, drawings);
+    if (FAILED(hr)) return fail();
+  }
+  if (import_drawings != nullptr && *import_drawings) {
+    generation::ApplyRegressionDrawings(drawings);
+    if (drawings.Size() > 0) {
+      hr = ImportISOGenDrawings(base_name, drawings, local_key, &drawings_only, save_as_reference);
+      if (FAILED(hr)) return fail();
+    }
+  }
+  return hr;
 }
 

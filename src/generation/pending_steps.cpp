@@ -6,13 +6,6 @@ namespace generation {
 
 HRESULT WritePcfHeader(const HeaderInputs&) { return E_NOTIMPL; }
 
-HRESULT ResolveSymbolName(ORNBaseUnknown*, ORNUnicodeString&, ORNUnicodeString&) { return E_NOTIMPL; }
-
-HRESULT ClassifyComponent(ORNBaseUnknown*, const ORNUnicodeString&, const ORNUnicodeString*, int&,
-                          ORNUnicodeString&, SkeyBuffer&) {
-  return E_NOTIMPL;
-}
-
 bool HasRecordWriter(int) { return false; }
 
 HRESULT CallRecordWriter(int, const WriterCall&) { return E_NOTIMPL; }

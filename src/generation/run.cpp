@@ -157,7 +157,7 @@ HRESULT Run::SymbolPass() {
   for (const auto& object : gen_.InputObjects) {
     if (!object) return E_FAIL;
     ORNUnicodeString symbol, end_style;
-    if (HRESULT hr = ResolveSymbolName(object.Get(), symbol, end_style); hr == E_NOTIMPL) return hr;
+    (void)ResolveSymbolName(object.Get(), symbol, end_style);
     if (symbol.IsEmpty()) {
       ++symbol_misses_;
       error_key_ = key::kSymbolNotFound;

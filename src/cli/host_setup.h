@@ -1,0 +1,40 @@
+// What every running subcommand does first: open the project as the host,
+// load the module, and turn the selection flags into design objects.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/commands.h"
+#include "filehost/module_loader.h"
+#include "filehost/session.h"
+#include "host/isogen.h"
+#include "host/lists.h"
+
+namespace pcfgen::cli {
+
+struct HostSetup {
+  std::unique_ptr<filehost::Session> session;
+  std::unique_ptr<filehost::LoadedModule> module;
+};
+
+// Opens the project and loads the module; prints every problem and returns
+// false when either fails.
+bool SetUpHost(const std::string& project, const std::string& module_path, HostSetup& host);
+
+// The selected objects and the occurrence they are generated on.
+struct Selection {
+  ORNPtr<ORNBaseUnknown> occurrence;
+  ORNListValORNBaseUnknown_var objects;
+};
+
+// False with a message on standard error when the flags name nothing in the model.
+bool ResolveSelection(const filehost::Session& session, const SelectionOptions& options, Selection& selection);
+
+// The generator on the root occurrence; empty (and a message) when the module refuses.
+ORNPtr<ORNIL3dISOGenCreate> GetGenerator(filehost::Session& session);
+
+// "KEY: catalog text" of an error key.
+std::string DescribeErrorKey(const ORNUnicodeString& key);
+
+}  // namespace pcfgen::cli

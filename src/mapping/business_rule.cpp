@@ -1,0 +1,52 @@
+// Calling the company rule through the host's rule services.
+#include "mapping/business_rule.h"
+
+#include "host/business_rule.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+#include "pcf/error_log.h"
+
+namespace mapping {
+namespace {
+constexpr const char* kRuleSource = "KORVELANDIUM-DEFINED";
+}
+
+HRESULT GetRuleAttributeNames(ORNICluISOAttributeMapping* mapping, const char* type,
+                              ORNListValORNUnicodeString& names) {
+  if (mapping != nullptr && type != nullptr && *type != '\0') {
+    const ORNUnicodeString type_text(type), source(kRuleSource);
+    if (SUCCEEDED(mapping->GetISOAttributeNames(&type_text, &source, &names))) return S_OK;
+  }
+  return pcf::LogCatalogError(kRuleSource, "ISOAttributeMappingError");
+}
+
+HRESULT ComputeRuleAttributeValues(ORNBaseUnknown* object, const ORNListValORNUnicodeString& names,
+                                   const char* component_name, ORNListValORNUnicodeString& values) {
+  if (object == nullptr || names.Size() == 0) return S_OK;
+  auto resources = QueryOnTransient<ORNIEnsSpecResource>("ORNPiping");
+  if (!resources) return E_FAIL;
+  ORNUnicodeString resource;
+  if (FAILED(resources->GetResourceForRole(ORN_ROLE_COMPUTE_PCF_ATTRIBUTES, resource)) || resource.IsEmpty())
+    return E_FAIL;
+
+  ORNPtr<ORNIEnsRuleContext> context;
+  ORNPtr<ORNIEnsComputationRule> rule;
+  if (FAILED(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(resource, context)) || !context) return E_FAIL;
+  if (FAILED(ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(resource, rule)) || !rule) return E_FAIL;
+
+  ORNUnicodeString rule_name;
+  if (FAILED(context->GetRuleName(rule_name)) || rule_name.Compare(resource) != ORN_TEXT_IDENTICAL) return E_FAIL;
+  if (FAILED(context->SetListParameter(orn::rule::kListISOAttributeNames, names, true))) return E_FAIL;
+  if (component_name != nullptr) {
+    if (*component_name == '\0') return E_FAIL;
+    ORNListValORNUnicodeString one;
+    one.Append(component_name);
+    if (FAILED(context->SetListParameter(orn::rule::kComponentName, one, true))) return E_FAIL;
+  }
+  auto cke = Query<ORNICkeObject>(object);
+  if (!cke) return E_FAIL;
+  (void)rule->Execute(cke.Get(), context.Get(), ORNListValORNBaseUnknown_var());
+  return SUCCEEDED(context->GetListParameter(orn::rule::kListAttributeValues, values)) ? S_OK : E_FAIL;
+}
+
+}  // namespace mapping

@@ -1,0 +1,21 @@
+// The company business rule that computes "KORVELANDIUM-DEFINED" keywords.
+#pragma once
+
+#include "host/lists.h"
+#include "host/text.h"
+
+class ORNICluISOAttributeMapping;
+
+namespace mapping {
+
+// The keywords of `type` whose source is the rule. Logs its own failure and
+// returns the logging result.
+HRESULT GetRuleAttributeNames(ORNICluISOAttributeMapping* mapping, const char* type,
+                              ORNListValORNUnicodeString& names);
+
+// Runs the rule bound to the compute role on `object` for `names`; `values`
+// gets one value per name. `component_name` is optional (null: none).
+HRESULT ComputeRuleAttributeValues(ORNBaseUnknown* object, const ORNListValORNUnicodeString& names,
+                                   const char* component_name, ORNListValORNUnicodeString& values);
+
+}  // namespace mapping

@@ -1,0 +1,68 @@
+// The module's classes as the host sees them after static initialisation.
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/isogen.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+
+namespace {
+
+TEST(Registration, ClassesAreRegisteredInTableOrderUnderTheFramework) {
+  const auto entries = orn::ListDictionary();
+  std::vector<std::string> classes;
+  for (const auto& e : entries) {
+    if (e.framework != "ORNEns3DLayout") continue;  // the host's own extensions
+    classes.push_back(e.class_name);
+    EXPECT_EQ(e.late_type, e.class_name == "ORNL3dISOGenCreate" || e.class_name == "ORNL3dISOGenCreateComponent"
+                               ? "WPXOccurrence"
+                               : "ORNPiping")
+        << e.class_name;
+  }
+  // The documented order of the class table; classes not built yet are absent.
+  const std::vector<std::string> order = {
+      "ORNEPipISOAttributeMapping", "ORNEPipISOBoltAttributeValues", "ORNEPipISOBoltMapping",
+      "ORNEPipISOEndStyleMapping",  "ORNEPipISOMessageMapping",      "ORNEPipISOUnitMapping",
+      "ORNEPipISOWeldAttributeValues", "ORNEPipISOWeldMapping",      "ORNEPipSpecificationValues",
+      "ORNEPipeDimensionRule",      "ORNL3dISOGenCreate",            "ORNL3dISOGenCreateComponent"};
+  std::size_t at = 0;
+  for (const auto& c : classes) {
+    while (at < order.size() && order[at] != c) ++at;
+    ASSERT_LT(at, order.size()) << c << " is out of order or unknown";
+  }
+  EXPECT_NE(std::find(classes.begin(), classes.end(), "ORNL3dISOGenCreate"), classes.end());
+  EXPECT_NE(std::find(classes.begin(), classes.end(), "ORNEPipISOAttributeMapping"), classes.end());
+}
+
+TEST(Registration, MappingServiceIsReachedByQueryOnATransientObject) {
+  auto mapping = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
+  EXPECT_TRUE(mapping);
+  EXPECT_TRUE(QueryOnTransient<ORNICluISOUnitMapping>("ORNPiping"));
+  // Only the late type the class extends answers.
+  EXPECT_FALSE(QueryOnTransient<ORNICluISOAttributeMapping>("WPXOccurrence"));
+  EXPECT_TRUE(QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence"));
+}
+
+TEST(Registration, EachQueryMakesAFreshInstance) {
+  auto a = QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence");
+  auto b = QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.Get(), b.Get());
+}
+
+TEST(Registration, ConcurrentFirstQueriesShareOneMetaObject) {
+  std::vector<std::thread> threads;
+  std::vector<bool> ok(8, false);
+  for (std::size_t i = 0; i < ok.size(); ++i)
+    threads.emplace_back([&ok, i] { ok[i] = static_cast<bool>(QueryOnTransient<ORNICluISOEndStyleMapping>("ORNPiping")); });
+  for (auto& t : threads) t.join();
+  for (bool b : ok) EXPECT_TRUE(b);
+  std::size_t end_style_entries = 0;
+  for (const auto& e : orn::ListDictionary()) end_style_entries += e.class_name == "ORNEPipISOEndStyleMapping";
+  EXPECT_EQ(end_style_entries, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Loads the real module library the way the pcfgen command does.
+#include <gtest/gtest.h>
+
+#include "filehost/module_loader.h"
+#include "host/isogen.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+
+namespace {
+
+std::vector<orn::DictionaryEntry> ModuleEntries() {
+  std::vector<orn::DictionaryEntry> out;
+  for (auto& e : orn::ListDictionary())
+    if (e.framework == "ORNEns3DLayout") out.push_back(e);
+  return out;
+}
+
+TEST(SharedModule, LoadingRegistersTheClassesAndUnloadingRemovesThem) {
+  EXPECT_TRUE(ModuleEntries().empty());
+  std::string error;
+  auto module = filehost::LoadedModule::Load(PCFGEN_MODULE_PATH, error);
+  ASSERT_TRUE(module) << error;
+  EXPECT_NE(module->Symbol("CreateBOAORNIL3dISOGenCreateORNL3dISOGenCreate"), nullptr);
+  EXPECT_NE(module->Symbol("CreateBOAORNICluISOAttributeMappingORNEPipISOAttributeMapping"), nullptr);
+  // Nothing but the factories is exported.
+  EXPECT_EQ(module->Symbol("_ZN10generation15TheRunRegistryEv"), nullptr);
+
+  const auto entries = ModuleEntries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.front().class_name, "ORNEPipISOAttributeMapping");
+  {
+    auto generator = QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence");
+    ASSERT_TRUE(generator);
+    ORNPtr<ORNICluISOAttributeMapping> mapping;
+    EXPECT_EQ(generator->GetAttributeMapping(mapping.Put()), S_OK);
+    EXPECT_TRUE(mapping);
+  }
+  module.reset();
+  EXPECT_TRUE(ModuleEntries().empty());
+  EXPECT_FALSE(QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence"));
+}
+
+TEST(SharedModule, MissingLibraryIsAClearError) {
+  std::string error;
+  EXPECT_FALSE(filehost::LoadedModule::Load("/nonexistent/libpcfgen_module.so", error));
+  EXPECT_NE(error.find("/nonexistent/libpcfgen_module.so"), std::string::npos);
+}
+
+}  // namespace
