@@ -1,0 +1,155 @@
+// Synthetic design models: each pipeline runs in its own plane and turns
+// left and right at its elbows, so connected ports coincide and face each other.
+#include "model_gen.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace pcfgen::bench {
+namespace {
+
+struct V {
+  double x, y, z;
+};
+V Add(V a, V d, double s) { return {a.x + d.x * s, a.y + d.y * s, a.z + d.z * s}; }
+V Neg(V a) { return {-a.x, -a.y, -a.z}; }
+
+void Num(std::string& out, double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  out += buf;
+}
+void Vec(std::string& out, V v) {
+  out += '[';
+  Num(out, v.x);
+  out += ", ";
+  Num(out, v.y);
+  out += ", ";
+  Num(out, v.z);
+  out += ']';
+}
+
+// One part kind of the repeating pattern: its type, reference and length along the run.
+struct Kind {
+  const char* prefix;
+  const char* type;
+  const char* reference;
+  double length;
+  bool elbow;
+};
+
+constexpr Kind kPattern[] = {
+    {"FL", "ORNPipingFlange", "REF-FLANGE", 76.2, false}, {"GK", "ORNPipingGasket", "REF-GASKET", 3.0, false},
+    {"VLV", "ORNPipingValve", "REF-VALVE", 229.0, false}, {"GK", "ORNPipingGasket", "REF-GASKET", 3.0, false},
+    {"FL", "ORNPipingFlange", "REF-FLANGE", 76.2, false}, {"W", "ORNPipingWeld", "REF-WELD", 0.0, false},
+    {"PIPE", "ORNPipe", "REF-PIPE", 1500.0, false},       {"W", "ORNPipingWeld", "REF-WELD", 0.0, false},
+    {"EL", "ORNPipingElbow", "REF-ELBOW", 152.4, true},   {"W", "ORNPipingWeld", "REF-WELD", 0.0, false},
+    {"PIPE", "ORNPipe", "REF-PIPE", 2000.0, false},       {"W", "ORNPipingWeld", "REF-WELD", 0.0, false},
+};
+
+void Port(std::string& out, V at, V dir, const std::string& connected) {
+  out += "            { \"position\": ";
+  Vec(out, at);
+  out += ", \"direction\": ";
+  Vec(out, dir);
+  if (!connected.empty()) out += ", \"connected\": \"" + connected + ":2\"";
+  out += ", \"attributes\": {\"V_EndStyle\": \"BW\", \"V_NominalSize\": \"DN100\"} }";
+}
+
+void Pipeline(std::string& out, std::size_t index, std::size_t parts) {
+  const std::string line = "L-" + std::to_string(index + 1);
+  out += "    {\n      \"id\": \"" + line + "\",\n      \"attributes\": {\"V_Name\": \"" + line +
+         "\", \"V_PipingSpec\": \"A1A\"},\n      \"parts\": [\n";
+  V at{0, 0, 1000.0 * static_cast<double>(index)};
+  V dir{1, 0, 0};
+  bool turn_left = true;
+  std::string previous;
+  for (std::size_t i = 0; i < parts; ++i) {
+    const Kind& k = kPattern[i % (sizeof kPattern / sizeof kPattern[0])];
+    const std::string id = line + "-" + k.prefix + "-" + std::to_string(i + 1);
+    V end = Add(at, dir, k.length);
+    V out_dir = dir;
+    if (k.elbow) {
+      out_dir = turn_left ? V{-dir.y, dir.x, 0} : V{dir.y, -dir.x, 0};
+      end = Add(end, out_dir, k.length);
+      turn_left = !turn_left;
+    }
+    out += "        {\n          \"id\": \"" + id + "\", \"type\": \"" + k.type + "\", \"reference\": \"" +
+           k.reference + "\", \"spool\": \"SP-" + line + "\",\n          \"attributes\": {\"V_Name\": \"" + id +
+           "\"},\n          \"ports\": [\n";
+    Port(out, at, Neg(dir), previous);
+    out += ",\n";
+    Port(out, end, out_dir, "");
+    out += "\n          ]";
+    if (k.type == std::string("ORNPipe")) {
+      out += ",\n          \"route\": { \"points\": [";
+      Vec(out, at);
+      out += ", ";
+      Vec(out, end);
+      out += "], \"end_styles\": [\"BW\", \"BW\"] }";
+    }
+    out += i + 1 < parts ? "\n        },\n" : "\n        }\n";
+    previous = id;
+    at = end;
+    dir = out_dir;
+  }
+  out += "      ]\n    }";
+}
+
+}  // namespace
+
+std::string GenerateModelText(std::size_t components) {
+  const std::size_t pipelines = components == 0 ? 0 : (components + kPartsPerPipeline - 1) / kPartsPerPipeline;
+  std::string out;
+  out.reserve(components * 700 + 4096);
+  out +=
+      "{\n  \"format\": 1,\n  \"units\": \"mm\",\n  \"description\": \"Generated model of " +
+      std::to_string(components) +
+      " components\",\n  \"references\": [\n"
+      "    { \"id\": \"REF-PIPE\", \"type\": \"ORNPipe\", \"attributes\": {\"V_Description\": \"Pipe, DN100\", "
+      "\"V_NominalSize\": \"DN100\"} },\n"
+      "    { \"id\": \"REF-ELBOW\", \"type\": \"ORNPipingElbow\", \"attributes\": {\"V_Description\": \"Elbow 90 LR, "
+      "DN100\"} },\n"
+      "    { \"id\": \"REF-FLANGE\", \"type\": \"ORNPipingFlange\", \"attributes\": {\"V_Description\": \"Flange WN "
+      "CL150, DN100\"} },\n"
+      "    { \"id\": \"REF-GASKET\", \"type\": \"ORNPipingGasket\", \"attributes\": {\"V_Description\": \"Gasket, "
+      "DN100\"} },\n"
+      "    { \"id\": \"REF-VALVE\", \"type\": \"ORNPipingValve\", \"attributes\": {\"V_Description\": \"Gate valve, "
+      "DN100\"} },\n"
+      "    { \"id\": \"REF-WELD\", \"type\": \"ORNPipingWeld\", \"attributes\": {\"V_Description\": \"Butt weld\"} }\n"
+      "  ],\n  \"spools\": [\n";
+  for (std::size_t p = 0; p < pipelines; ++p)
+    out += "    { \"id\": \"SP-L-" + std::to_string(p + 1) + "\" }" + (p + 1 < pipelines ? ",\n" : "\n");
+  out += "  ],\n  \"pipelines\": [\n";
+  std::size_t left = components;
+  for (std::size_t p = 0; p < pipelines; ++p) {
+    const std::size_t n = left < kPartsPerPipeline ? left : kPartsPerPipeline;
+    Pipeline(out, p, n);
+    left -= n;
+    out += p + 1 < pipelines ? ",\n" : "\n";
+  }
+  out += "  ]\n}\n";
+  return out;
+}
+
+bool WriteModel(const std::string& out_dir, std::size_t components, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(out_dir, ec);
+  if (ec) {
+    if (error) *error = out_dir + ": " + ec.message();
+    return false;
+  }
+  const std::string path = (std::filesystem::path(out_dir) / "model.json").string();
+  std::ofstream file(path, std::ios::binary);
+  const std::string text = GenerateModelText(components);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  if (!file) {
+    if (error) *error = path + ": cannot write the model";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pcfgen::bench

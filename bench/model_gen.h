@@ -1,0 +1,19 @@
+// Writes synthetic but valid model.json files of a chosen size for the
+// benchmarks: pipelines of pipes, welds, elbows, flanges, gaskets and valves.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pcfgen::bench {
+
+// Parts per generated pipeline; the last pipeline takes the remainder.
+inline constexpr std::size_t kPartsPerPipeline = 60;
+
+// The text of a model.json holding exactly `components` parts.
+std::string GenerateModelText(std::size_t components);
+
+// Writes `out_dir`/model.json (creating the directory); false on an I/O failure.
+bool WriteModel(const std::string& out_dir, std::size_t components, std::string* error = nullptr);
+
+}  // namespace pcfgen::bench
