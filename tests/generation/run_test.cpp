@@ -1,0 +1,198 @@
+// GeneratePCF on small projects: every failure path ends with its result,
+// error key and error log, and leaves nothing open for the next run.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "filehost/files.h"
+#include "filehost/model.h"
+#include "filehost/session.h"
+#include "generation/run_registry.h"
+#include "host/isogen.h"
+#include "pcf/pcf_output.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A copy of a fixture project in a fresh temporary directory, opened as the host.
+class RunFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SOURCE_DATE_EPOCH", "1766372100", 1);  // 22/12/2025 02:55:00 UTC
+    dir_ = fs::temp_directory_path() / ("pcfgen-run-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::copy(PCFGEN_FIXTURES "/run/basic", dir_, fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    generator_.Reset();
+    session_.reset();
+    pcf::ThePcfOutput().CaptureLoadTimeState();  // back to the switches of no project
+    fs::remove_all(dir_);
+    unsetenv("SOURCE_DATE_EPOCH");
+  }
+
+  void Open() {
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(dir_.string(), errors);
+    ASSERT_TRUE(session_) << (errors.empty() ? "" : errors.front().Render());
+    pcf::ThePcfOutput().CaptureLoadTimeState();
+    generator_ = Query<ORNIL3dISOGenCreate>(session_->GetModel().Root());
+    ASSERT_TRUE(generator_);
+  }
+
+  HRESULT SelectPipeline() {
+    auto& model = session_->GetModel();
+    return generator_->SetInputObjects(model.Root().Get(), model.ListPipelineParts("L-1"), nullptr, nullptr);
+  }
+
+  HRESULT Generate(const fs::path& pcf, const fs::path& log) {
+    bool split = false;
+    return generator_->GeneratePCF(pcf.string(), log.string(), key_, &split);
+  }
+
+  void ExpectNothingLeftOpen() {
+    EXPECT_EQ(filehost::OpenFileCount(), 0u);
+    const auto& out = pcf::ThePcfOutput();
+    EXPECT_FALSE(out.pcf_file_open);
+    EXPECT_EQ(out.error_log_stream, nullptr);
+    EXPECT_EQ(out.OldMethodStream(), nullptr);
+    EXPECT_EQ(generation::TheRunRegistry().Size(), 0);
+    EXPECT_EQ(generation::TheRunRegistry().SelectionKind(), generation::kNoRunActive);
+  }
+
+  void Write(const fs::path& rel, const std::string& text) { std::ofstream(dir_ / rel, std::ios::binary) << text; }
+
+  fs::path dir_;
+  std::unique_ptr<filehost::Session> session_;
+  ORNPtr<ORNIL3dISOGenCreate> generator_;
+  ORNUnicodeString key_;
+};
+
+constexpr const char* kLogHead = "ISOGEN Error Log File \nTime: 22/12/2025 02:55:00\n";
+
+TEST_F(RunFixture, NoInputObjectsFailsWithoutALog) {
+  Open();
+  ORNListValORNBaseUnknown_var none;
+  EXPECT_EQ(generator_->SetInputObjects(session_->GetModel().Root().Get(), none, nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), E_FAIL);
+  EXPECT_EQ(key_.Utf8(), "PCFGenerationError_MANDAttr");
+  EXPECT_FALSE(fs::exists(dir_ / "out.log"));
+  EXPECT_FALSE(fs::exists(dir_ / "out.pcf"));
+  ExpectNothingLeftOpen();
+}
+
+TEST_F(RunFixture, ErrorLogThatCannotBeOpenedEndsTheRun) {
+  Open();
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "missing-dir" / "out.log"), ORN_E_CANNOT_OPEN_FILE);
+  EXPECT_EQ(key_.Utf8(), "PCFGenerationError_MANDAttr");
+  EXPECT_FALSE(fs::exists(dir_ / "out.pcf"));
+  ExpectNothingLeftOpen();
+}
+
+struct FailureCase {
+  const char* name;
+  void (*edit_project)(const fs::path& dir);  // before the project is opened
+  void (*inject)(filehost::Faults& faults);    // after
+  HRESULT result;
+  const char* key;
+  const char* log;  // the whole error log; "@head" stands for its two header lines
+  bool pcf_exists;
+};
+
+void NoEdit(const fs::path&) {}
+void NoFault(filehost::Faults&) {}
+
+const FailureCase kFailures[] = {
+    {"mapping service refused", NoEdit,
+     [](filehost::Faults& f) { f.RefuseInterface("ORNICluISOAttributeMapping"); }, E_FAIL, "PRMMappingError",
+     "\n[mapping failed For : Attribute Mapping failed!!!!]\n"
+     "\n[mapping failed For : Attribute Mapping failed!!!!]\n"
+     "\n[mapping failed For : ISO_UNKNOWN_TYPE]\n",
+     false},
+    {"no Spool rows",
+     [](const fs::path& dir) {
+       std::ofstream(dir / "tables" / "ISOAttributeMapping.csv")
+           << "AttributeName,ISOGenAttributeName,Type\nV_ItemCode,ITEM-CODE,Component\n"
+              "V_Name,PIPELINE-REFERENCE,Pipeline\n";
+     },
+     NoFault, E_FAIL, "PRMMappingError", "\n[mapping failed For : ISO_UNKNOWN_TYPE]\n", false},
+    {"PCF cannot be opened", NoEdit, [](filehost::Faults& f) { f.FailFileOpen("out.pcf"); }, E_FAIL,
+     "PCFGenerationError_MANDAttr", "@head\n[generation failed For : ISO_UNKNOWN_TYPE]\n", false},
+    {"unit table missing", [](const fs::path& dir) { fs::remove(dir / "tables" / "ISOUnitMapping.csv"); }, NoFault,
+     E_FAIL, "NoISOGenLicnoUnitERR_1008",
+     "@head\n[unit error For :  Error in UNIT Mapping]\n\n[no units For : ISO_UNKNOWN_TYPE]\n", true},
+    {"unit without a value",
+     [](const fs::path& dir) {
+       std::ofstream(dir / "tables" / "ISOUnitMapping.csv")
+           << "Dimension,ISOGenUnit,Standard\nNominalSize,mm,\nCo-ordinates,mm,\nLength,mm,\n";
+     },
+     NoFault, E_FAIL, "NoISOGenLicnoUnitERR_1008", "@head\n[no units For : ISO_UNKNOWN_TYPE]\n", true},
+    {"unit service refused", NoEdit, [](filehost::Faults& f) { f.RefuseInterface("ORNICluISOUnitMapping"); },
+     E_FAIL, "NoISOGenLicnoUnitERR_1008", "@head\n[no units For : ISO_UNKNOWN_TYPE]\n", true},
+};
+
+TEST_F(RunFixture, FailurePathsEndWithTheirKeyAndLog) {
+  for (const auto& c : kFailures) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::copy(PCFGEN_FIXTURES "/run/basic", dir_, fs::copy_options::recursive);
+    c.edit_project(dir_);
+    Open();
+    c.inject(session_->GetFaults());
+    ASSERT_EQ(SelectPipeline(), S_OK);
+
+    EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), c.result);
+    EXPECT_EQ(key_.Utf8(), c.key);
+    std::string expected = c.log;
+    if (expected.rfind("@head", 0) == 0) expected = kLogHead + expected.substr(5);
+    EXPECT_EQ(ReadFile(dir_ / "out.log"), expected);
+    EXPECT_EQ(fs::exists(dir_ / "out.pcf"), c.pcf_exists);
+    ExpectNothingLeftOpen();
+    generator_.Reset();
+    session_.reset();
+  }
+}
+
+TEST_F(RunFixture, OldMethodPcfThatCannotBeOpenedIsLogged) {
+  Write("project.toml",
+        "[isogen]\nroot = \"isogen\"\nproject = \"isogen/Proj\"\nstyle = \"isogen/Proj/Style\"\n"
+        "error_log = \"isogen/Proj/ErrorLog.txt\"\n[switches]\nLA_3DF_OldMethodToWriteInPCF = true\n");
+  Open();
+  ASSERT_TRUE(pcf::ThePcfOutput().old_write_method);
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate(dir_ / "no-such-dir" / "out.pcf", dir_ / "out.log"), ORN_E_CANNOT_OPEN_FILE);
+  EXPECT_EQ(key_.Utf8(), "PCFGenerationError_MANDAttr");
+  EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) +
+                                            "ISOGEN Error: Not Able to Open the PCF File \n"
+                                            "\n[generation failed For : ISO_UNKNOWN_TYPE]\n");
+  ExpectNothingLeftOpen();
+}
+
+TEST_F(RunFixture, AFailedRunLeavesTheNextOneClean) {
+  Open();
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  session_->GetFaults().FailFileOpen("first.pcf");
+  EXPECT_EQ(Generate(dir_ / "first.pcf", dir_ / "first.log"), E_FAIL);
+  ExpectNothingLeftOpen();
+  session_->GetFaults().Clear();
+  const HRESULT second = Generate(dir_ / "second.pcf", dir_ / "second.log");
+  // The second run gets at least as far as writing its PCF, whatever follows.
+  EXPECT_TRUE(fs::exists(dir_ / "second.pcf")) << ResultName(second);
+  EXPECT_EQ(ReadFile(dir_ / "second.log").rfind(kLogHead, 0), 0u);
+  ExpectNothingLeftOpen();
+}
+
+}  // namespace
