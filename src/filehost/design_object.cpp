@@ -63,6 +63,8 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
   else if (iid == ORNIEnsLogicalLine::IID && d.Has(ObjectKind::LogicalLine)) p = static_cast<ORNIEnsLogicalLine*>(this);
   else if (iid == ORNIPLMNavOccurrence::IID && d.Has(ObjectKind::Occurrence))
     p = static_cast<ORNIPLMNavOccurrence*>(this);
+  // Business rules read any design object's attributes.
+  else if (iid == ORNICkeObject::IID) p = static_cast<ORNICkeObject*>(this);
   if (p != nullptr) {
     AddRef();
     *out = p;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "filehost/model_data.h"
+#include "host/business_rule.h"
 #include "host/design.h"
 
 namespace filehost {
@@ -21,7 +22,8 @@ class DesignObject final : public orn::RefCounted,
                            public ORNIEnsPhysical,
                            public ORNIEnsGroupable,
                            public ORNIEnsLogicalLine,
-                           public ORNIPLMNavOccurrence {
+                           public ORNIPLMNavOccurrence,
+                           public ORNICkeObject {
  public:
   // The host object of `index`: the live one while anyone holds it, else a new one.
   static ORNPtr<ORNBaseUnknown> Get(const std::shared_ptr<const ModelData>& model, ObjectIndex index);
@@ -48,6 +50,11 @@ class DesignObject final : public orn::RefCounted,
   HRESULT IsRouteOnly(bool* yes) override;
   // ORNIEnsPhysical
   HRESULT GetParentSpool(ORNBaseUnknown** spool) override;
+  HRESULT ListLinkedObjects(ORNListValORNBaseUnknown_var* linked) override;
+  HRESULT GetLinkedDescriptor(ORNBaseUnknown** descriptor) override;
+  // ORNIEnsSpool
+  HRESULT GetSpoolKind(int* kind) override;
+  HRESULT ListSpoolMembers(int kind, ORNListValORNBaseUnknown_var* members) override;
   // ORNIEnsGroupable
   HRESULT ListMembers(ORNListValORNBaseUnknown_var* members) override;
   HRESULT ListGroups(ORNListValORNBaseUnknown_var* groups) override;

@@ -47,6 +47,10 @@ class ORNIEnsInsulation : public ORNBaseUnknown {
 class ORNIEnsSpool : public ORNBaseUnknown {
  public:
   ORN_DECLARE_IID(ORNIEnsSpool);
+  // What sort of spool this is; the header writes only those of kind 3.
+  virtual HRESULT GetSpoolKind(int* kind) = 0;
+  // The parts of the spool in stored order, for a spool of `kind`.
+  virtual HRESULT ListSpoolMembers(int kind, ORNListValORNBaseUnknown_var* members) = 0;
 };
 
 class ORNISptSupportDefinitionOcc : public ORNBaseUnknown {
@@ -81,6 +85,35 @@ class ORNIEnsPhysical : public ORNBaseUnknown {
   ORN_DECLARE_IID(ORNIEnsPhysical);
   // S_OK with a null spool when the part belongs to none.
   virtual HRESULT GetParentSpool(ORNBaseUnknown** spool) = 0;
+  // The parts linked with this one on its line, itself included, in stored order.
+  virtual HRESULT ListLinkedObjects(ORNListValORNBaseUnknown_var* linked) = 0;
+  // A descriptor of the line the part is linked to; S_OK with null when none.
+  virtual HRESULT GetLinkedDescriptor(ORNBaseUnknown** descriptor) = 0;
+};
+
+// A descriptor of an occurrence that need not be loaded; ORNPLMOccurrenceWrapper opens it.
+class PLMIOmbVirtualObjectDescriptor : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(PLMIOmbVirtualObjectDescriptor);
+  // The described occurrence; S_OK with null when it is not there.
+  virtual HRESULT GetDescribedObject(ORNBaseUnknown** object) = 0;
+};
+
+class ORNPLMOccurrenceWrapper {
+ public:
+  explicit ORNPLMOccurrenceWrapper(PLMIOmbVirtualObjectDescriptor* descriptor) : descriptor_(descriptor) {}
+  // The described occurrence viewed through `iid`; S_OK with null when there is none.
+  HRESULT GetPLMNavOccurrenceObject(const ORNIID& iid, void** out) const {
+    if (out == nullptr) return E_INVALIDARG;
+    *out = nullptr;
+    if (!descriptor_) return E_FAIL;
+    ORNPtr<ORNBaseUnknown> object;
+    if (const HRESULT hr = descriptor_->GetDescribedObject(object.Put()); FAILED(hr)) return hr;
+    return object ? object->QueryInterface(iid, out) : S_OK;
+  }
+
+ private:
+  ORNPtr<PLMIOmbVirtualObjectDescriptor> descriptor_;
 };
 
 // An object that groups others (pipeline, spool, logical line), or is grouped.
@@ -104,6 +137,23 @@ class ORNIPLMNavOccurrence : public ORNBaseUnknown {
   virtual HRESULT GetLineObject(ORNBaseUnknown** line) = 0;
 };
 
+// The occurrence of an object in a context occurrence.
+class ORNIOccurrenceServices : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIOccurrenceServices);
+  // S_OK with null when the object has no occurrence there.
+  virtual HRESULT GetObjectOccurrence(ORNBaseUnknown* object, ORNBaseUnknown* context, ORNBaseUnknown** occurrence) = 0;
+};
+HRESULT ORNGetOccurrenceServices(ORNPtr<ORNIOccurrenceServices>& services);
+
+// Technological services, queried on a transient "ORNEnsTechServices" object.
+class ORNIEnsTechGenericServices : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIEnsTechGenericServices);
+  // The group object `member` stands for in `context`.
+  virtual HRESULT GetGroupObjectInContext(ORNBaseUnknown* member, ORNBaseUnknown* context, ORNBaseUnknown** object) = 0;
+};
+
 class ORNEnsPLMServices {
  public:
   // The object's identifier; an empty text is accepted.
@@ -116,11 +166,17 @@ class ORNEnsPLMServices {
   static HRESULT GetInstanceName(ORNBaseUnknown* object, ORNUnicodeString& name);
   static HRESULT GetDiscipline(ORNBaseUnknown* object, ORNUnicodeString& discipline);
   static HRESULT GetRootFatherNew(ORNBaseUnknown* object, ORNPtr<ORNBaseUnknown>& root);
+  // Every attribute of the object as ORNICkeParm objects, the instance's
+  // before the reference's; `names` (may be null) keeps only those named.
+  static HRESULT GetAllAttributesOfObject(ORNBaseUnknown* object, ORNListValORNBaseUnknown_var& attributes,
+                                          const ORNListValORNUnicodeString* names, bool flag);
 };
 
 class ORNEnsPLMObjServices {
  public:
   static HRESULT GetObjReference(ORNBaseUnknown* object, ORNPtr<ORNBaseUnknown>& reference);
+  // The object as seen in `context` (an occurrence above it).
+  static HRESULT GetObjInContext(ORNBaseUnknown* object, ORNBaseUnknown* context, ORNPtr<ORNBaseUnknown>& in_context);
 };
 
 class ORNEnsProdServices {
