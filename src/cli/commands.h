@@ -33,9 +33,20 @@ struct PcfOptions {
   std::string log;
 };
 
+struct GenerateOptions {
+  PcfOptions run;  // project, module and selection; output and log unused
+  int kind = -1;  // -1: from the selection
+  bool split_points = false;
+  bool run_isogen = false;
+  bool import_drawings = false;
+  std::string out;
+};
+
 void AddRunOptions(CLI::App& cmd, PcfOptions& options);
+void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options);
 
 int RunCheck(const CheckOptions& options);
 int RunPcf(const PcfOptions& options);
+int RunGenerate(const GenerateOptions& options);
 
 }  // namespace pcfgen::cli

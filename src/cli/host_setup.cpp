@@ -63,7 +63,8 @@ bool ResolveSelection(const filehost::Session& session, const SelectionOptions& 
       }
       selection.objects.Append(object);
     }
-    if (options.ids.size() == 1) selection.occurrence = selection.objects.At1(1);
+    selection.occurrence = selection.objects.At1(1);
+    selection.kind = options.ids.size() == 1 ? 1 : 4;
     return true;
   }
   std::vector<std::string> pipelines;
@@ -78,7 +79,7 @@ bool ResolveSelection(const filehost::Session& session, const SelectionOptions& 
       std::cerr << ")\n";
       return false;
     }
-    selection.occurrence = model.FindObject(pipelines.front());
+    selection.kind = 2;
   } else {
     pipelines = model.PipelineIds();
   }
@@ -88,6 +89,8 @@ bool ResolveSelection(const filehost::Session& session, const SelectionOptions& 
     std::cerr << "the selection holds no parts\n";
     return false;
   }
+  // The host command runs on the occurrence the user picked: a part of the pipeline.
+  if (!options.pipeline.empty()) selection.occurrence = selection.objects.At1(1);
   return true;
 }
 

@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
   pcf_cmd->add_option("-o,--output", pcf.output, "PCF file to write")->required();
   pcf_cmd->add_option("--log", pcf.log, "Error log to write (default: the PCF path with .log)");
 
+  pcfgen::cli::GenerateOptions generate;
+  auto* generate_cmd = app.add_subcommand(
+      "generate", "Name the PCF, write it into the ISOGEN project's INPUTS, optionally run ISOGEN and import");
+  pcfgen::cli::AddGenerateOptions(*generate_cmd, generate);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -34,5 +39,6 @@ int main(int argc, char** argv) {
 
   if (*check_cmd) return pcfgen::cli::RunCheck(check);
   if (*pcf_cmd) return pcfgen::cli::RunPcf(pcf);
+  if (*generate_cmd) return pcfgen::cli::RunGenerate(generate);
   return pcfgen::cli::kExitBadInput;
 }

@@ -1,0 +1,101 @@
+// pcfgen generate: what the host's isometric command does — SetInputObjects,
+// then GenerateIsometrics (naming, paths, PCF, and on request the runner and
+// the drawing import).
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/host_setup.h"
+#include "host/runtime.h"
+
+namespace pcfgen::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The PCF files of the INPUTS directory written since `since`, newest last.
+std::vector<fs::path> PcfFilesWrittenSince(const fs::path& inputs, fs::file_time_type since) {
+  std::vector<std::pair<fs::file_time_type, fs::path>> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(inputs, ec)) {
+    if (entry.path().extension() != ".pcf") continue;
+    const auto when = entry.last_write_time(ec);
+    if (!ec && when >= since) found.emplace_back(when, entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<fs::path> out;
+  for (auto& f : found) out.push_back(std::move(f.second));
+  return out;
+}
+
+}  // namespace
+
+void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options) {
+  AddRunOptions(cmd, options.run);
+  cmd.add_option("--kind", options.kind,
+                 "Selection kind: 0 objects, 1 one object, 2 a pipeline, 3 a spool, 4 several objects")
+      ->check(CLI::Range(0, 4))
+      ->default_str("from the selection: --select one id 1, several 4, --pipeline 2, --all 0");
+  cmd.add_flag("--split-points", options.split_points, "Write the split points of pipes");
+  cmd.add_flag("--run-isogen", options.run_isogen, "Start the ISOGEN runner of project.toml on the PCF");
+  cmd.add_flag("--import", options.import_drawings, "Import the runner's drawings into a drawing document");
+  cmd.add_option("--out", options.out, "Also copy the PCF and the error log into this directory");
+}
+
+int RunGenerate(const GenerateOptions& options) {
+  HostSetup host;
+  if (!SetUpHost(options.run.project, options.run.module, host)) return kExitBadInput;
+  if (!options.out.empty() && !fs::is_directory(options.out)) {
+    std::cerr << "--out: " << options.out << " is not a directory\n";
+    return kExitBadInput;
+  }
+  int exit_code = kExitRunFailed;
+  {
+    Selection selection;
+    if (!ResolveSelection(*host.session, options.run.selection, selection)) return kExitBadInput;
+    auto generator = GetGenerator(*host.session);
+    if (!generator) return kExitRunFailed;
+    if (FAILED(generator->SetInputObjects(selection.occurrence.Get(), selection.objects, nullptr, nullptr))) {
+      std::cerr << "the generator refused the selection\n";
+      return kExitRunFailed;
+    }
+
+    const fs::path inputs = fs::path(ORNL3dISOGenSettingData::GetISOGenRootPath().Utf8()) /
+                            fs::path(ORNL3dISOGenSettingData::GetISOGenProjectPath().Utf8()).filename() / "INPUTS";
+    const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(1);
+
+    bool run_isogen = options.run_isogen, import_drawings = options.import_drawings;
+    bool split_points = options.split_points, save_as_reference = false;
+    ORNUnicodeString error_key;
+    const HRESULT hr = generator->GenerateIsometrics(&run_isogen, &import_drawings, error_key, false,
+                                                     options.kind >= 0 ? options.kind : selection.kind,
+                                                     &split_points, &save_as_reference);
+
+    const auto written = PcfFilesWrittenSince(inputs, started);
+    const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
+    std::cout << "PCF: " << (written.empty() ? std::string("(none written)") : written.back().string()) << '\n';
+    std::cout << "error log: " << log << '\n';
+    std::cout << "error key: " << (error_key.IsEmpty() ? std::string("(none)") : DescribeErrorKey(error_key))
+              << '\n';
+    if (!options.out.empty()) {
+      std::error_code ec;
+      for (const fs::path& file : {written.empty() ? fs::path() : written.back(), fs::path(log)}) {
+        if (file.empty() || !fs::exists(file)) continue;
+        fs::copy_file(file, fs::path(options.out) / file.filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
+      }
+    }
+    if (FAILED(hr)) {
+      std::cerr << "generation failed (" << ResultName(hr) << "); see the error log\n";
+    } else {
+      exit_code = kExitOk;
+    }
+  }
+  return exit_code;
+}
+
+}  // namespace pcfgen::cli
