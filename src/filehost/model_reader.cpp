@@ -90,6 +90,17 @@ std::string Child(const std::string& path, std::string_view segment) {
 }
 std::string Child(const std::string& path, std::size_t index) { return Child(path, std::to_string(index)); }
 
+// Where a value is, as a path built only when a message needs it.
+struct At {
+  const std::string& base;
+  std::string_view key;
+  std::size_t index = std::string::npos;
+  std::string Str() const {
+    std::string p = key.empty() ? base : Child(base, key);
+    return index == std::string::npos ? p : Child(p, index);
+  }
+};
+
 // A cross reference written as an id, resolved once every object is known.
 struct Pending {
   enum class What { Reference, Spool, Support, Branch, Member, Connection };
@@ -108,12 +119,12 @@ class Reader {
 
   void Run(const Node& top) {
     const std::string path;
-    if (!ExpectKind(top, Kind::Object, "the model", "", top.line)) return;
+    if (!ExpectKind(top, Kind::Object, "the model", At{path, ""}, top.line)) return;
     CheckFields(top, path, "the model",
                 {"format", "units", "description", "comment", "root", "references", "spools", "equipment",
                  "pipelines", "groups"});
     if (const Node* f = Field(top, "format", path, Kind::Number)) {
-      const auto v = Integer(*f, Child(path, "format"), "format");
+      const auto v = Integer(*f, At{path, "format"}, "format");
       if (v && *v > kModelFormat)
         Error(LoadError::Value(file_, Child(path, "format"),
                                "the file is written in format " + std::to_string(*v) + "; this pcfgen reads format " +
@@ -149,10 +160,10 @@ class Reader {
 
   void Error(LoadError e) { errors_.push_back(std::move(e)); }
 
-  bool ExpectKind(const Node& n, Kind want, const std::string& what, const std::string& path, int line) {
+  bool ExpectKind(const Node& n, Kind want, std::string_view what, At at, int line) {
     if (n.kind == want) return true;
-    Error(LoadError::Schema(file_, path,
-                            "expected " + std::string(json::KindName(want)) + " for " + what + ", found " +
+    Error(LoadError::Schema(file_, at.Str(),
+                            "expected " + std::string(json::KindName(want)) + " for " + std::string(what) + ", found " +
                                 json::KindName(n.kind),
                             line));
     return false;
@@ -175,31 +186,34 @@ class Reader {
   const Node* Field(const Node& obj, const char* key, const std::string& path, Kind want) {
     const Node* n = obj.Find(key);
     if (n == nullptr) return nullptr;
-    if (!ExpectKind(*n, want, std::string("\"") + key + "\"", Child(path, key), n->line)) return nullptr;
+    if (n->kind != want) {
+      (void)ExpectKind(*n, want, std::string("\"") + key + "\"", At{path, key}, n->line);
+      return nullptr;
+    }
     return n;
   }
 
-  const Node* Required(const Node& obj, const char* key, const std::string& path, Kind want, const std::string& what) {
+  const Node* Required(const Node& obj, const char* key, const std::string& path, Kind want, std::string_view what) {
     if (obj.Find(key) == nullptr) {
-      Error(LoadError::Schema(file_, path, "missing field \"" + std::string(key) + "\" (" + what + " needs one)",
+      Error(LoadError::Schema(file_, path, "missing field \"" + std::string(key) + "\" (" + std::string(what) + " needs one)",
                               obj.line));
       return nullptr;
     }
     return Field(obj, key, path, want);
   }
 
-  std::optional<std::int32_t> Integer(const Node& n, const std::string& path, const char* what) {
+  std::optional<std::int32_t> Integer(const Node& n, At at, const char* what) {
     if (n.kind != Kind::Number || std::floor(n.number) != n.number ||
         std::fabs(n.number) > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-      Error(LoadError::Value(file_, path, std::string("expected a whole number for \"") + what + "\"", n.line));
+      Error(LoadError::Value(file_, at.Str(), std::string("expected a whole number for \"") + what + "\"", n.line));
       return std::nullopt;
     }
     return static_cast<std::int32_t>(n.number);
   }
 
-  std::optional<Vec3> Point(const Node& n, const std::string& path, const std::string& what) {
+  std::optional<Vec3> Point(const Node& n, At at, const char* what) {
     if (n.kind != Kind::Array || n.items.size() != 3) {
-      Error(LoadError::Schema(file_, path, "expected [x, y, z] (three numbers) for " + what + ", found " +
+      Error(LoadError::Schema(file_, at.Str(), std::string("expected [x, y, z] (three numbers) for ") + what + ", found " +
                                                (n.kind == Kind::Array ? std::to_string(n.items.size()) + " values"
                                                                       : std::string(json::KindName(n.kind))),
                               n.line));
@@ -209,8 +223,8 @@ class Reader {
     bool ok = true;
     for (std::size_t i = 0; i < 3; ++i) {
       if (n.items[i].kind != Kind::Number) {
-        Error(LoadError::Schema(file_, Child(path, i),
-                                "expected a number in " + what + ", found " + json::KindName(n.items[i].kind),
+        Error(LoadError::Schema(file_, Child(at.Str(), i),
+                                std::string("expected a number in ") + what + ", found " + json::KindName(n.items[i].kind),
                                 n.items[i].line));
         ok = false;
       } else {
@@ -222,12 +236,12 @@ class Reader {
   }
 
   // A unit vector; a zero vector has no direction and is refused.
-  std::optional<Vec3> Direction(const Node& n, const std::string& path, const std::string& what) {
-    auto v = Point(n, path, what);
+  std::optional<Vec3> Direction(const Node& n, At at, const char* what) {
+    auto v = Point(n, at, what);
     if (!v) return std::nullopt;
     const double len = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
     if (!(len > 1e-9)) {
-      Error(LoadError::Value(file_, path, what + " must not be a zero vector", n.line));
+      Error(LoadError::Value(file_, at.Str(), std::string(what) + " must not be a zero vector", n.line));
       return std::nullopt;
     }
     return Vec3{v->x / len, v->y / len, v->z / len};
@@ -279,8 +293,8 @@ class Reader {
 
   // Fields every object takes, then those of its role.
   ObjectIndex ReadObject(const Node& n, const std::string& path, Role role, ObjectIndex owner = kNoObject) {
-    const std::string what = RoleName(role);
-    if (!ExpectKind(n, Kind::Object, what, path, n.line)) return kNoObject;
+    const char* what = RoleName(role);
+    if (!ExpectKind(n, Kind::Object, what, At{path, ""}, n.line)) return kNoObject;
     switch (role) {
       case Role::Root:
         CheckFields(n, path, what, {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "comment"});
@@ -381,7 +395,7 @@ class Reader {
       if (const Node* mem = Field(n, "members", path, Kind::Array)) {
         for (std::size_t i = 0; i < mem->items.size(); ++i) {
           const Node& item = mem->items[i];
-          if (ExpectKind(item, Kind::String, "a member id", Child(Child(path, "members"), i), item.line))
+          if (ExpectKind(item, Kind::String, "a member id", At{path, "members", i}, item.line))
             pending_.push_back({Pending::What::Member, index, 0, item.text, Child(Child(path, "members"), i), item.line});
         }
       }
@@ -392,7 +406,7 @@ class Reader {
     unsigned kinds = 0;
     for (std::size_t i = 0; i < arr.items.size(); ++i) {
       const Node& k = arr.items[i];
-      if (!ExpectKind(k, Kind::String, "a kind", Child(path, i), k.line)) continue;
+      if (!ExpectKind(k, Kind::String, "a kind", At{path, "", i}, k.line)) continue;
       bool found = false;
       for (const auto& kn : kKindNames)
         if (k.text == kn.name) {
@@ -450,7 +464,7 @@ class Reader {
     for (std::size_t i = 0; i < arr.items.size(); ++i) {
       const Node& p = arr.items[i];
       const std::string pp = Child(path, i);
-      if (!ExpectKind(p, Kind::Object, "a port", pp, p.line)) continue;
+      if (!ExpectKind(p, Kind::Object, "a port", At{pp, ""}, p.line)) continue;
       CheckFields(p, pp, "a port", {"name", "position", "direction", "connected", "attributes", "comment"});
       (void)Field(p, "comment", pp, Kind::String);
       PortData port;
@@ -469,9 +483,9 @@ class Reader {
                                          "\" (first given at line " + std::to_string(earlier.line) + ")",
                                      p.line));
       if (const Node* pos = Required(p, "position", pp, Kind::Array, "a port"))
-        if (auto v = Point(*pos, Child(pp, "position"), "the port position")) port.position = *v;
+        if (auto v = Point(*pos, At{pp, "position"}, "the port position")) port.position = *v;
       if (const Node* dir = Required(p, "direction", pp, Kind::Array, "a port"))
-        if (auto v = Direction(*dir, Child(pp, "direction"), "the port direction")) port.direction = *v;
+        if (auto v = Direction(*dir, At{pp, "direction"}, "the port direction")) port.direction = *v;
       if (const Node* a = Field(p, "attributes", pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
       if (const Node* c = Field(p, "connected", pp, Kind::String))
         pending_.push_back({Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), c->text,
@@ -485,11 +499,11 @@ class Reader {
     CheckFields(f, path, "a frame", {"origin", "x", "y", "comment"});
     Frame frame;
     if (const Node* o = Field(f, "origin", path, Kind::Array))
-      if (auto v = Point(*o, Child(path, "origin"), "the frame origin")) frame.origin = *v;
+      if (auto v = Point(*o, At{path, "origin"}, "the frame origin")) frame.origin = *v;
     if (const Node* x = Field(f, "x", path, Kind::Array))
-      if (auto v = Direction(*x, Child(path, "x"), "the frame's x axis")) frame.x = *v;
+      if (auto v = Direction(*x, At{path, "x"}, "the frame's x axis")) frame.x = *v;
     if (const Node* y = Field(f, "y", path, Kind::Array))
-      if (auto v = Direction(*y, Child(path, "y"), "the frame's y axis")) frame.y = *v;
+      if (auto v = Direction(*y, At{path, "y"}, "the frame's y axis")) frame.y = *v;
     const Vec3& x = frame.x;
     const Vec3& y = frame.y;
     if (std::fabs(x.x * y.x + x.y * y.y + x.z * y.z) > 1e-6) {
@@ -534,7 +548,7 @@ class Reader {
         for (std::size_t i = 0; i < ports->items.size(); ++i) {
           const Node& pn = ports->items[i];
           const std::string ip = Child(Child(tp, "ports"), i);
-          if (!ExpectKind(pn, Kind::String, "a port name", ip, pn.line)) continue;
+          if (!ExpectKind(pn, Kind::String, "a port name", At{ip, ""}, pn.line)) continue;
           const std::int32_t at = PortIndex(own, pn.text);
           if (at < 0)
             Error(LoadError::Reference(file_, ip, "the part has no port \"" + pn.text + "\"", pn.line));
@@ -551,7 +565,7 @@ class Reader {
     auto route = std::make_unique<RouteData>();
     if (const Node* pts = Required(r, "points", path, Kind::Array, "a route")) {
       for (std::size_t i = 0; i < pts->items.size(); ++i)
-        if (auto v = Point(pts->items[i], Child(Child(path, "points"), i), "a route point")) route->points.push_back(*v);
+        if (auto v = Point(pts->items[i], At{path, "points", i}, "a route point")) route->points.push_back(*v);
       if (pts->items.size() < 2)
         Error(LoadError::Value(file_, Child(path, "points"), "a route needs at least two points", pts->line));
     }
@@ -561,20 +575,20 @@ class Reader {
                                "expected two end styles (first end, last end), found " + std::to_string(es->items.size()),
                                es->line));
       for (std::size_t i = 0; i < es->items.size(); ++i)
-        if (ExpectKind(es->items[i], Kind::String, "an end style", Child(Child(path, "end_styles"), i), es->items[i].line))
+        if (ExpectKind(es->items[i], Kind::String, "an end style", At{path, "end_styles", i}, es->items[i].line))
           route->end_styles.push_back(es->items[i].text);
     }
     if (const Node* sup = Field(r, "supports", path, Kind::Array)) {
       for (std::size_t i = 0; i < sup->items.size(); ++i) {
         const Node& s = sup->items[i];
         const std::string sp = Child(Child(path, "supports"), i);
-        if (!ExpectKind(s, Kind::Object, "a route support", sp, s.line)) continue;
+        if (!ExpectKind(s, Kind::Object, "a route support", At{sp, ""}, s.line)) continue;
         CheckFields(s, sp, "a route support", {"support", "point", "comment"});
         RouteSupport rs;
         const Node* id = Required(s, "support", sp, Kind::String, "a route support");
         const Node* pt = Required(s, "point", sp, Kind::Number, "a route support");
         if (pt != nullptr)
-          if (auto v = Integer(*pt, Child(sp, "point"), "point")) {
+          if (auto v = Integer(*pt, At{sp, "point"}, "point")) {
             rs.point = *v;
             if (*v < 1 || static_cast<std::size_t>(*v) > route->points.size())
               Error(LoadError::Value(file_, Child(sp, "point"),
@@ -592,11 +606,11 @@ class Reader {
       for (std::size_t i = 0; i < br->items.size(); ++i) {
         const Node& b = br->items[i];
         const std::string bp = Child(Child(path, "branches"), i);
-        if (!ExpectKind(b, Kind::Object, "a route branch", bp, b.line)) continue;
+        if (!ExpectKind(b, Kind::Object, "a route branch", At{bp, ""}, b.line)) continue;
         CheckFields(b, bp, "a route branch", {"port", "point", "comment"});
         RouteBranch rb;
         if (const Node* pt = Required(b, "point", bp, Kind::Array, "a route branch"))
-          if (auto v = Point(*pt, Child(bp, "point"), "the branch point")) rb.point = *v;
+          if (auto v = Point(*pt, At{bp, "point"}, "the branch point")) rb.point = *v;
         if (const Node* port = Required(b, "port", bp, Kind::String, "a route branch"))
           pending_.push_back({Pending::What::Branch, part, static_cast<std::int32_t>(route->branches.size()),
                               port->text, Child(bp, "port"), port->line});
@@ -605,7 +619,7 @@ class Reader {
     }
     if (const Node* sp = Field(r, "split_points", path, Kind::Array))
       for (std::size_t i = 0; i < sp->items.size(); ++i)
-        if (auto v = Point(sp->items[i], Child(Child(path, "split_points"), i), "a split point"))
+        if (auto v = Point(sp->items[i], At{path, "split_points", i}, "a split point"))
           route->split_points.push_back(*v);
     if (const Node* ro = Field(r, "route_only", path, Kind::Bool)) route->route_only = ro->boolean;
     ObjectData& o = m_.objects[Idx(part)];
@@ -619,8 +633,8 @@ class Reader {
       const std::string sp = Child(path, "segments");
       std::optional<std::int32_t> from, to;
       if (s->items.size() == 2) {
-        from = Integer(s->items[0], Child(sp, 0), "segments");
-        to = Integer(s->items[1], Child(sp, 1), "segments");
+        from = Integer(s->items[0], At{sp, "", 0}, "segments");
+        to = Integer(s->items[1], At{sp, "", 1}, "segments");
       }
       if (s->items.size() != 2)
         Error(LoadError::Value(file_, sp, "expected [from, to] for \"segments\"", s->line));
@@ -635,7 +649,7 @@ class Reader {
       if (e->items.size() != 2)
         Error(LoadError::Value(file_, Child(path, "extremities"), "expected two end points for \"extremities\"", e->line));
       for (std::size_t i = 0; i < e->items.size(); ++i)
-        if (auto v = Point(e->items[i], Child(Child(path, "extremities"), i), "an insulation end point"))
+        if (auto v = Point(e->items[i], At{path, "extremities", i}, "an insulation end point"))
           m_.objects[Idx(ins)].extremities.push_back(*v);
     }
   }
