@@ -1,0 +1,171 @@
+// RunISOGen: the runner input file, the runner process and the drawing list.
+#include "isogen/runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <new>
+#include <vector>
+
+#include "host/runtime.h"
+#include "isogen/runner_log.h"
+
+namespace isogen {
+namespace {
+
+constexpr const char* kTempVariable = "ORNTemp";
+constexpr const char* kRegressionIn = "WKB_RGT_IN";
+constexpr const char* kRegressionTmp = "WKB_RGT_TMP";
+
+// A line break in a value would start a key line of its own in the input file.
+bool IsSingleLine(const std::string& value) {
+  return value.find_first_of("\r\n") == std::string::npos && value.find('\0') == std::string::npos;
+}
+
+ORNUnicodeString JoinPath(const ORNUnicodeString& directory, const char* name) {
+  ZQYSysPath path(directory);
+  path.Append(ORNUnicodeString(name));
+  return path.GetAsString();
+}
+
+bool IsReadable(const ORNUnicodeString& path) {
+  return !path.IsEmpty() && ORNFileAccess(ORNConvertTo8Bit(path).c_str(), 4) == 0;
+}
+
+// Regression hook: the recorded sessions carry their own runner under WKB_RGT_TMP.
+ORNUnicodeString RegressionRunner(const ORNUnicodeString& runner) {
+  const char* tmp = ORNGetEnv(kRegressionTmp);
+  if (tmp == nullptr) return runner;
+  for (const char* exe : {"ORNL3dTstISOGEN-R", "I-Run"}) {
+    ZQYSysPath candidate{ORNUnicodeString(tmp)};
+    candidate.Append("Alias");
+    candidate.Append(ORNUnicodeString(exe));
+    candidate.AddExtension("exe");
+    if (IsReadable(candidate.GetAsString())) return candidate.GetAsString();
+  }
+  return runner;
+}
+
+bool WriteInputFile(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  // A full disk shows up at the latest when the file is closed.
+  const bool closed = std::fclose(file) == 0;
+  return written && closed;
+}
+
+HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path, const ORNUnicodeString& root_path,
+            const ORNUnicodeString& project, const ORNUnicodeString& style,
+            const ORNUnicodeString& style_dir_override, const ORNUnicodeString& runner_override,
+            ORNUnicodeString& error_key, ORNListValORNUnicodeString& drawings) {
+  if (base_name.IsEmpty() || pcf_path.IsEmpty() || root_path.IsEmpty() || project.IsEmpty() || style.IsEmpty())
+    return E_INVALIDARG;
+  RunnerInput input{ORNConvertTo8Bit(root_path), ORNConvertTo8Bit(project), ORNConvertTo8Bit(style), {}, {}};
+  if (!IsSingleLine(input.root) || !IsSingleLine(input.project) || !IsSingleLine(input.style)) return E_INVALIDARG;
+  drawings.RemoveAll();
+  error_key = ORNUnicodeString();
+  ORNUnicodeString key;
+
+  const char* temp = ORNGetEnv(kTempVariable);
+  if (temp == nullptr) return ORN_E_CANNOT_OPEN_FILE;
+  const ORNUnicodeString temp_dir(temp);
+  const ORNUnicodeString input_path = JoinPath(temp_dir, kInputFileName);
+  const ORNUnicodeString log_path = JoinPath(temp_dir, kLogFileName);
+  input.log_path = ORNConvertTo8Bit(log_path);
+  input.message_path = ORNConvertTo8Bit(JoinPath(temp_dir, kMessageFileName));
+  if (!IsSingleLine(input.log_path) || !IsSingleLine(input.message_path)) return E_INVALIDARG;
+
+  const bool rgt_paths = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFRGTPathSettings);
+  const ORNRecord* record = ORNRecord::GetMain();
+
+  const std::string input_path8 = ORNConvertTo8Bit(input_path);
+  ORNUnicodeString runner = runner_override.IsEmpty() ? ORNL3dISOGenSettingData::GetISOGenIRUNPath() : runner_override;
+  if (record != nullptr && rgt_paths && (record->IsCapture() || record->IsReplay()) && !IsReadable(runner))
+    runner = RegressionRunner(runner);
+  if (!WriteInputFile(input_path8, RunnerInputText(input))) return ORN_E_CANNOT_OPEN_FILE;
+
+  if (runner.IsEmpty()) runner = ORNL3dISOGenSettingData::GetISOGenIRUNPath();
+  HRESULT result = E_FAIL;
+  if (runner.IsEmpty()) {
+    key = kKeyNoRunner;
+  } else {
+    // No shell sees these: the runner, the input file and the PCF path arrive
+    // exactly as given, blanks, quotes and all.
+    const std::string runner8 = ORNConvertTo8Bit(runner);
+    const std::string run_arg = "/run=" + input_path8;
+    const std::string pcf8 = ORNConvertTo8Bit(pcf_path);
+    const char* const argv[] = {runner8.c_str(), run_arg.c_str(), pcf8.c_str(), nullptr};
+    int exit_code = 1;
+    int process_id = 1;
+    const bool ran = SUCCEEDED(ORNStartProcess(runner8.c_str(), argv, 1, &exit_code, &process_id));
+    if (!ran) key = kKeyNotStarted;
+
+    const char* rgt_in = ORNGetEnv(kRegressionIn);
+    if (ran || rgt_in != nullptr) {
+      const ORNUnicodeString style_dir =
+          style_dir_override.IsEmpty() ? ORNL3dISOGenSettingData::GetISOGenStylePath() : style_dir_override;
+      ZQYSysPath dxf(JoinPath(style_dir, "Drawings"));
+      dxf.Append(base_name);
+      dxf.AddExtension("dxf");
+      LogScan scan{dxf.GetAsString(),
+                   ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kISOGENimportDWG)};
+
+      std::ifstream log(ORNConvertTo8Bit(log_path), std::ios::binary);
+      if (!log.is_open()) {
+        std::fputs("error in reading file \n", stdout);
+        key = kKeyLogUnreadable;
+      } else if (ScanRunnerLog(log, scan, drawings) > 0) {
+        result = S_OK;
+      } else if (rgt_in != nullptr && *rgt_in != '\0') {
+        result = S_FALSE;
+      } else {
+        key = kKeyNoDrawing;
+      }
+    }
+  }
+
+  if (FAILED(result)) {
+    drawings.RemoveAll();
+    error_key = key;
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string RunnerInputText(const RunnerInput& input) {
+  std::string text;
+  auto line = [&text](const char* key, const std::string& value) {
+    text += key;
+    text += value;
+    text += '\n';
+  };
+  line("RootDirectory=", input.root);
+  line("Project=", input.project);
+  line("Style=", input.style);
+  line("Tolerance=", "0");
+  line("IsogenTimeOut=", "0");
+  line("IsogenMode=", "FULL");
+  line("ErrlogFile=", input.log_path);
+  line("MessageFile=", input.message_path);
+  line("StatusFile=", kStatusFileName);
+  return text;
+}
+
+HRESULT RunISOGen(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
+                  const ORNUnicodeString& root_path, const ORNUnicodeString& project, const ORNUnicodeString& style,
+                  const ORNUnicodeString& style_dir_override, const ORNUnicodeString& runner_override,
+                  ORNUnicodeString& error_key, ORNListValORNUnicodeString& drawings) {
+  try {
+    return Run(base_name, pcf_path, root_path, project, style, style_dir_override, runner_override, error_key,
+               drawings);
+  } catch (const std::bad_alloc&) {
+    drawings.RemoveAll();
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    drawings.RemoveAll();
+    return E_FAIL;
+  }
+}
+
+}  // namespace isogen

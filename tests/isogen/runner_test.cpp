@@ -1,0 +1,448 @@
+// RunISOGen against a fake runner script: the input file, the command line,
+// the log reading and every error key.
+#include "isogen/runner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "filehost/session.h"
+#include "host/result.h"
+#include "isogen/runner_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFakeRunner = PCFGEN_FIXTURES "/isogen/fake_irun.sh";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string TomlText(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+void ReplaceAll(std::string& text, const std::string& what, const std::string& by) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
+    text.replace(at, what.size(), by);
+}
+
+// What the test project says; the defaults give a runner that runs and
+// copies canned.log as its log.
+struct ProjectOptions {
+  std::string runner = kFakeRunner;
+  std::string timeout = "30";
+  std::string temp = "${project}/tmp";
+  std::string exit_code = "0";
+  std::string sleep;
+  std::string switches;
+  std::string extra_environment = "WKB_RGT_IN = false\nWKB_RGT_TMP = false";
+  std::string record = "off";
+};
+
+// The fixture project copied to a fresh directory, filled in and opened.
+class RunnerProject {
+ public:
+  explicit RunnerProject(const ProjectOptions& o = {}) {
+    static int counter = 0;
+    dir_ = fs::temp_directory_path() /
+           ("pcfgen-hF-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "tmp");
+    fs::create_directories(dir_ / "isogen/Proj/Style");
+    std::string toml = ReadFile(PCFGEN_FIXTURES "/isogen/project/project.toml");
+    ReplaceAll(toml, "@RUNNER@", TomlText(o.runner));
+    ReplaceAll(toml, "@TIMEOUT@", o.timeout);
+    ReplaceAll(toml, "@TEMP@", o.temp.empty() ? std::string("false") : "\"" + TomlText(o.temp) + "\"");
+    ReplaceAll(toml, "@EXIT@", o.exit_code);
+    ReplaceAll(toml, "@SLEEP@", o.sleep);
+    ReplaceAll(toml, "@SWITCHES@", o.switches);
+    ReplaceAll(toml, "@EXTRA@", o.extra_environment);
+    ReplaceAll(toml, "@RECORD@", o.record);
+    WriteFile(dir_ / "project.toml", toml);
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(dir_.string(), errors);
+    for (const auto& e : errors) ADD_FAILURE() << e.Render();
+  }
+  ~RunnerProject() {
+    session_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  RunnerProject(const RunnerProject&) = delete;
+  RunnerProject& operator=(const RunnerProject&) = delete;
+
+  bool IsOpen() const { return session_ != nullptr; }
+  const fs::path& Dir() const { return dir_; }
+  fs::path Temp() const { return dir_ / "tmp"; }
+  std::string Style() const { return (dir_ / "isogen/Proj/Style").string(); }
+  void SetLog(const std::string& text) const { WriteFile(dir_ / "canned.log", text); }
+
+  // RunISOGen as GenerateIsometrics calls it, with the overrides given.
+  HRESULT Run(const std::string& pcf_path = "/inputs/Line-1.pcf", const std::string& runner_override = "",
+              const std::string& style_override = "") {
+    key = "untouched";
+    return isogen::RunISOGen("Line-1", ORNUnicodeString(pcf_path), (dir_ / "isogen").string(), "Proj", "Style",
+                             ORNUnicodeString(style_override), ORNUnicodeString(runner_override), key, drawings);
+  }
+  std::vector<std::string> Drawings() const {
+    std::vector<std::string> out;
+    for (const auto& d : drawings) out.push_back(d.Utf8());
+    return out;
+  }
+  std::string DxfPath() const { return Style() + "/Drawings/Line-1.dxf"; }
+
+  ORNUnicodeString key;
+  ORNListValORNUnicodeString drawings;
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<filehost::Session> session_;
+};
+
+// --- the input file -------------------------------------------------------
+
+TEST(RunnerInput, NineLinesInOrderWithValuesAsGiven) {
+  isogen::RunnerInput input{"/iso root", "Proj", "Final-Basic", "/t/IRun.log", "/t/IRrun.mes"};
+  EXPECT_EQ(isogen::RunnerInputText(input),
+            "RootDirectory=/iso root\n"
+            "Project=Proj\n"
+            "Style=Final-Basic\n"
+            "Tolerance=0\n"
+            "IsogenTimeOut=0\n"
+            "IsogenMode=FULL\n"
+            "ErrlogFile=/t/IRun.log\n"
+            "MessageFile=/t/IRrun.mes\n"
+            "StatusFile=IRun.sta\n");
+}
+
+TEST(RunISOGen, WritesTheInputFileInORNTemp) {
+  RunnerProject p;
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog("Drawing written Line-1.DXF\n");
+  EXPECT_EQ(p.Run(), S_OK);
+  const std::string t = p.Temp().string();
+  EXPECT_EQ(ReadFile(p.Temp() / "KELTAIsoInputs.txt"),
+            "RootDirectory=" + (p.Dir() / "isogen").string() +
+                "\n"
+                "Project=Proj\n"
+                "Style=Style\n"
+                "Tolerance=0\n"
+                "IsogenTimeOut=0\n"
+                "IsogenMode=FULL\n"
+                "ErrlogFile=" +
+                t + "/IRun.log\nMessageFile=" + t + "/IRrun.mes\nStatusFile=IRun.sta\n");
+}
+
+// --- the log --------------------------------------------------------------
+
+TEST(RunnerLog, DrawingLinesByCase) {
+  const std::string long_tail = std::string(4998, 'x') + ".DXF";  // split by a 5000-byte read
+  const std::string two_far = ".DXF" + std::string(100, 'x') + ".DXF" + std::string(6000, 'y') + ".DXF\n";
+  struct Case {
+    const char* name;
+    std::string log;
+    bool dwg;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"two DXF lines give the path twice", "a.DXF\nb.DXF written\n", false, {"D/L.dxf", "D/L.dxf"}},
+      {"DXF at the first character does not count", ".DXF file\n", false, {}},
+      {"blank line", "   \n\t\n", false, {}},
+      {"DWG without the switch", "x.DWG\n", false, {}},
+      {"DWG with the switch: the line as written", "/d/A.DWG\n/d/B.DXF\n", true, {"/d/A.DWG", "/d/B.DXF"}},
+      {"CR LF log with the switch", "/d/A.DWG\r\n", true, {"/d/A.DWG"}},
+      {"last line without line feed", "z.DXF", false, {"D/L.dxf"}},
+      {"lower case does not count", "z.dxf\n", false, {}},
+      {"long line read whole", long_tail + "\n", false, {"D/L.dxf"}},
+      {"long line with several matches counts once", two_far, false, {"D/L.dxf"}},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.log);
+    ORNListValORNUnicodeString list;
+    const int n = isogen::ScanRunnerLog(in, {ORNUnicodeString("D/L.dxf"), c.dwg}, list);
+    std::vector<std::string> got;
+    for (const auto& d : list) got.push_back(d.Utf8());
+    EXPECT_EQ(got, c.expected) << c.name;
+    EXPECT_EQ(n, static_cast<int>(c.expected.size())) << c.name;
+  }
+}
+
+TEST(RunISOGen, DrawingLinesGiveTheStyleDrawingsPath) {
+  RunnerProject p;
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog("ISOGEN run\nDrawing 1: Line-1.DXF\nDrawing 2: Line-1A.DXF\nend\n");
+  EXPECT_EQ(p.Run(), S_OK);
+  EXPECT_EQ(p.key.Utf8(), "");
+  EXPECT_EQ(p.Drawings(), (std::vector<std::string>{p.DxfPath(), p.DxfPath()}));
+}
+
+TEST(RunISOGen, StyleOverrideNamesTheDrawingsDirectory) {
+  RunnerProject p;
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog("Drawing 1: Line-1.DXF\n");
+  EXPECT_EQ(p.Run("/inputs/Line-1.pcf", "", "/other/style"), S_OK);
+  EXPECT_EQ(p.Drawings(), std::vector<std::string>{"/other/style/Drawings/Line-1.dxf"});
+}
+
+TEST(RunISOGen, DwgSwitchReturnsTheLogLines) {
+  ProjectOptions o;
+  o.switches = "LA_3DF_ISOGENimportDWG = true";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog("/iso/Drawings/Line-1.DWG\n");
+  EXPECT_EQ(p.Run(), S_OK);
+  EXPECT_EQ(p.Drawings(), std::vector<std::string>{"/iso/Drawings/Line-1.DWG"});
+}
+
+TEST(RunISOGen, LongLogLineIsReadWhole) {
+  RunnerProject p;
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog(std::string(4998, 'x') + ".DXF\n" + std::string(7000, 'y') + "\n");
+  EXPECT_EQ(p.Run(), S_OK);
+  EXPECT_EQ(p.Drawings(), std::vector<std::string>{p.DxfPath()});
+}
+
+TEST(RunISOGen, ExitStatusOfTheRunnerIsNotWhatCounts) {
+  ProjectOptions o;
+  o.exit_code = "3";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog("Drawing 1: Line-1.DXF\n");
+  EXPECT_EQ(p.Run(), S_OK);
+  EXPECT_EQ(p.Drawings().size(), 1u);
+}
+
+TEST(RunISOGen, MissingLogIsError1006) {
+  ProjectOptions o;
+  o.exit_code = "2";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(p.Run(), E_FAIL);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "error in reading file \n");
+  EXPECT_EQ(p.key.Utf8(), "DxfExistenceERR_1006");
+  EXPECT_TRUE(p.Drawings().empty());
+}
+
+TEST(RunISOGen, LogWithoutDrawingLinesIsError1007) {
+  RunnerProject p;
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog("ISOGEN run\n.DXF at the start\nnothing drawn\n");
+  EXPECT_EQ(p.Run(), E_FAIL);
+  EXPECT_EQ(p.key.Utf8(), "DxfExistenceERR_1007");
+  EXPECT_TRUE(p.Drawings().empty());
+}
+
+TEST(RunISOGen, RegressionVariableTurnsNoDrawingIntoSFalse) {
+  ProjectOptions o;
+  o.extra_environment = "WKB_RGT_IN = \"1\"\nWKB_RGT_TMP = false";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog("nothing drawn\n");
+  EXPECT_EQ(p.Run(), S_FALSE);
+  EXPECT_EQ(p.key.Utf8(), "");
+}
+
+TEST(RunISOGen, EmptyRegressionVariableStillNeedsADrawing) {
+  ProjectOptions o;
+  o.extra_environment = "WKB_RGT_IN = \"\"\nWKB_RGT_TMP = false";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog("nothing drawn\n");
+  EXPECT_EQ(p.Run(), E_FAIL);
+  EXPECT_EQ(p.key.Utf8(), "DxfExistenceERR_1007");
+}
+
+TEST(RunISOGen, RunnerThatCannotStartIsNoLicense) {
+  ProjectOptions o;
+  o.runner = "/nonexistent/I-Run";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  EXPECT_EQ(p.Run(), E_FAIL);
+  EXPECT_EQ(p.key.Utf8(), "NoISOGenLicense");
+  // The input file is written before the start.
+  EXPECT_TRUE(fs::exists(p.Temp() / "KELTAIsoInputs.txt"));
+}
+
+TEST(RunISOGen, RegressionVariableReadsAnEarlierLogWhenTheRunnerCannotStart) {
+  ProjectOptions o;
+  o.runner = "/nonexistent/I-Run";
+  o.extra_environment = "WKB_RGT_IN = \"1\"\nWKB_RGT_TMP = false";
+  {
+    RunnerProject p(o);
+    ASSERT_TRUE(p.IsOpen());
+    WriteFile(p.Temp() / "IRun.log", "no drawing here\n");
+    EXPECT_EQ(p.Run(), S_FALSE);
+    EXPECT_EQ(p.key.Utf8(), "");
+  }
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  WriteFile(p.Temp() / "IRun.log", "old run: Line-1.DXF\n");
+  EXPECT_EQ(p.Run(), S_OK);
+  EXPECT_EQ(p.Drawings(), std::vector<std::string>{p.DxfPath()});
+}
+
+TEST(RunISOGen, RunnerOutlivingTheTimeoutIsNoLicense) {
+  ProjectOptions o;
+  o.timeout = "0.3";
+  o.sleep = "30";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(p.Run(), E_FAIL);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(p.key.Utf8(), "NoISOGenLicense");
+}
+
+TEST(RunISOGen, NoRunnerPathIsNoIRUNExe) {
+  ProjectOptions o;
+  o.runner = "";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  EXPECT_EQ(p.Run(), E_FAIL);
+  EXPECT_EQ(p.key.Utf8(), "NoIRUNExe");
+  EXPECT_TRUE(fs::exists(p.Temp() / "KELTAIsoInputs.txt"));
+}
+
+TEST(RunISOGen, RunnerOverrideIsUsed) {
+  ProjectOptions o;
+  o.runner = "/nonexistent/I-Run";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  p.SetLog("Line-1.DXF\n");
+  EXPECT_EQ(p.Run("/inputs/Line-1.pcf", kFakeRunner), S_OK);
+}
+
+// Paths reach the runner as they are: no quotes added, nothing re-read by a shell.
+TEST(RunISOGen, ArgumentsArriveUnchanged) {
+  const std::string odd = "dir with 'single' \"double\"; rm -rf x $(echo y) `z`";
+  ProjectOptions o;
+  o.temp = "${project}/" + odd;
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  const fs::path temp = p.Dir() / odd;
+  fs::create_directories(temp);
+  const fs::path runner_dir = p.Dir() / ("runner " + odd);
+  fs::create_directories(runner_dir);
+  const fs::path runner = runner_dir / "I Run;.sh";
+  fs::copy_file(kFakeRunner, runner);
+  p.SetLog("Line-1.DXF\n");
+  const std::string pcf = "/inputs/" + odd + "/Line 1.pcf";
+
+  EXPECT_EQ(p.Run(pcf, runner.string()), S_OK);
+  EXPECT_EQ(Lines(ReadFile(temp / "argv.txt")),
+            (std::vector<std::string>{runner.string(), "/run=" + (temp / "KELTAIsoInputs.txt").string(), pcf}));
+  EXPECT_EQ(Lines(ReadFile(temp / "KELTAIsoInputs.txt"))[6], "ErrlogFile=" + (temp / "IRun.log").string());
+}
+
+TEST(RunISOGen, EmptyInputIsInvalidAndWritesNothing) {
+  RunnerProject p;
+  ASSERT_TRUE(p.IsOpen());
+  const ORNUnicodeString full[5] = {"Line-1", "/inputs/Line-1.pcf", "/iso", "Proj", "Style"};
+  for (int empty = 0; empty < 5; ++empty) {
+    ORNUnicodeString a[5] = {full[0], full[1], full[2], full[3], full[4]};
+    a[empty] = ORNUnicodeString();
+    ORNUnicodeString key("kept");
+    ORNListValORNUnicodeString drawings;
+    EXPECT_EQ(isogen::RunISOGen(a[0], a[1], a[2], a[3], a[4], "", "", key, drawings), E_INVALIDARG) << empty;
+    EXPECT_EQ(key.Utf8(), "kept");
+  }
+  EXPECT_FALSE(fs::exists(p.Temp() / "KELTAIsoInputs.txt"));
+  EXPECT_FALSE(fs::exists(p.Temp() / "argv.txt"));
+}
+
+// A line break would add a key line of its own to the input file.
+TEST(RunISOGen, LineBreakInAValueIsRejectedBeforeAnything) {
+  RunnerProject p;
+  ASSERT_TRUE(p.IsOpen());
+  const ORNUnicodeString full[3] = {"/iso", "Proj", "Style"};
+  for (int bad = 0; bad < 3; ++bad) {
+    for (const char* breaker : {"\nIsogenMode=FAST", "\rX=1"}) {
+      ORNUnicodeString a[3] = {full[0], full[1], full[2]};
+      a[bad] = ORNUnicodeString(a[bad].Utf8() + breaker);
+      ORNUnicodeString key;
+      ORNListValORNUnicodeString drawings;
+      EXPECT_EQ(isogen::RunISOGen("Line-1", "/inputs/Line-1.pcf", a[0], a[1], a[2], "", "", key, drawings),
+                E_INVALIDARG)
+          << bad;
+    }
+  }
+  EXPECT_FALSE(fs::exists(p.Temp() / "KELTAIsoInputs.txt"));
+  EXPECT_FALSE(fs::exists(p.Temp() / "argv.txt"));
+}
+
+TEST(RunISOGen, LineBreakInORNTempIsRejected) {
+  ProjectOptions o;
+  o.temp = "${project}/tmp\nStyle=Evil";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  EXPECT_EQ(p.Run(), E_INVALIDARG);
+  EXPECT_FALSE(fs::exists(p.Temp() / "argv.txt"));
+}
+
+TEST(RunISOGen, ORNTempMissingOrUnusable) {
+  {
+    ProjectOptions o;
+    o.temp = "";  // unset for the module
+    RunnerProject p(o);
+    ASSERT_TRUE(p.IsOpen());
+    EXPECT_EQ(p.Run(), ORN_E_CANNOT_OPEN_FILE);
+    EXPECT_EQ(p.key.Utf8(), "");
+  }
+  ProjectOptions o;
+  o.temp = "${project}/no such dir";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  EXPECT_EQ(p.Run(), ORN_E_CANNOT_OPEN_FILE);
+  EXPECT_EQ(p.key.Utf8(), "");
+  EXPECT_TRUE(p.Drawings().empty());
+}
+
+TEST(RunISOGen, RecordedSessionFindsTheRegressionRunner) {
+  ProjectOptions o;
+  o.runner = "/nonexistent/I-Run";
+  o.switches = "LA_PCF_RGTPathSettings = true";
+  o.record = "replay";
+  o.extra_environment = "WKB_RGT_IN = false\nWKB_RGT_TMP = \"${project}/rgt\"";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  fs::create_directories(p.Dir() / "rgt/Alias");
+  fs::copy_file(kFakeRunner, p.Dir() / "rgt/Alias/I-Run.exe");
+  p.SetLog("Line-1.DXF\n");
+  EXPECT_EQ(p.Run(), S_OK);
+  EXPECT_EQ(Lines(ReadFile(p.Temp() / "argv.txt"))[0], (p.Dir() / "rgt/Alias/I-Run.exe").string());
+}
+
+}  // namespace
