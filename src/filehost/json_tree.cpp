@@ -11,7 +11,7 @@ namespace filehost::json {
 
 const Node* Node::Find(std::string_view key) const {
   for (std::size_t i = 0; i < keys.size(); ++i)
-    if (keys[i] == key) return &items[i];
+    if (keys[i].name == key) return &items[i];
   return nullptr;
 }
 
@@ -140,8 +140,8 @@ class TreeBuilder {
   bool key(json::string_t& name) {
     Node& object = stack_.back();
     const int line = lines_.LineOf(LastRead());
-    for (const std::string& k : object.keys) {
-      if (k == name) {
+    for (const Key& k : object.keys) {
+      if (k.name == name) {
         Problem p;
         p.kind = ProblemKind::DuplicateKey;
         p.line = line;
@@ -151,8 +151,7 @@ class TreeBuilder {
         break;
       }
     }
-    object.keys.push_back(std::move(name));
-    object.key_lines.push_back(line);
+    object.keys.push_back(Key{std::move(name), line});
     return true;
   }
   bool end_object() { return Close(); }
@@ -247,7 +246,7 @@ class TreeBuilder {
     std::string path;
     for (std::size_t level = 0; level + 1 < stack_.size(); ++level) {
       const Node& n = stack_[level];
-      if (n.kind == Kind::Object) AppendPointer(path, n.keys.empty() ? "" : n.keys.back());
+      if (n.kind == Kind::Object) AppendPointer(path, n.keys.empty() ? "" : n.keys.back().name);
       else AppendPointer(path, std::to_string(n.items.size()));
     }
     AppendPointer(path, name);

@@ -11,14 +11,21 @@ namespace filehost::json {
 
 enum class Kind { Null, Bool, Number, String, Array, Object };
 
+struct Node;
+
+// An object member's name and the line it is written on.
+struct Key {
+  std::string name;
+  int line = 0;
+};
+
 struct Node {
   Kind kind = Kind::Null;
   bool boolean = false;
   double number = 0;
   std::string text;               // a string's value, or a number as written
   std::vector<Node> items;        // array elements, or object member values
-  std::vector<std::string> keys;  // object member names, parallel to `items`
-  std::vector<int> key_lines;     // line of each member name
+  std::vector<Key> keys;          // object member names, parallel to `items`
   int line = 0;
   int column = 0;
 

@@ -174,11 +174,11 @@ class Reader {
                    std::initializer_list<const char*> allowed) {
     for (std::size_t i = 0; i < obj.keys.size(); ++i) {
       bool known = false;
-      for (const char* a : allowed) known = known || obj.keys[i] == a;
+      for (const char* a : allowed) known = known || obj.keys[i].name == a;
       if (!known)
-        Error(LoadError::Schema(file_, Child(path, obj.keys[i]),
-                                "unknown field \"" + obj.keys[i] + "\" in " + what + " (it takes: " + Join(allowed) + ")",
-                                obj.key_lines[i]));
+        Error(LoadError::Schema(file_, Child(path, obj.keys[i].name),
+                                "unknown field \"" + obj.keys[i].name + "\" in " + what + " (it takes: " + Join(allowed) + ")",
+                                obj.keys[i].line));
     }
   }
 
@@ -428,18 +428,18 @@ class Reader {
     out.reserve(obj.keys.size());
     for (std::size_t i = 0; i < obj.keys.size(); ++i) {
       const Node& v = obj.items[i];
-      if (obj.keys[i].empty()) {
-        Error(LoadError::Value(file_, Child(path, ""), "an attribute name must not be empty", obj.key_lines[i]));
+      if (obj.keys[i].name.empty()) {
+        Error(LoadError::Value(file_, Child(path, ""), "an attribute name must not be empty", obj.keys[i].line));
         continue;
       }
       if (v.kind != Kind::String && v.kind != Kind::Number && v.kind != Kind::Bool) {
-        Error(LoadError::Schema(file_, Child(path, obj.keys[i]),
-                                "expected a string, number or boolean for attribute \"" + obj.keys[i] + "\", found " +
+        Error(LoadError::Schema(file_, Child(path, obj.keys[i].name),
+                                "expected a string, number or boolean for attribute \"" + obj.keys[i].name + "\", found " +
                                     json::KindName(v.kind),
                                 v.line));
         continue;
       }
-      out.emplace_back(obj.keys[i], v.text);
+      out.emplace_back(obj.keys[i].name, v.text);
     }
     return out;
   }
