@@ -42,6 +42,27 @@ class LineDescriptor final : public orn::RefCounted, public PLMIOmbVirtualObject
   ORNPtr<ORNBaseUnknown> line_;
 };
 
+// A port of a design object, with its attributes ("V_EndStyle", …).
+class PortObject final : public orn::RefCounted, public ORNIEnsAttribute {
+ public:
+  PortObject(ORNPtr<ORNBaseUnknown> owner, const PortData& port) : owner_(std::move(owner)), port_(port) {}
+  ORN_IMPLEMENT_UNKNOWN(ORNIEnsAttribute)
+  HRESULT GetAttributeParm(const ORNUnicodeString& name, ORNICkeParm** parm) override {
+    if (parm == nullptr) return E_INVALIDARG;
+    *parm = nullptr;
+    for (const auto& [n, v] : port_.attributes)
+      if (n == name.View()) {
+        *parm = MakeObject<NamedParm>(n, v).Detach();
+        return S_OK;
+      }
+    return E_FAIL;
+  }
+
+ private:
+  ORNPtr<ORNBaseUnknown> owner_;  // keeps the model data the port lives in
+  const PortData& port_;
+};
+
 // Every object is its own occurrence: the file holds one product tree.
 class OccurrenceServices final : public orn::RefCounted, public ORNIOccurrenceServices {
  public:
@@ -120,6 +141,29 @@ HRESULT DesignObject::GetLinkedDescriptor(ORNBaseUnknown** descriptor) {
   if (d.pipeline == kNoObject) return S_OK;
   auto made = MakeObject<LineDescriptor>(Other(d.pipeline));
   *descriptor = static_cast<PLMIOmbVirtualObjectDescriptor*>(made.Detach());
+  return S_OK;
+}
+
+HRESULT DesignObject::ListConnections(ORNListValORNBaseUnknown_var* own_ports, ORNListValORNBaseUnknown_var* objects,
+                                      ORNListValORNBaseUnknown_var* connected_ports, bool /*flag*/) {
+  if (own_ports == nullptr || objects == nullptr || connected_ports == nullptr) return E_INVALIDARG;
+  if (Injected("ORNIEnsConnectable::ListConnections")) return E_FAIL;
+  ORNListValORNBaseUnknown_var mine, others, theirs;
+  for (const PortData& port : Data().ports) {
+    if (port.connected_object == kNoObject) continue;
+    const ObjectData& other = model_->objects[static_cast<std::size_t>(port.connected_object)];
+    ORNPtr<ORNBaseUnknown> other_object = Other(port.connected_object);
+    mine.Append(ORNPtr<ORNBaseUnknown>(MakeObject<PortObject>(Other(index_), port)));
+    const auto at = static_cast<std::size_t>(port.connected_port);
+    if (port.connected_port >= 0 && at < other.ports.size())
+      theirs.Append(ORNPtr<ORNBaseUnknown>(MakeObject<PortObject>(other_object, other.ports[at])));
+    else
+      theirs.Append(ORNPtr<ORNBaseUnknown>());
+    others.Append(std::move(other_object));
+  }
+  *own_ports = std::move(mine);
+  *objects = std::move(others);
+  *connected_ports = std::move(theirs);
   return S_OK;
 }
 

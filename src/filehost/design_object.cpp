@@ -65,6 +65,7 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
     p = static_cast<ORNIPLMNavOccurrence*>(this);
   // Business rules read any design object's attributes.
   else if (iid == ORNICkeObject::IID) p = static_cast<ORNICkeObject*>(this);
+  else if (iid == ORNIEnsConnectable::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsConnectable*>(this);
   if (p != nullptr) {
     AddRef();
     *out = p;

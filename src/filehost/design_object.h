@@ -23,7 +23,8 @@ class DesignObject final : public orn::RefCounted,
                            public ORNIEnsGroupable,
                            public ORNIEnsLogicalLine,
                            public ORNIPLMNavOccurrence,
-                           public ORNICkeObject {
+                           public ORNICkeObject,
+                           public ORNIEnsConnectable {
  public:
   // The host object of `index`: the live one while anyone holds it, else a new one.
   static ORNPtr<ORNBaseUnknown> Get(const std::shared_ptr<const ModelData>& model, ObjectIndex index);
@@ -52,6 +53,9 @@ class DesignObject final : public orn::RefCounted,
   HRESULT GetParentSpool(ORNBaseUnknown** spool) override;
   HRESULT ListLinkedObjects(ORNListValORNBaseUnknown_var* linked) override;
   HRESULT GetLinkedDescriptor(ORNBaseUnknown** descriptor) override;
+  // ORNIEnsConnectable
+  HRESULT ListConnections(ORNListValORNBaseUnknown_var* own_ports, ORNListValORNBaseUnknown_var* objects,
+                          ORNListValORNBaseUnknown_var* connected_ports, bool flag) override;
   // ORNIEnsSpool
   HRESULT GetSpoolKind(int* kind) override;
   HRESULT ListSpoolMembers(int kind, ORNListValORNBaseUnknown_var* members) override;

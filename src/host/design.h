@@ -7,6 +7,8 @@
 #include "host/text.h"
 
 class ORNICkeParm;
+class ORNIPLMNavOccurrence;
+class ORNPathElement;
 
 // Every design object: its type name and typed views of it.
 class ORNIEnsObject : public ORNBaseUnknown {
@@ -63,6 +65,16 @@ class ORNIEnsEquipment : public ORNBaseUnknown {
   ORN_DECLARE_IID(ORNIEnsEquipment);
 };
 
+// A part's connections to other parts, port by port.
+class ORNIEnsConnectable : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIEnsConnectable);
+  // Three parallel lists, one entry per connected port: the part's own port,
+  // the connected object and its port. `flag` is the host's; callers pass true.
+  virtual HRESULT ListConnections(ORNListValORNBaseUnknown_var* own_ports, ORNListValORNBaseUnknown_var* objects,
+                                  ORNListValORNBaseUnknown_var* connected_ports, bool flag) = 0;
+};
+
 // A logical line: the pipeline a part is drawn on, whatever its spools.
 class ORNIEnsLogicalLine : public ORNBaseUnknown {
  public:
@@ -97,11 +109,22 @@ class PLMIOmbVirtualObjectDescriptor : public ORNBaseUnknown {
   ORN_DECLARE_IID(PLMIOmbVirtualObjectDescriptor);
   // The described occurrence; S_OK with null when it is not there.
   virtual HRESULT GetDescribedObject(ORNBaseUnknown** object) = 0;
+  // An empty descriptor, to be given a path of instances or a reference.
+  static HRESULT MakeEmptyDescriptor(PLMIOmbVirtualObjectDescriptor** descriptor);
+  // Filling an empty descriptor and taking its path; other descriptors refuse.
+  virtual HRESULT SetPathOfInstances(const ORNListValORNBaseUnknown_var& /*instances*/) { return E_NOTIMPL; }
+  virtual HRESULT SetReference(ORNBaseUnknown* /*reference*/) { return E_NOTIMPL; }
+  virtual HRESULT GetPath(ORNPathElement** /*path*/) { return E_NOTIMPL; }
 };
 
 class ORNPLMOccurrenceWrapper {
  public:
   explicit ORNPLMOccurrenceWrapper(PLMIOmbVirtualObjectDescriptor* descriptor) : descriptor_(descriptor) {}
+  // Wraps a navigation occurrence, to read its path of instances.
+  explicit ORNPLMOccurrenceWrapper(ORNIPLMNavOccurrence* occurrence);
+  bool IsValid() const { return descriptor_ || occurrence_; }
+  // The instances from below the root down to the wrapped occurrence; empty for the root.
+  HRESULT GetPathOfInstances(ORNListValORNBaseUnknown_var& instances) const;
   // The described occurrence viewed through `iid`; S_OK with null when there is none.
   HRESULT GetPLMNavOccurrenceObject(const ORNIID& iid, void** out) const {
     if (out == nullptr) return E_INVALIDARG;
@@ -114,6 +137,7 @@ class ORNPLMOccurrenceWrapper {
 
  private:
   ORNPtr<PLMIOmbVirtualObjectDescriptor> descriptor_;
+  ORNPtr<ORNBaseUnknown> occurrence_;
 };
 
 // An object that groups others (pipeline, spool, logical line), or is grouped.
@@ -166,6 +190,9 @@ class ORNEnsPLMServices {
   static HRESULT GetInstanceName(ORNBaseUnknown* object, ORNUnicodeString& name);
   static HRESULT GetDiscipline(ORNBaseUnknown* object, ORNUnicodeString& discipline);
   static HRESULT GetRootFatherNew(ORNBaseUnknown* object, ORNPtr<ORNBaseUnknown>& root);
+  // Writable on objects the host lets the module change (a new drawing).
+  static HRESULT SetPLMID(ORNBaseUnknown* object, const ORNUnicodeString& id);
+  static HRESULT SetAttribute(ORNBaseUnknown* object, const ORNUnicodeString& name, const ORNUnicodeString& value);
   // Every attribute of the object as ORNICkeParm objects, the instance's
   // before the reference's; `names` (may be null) keeps only those named.
   static HRESULT GetAllAttributesOfObject(ORNBaseUnknown* object, ORNListValORNBaseUnknown_var& attributes,
@@ -182,4 +209,6 @@ class ORNEnsPLMObjServices {
 class ORNEnsProdServices {
  public:
   static HRESULT GetPartNumber(ORNBaseUnknown* spool, ORNUnicodeString& part_number, int flag);
+  // Saves a reference as an object of its own.
+  static HRESULT SaveRef(ORNBaseUnknown* reference);
 };
