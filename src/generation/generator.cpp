@@ -6,6 +6,7 @@
 #include "host/runtime.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
+#include "isogen/runner.h"
 #include "pcf/error_log.h"
 
 namespace {
@@ -68,10 +69,13 @@ HRESULT ORNL3dISOGenCreate::GetAttributeMapping(ORNICluISOAttributeMapping** map
   return S_OK;
 }
 
-HRESULT ORNL3dISOGenCreate::RunISOGen(const ORNUnicodeString&, const ORNUnicodeString&, const ORNUnicodeString&,
-                                      const ORNUnicodeString&, const ORNUnicodeString&, const ORNUnicodeString&,
-                                      const ORNUnicodeString&, ORNUnicodeString&, ORNListValORNUnicodeString&) {
-  return E_NOTIMPL;
+HRESULT ORNL3dISOGenCreate::RunISOGen(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
+                                      const ORNUnicodeString& root_path, const ORNUnicodeString& project_path,
+                                      const ORNUnicodeString& style_path, const ORNUnicodeString& reserved1,
+                                      const ORNUnicodeString& reserved2, ORNUnicodeString& error_key,
+                                      ORNListValORNUnicodeString& drawings) {
+  return isogen::RunISOGen(base_name, pcf_path, root_path, project_path, style_path, reserved1, reserved2, error_key,
+                           drawings);
 }
 
 HRESULT ORNL3dISOGenCreate::ImportISOGenDrawings(const ORNUnicodeString&, const ORNListValORNUnicodeString&,
