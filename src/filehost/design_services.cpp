@@ -45,7 +45,7 @@ HRESULT ORNEnsPLMServices::GetPLMID(ORNBaseUnknown* object, ORNUnicodeString& id
   HRESULT hr = S_OK;
   const DesignObject* d = filehost::Resolve(object, "ORNEnsPLMServices::GetPLMID", hr);
   if (d == nullptr) return hr;
-  id = ORNUnicodeString(d->Data().id);
+  id = ORNUnicodeString(d->Data().plm_id.empty() ? d->Data().id : d->Data().plm_id);
   return S_OK;
 }
 

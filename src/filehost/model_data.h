@@ -85,6 +85,9 @@ struct TappingData {
 
 struct ObjectData {
   std::string id;
+  // The identifier GetPLMID answers when it differs from `id`: a reference
+  // without an id of its own is named like its owner.
+  std::string plm_id;
   Role role = Role::Part;
   std::string type_name;
   std::string late_type;

@@ -347,6 +347,7 @@ class Reader {
     const ObjectIndex index = NewObject(role, id, n.line);
     // A duplicate is still read through, so the rest of its problems show too.
     if (!(inline_reference && n.Find("id") == nullptr)) (void)RegisterId(index, path, n.line);
+    else m_.objects[Idx(index)].plm_id = m_.objects[Idx(owner)].id;
 
     std::string type = DefaultType(role);
     if (role == Role::Reference && owner != kNoObject) type = m_.objects[Idx(owner)].type_name;
@@ -798,6 +799,7 @@ class Reader {
         continue;
       ObjectData ref;
       ref.id = m_.objects[i].id + "#ref";
+      ref.plm_id = m_.objects[i].id;
       ref.role = Role::Reference;
       ref.type_name = m_.objects[i].type_name;
       ref.late_type = kReferenceLateType;

@@ -1,0 +1,195 @@
+// Output naming and the ISOGEN project paths.
+#include "generation/naming.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "filehost/model.h"
+#include "filehost/session.h"
+#include "generation/generator.h"
+#include "host/isogen.h"
+#include "host/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SanitizeBaseName, NamesCannotLeaveTheInputsDirectory) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"../../etc/x", "______etc_x"},
+      {"a\\b", "a_b"},
+      {"line\nbreak", "line_break"},
+      {"tab\there", "tab_here"},
+      {"P-1001.rev2", "P-1001.rev2"},  // a single dot stays
+      {"a...b", "a___b"},
+      {"Rohrleitung Süd", "Rohrleitung Süd"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(generation::SanitizeBaseName(c.in).Utf8(), c.out) << c.in;
+  EXPECT_EQ(generation::SanitizeBaseName(std::string("a\0b", 3)).Utf8(), "a_b");
+}
+
+class Naming : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SOURCE_DATE_EPOCH", "1766372100", 1);  // 22/12/2025 02:55:00 UTC
+    dir_ = fs::temp_directory_path() / ("pcfgen-naming-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::copy(PCFGEN_FIXTURES "/run/basic", dir_, fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    generator_.Reset();
+    session_.reset();
+    fs::remove_all(dir_);
+    unsetenv("SOURCE_DATE_EPOCH");
+  }
+  void Open(const std::string& extra_switches = "") {
+    std::ofstream(dir_ / "project.toml")
+        << "[isogen]\nroot = \"isogen\"\nproject = \"isogen/Proj\"\nstyle = \"isogen/Proj/Style\"\n"
+           "error_log = \"isogen/Proj/ErrorLog.txt\"\n[switches]\n"
+        << extra_switches;
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(dir_.string(), errors);
+    ASSERT_TRUE(session_) << (errors.empty() ? "" : errors.front().Render());
+    generator_ = Query<ORNIL3dISOGenCreate>(session_->GetModel().Root());
+    ASSERT_TRUE(generator_);
+  }
+  ORNL3dISOGenCreate& Impl() { return *static_cast<ORNL3dISOGenCreate*>(generator_.Get()); }
+  void Select(const char* occurrence, std::initializer_list<const char*> ids) {
+    ORNListValORNBaseUnknown_var objects;
+    for (const char* id : ids) objects.Append(session_->GetModel().FindObject(id));
+    ASSERT_TRUE(SUCCEEDED(
+        generator_->SetInputObjects(session_->GetModel().FindObject(occurrence).Get(), objects, nullptr, nullptr)));
+  }
+  std::string Name(int kind) {
+    bool from_object = false;
+    return generation::BuildBaseName(Impl(), kind, from_object).Utf8();
+  }
+
+  fs::path dir_;
+  std::unique_ptr<filehost::Session> session_;
+  ORNPtr<ORNIL3dISOGenCreate> generator_;
+};
+
+constexpr const char* kStamp = "PipingPCF22122025025500";
+
+TEST_F(Naming, BaseNameBySelectionKind) {
+  Open("LA_3DF_PCFGeneration = true\n");
+  Select("FL-1", {"FL-1"});
+  EXPECT_EQ(Name(1), "WNF-DN50");  // the occurrence's reference
+  EXPECT_EQ(Impl().SelectionKind, 1);
+  Select("FL-1", {"FL-1", "GV-1"});
+  EXPECT_EQ(Name(1), kStamp);  // two objects keep the time stamp
+  EXPECT_EQ(Name(2), "L-1");   // the first group's reference: the pipeline
+  EXPECT_EQ(Name(0), kStamp);
+  EXPECT_EQ(Name(4), kStamp);
+  EXPECT_EQ(Impl().SelectionKind, 4);
+}
+
+TEST_F(Naming, SpoolInstanceNameSwitchNamesByTheOccurrence) {
+  Open("LA_3DF_PCFGeneration = true\nLA_3DF_PCFSpoolInstanceName = true\n");
+  Select("FL-1", {"FL-1", "GV-1"});
+  EXPECT_EQ(Name(2), "FL-1");
+}
+
+TEST_F(Naming, WithTheSwitchOffEveryRunIsTimeStamped) {
+  Open();
+  Select("FL-1", {"FL-1"});
+  for (int kind : {0, 1, 2, 3, 4}) EXPECT_EQ(Name(kind), kStamp) << kind;
+}
+
+TEST_F(Naming, PathsUnderTheProjectAndInputsCreated) {
+  Open();
+  generation::PcfPaths paths;
+  ORNUnicodeString key;
+  ASSERT_EQ(generation::ResolvePcfPaths("L-1", paths, key), S_OK);
+  EXPECT_EQ(paths.pcf.Utf8(), (dir_ / "isogen" / "Proj" / "INPUTS" / "L-1.pcf").string());
+  EXPECT_EQ(paths.project.Utf8(), "Proj");
+  EXPECT_EQ(paths.style.Utf8(), "Style");
+  EXPECT_TRUE(fs::is_directory(dir_ / "isogen" / "Proj" / "INPUTS"));
+  EXPECT_EQ(generation::ResolvePcfPaths("", paths, key), E_INVALIDARG);
+  EXPECT_EQ(key.Utf8(), "FileOpenERR_10025");
+}
+
+TEST_F(Naming, BadSettingsGiveTheirKeys) {
+  Open();
+  generation::PcfPaths paths;
+  ORNUnicodeString key;
+  (void)ORNL3dISOGenSettingData::SetISOGenProjectPath((dir_ / "isogen" / "Missing").string());
+  EXPECT_EQ(generation::ResolvePcfPaths("L-1", paths, key), E_FAIL);
+  EXPECT_EQ(key.Utf8(), "IsoProjValidityERR");
+  (void)ORNL3dISOGenSettingData::SetISOGenErrorPath("");
+  EXPECT_EQ(generation::ResolvePcfPaths("L-1", paths, key), E_FAIL);
+  EXPECT_EQ(key.Utf8(), "existenceERR_10021");
+}
+
+TEST_F(Naming, UniquenessLoopTakesTheFirstFreeLetterThenTheTimeStamp) {
+  Open();
+  const fs::path inputs = dir_ / "isogen" / "Proj" / "INPUTS";
+  generation::PcfPaths paths;
+  ORNUnicodeString key;
+  ASSERT_EQ(generation::ResolvePcfPaths("L-1", paths, key), S_OK);
+  for (const char* taken : {"L-1", "L-1_A", "L-1_B"}) std::ofstream(inputs / (std::string(taken) + ".pcf")) << "x";
+  ORNUnicodeString name("L-1");
+  ASSERT_EQ(generation::MakeBaseNameUnique(name, paths, key), S_OK);
+  EXPECT_EQ(name.Utf8(), "L-1_C");
+  EXPECT_EQ(paths.pcf.Utf8(), (inputs / "L-1_C.pcf").string());
+
+  for (char c = 'C'; c <= 'Z'; ++c) std::ofstream(inputs / (std::string("L-1_") + c + ".pcf")) << "x";
+  name = "L-1";
+  ASSERT_EQ(generation::ResolvePcfPaths(name, paths, key), S_OK);
+  ASSERT_EQ(generation::MakeBaseNameUnique(name, paths, key), S_OK);
+  EXPECT_EQ(name.Utf8(), kStamp);
+}
+
+TEST_F(Naming, ATraversingPipelineNameStaysInInputs) {
+  // A pipeline named "../../etc/x" must not write outside INPUTS.
+  std::string model;
+  {
+    std::ifstream in(dir_ / "model.json");
+    model.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string from = "\"id\": \"L-1\"", to = "\"id\": \"../../etc/x\"";
+  model.replace(model.find(from), from.size(), to);
+  std::ofstream(dir_ / "model.json") << model;
+  Open("LA_3DF_PCFGeneration = true\n");
+  Select("FL-1", {"FL-1", "GV-1"});
+  bool from_object = false;
+  const ORNUnicodeString name = generation::BuildBaseName(Impl(), 2, from_object);
+  EXPECT_TRUE(from_object);
+  EXPECT_EQ(name.Utf8(), "______etc_x");
+  generation::PcfPaths paths;
+  ORNUnicodeString key;
+  ASSERT_EQ(generation::ResolvePcfPaths(name, paths, key), S_OK);
+  EXPECT_EQ(fs::path(paths.pcf.Utf8()).parent_path(), dir_ / "isogen" / "Proj" / "INPUTS");
+}
+
+TEST(RegressionDrawings, SampleDrawingsByEnvironment) {
+  setenv("WKB_RGT_TMP", "/rgt", 1);
+  unsetenv("WKB_RGT_IN");
+  ORNListValORNUnicodeString drawings;
+  generation::ApplyRegressionDrawings(drawings);
+  EXPECT_EQ(drawings.Size(), 0);  // only in the regression environment
+  setenv("WKB_RGT_IN", "1", 1);
+  generation::ApplyRegressionDrawings(drawings);
+  ASSERT_EQ(drawings.Size(), 1);
+  EXPECT_EQ(drawings.At1(1).Utf8(), "/rgt/SampleProj/SampleProject/Final-Basic/Drawings/PipingPCF12102012122847.dxf");
+  generation::ApplyRegressionDrawings(drawings);
+  ASSERT_EQ(drawings.Size(), 2);  // a non-empty list repeats its first entry
+  EXPECT_EQ(drawings.At1(2).Utf8(), drawings.At1(1).Utf8());
+  setenv("Split_Pt_Import", "1", 1);
+  drawings.RemoveAll();
+  generation::ApplyRegressionDrawings(drawings);
+  EXPECT_EQ(drawings.Size(), 2);
+  unsetenv("Split_Pt_Import");
+  unsetenv("WKB_RGT_IN");
+  unsetenv("WKB_RGT_TMP");
+}
+
+}  // namespace
