@@ -4,8 +4,6 @@
 
 namespace generation {
 
-HRESULT WritePcfHeader(const HeaderInputs&) { return E_NOTIMPL; }
-
 bool HasRecordWriter(int) { return false; }
 
 HRESULT CallRecordWriter(int, const WriterCall&) { return E_NOTIMPL; }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "generation/generator.h"
-#include "generation/pcf_units.h"
+#include "pcf/pcf_units.h"
 #include "host/design.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
@@ -133,7 +133,7 @@ HRESULT DetermineProjectStandard(ORNL3dISOGenCreate& gen, ORNUnicodeString& stan
 }
 
 HRESULT SetUpUnits(ORNL3dISOGenCreate& gen, bool step2) {
-  auto& units = PcfUnits();
+  auto& units = pcf::PcfUnits();
   if (step2) {
     ORNUnicodeString standard;
     if (FAILED(DetermineProjectStandard(gen, standard))) return E_FAIL;

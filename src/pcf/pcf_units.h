@@ -3,7 +3,7 @@
 
 #include "host/text.h"
 
-namespace generation {
+namespace pcf {
 
 struct PcfUnitsRecord {
   ORNUnicodeString UnitsBoreText;
@@ -22,4 +22,4 @@ struct PcfUnitsRecord {
 // set-up overwrites only what it recognises.
 PcfUnitsRecord& PcfUnits();
 
-}  // namespace generation
+}  // namespace pcf

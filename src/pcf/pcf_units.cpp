@@ -1,11 +1,11 @@
 // The module-wide units record.
-#include "generation/pcf_units.h"
+#include "pcf/pcf_units.h"
 
-namespace generation {
+namespace pcf {
 
 PcfUnitsRecord& PcfUnits() {
   static PcfUnitsRecord units;
   return units;
 }
 
-}  // namespace generation
+}  // namespace pcf

@@ -1,0 +1,256 @@
+// Attribute value resolution through "ISOAttributeMapping", the design
+// attributes and the rule lists; failures go to the run's error log.
+#include "mapping/attribute_values.h"
+
+#include <cctype>
+#include <new>
+
+#include "host/design.h"
+#include "host/piping_mapping.h"
+#include "host/runtime.h"
+#include "mapping/line_object.h"
+#include "pcf/error_log.h"
+
+namespace mapping {
+namespace {
+
+constexpr const char* kSubPartType = "V_SubPartType";
+constexpr const char* kRouteName = "V_Name";
+constexpr const char* kUnset = "<Unset>";
+constexpr const char* kPipelineReference = "PIPELINE-REFERENCE";
+constexpr int kGasketCode = 120;
+constexpr int kNozzleCode = 180;
+
+bool SwitchOn(const char* name) { return ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, name); }
+
+// The rule's value of `keyword`: the entry at its first place in the names.
+std::optional<ORNUnicodeString> RuleValue(const RuleLists& rule, const char* keyword) {
+  if (rule.names == nullptr || rule.values == nullptr || rule.names->Size() != rule.values->Size())
+    return std::nullopt;
+  const int at = rule.names->Locate(ORNUnicodeString(keyword));
+  if (at == 0) return std::nullopt;
+  return rule.values->At1(at);
+}
+
+enum class Flavour { Text, Boolean };
+
+// Steps shared by the text and the boolean resolution: the raw value, or
+// nothing (S_OK) when the source gives none, or a failure.
+HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type, const char* keyword,
+                 const RuleLists& rule, Flavour flavour, std::optional<ORNUnicodeString>& raw) {
+  raw.reset();
+  if (*type == '\0' || *keyword == '\0') return E_FAIL;
+  const ORNUnicodeString type_text(type), keyword_text(keyword);
+  std::optional<ORNUnicodeString> name;
+  bool instance = false;
+  if (FAILED(mapping->GetAttributeName(&type_text, &keyword_text, &name, &instance)) || !name || name->IsEmpty())
+    return E_FAIL;
+  if (name->IsIdentical(kUserDefinedSource)) return S_OK;
+  const bool rule_on = SwitchOn(orn::sw::kPCFBL);
+  if (name->IsIdentical(kRuleDefinedSource)) {
+    if (rule_on) raw = RuleValue(rule, keyword);
+    return raw ? S_OK : S_FALSE;
+  }
+
+  ORNUnicodeString value;
+  if (instance) {
+    // The host answers an empty value for an absent attribute; that is judged below.
+    (void)ORNEnsPLMServices::GetAttribute(object, *name, value, true);
+    raw = value;
+    return S_OK;
+  }
+
+  auto ens_object = Query<ORNIEnsObject>(object);
+  if (!ens_object) return E_FAIL;
+  ORNUnicodeString type_name;
+  if (FAILED(ens_object->GetTypeName(&type_name))) return E_FAIL;
+  ORNPtr<ORNIEnsAttribute> attributes;
+  ORNPtr<ORNICkeParm> parm;
+  if (SUCCEEDED(ens_object->GetTypeInterface(type_name, ORNIEnsAttribute::IID, attributes.PutVoid())) && attributes) {
+    if (FAILED(attributes->GetAttributeParm(*name, parm.Put()))) parm.Reset();
+    // A route has no sub-part type of its own; its name stands for it.
+    if (!parm && flavour == Flavour::Text && name->IsIdentical(kSubPartType) && Query<ORNIEnsRoute>(object)) {
+      if (FAILED(attributes->GetAttributeParm(ORNUnicodeString(kRouteName), parm.Put()))) parm.Reset();
+    }
+  }
+  if (!parm && (FAILED(FindAttributeParm(object, *name, parm)) || !parm)) return E_FAIL;
+  raw = parm->GetValueText();
+  return S_OK;
+}
+
+HRESULT LogFailure(const char* keyword) {
+  return pcf::LogCatalogError(ORNUnicodeString(keyword != nullptr ? keyword : ""), kAttributeMappingErrorKey);
+}
+
+}  // namespace
+
+HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
+                              const char* keyword, RuleLists rule, std::optional<std::string>* value) {
+  HRESULT hr = E_INVALIDARG;
+  if (object != nullptr && mapping != nullptr && type != nullptr && keyword != nullptr && value != nullptr) {
+    try {
+      std::optional<ORNUnicodeString> raw;
+      hr = RawValue(object, mapping, type, keyword, rule, Flavour::Text, raw);
+      if (SUCCEEDED(hr) && raw) {
+        if (raw->IsEmpty()) {
+          hr = E_FAIL;
+        } else if (raw->IsEqualIgnoringCase(kUnset)) {
+          hr = S_OK;
+        } else {
+          *value = raw->Utf8();
+          hr = S_OK;
+        }
+      } else if (SUCCEEDED(hr)) {
+        hr = S_OK;
+      }
+    } catch (const std::bad_alloc&) {
+      hr = E_OUTOFMEMORY;
+    }
+  }
+  return FAILED(hr) ? LogFailure(keyword) : hr;
+}
+
+HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
+                                const char* keyword, RuleLists rule, std::int32_t* flag) {
+  HRESULT hr = E_INVALIDARG;
+  if (object != nullptr && mapping != nullptr && type != nullptr && keyword != nullptr && flag != nullptr) {
+    try {
+      std::optional<ORNUnicodeString> raw;
+      hr = RawValue(object, mapping, type, keyword, rule, Flavour::Boolean, raw);
+      if (SUCCEEDED(hr) && raw) {
+        if (raw->IsEmpty()) {
+          hr = E_FAIL;
+        } else {
+          const std::string bytes = ORNConvertTo8Bit(*raw);
+          if (bytes == "false") *flag = 0;
+          if (bytes == "true") *flag = 1;
+          hr = S_OK;
+        }
+      } else if (SUCCEEDED(hr)) {
+        hr = S_OK;
+      }
+    } catch (const std::bad_alloc&) {
+      hr = E_OUTOFMEMORY;
+    }
+  }
+  return FAILED(hr) ? LogFailure(keyword) : hr;
+}
+
+HRESULT FindAttributeParm(ORNBaseUnknown* object, const ORNUnicodeString& name, ORNPtr<ORNICkeParm>& parm) {
+  if (object == nullptr || name.IsEmpty()) return E_INVALIDARG;
+  parm.Reset();
+  ORNListValORNBaseUnknown_var all;
+  const HRESULT listed = ORNEnsPLMServices::GetAllAttributesOfObject(object, all, nullptr, true);
+  if (FAILED(listed)) return E_FAIL;
+  for (const auto& entry : all) {
+    auto candidate = Query<ORNICkeParm>(entry);
+    if (!candidate) break;  // the list holds parameters first; anything else ends them
+    if (candidate->GetName().Compare(name) == ORN_TEXT_IDENTICAL) {
+      parm = candidate;
+      return listed;
+    }
+  }
+  return E_FAIL;
+}
+
+HRESULT GetSpoolName(ORNBaseUnknown* object, std::optional<std::string>* name, ORNPtr<ORNBaseUnknown>* spool) {
+  if (object == nullptr || name == nullptr || name->has_value()) return E_INVALIDARG;
+  auto physical = Query<ORNIEnsPhysical>(object);
+  if (!physical) return E_FAIL;
+  ORNPtr<ORNBaseUnknown> holder;
+  if (FAILED(physical->GetParentSpool(holder.Put()))) return E_FAIL;
+  if (!holder) return S_OK;
+  if (!Query<ORNIEnsSpool>(holder)) return E_FAIL;
+
+  ORNUnicodeString text;
+  HRESULT hr = S_OK;
+  if (SwitchOn(orn::sw::kPCFSpoolInstanceName)) {
+    hr = ORNEnsPLMServices::GetInstanceName(holder.Get(), text);
+  } else {
+    hr = ORNEnsProdServices::GetPartNumber(holder.Get(), text, 1);
+    if (FAILED(hr)) return E_FAIL;
+  }
+  if (FAILED(hr)) return hr;
+  if (!text.IsEmpty()) *name = ORNConvertTo8Bit(text);
+  if (spool != nullptr) *spool = holder;
+  return hr;
+}
+
+namespace {
+
+std::string Lower(const ORNUnicodeString& text) {
+  std::string out = text.Utf8();
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The object across a gasket: the first connected object that is neither
+// equipment, nor a nozzle, nor the component itself. Null when none is.
+HRESULT AcrossGasket(ORNBaseUnknown* gasket, ORNBaseUnknown* component, const ClassifyComponentFn& classify,
+                     ORNPtr<ORNBaseUnknown>& across) {
+  across.Reset();
+  auto connectable = Query<ORNIEnsConnectable>(gasket);
+  if (!connectable) return S_OK;
+  ORNListValORNBaseUnknown_var own_ports, objects, their_ports;
+  if (FAILED(connectable->ListConnections(&own_ports, &objects, &their_ports, true)) ||
+      own_ports.Size() != objects.Size() || objects.Size() != their_ports.Size())
+    return S_OK;
+  for (const auto& other : objects) {
+    auto ens_object = Query<ORNIEnsObject>(other);
+    ORNUnicodeString type_name;
+    if (!ens_object || FAILED(ens_object->GetTypeName(&type_name))) return E_FAIL;
+    ORNPtr<ORNIEnsEquipment> equipment;
+    if (SUCCEEDED(ens_object->GetTypeInterface(type_name, ORNIEnsEquipment::IID, equipment.PutVoid())) && equipment)
+      continue;
+    const ComponentClass c = classify(other.Get());
+    const bool is_self = Query<ORNBaseUnknown>(other).Get() == Query<ORNBaseUnknown>(component).Get();
+    if (!is_self && c.type_code != kNozzleCode && Lower(c.symbol).find("nozzle") == std::string::npos) {
+      across = other;
+      return S_OK;
+    }
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT BuildConnectionReference(ORNBaseUnknown* component, ORNBaseUnknown* connected,
+                                 ORNICluISOAttributeMapping* mapping, int mode, const ClassifyComponentFn& classify,
+                                 std::string& reference) {
+  if (component == nullptr || connected == nullptr || mapping == nullptr) return E_INVALIDARG;
+  ORNPtr<ORNBaseUnknown> r;
+  if (mode == 0) r = ORNPtr<ORNBaseUnknown>(component);
+  if (mode == 1) r = ORNPtr<ORNBaseUnknown>(connected);
+
+  const ComponentClass c = classify ? classify(connected) : ComponentClass{};
+  if (c.type_code == kGasketCode || Lower(c.symbol).find("gasket") != std::string::npos) {
+    ORNPtr<ORNBaseUnknown> across;
+    if (FAILED(AcrossGasket(connected, component, classify, across))) return E_FAIL;
+    if (across) r = across;
+  }
+
+  std::string text;
+  if (r) {
+    auto occurrence = Query<ORNIPLMNavOccurrence>(r);
+    if (!occurrence) return E_FAIL;
+    ORNPtr<ORNBaseUnknown> pipeline;
+    const bool has_pipeline = FindPipeline(r.Get(), nullptr, pipeline) == PipelineSearch::Found && pipeline;
+    std::optional<std::string> spool_name;
+    if (SUCCEEDED(GetSpoolName(r.Get(), &spool_name, nullptr)) && spool_name)
+      text.append("Spool: ").append(*spool_name).append(" ");
+    if (has_pipeline) {
+      std::optional<std::string> line_reference;
+      (void)ResolveAttributeValue(pipeline.Get(), mapping, "Pipeline", kPipelineReference, RuleLists{},
+                                  &line_reference);
+      if (!line_reference) {
+        ORNUnicodeString id;
+        if (SUCCEEDED(ORNEnsPLMServices::GetPLMID(pipeline.Get(), id))) line_reference = ORNConvertTo8Bit(id);
+      }
+      text.append("Pipe Line: ").append(line_reference ? *line_reference : std::string()).append(" ");
+    }
+  }
+  reference = std::move(text);
+  return S_OK;
+}
+
+}  // namespace mapping

@@ -1,0 +1,65 @@
+// The value of a PCF attribute keyword for a design object: from a design
+// attribute, the company rule or nowhere, as "ISOAttributeMapping" says; and
+// the spool name and connection reference texts built from such values.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "host/lists.h"
+#include "host/ptr.h"
+#include "host/text.h"
+
+class ORNICkeParm;
+class ORNICluISOAttributeMapping;
+
+namespace mapping {
+
+inline constexpr const char* kUserDefinedSource = "USER-DEFINED";
+inline constexpr const char* kRuleDefinedSource = "KORVELANDIUM-DEFINED";
+inline constexpr const char* kAttributeMappingErrorKey = "ISOAttributeMappingError";
+
+// The two parallel lists the business rule produced; either may be null.
+struct RuleLists {
+  const ORNListValORNUnicodeString* names = nullptr;
+  const ORNListValORNUnicodeString* values = nullptr;
+};
+
+// The UTF-8 value of `keyword` for `object` of `type` ("Component",
+// "Pipeline", "Spool"). `value` is set only when a value is found. A failure
+// is logged under the keyword and the logging result returned, so the caller
+// carries on without the value.
+HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
+                              const char* keyword, RuleLists rule, std::optional<std::string>* value);
+
+// `flag` becomes 1 for the value "true" and 0 for "false" (exact bytes);
+// any other value leaves it as it was.
+HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
+                                const char* keyword, RuleLists rule, std::int32_t* flag);
+
+// The parameter called exactly `name` among all attributes of `object`.
+HRESULT FindAttributeParm(ORNBaseUnknown* object, const ORNUnicodeString& name, ORNPtr<ORNICkeParm>& parm);
+
+// The 8-bit name of the spool holding `object` (instance name or part
+// number, by switch); `name` must come in empty. `spool`, when given, gets the
+// spool whenever there is one.
+HRESULT GetSpoolName(ORNBaseUnknown* object, std::optional<std::string>* name, ORNPtr<ORNBaseUnknown>* spool);
+
+// How the run classifies a component: its type code (0 when unclassified)
+// and its symbol name (empty when unresolved).
+struct ComponentClass {
+  int type_code = 0;
+  ORNUnicodeString symbol;
+};
+using ClassifyComponentFn = std::function<ComponentClass(ORNBaseUnknown* object)>;
+
+// "Spool: <name> Pipe Line: <reference> " of the object on the other side of
+// a connection (mode 1) or of the component itself (mode 0), looking across
+// a connected gasket. Possibly empty.
+HRESULT BuildConnectionReference(ORNBaseUnknown* component, ORNBaseUnknown* connected,
+                                 ORNICluISOAttributeMapping* mapping, int mode, const ClassifyComponentFn& classify,
+                                 std::string& reference);
+
+}  // namespace mapping

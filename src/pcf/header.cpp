@@ -1,0 +1,417 @@
+// The PCF header. The pipeline is the first group of the first selected
+// object; its and its spools' attribute lines come from the attribute
+// mapping table or the company rule.
+#include "pcf/header.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/business_rule.h"
+#include "host/design.h"
+#include "host/isogen.h"
+#include "host/piping_mapping.h"
+#include "host/runtime.h"
+#include "mapping/business_rule.h"
+#include "mapping/line_object.h"
+#include "pcf/error_log.h"
+#include "pcf/pcf_output.h"
+#include "pcf/pcf_text.h"
+#include "pcf/pcf_units.h"
+
+namespace pcf {
+namespace {
+
+constexpr const char* kPipelineType = "Pipeline";
+constexpr const char* kSpoolType = "Spool";
+constexpr const char* kPipelineReference = "PIPELINE-REFERENCE";
+constexpr const char* kNoPipingLine = "NO_PIPING_LINE";
+constexpr const char* kAttributePrefix = "ATTRIBUTE";
+constexpr const char* kPassportAttribute = "KORVELANDIUM-PASSPORTID";
+constexpr const char* kPipelineAttributeType = "ORNPID";
+constexpr const char* kRegressionVariable = "WKB_RGT_IN";
+constexpr const char* kRegressionDateLine = "    DATE-DMY - THIS IS RGT ENV\n";
+constexpr const char* kWriteHeaderError = "WriteHeaderError";
+constexpr int kLineParts = 2;
+constexpr int kSkippedSpoolKind = 1;
+constexpr int kReportedSpoolKind = 3;
+
+bool SwitchOn(const char* name) { return ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, name); }
+
+// The host's base view of an object; two views are the same object when these match.
+ORNPtr<ORNBaseUnknown> BaseOf(ORNBaseUnknown* object) { return Query<ORNBaseUnknown>(object); }
+
+bool Holds(const ORNListValORNBaseUnknown_var& list, ORNBaseUnknown* object) {
+  const ORNPtr<ORNBaseUnknown> wanted = BaseOf(object);
+  for (const auto& item : list)
+    if (item && BaseOf(item.Get()) == wanted) return true;
+  return false;
+}
+
+// The 1-based place of `keyword` among the rule names, 0 when absent.
+int RulePosition(const ORNListValORNUnicodeString& names, const char* keyword) {
+  return names.Locate(ORNUnicodeString(keyword));
+}
+
+class HeaderWriter {
+ public:
+  explicit HeaderWriter(const HeaderInputs& in) : in_(in) {}
+  HRESULT Write();
+
+ private:
+  // A failure that fails the header; the writer stops at the first one.
+  struct Failed {};
+
+  HRESULT Body();
+  void Emit(const std::string& new_text, const char* old_format, const std::vector<std::string>& args);
+  void SimpleLine(const char* keyword, const char* old_format, const ORNUnicodeString& value);
+  void AttributeLine(const ORNUnicodeString& keyword, const std::string& value);
+  void UnitLines();
+  void PipelineReference();
+  bool PipelineRule(std::optional<ORNUnicodeString>& reference);
+  void Candidates(ORNListValORNBaseUnknown_var& candidates);
+  void DateLine();
+  void PipelineAttributes();
+  void Spools();
+  void SpoolLines(const std::vector<ORNPtr<ORNBaseUnknown>>& spools,
+                  const std::vector<ORNPtr<ORNBaseUnknown>>& contexts);
+  ORNUnicodeString PipelineValue(const ORNUnicodeString& attribute, bool instance);
+
+  const HeaderInputs& in_;
+  bool e3_ = false, bl_ = false, s2_ = false, linked_ = false;
+  bool old_method_ = false;
+  HRESULT last_ = S_OK;
+  ORNPtr<ORNICluISOAttributeMapping> mapping_;
+  ORNPtr<ORNBaseUnknown> occurrence_;  // the first object's occurrence
+  ORNPtr<ORNBaseUnknown> pipeline_;
+  ORNPtr<ORNIEnsAttribute> pipeline_attributes_;
+  ORNListValORNUnicodeString rule_names_, rule_values_;
+};
+
+HRESULT HeaderWriter::Write() {
+  if (in_.occurrence == nullptr || in_.first_object == nullptr || in_.pipeline_keywords == nullptr ||
+      in_.spool_keywords == nullptr || in_.pcf_path == nullptr)
+    return E_INVALIDARG;
+  old_method_ = ThePcfOutput().old_write_method;
+  if (old_method_ && in_.stream == nullptr) return E_INVALIDARG;
+
+  e3_ = SwitchOn(orn::sw::kPCFExtraStep3);
+  bl_ = SwitchOn(orn::sw::kPCFBL);
+  s2_ = SwitchOn(orn::sw::kPCFGeneStep2);
+  const auto preference = ORNIEscItmPreference::GetInterface();
+  if (!preference) return E_UNEXPECTED;
+  if (FAILED(preference->GetPreferenceFlag(&linked_))) linked_ = false;
+
+  HRESULT hr = E_FAIL;
+  try {
+    hr = Body();
+  } catch (const Failed&) {
+    hr = E_FAIL;
+  }
+  if (FAILED(hr)) {
+    ORNUnicodeString id;
+    if (SUCCEEDED(ORNEnsPLMServices::GetPLMID(in_.first_object, id))) (void)LogCatalogError(id, kWriteHeaderError);
+    return E_FAIL;
+  }
+  return hr;
+}
+
+HRESULT HeaderWriter::Body() {
+  auto generator = Query<ORNIL3dISOGenCreate>(in_.occurrence);
+  if (!generator) return E_FAIL;
+  if (FAILED(generator->GetAttributeMapping(mapping_.Put()))) mapping_.Reset();
+
+  Emit("ISOGEN-FILES ISOGEN.FLS\n", "ISOGEN-FILES ISOGEN.FLS\n", {});
+  UnitLines();
+  PipelineReference();
+  DateLine();
+  if (pipeline_) {
+    PipelineAttributes();
+    if (e3_) Spools();
+  }
+
+  ORNUnicodeString directory, name;
+  ZQYSysPath(*in_.pcf_path).split(directory, name);
+  SimpleLine("    OUTPUT-FILE-NAME ", "    OUTPUT-FILE-NAME %s\n", name);
+  return last_;
+}
+
+void HeaderWriter::Emit(const std::string& new_text, const char* old_format, const std::vector<std::string>& args) {
+  if (old_method_) {
+    std::vector<PcfArg> list(args.begin(), args.end());
+    last_ = PrintPcfArgs(in_.stream, old_format, list);
+  } else {
+    last_ = WritePcfText(ORNUnicodeString(new_text));
+  }
+  // A line that could not be written makes the header incomplete.
+  if (FAILED(last_)) throw Failed{};
+}
+
+void HeaderWriter::SimpleLine(const char* keyword, const char* old_format, const ORNUnicodeString& value) {
+  std::string text(keyword);
+  text.append(value.Utf8()).append("\n");
+  Emit(text, old_format, {ORNConvertTo8Bit(value)});
+}
+
+void HeaderWriter::AttributeLine(const ORNUnicodeString& keyword, const std::string& value) {
+  std::string text("    ");
+  text.append(keyword.Utf8()).append(" ").append(value).append("\n");
+  Emit(text, "    %s %s\n", {ORNConvertTo8Bit(keyword), ORNConvertTo8Bit(ORNUnicodeString(value))});
+}
+
+void HeaderWriter::UnitLines() {
+  PcfUnitsRecord& units = PcfUnits();
+  for (ORNUnicodeString* text : {&units.UnitsBoreText, &units.UnitsCoOrdsText, &units.UnitsLengthText,
+                                 &units.UnitsWeightText, &units.UnitsBoltDiaText, &units.UnitsBoltLengthText})
+    *text = text->ToUpper();
+
+  if (!units.UnitsBoreText.IsEmpty()) SimpleLine("UNITS-BORE ", "UNITS-BORE %s\n", units.UnitsBoreText);
+  if (!units.UnitsCoOrdsText.IsEmpty()) SimpleLine("UNITS-CO-ORDS ", "UNITS-CO-ORDS %s\n", units.UnitsCoOrdsText);
+  const ORNUnicodeString& length = units.UnitsLengthText;
+  const ORNUnicodeString& bolt_length = s2_ && !units.UnitsBoltLengthText.IsEmpty() ? units.UnitsBoltLengthText : length;
+  const ORNUnicodeString& bolt_dia = s2_ && !units.UnitsBoltDiaText.IsEmpty() ? units.UnitsBoltDiaText : length;
+  if (!bolt_length.IsEmpty()) SimpleLine("UNITS-BOLT-LENGTH ", "UNITS-BOLT-LENGTH %s\n", bolt_length);
+  if (!bolt_dia.IsEmpty()) SimpleLine("UNITS-BOLT-DIA ", "UNITS-BOLT-DIA %s\n", bolt_dia);
+  if (!units.UnitsWeightText.IsEmpty()) SimpleLine("UNITS-WEIGHT ", "UNITS-WEIGHT %s\n", units.UnitsWeightText);
+}
+
+void HeaderWriter::PipelineReference() {
+  const mapping::PipelineSearch search = mapping::FindPipeline(in_.first_object, in_.occurrence, pipeline_);
+  if (search == mapping::PipelineSearch::Unavailable) return;
+  if (search == mapping::PipelineSearch::NoGroup) {
+    SimpleLine("PIPELINE-REFERENCE ", "PIPELINE-REFERENCE %s\n", kNoPipingLine);
+    return;
+  }
+  if (!pipeline_) throw Failed{};
+  auto ens_object = Query<ORNIEnsObject>(pipeline_);
+  if (!ens_object) throw Failed{};
+  if (FAILED(ens_object->GetTypeInterface(kPipelineAttributeType, ORNIEnsAttribute::IID,
+                                          pipeline_attributes_.PutVoid())) ||
+      !pipeline_attributes_)
+    throw Failed{};
+  {
+    ORNPtr<ORNIOccurrenceServices> services;
+    if (SUCCEEDED(ORNGetOccurrenceServices(services)) && services)
+      (void)services->GetObjectOccurrence(in_.first_object, in_.occurrence, occurrence_.Put());
+  }
+
+  std::optional<ORNUnicodeString> reference;
+  if (mapping_ && !(bl_ && PipelineRule(reference))) {
+    const ORNUnicodeString type(kPipelineType), keyword(kPipelineReference);
+    std::optional<ORNUnicodeString> attribute;
+    bool instance = false;
+    if (SUCCEEDED(mapping_->GetAttributeName(&type, &keyword, &attribute, &instance)) && attribute &&
+        !attribute->IsEmpty())
+      reference = PipelineValue(*attribute, instance);
+  }
+  ORNUnicodeString value = reference.value_or(ORNUnicodeString());
+  if (value.IsEmpty()) (void)ORNEnsPLMServices::GetPLMID(pipeline_.Get(), value);
+  if (!value.IsEmpty()) SimpleLine("PIPELINE-REFERENCE ", "PIPELINE-REFERENCE %s\n", value);
+}
+
+ORNUnicodeString HeaderWriter::PipelineValue(const ORNUnicodeString& attribute, bool instance) {
+  ORNUnicodeString value;
+  if (instance) {
+    (void)ORNEnsPLMServices::GetAttribute(pipeline_.Get(), attribute, value, true);
+    return value;
+  }
+  ORNPtr<ORNICkeParm> parm;
+  if (SUCCEEDED(pipeline_attributes_->GetAttributeParm(attribute, parm.Put())) && parm) value = parm->GetValueText();
+  return value;
+}
+
+// Parts of the first object's line, the rule's and the spools' starting point.
+void HeaderWriter::Candidates(ORNListValORNBaseUnknown_var& candidates) {
+  auto navigation = Query<ORNIPLMNavOccurrence>(in_.first_object);
+  if (!navigation) throw Failed{};
+  ORNPtr<ORNBaseUnknown> line;
+  if (FAILED(mapping::GetLineObject(navigation.Get(), nullptr, line)) || !line) throw Failed{};
+  auto logical_line = Query<ORNIEnsLogicalLine>(line);
+  if (!logical_line) throw Failed{};
+  candidates.RemoveAll();
+  if (!linked_) {
+    if (FAILED(logical_line->ListLineMembers(kLineParts, &candidates))) throw Failed{};
+    return;
+  }
+  auto physical = Query<ORNIEnsPhysical>(in_.first_object);
+  if (!physical) throw Failed{};
+  ORNListValORNBaseUnknown_var linked;
+  if (FAILED(physical->ListLinkedObjects(&linked))) throw Failed{};
+  for (const auto& item : linked)
+    if (item) candidates.Append(BaseOf(item.Get()));
+}
+
+// True when the rule gave the pipeline reference.
+bool HeaderWriter::PipelineRule(std::optional<ORNUnicodeString>& reference) {
+  ORNListValORNBaseUnknown_var candidates;
+  Candidates(candidates);
+  if (candidates.Size() == 0) throw Failed{};
+  if (FAILED(mapping::GetRuleAttributeNames(mapping_.Get(), kPipelineType, rule_names_))) throw Failed{};
+  if (rule_names_.Size() == 0) return false;
+  ORNPtr<ORNBaseUnknown> context;
+  if (FAILED(ORNEnsPLMObjServices::GetObjInContext(candidates.At1(1).Get(), occurrence_.Get(), context)) || !context)
+    throw Failed{};
+  // A failed rule leaves no values; the mapping table then answers.
+  (void)mapping::ComputeRuleAttributeValues(context.Get(), rule_names_, nullptr, rule_values_);
+  const int at = RulePosition(rule_names_, kPipelineReference);
+  if (at == 0 || rule_values_.Size() < at) return false;
+  reference = rule_values_.At1(at);
+  return true;
+}
+
+void HeaderWriter::DateLine() {
+  const char* regression = ORNGetEnv(kRegressionVariable);
+  if (regression != nullptr && *regression != '\0') {
+    Emit(kRegressionDateLine, kRegressionDateLine, {});
+    return;
+  }
+  SimpleLine("    DATE-DMY ", "    DATE-DMY %s\n", ORNTime::GetCurrentLocalTime().ConvertToString("%d/%m/%Y"));
+}
+
+void HeaderWriter::PipelineAttributes() {
+  if (!mapping_) return;
+  unsigned int count = 0;
+  if (FAILED(in_.pipeline_keywords->Count(&count))) return;
+  const ORNUnicodeString type(kPipelineType);
+  for (unsigned int i = 0; i < count; ++i) {
+    ORNUnicodeString keyword;
+    if (FAILED(in_.pipeline_keywords->Item(i, &keyword))) continue;
+    if (keyword.IsIdentical(kPipelineReference)) continue;
+    if (bl_) {
+      const int at = rule_names_.Locate(keyword);
+      if (at != 0 && at <= rule_values_.Size() && !rule_values_.At1(at).IsEmpty()) {
+        AttributeLine(keyword, rule_values_.At1(at).Utf8());
+        continue;
+      }
+    }
+    std::optional<ORNUnicodeString> attribute;
+    bool instance = false;
+    if (FAILED(mapping_->GetAttributeName(&type, &keyword, &attribute, &instance)) || !attribute ||
+        attribute->IsEmpty())
+      continue;
+    ORNUnicodeString value;
+    ORNUnicodeString user;
+    if (e3_ && keyword.SearchSubString(kAttributePrefix) == 0 && attribute->IsIdentical(kPassportAttribute) &&
+        SUCCEEDED(GetCurrentUserFullName(user)) && !user.IsEmpty())
+      value = user;
+    else
+      value = PipelineValue(*attribute, instance);
+    if (!value.IsEmpty()) AttributeLine(keyword, value.Utf8());
+  }
+}
+
+void HeaderWriter::Spools() {
+  ORNListValORNBaseUnknown_var candidates;
+  Candidates(candidates);
+  if (candidates.Size() == 0) return;
+
+  ORNListValORNBaseUnknown_var collected;
+  std::vector<ORNPtr<ORNBaseUnknown>> spools, contexts;
+  HRESULT status = S_OK;
+  for (const auto& candidate : candidates) {
+    ORNPtr<ORNBaseUnknown> context;
+    ORNPtr<ORNBaseUnknown> root;
+    if (!candidate || in_.first_object == nullptr) {
+      status = E_INVALIDARG;
+    } else if (!BaseOf(candidate.Get()) || !BaseOf(in_.first_object)) {
+      status = E_FAIL;
+    } else if (!Query<ORNIEnsPhysical>(candidate)) {
+      status = E_INVALIDARG;
+    } else if (FAILED(ORNEnsPLMServices::GetRootFatherNew(in_.first_object, root)) || !root) {
+      status = E_FAIL;
+    } else if (FAILED(ORNEnsPLMObjServices::GetObjInContext(candidate.Get(), root.Get(), context)) || !context) {
+      status = E_FAIL;
+    } else {
+      status = S_OK;
+    }
+    if (status != S_OK || Holds(collected, context.Get())) continue;
+    if (in_.input_objects != nullptr && !Holds(*in_.input_objects, context.Get())) continue;
+
+    auto physical = Query<ORNIEnsPhysical>(context);
+    if (!physical) throw Failed{};
+    ORNPtr<ORNBaseUnknown> spool;
+    if (FAILED(physical->GetParentSpool(spool.Put()))) throw Failed{};
+    if (!spool) continue;
+    auto spool_view = Query<ORNIEnsSpool>(spool);
+    int kind = 0;
+    if (!spool_view || FAILED(spool_view->GetSpoolKind(&kind))) throw Failed{};
+    if (kind == kSkippedSpoolKind) continue;
+    ORNListValORNBaseUnknown_var members;
+    if (FAILED(spool_view->ListSpoolMembers(kind, &members)) || members.Size() == 0) continue;
+    for (const auto& member : members) collected.Append(member ? BaseOf(member.Get()) : member);
+    if (kind == kReportedSpoolKind) {
+      spools.push_back(spool);
+      contexts.push_back(context);
+    }
+  }
+  if (FAILED(status) || !mapping_ || spools.empty() || spools.size() != contexts.size()) return;
+  SpoolLines(spools, contexts);
+}
+
+void HeaderWriter::SpoolLines(const std::vector<ORNPtr<ORNBaseUnknown>>& spools,
+                              const std::vector<ORNPtr<ORNBaseUnknown>>& contexts) {
+  ORNListValORNUnicodeString names;
+  if (bl_ && FAILED(mapping::GetRuleAttributeNames(mapping_.Get(), kSpoolType, names))) throw Failed{};
+
+  unsigned int count = 0;
+  if (FAILED(in_.spool_keywords->Count(&count))) return;
+  const ORNUnicodeString type(kSpoolType);
+  for (unsigned int i = 0; i < count; ++i) {
+    ORNUnicodeString keyword;
+    if (FAILED(in_.spool_keywords->Item(i, &keyword))) continue;
+    if (keyword.SearchSubString(kAttributePrefix) != 0) continue;
+
+    std::string line;
+    int appended = 0;
+    auto append = [&](const ORNUnicodeString& value) {
+      if (appended++ > 0) line.push_back(' ');
+      line.append(value.Utf8());
+    };
+    const int at = bl_ ? names.Locate(keyword) : 0;
+    if (at != 0) {
+      for (const auto& context : contexts) {
+        ORNListValORNUnicodeString values;
+        (void)mapping::ComputeRuleAttributeValues(context.Get(), names, nullptr, values);
+        if (values.Size() == names.Size()) append(values.At1(at));
+      }
+    } else {
+      std::optional<ORNUnicodeString> attribute;
+      bool instance = false;
+      if (FAILED(mapping_->GetAttributeName(&type, &keyword, &attribute, &instance)) || !attribute ||
+          attribute->IsEmpty())
+        continue;
+      for (const auto& spool : spools) {
+        ORNUnicodeString value;
+        if (SUCCEEDED(ORNEnsPLMServices::GetAttribute(spool.Get(), *attribute, value, instance)) && !value.IsEmpty())
+          append(value);
+      }
+    }
+    if (!line.empty()) AttributeLine(keyword, line);
+  }
+}
+
+}  // namespace
+
+HRESULT WritePcfHeader(const HeaderInputs& in) {
+  try {
+    HeaderWriter writer(in);
+    return writer.Write();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT GetCurrentUserFullName(ORNUnicodeString& full_name) {
+  ORNUnicodeString id;
+  if (FAILED(ORNWPXNavConnectionServices::GetCurrentUserId(id)) || id.IsEmpty()) return E_FAIL;
+  ORNPLMUserInfoCache* cache = ORNPLMUserInfoCache::GetCache();
+  ORNPtr<ORNPLMUserInfo> info;
+  if (cache == nullptr || FAILED(cache->GetInfo(id, info)) || !info) return E_FAIL;
+  ORNUnicodeString name;
+  if (FAILED(info->GetFullName(name))) return E_FAIL;
+  full_name = name;
+  return S_OK;
+}
+
+}  // namespace pcf
