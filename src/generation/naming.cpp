@@ -7,6 +7,7 @@
 #include "generation/generator.h"
 #include "host/design.h"
 #include "host/runtime.h"
+#include "mapping/attribute_values.h"
 
 namespace generation {
 namespace {
@@ -137,6 +138,12 @@ ORNUnicodeString BuildBaseName(ORNL3dISOGenCreate& gen, int kind, bool& from_obj
           }
         }
       }
+    } else if (kind == 3) {
+      std::optional<std::string> spool_name;
+      ORNPtr<ORNBaseUnknown> spool;
+      if (SUCCEEDED(mapping::GetSpoolName(occurrence, &spool_name, &spool)) && spool_name && spool &&
+          Query<ORNIEnsSpool>(spool))
+        taken = ORNUnicodeString(*spool_name);
     }
   }
   if (!taken.IsEmpty()) {

@@ -96,6 +96,15 @@ TEST_F(Naming, SpoolInstanceNameSwitchNamesByTheOccurrence) {
   Open("LA_3DF_PCFGeneration = true\nLA_3DF_PCFSpoolInstanceName = true\n");
   Select("FL-1", {"FL-1", "GV-1"});
   EXPECT_EQ(Name(2), "FL-1");
+  EXPECT_EQ(Name(3), "SP-1");  // the spool's instance name
+}
+
+TEST_F(Naming, SpoolSelectionIsNamedByTheSpoolPartNumber) {
+  Open("LA_3DF_PCFGeneration = true\n");
+  Select("FL-1", {"FL-1"});
+  EXPECT_EQ(Name(3), "L-1-SP01");
+  Select("GV-1", {"GV-1"});
+  EXPECT_EQ(Name(3), kStamp);  // a part outside any spool
 }
 
 TEST_F(Naming, WithTheSwitchOffEveryRunIsTimeStamped) {
