@@ -1,0 +1,128 @@
+// sketchrun's run, step by step: arguments, input file, PCF, DXF, log.
+#include "app.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "pcf_reader.h"
+#include "sketch.h"
+
+namespace sketchrun {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A Windows command line quotes its arguments; a caller that passes those
+// quotes through must still work.
+std::string Unquote(std::string arg) {
+  if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"') return arg.substr(1, arg.size() - 2);
+  return arg;
+}
+
+// Appends `lines` to the runner log; the log is what RunISOGen reads.
+bool WriteLog(const std::string& path, const std::vector<std::string>& lines, std::ostream& err) {
+  if (path.empty()) {
+    for (const auto& l : lines) err << "sketchrun: " << l << '\n';
+    return false;
+  }
+  std::ofstream log(path, std::ios::binary | std::ios::trunc);
+  for (const auto& l : lines) log << l << '\n';
+  log.close();
+  if (!log) {
+    err << "sketchrun: cannot write the log " << path << '\n';
+    for (const auto& l : lines) err << "sketchrun: " << l << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string RunnerInput::Get(const std::string& key) const {
+  const auto it = values.find(key);
+  return it == values.end() ? std::string() : it->second;
+}
+
+bool ReadRunnerInput(const std::string& path, RunnerInput& input, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) {
+    error = path + ": cannot open the runner input file";
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto eq = line.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    input.values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return true;
+}
+
+std::string DrawingsDirectory(const RunnerInput& input) {
+  fs::path style(input.Get("Style"));
+  if (!style.is_absolute()) style = fs::path(input.Get("RootDirectory")) / input.Get("Project") / style;
+  return (style / "Drawings").string();
+}
+
+std::string DrawingLogLine(const std::string& dxf_path) { return "Drawing written (.DXF): " + dxf_path; }
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string input_path, pcf_path;
+  for (const std::string& raw : args) {
+    const std::string arg = Unquote(raw);
+    if (arg.rfind("/run=", 0) == 0)
+      input_path = arg.substr(5);
+    else if (pcf_path.empty())
+      pcf_path = arg;
+    else {
+      err << "sketchrun: unexpected argument \"" << arg << "\"\n";
+      return kExitUsage;
+    }
+  }
+  if (input_path.empty() || pcf_path.empty()) {
+    err << "usage: sketchrun /run=<input file> <file.pcf>\n";
+    return kExitUsage;
+  }
+  RunnerInput input;
+  std::string error;
+  if (!ReadRunnerInput(input_path, input, error)) {
+    err << "sketchrun: " << error << '\n';
+    return kExitUsage;
+  }
+  const std::string log_path = input.Get("ErrlogFile");
+  if (input.Get("Style").empty()) {
+    WriteLog(log_path, {input_path + ": no Style= line"}, err);
+    return kExitUsage;
+  }
+
+  const PcfResult read = ReadPcfFile(pcf_path);
+  if (const auto* e = std::get_if<PcfError>(&read)) {
+    WriteLog(log_path, {"ERROR " + e->Render()}, err);
+    return kExitPcfError;
+  }
+  const PcfDocument& doc = std::get<PcfDocument>(read);
+
+  const fs::path dir = DrawingsDirectory(input);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    WriteLog(log_path, {"ERROR " + dir.string() + ": cannot create the drawings directory: " + ec.message()}, err);
+    return kExitPcfError;
+  }
+  const std::string dxf_path = (dir / (fs::path(pcf_path).stem().string() + ".dxf")).string();
+  const Sketch sketch = DrawSketch(doc, fs::path(pcf_path).filename().string());
+  if (!WriteDxf(sketch, dxf_path, error)) {
+    WriteLog(log_path, {"ERROR " + error}, err);
+    return kExitPcfError;
+  }
+  WriteLog(log_path,
+           {"sketchrun " + pcf_path + ": " + std::to_string(doc.component_count) + " components, " + kSketchNote,
+            DrawingLogLine(dxf_path)},
+           err);
+  out << "sketchrun: " << dxf_path << ": " << kSketchNote << '\n';
+  return kExitOk;
+}
+
+}  // namespace sketchrun

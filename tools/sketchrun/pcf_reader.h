@@ -1,0 +1,70 @@
+// A small PCF reader of sketchrun's own: keyword lines, point lines and the
+// indented attribute lines, enough to draw a sketch. Independent of the
+// module's writers on purpose, so it checks them rather than mirrors them.
+#pragma once
+
+#include <istream>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sketchrun {
+
+// What a keyword line opens. Components are drawn by family.
+enum class Family { Pipe, Bend, Tee, Flange, Valve, Reducer, Support, Gasket, Weld, Other };
+enum class RecordKind { Header, Section, Marker, Bolt, Component };
+
+enum class PointKind { End, Centre, Branch1, Branch2, CoOrds };
+
+struct Point3 {
+  double x = 0, y = 0, z = 0;
+};
+
+struct PointLine {
+  PointKind kind = PointKind::End;
+  Point3 at;
+  std::optional<double> size;
+  std::string end_text;
+};
+
+struct Record {
+  std::string keyword;  // without trailing blanks
+  std::string value;    // rest of the keyword line (header records)
+  RecordKind kind = RecordKind::Header;
+  Family family = Family::Other;
+  int line = 0;
+  std::vector<PointLine> points;
+  // Other indented lines: label -> rest of the line (the last one wins).
+  std::map<std::string, std::string> attributes;
+};
+
+struct PcfDocument {
+  std::vector<std::string> pipelines;  // PIPELINE-REFERENCE values, in order
+  std::string bore_unit;
+  std::string coords_unit;
+  std::vector<Record> records;  // every record, header ones included
+  int component_count = 0;
+};
+
+struct PcfError {
+  std::string file;
+  int line = 0;
+  std::string message;
+  // "file:line: message"
+  std::string Render() const;
+};
+
+using PcfResult = std::variant<PcfDocument, PcfError>;
+
+// Reads PCF text; `file` names it in errors. The first problem ends the read.
+PcfResult ReadPcf(std::istream& in, const std::string& file);
+PcfResult ReadPcfFile(const std::string& path);
+
+// Classification of a keyword; false when the keyword is unknown.
+bool ClassifyKeyword(const std::string& keyword, RecordKind& kind, Family& family);
+
+const char* FamilyName(Family family);
+
+}  // namespace sketchrun
