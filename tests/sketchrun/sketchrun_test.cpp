@@ -1,0 +1,262 @@
+// sketchrun: its PCF reader on good and bad input, the DXF it writes (read
+// back with dxflib) and the runner log RunISOGen reads.
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "pcf_reader.h"
+#include "sketch.h"
+
+namespace fs = std::filesystem;
+using namespace sketchrun;
+
+namespace {
+
+const std::string kFixtures = PCFGEN_FIXTURES "/sketchrun/";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+PcfDocument ReadGood(const std::string& name) {
+  PcfResult r = ReadPcfFile(kFixtures + name);
+  if (const auto* e = std::get_if<PcfError>(&r)) {
+    ADD_FAILURE() << e->Render();
+    return {};
+  }
+  return std::get<PcfDocument>(r);
+}
+
+TEST(PcfReader, ReadsHeaderComponentsAndPoints) {
+  const PcfDocument doc = ReadGood("line.pcf");
+  EXPECT_EQ(doc.pipelines, std::vector<std::string>{"L-100"});
+  EXPECT_EQ(doc.bore_unit, "MM");
+  EXPECT_EQ(doc.coords_unit, "MM");
+  EXPECT_EQ(doc.component_count, 10);
+
+  const Record* elbow = nullptr;
+  const Record* instrument = nullptr;
+  for (const Record& r : doc.records) {
+    if (r.keyword == "ELBOW") elbow = &r;
+    if (r.keyword == "INSTRUMENT-3 WAY") instrument = &r;
+  }
+  ASSERT_NE(elbow, nullptr);
+  EXPECT_EQ(elbow->family, Family::Bend);
+  EXPECT_EQ(elbow->line, 22);
+  ASSERT_EQ(elbow->points.size(), 3u);
+  EXPECT_EQ(elbow->points[1].kind, PointKind::End);
+  EXPECT_DOUBLE_EQ(elbow->points[1].at.x, 1150.0);
+  EXPECT_DOUBLE_EQ(elbow->points[1].at.y, 150.0);
+  EXPECT_EQ(elbow->points[1].size, 100.0);
+  EXPECT_EQ(elbow->points[1].end_text, "BW");
+  EXPECT_EQ(elbow->points[2].kind, PointKind::Centre);
+  EXPECT_FALSE(elbow->points[2].size.has_value());
+  EXPECT_EQ(elbow->attributes.at("SKEY"), "ELBW");
+  EXPECT_EQ(elbow->attributes.at("ANGLE"), "9000");
+  ASSERT_NE(instrument, nullptr);  // a keyword with a blank inside
+  EXPECT_EQ(instrument->kind, RecordKind::Component);
+}
+
+TEST(PcfReader, CrLfAndDecimalComma) {
+  const PcfDocument doc = ReadGood("crlf_comma.pcf");
+  ASSERT_EQ(doc.records.size(), 2u);
+  EXPECT_EQ(doc.pipelines, std::vector<std::string>{"L-1"});
+  ASSERT_EQ(doc.records[1].points.size(), 2u);
+  EXPECT_DOUBLE_EQ(doc.records[1].points[0].at.x, 1.5);
+  EXPECT_EQ(doc.records[1].points[0].size, 50.0);
+}
+
+TEST(PcfReader, FamiliesOfKeywords) {
+  const struct {
+    const char* keyword;
+    Family family;
+  } cases[] = {{"PIPE", Family::Pipe},       {"BEND", Family::Bend},     {"ELBOW-TEED", Family::Bend},
+               {"TEE", Family::Tee},         {"OLET", Family::Tee},      {"FLANGE-BLIND", Family::Flange},
+               {"VALVE-3WAY", Family::Valve}, {"REDUCER-ECCENTRIC", Family::Reducer},
+               {"SUPPORT", Family::Support}, {"GASKET", Family::Gasket}, {"WELD", Family::Weld},
+               {"TRAP", Family::Other}};
+  for (const auto& c : cases) {
+    RecordKind kind{};
+    Family family{};
+    ASSERT_TRUE(ClassifyKeyword(c.keyword, kind, family)) << c.keyword;
+    EXPECT_EQ(kind, RecordKind::Component) << c.keyword;
+    EXPECT_EQ(family, c.family) << c.keyword;
+  }
+}
+
+TEST(PcfReader, BadInputNamesFileAndLine) {
+  const struct {
+    const char* file;
+    const char* expected;
+  } cases[] = {
+      {"bad_keyword.pcf", "bad_keyword.pcf:5: unknown keyword \"FLANGE-SPECTACLE\""},
+      {"bad_point.pcf", "bad_point.pcf:4: malformed END-POINT line: expected three numbers, found \"x\""},
+      {"short_point.pcf", "short_point.pcf:3: malformed END-POINT line: expected three numbers, found \"\""},
+      {"indented_first.pcf", "indented_first.pcf:1: indented line before the first keyword"},
+      {"point_in_header.pcf", "point_in_header.pcf:2: CO-ORDS line in PIPELINE-REFERENCE, which has no points"},
+      {"missing.pcf", "missing.pcf: cannot open the PCF file"},
+  };
+  for (const auto& c : cases) {
+    PcfResult r = ReadPcfFile(kFixtures + c.file);
+    const auto* e = std::get_if<PcfError>(&r);
+    ASSERT_NE(e, nullptr) << c.file;
+    EXPECT_EQ(e->Render(), kFixtures + c.expected) << c.file;
+  }
+}
+
+TEST(PcfReader, NumbersMustBeFinite) {
+  for (const char* bad : {"nan", "inf", "1e999", "+1", "1.0.0"}) {
+    std::istringstream in(std::string("PIPE\n    END-POINT 1.00 ") + bad + " 3.00 50 \n");
+    PcfResult r = ReadPcf(in, "t.pcf");
+    ASSERT_TRUE(std::holds_alternative<PcfError>(r)) << bad;
+    EXPECT_EQ(std::get<PcfError>(r).line, 2) << bad;
+  }
+}
+
+TEST(Sketch, IsometricAxes) {
+  const Vec2 x = Isometric({1, 0, 0}), y = Isometric({0, 1, 0}), z = Isometric({0, 0, 1});
+  EXPECT_GT(x.u, 0);  // right and down
+  EXPECT_LT(x.v, 0);
+  EXPECT_GT(y.u, 0);  // right and up
+  EXPECT_GT(y.v, 0);
+  EXPECT_DOUBLE_EQ(z.u, 0);  // up
+  EXPECT_DOUBLE_EQ(z.v, 1);
+  EXPECT_NEAR(x.v / x.u, -std::tan(30 * 3.14159265358979 / 180), 1e-12);
+}
+
+TEST(Sketch, FitsTheSheetAndSaysItIsASketch) {
+  const Sketch s = DrawSketch(ReadGood("line.pcf"), "line.pcf");
+  EXPECT_DOUBLE_EQ(s.width, 420);
+  EXPECT_DOUBLE_EQ(s.height, 297);
+  for (const SketchLine& l : s.lines)
+    for (const Vec2& p : {l.a, l.b}) {
+      EXPECT_GE(p.u, 0);
+      EXPECT_LE(p.u, s.width);
+      EXPECT_GE(p.v, 0);
+      EXPECT_LE(p.v, s.height);
+    }
+  std::string all;
+  for (const SketchText& t : s.texts) all += t.text + "\n";
+  EXPECT_NE(all.find("NOT A FABRICATION ISOMETRIC"), std::string::npos) << all;
+  EXPECT_NE(all.find("Pipeline: L-100"), std::string::npos) << all;
+  EXPECT_NE(all.find("line.pcf"), std::string::npos) << all;
+}
+
+// Counts what dxflib reads back.
+class Counter : public DL_CreationAdapter {
+ public:
+  void addLine(const DL_LineData&) override { ++lines; }
+  void addCircle(const DL_CircleData&) override { ++circles; }
+  void addText(const DL_TextData& t) override { texts.push_back(t.text); }
+  void addLayer(const DL_LayerData& l) override { layers.push_back(l.name); }
+  int lines = 0, circles = 0;
+  std::vector<std::string> texts, layers;
+};
+
+class SketchRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    dir_ = fs::temp_directory_path() / ("pcfgen-hF-sk-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "tmp");
+    std::ofstream(dir_ / "tmp/KELTAIsoInputs.txt")
+        << "RootDirectory=" << (dir_ / "iso").string() << "\nProject=Proj\nStyle=Final-Basic\nTolerance=0\n"
+        << "IsogenTimeOut=0\nIsogenMode=FULL\nErrlogFile=" << Log().string()
+        << "\nMessageFile=" << (dir_ / "tmp/IRrun.mes").string() << "\nStatusFile=IRun.sta\n";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path Log() const { return dir_ / "tmp/IRun.log"; }
+  fs::path Drawings() const { return dir_ / "iso/Proj/Final-Basic/Drawings"; }
+  std::string RunArg() const { return "/run=" + (dir_ / "tmp/KELTAIsoInputs.txt").string(); }
+
+  int Run(const std::vector<std::string>& args) {
+    std::ostringstream o, e;
+    const int rc = sketchrun::Run(args, o, e);
+    out = o.str();
+    err = e.str();
+    return rc;
+  }
+  fs::path dir_;
+  std::string out, err;
+};
+
+TEST_F(SketchRun, WritesTheDxfAndNamesItInTheLog) {
+  ASSERT_EQ(Run({RunArg(), kFixtures + "line.pcf"}), kExitOk) << err;
+  const fs::path dxf = Drawings() / "line.dxf";
+  ASSERT_TRUE(fs::exists(dxf));
+  EXPECT_EQ(out, "sketchrun: " + dxf.string() + ": sketch, not a fabrication isometric\n");
+
+  const std::string log = ReadFile(Log());
+  EXPECT_NE(log.find(DrawingLogLine(dxf.string()) + "\n"), std::string::npos) << log;
+  // RunISOGen counts lines holding ".DXF" after their first character: exactly one here.
+  int drawing_lines = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(".DXF", 1) != std::string::npos) ++drawing_lines;
+  EXPECT_EQ(drawing_lines, 1) << log;
+
+  Counter c;
+  DL_Dxf reader;
+  ASSERT_TRUE(reader.in(dxf.string(), &c));
+  EXPECT_GT(c.lines, 20);
+  EXPECT_GE(c.circles, 3);  // elbow, tee, weld
+  EXPECT_NE(std::find(c.texts.begin(), c.texts.end(), "ISOMETRIC SKETCH - NOT A FABRICATION ISOMETRIC"),
+            c.texts.end());
+  EXPECT_NE(std::find(c.texts.begin(), c.texts.end(), "L-100"), c.texts.end());
+  for (const char* layer : {"CENTRELINE", "SYMBOL", "TEXT", "SHEET"})
+    EXPECT_NE(std::find(c.layers.begin(), c.layers.end(), layer), c.layers.end()) << layer;
+}
+
+TEST_F(SketchRun, AcceptsWindowsQuotedArgumentsInEitherOrder) {
+  ASSERT_EQ(Run({"\"" + kFixtures + "line.pcf\"", "\"" + RunArg() + "\""}), kExitOk) << err;
+  EXPECT_TRUE(fs::exists(Drawings() / "line.dxf"));
+}
+
+TEST_F(SketchRun, PcfErrorGoesToTheLogWithFileAndLine) {
+  EXPECT_EQ(Run({RunArg(), kFixtures + "bad_point.pcf"}), kExitPcfError);
+  EXPECT_EQ(ReadFile(Log()), "ERROR " + kFixtures + "bad_point.pcf:4: malformed END-POINT line: expected three "
+                                                      "numbers, found \"x\"\n");
+  EXPECT_FALSE(fs::exists(Drawings() / "bad_point.dxf"));
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(SketchRun, UnreadablePcfIsLogged) {
+  EXPECT_EQ(Run({RunArg(), (dir_ / "none.pcf").string()}), kExitPcfError);
+  EXPECT_NE(ReadFile(Log()).find("none.pcf: cannot open the PCF file"), std::string::npos);
+}
+
+TEST_F(SketchRun, UsageErrors) {
+  EXPECT_EQ(Run({}), kExitUsage);
+  EXPECT_EQ(Run({RunArg()}), kExitUsage);
+  EXPECT_EQ(Run({kFixtures + "line.pcf"}), kExitUsage);
+  EXPECT_EQ(Run({RunArg(), kFixtures + "line.pcf", "extra"}), kExitUsage);
+  EXPECT_EQ(Run({"/run=" + (dir_ / "missing.txt").string(), kFixtures + "line.pcf"}), kExitUsage);
+  EXPECT_NE(err.find("missing.txt: cannot open the runner input file"), std::string::npos) << err;
+}
+
+TEST(RunnerInputFile, DrawingsDirectory) {
+  RunnerInput in;
+  in.values = {{"RootDirectory", "/iso"}, {"Project", "P"}, {"Style", "S"}};
+  EXPECT_EQ(DrawingsDirectory(in), "/iso/P/S/Drawings");
+  in.values["Style"] = "/styles/S";
+  EXPECT_EQ(DrawingsDirectory(in), "/styles/S/Drawings");
+}
+
+}  // namespace
