@@ -65,6 +65,15 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
     p = static_cast<ORNIPLMNavOccurrence*>(this);
   // Business rules read any design object's attributes.
   else if (iid == ORNICkeObject::IID) p = static_cast<ORNICkeObject*>(this);
+  // Drawings: occurrences and references are product objects, occurrences
+  // below the root are the instances of paths, references (and the root,
+  // standing for the product) hold representation instances.
+  else if (iid == ORNIPrdObject::IID && (d.Has(ObjectKind::Occurrence) || d.role == Role::Reference))
+    p = static_cast<ORNIPrdObject*>(this);
+  else if (iid == ORNIPLMComponent::IID && d.Has(ObjectKind::Occurrence) && d.role != Role::Root)
+    p = static_cast<ORNIPLMComponent*>(this);
+  else if (iid == ORNIPLMRepInstances::IID && (d.role == Role::Reference || d.role == Role::Root))
+    p = static_cast<ORNIPLMRepInstances*>(this);
   else if (iid == ORNIEnsConnectable::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsConnectable*>(this);
   if (p != nullptr) {
     AddRef();

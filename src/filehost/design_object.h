@@ -7,6 +7,7 @@
 #include "filehost/model_data.h"
 #include "host/business_rule.h"
 #include "host/design.h"
+#include "host/drafting.h"
 
 namespace filehost {
 
@@ -24,7 +25,10 @@ class DesignObject final : public orn::RefCounted,
                            public ORNIEnsLogicalLine,
                            public ORNIPLMNavOccurrence,
                            public ORNICkeObject,
-                           public ORNIEnsConnectable {
+                           public ORNIEnsConnectable,
+                           public ORNIPrdObject,
+                           public ORNIPLMComponent,
+                           public ORNIPLMRepInstances {
  public:
   // The host object of `index`: the live one while anyone holds it, else a new one.
   static ORNPtr<ORNBaseUnknown> Get(const std::shared_ptr<const ModelData>& model, ObjectIndex index);
@@ -64,6 +68,10 @@ class DesignObject final : public orn::RefCounted,
   HRESULT ListGroups(ORNListValORNBaseUnknown_var* groups) override;
   // ORNIEnsLogicalLine
   HRESULT ListLineMembers(int value, ORNListValORNBaseUnknown_var* members) override;
+  // ORNIPrdObject, ORNIPLMRepInstances (defined with the drawing documents).
+  HRESULT IsReference(bool* yes) override;
+  HRESULT GetReferenceObject(ORNBaseUnknown** reference) override;
+  HRESULT AddRepInstance(ORNIPsiRepresentationReference* representation, const ORNUnicodeString& name) override;
   // ORNIPLMNavOccurrence
   HRESULT GetReference(ORNBaseUnknown** reference) override;
   HRESULT ListChildren(ORNListValORNBaseUnknown_var* children) override;

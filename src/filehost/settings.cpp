@@ -2,6 +2,7 @@
 // reported with the file, line and key, so one `pcfgen check` lists them all.
 #include "filehost/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -71,8 +72,10 @@ class Loader {
         if (auto* t = Table(name, node)) LoadUser(*t);
       } else if (name == "rules") {
         if (auto* t = Table(name, node)) LoadRules(*t);
+      } else if (name == "drafting") {
+        if (auto* t = Table(name, node)) LoadDrafting(*t);
       } else {
-        Schema(name, node, "unknown table (expected isogen, switches, environment, host, user or rules)");
+        Schema(name, node, "unknown table (expected isogen, switches, environment, host, user, rules or drafting)");
       }
     }
   }
@@ -301,6 +304,76 @@ class Loader {
       }
       s_.business_rules[role] = path;
     }
+  }
+
+  // A non-empty list of distinct, non-empty texts.
+  bool Names(const std::string& key, const toml::node& node, std::vector<std::string>& out) {
+    const auto* list = node.as_array();
+    if (list == nullptr) {
+      WrongType(key, node, "a list of names");
+      return false;
+    }
+    std::vector<std::string> names;
+    for (const auto& item : *list) {
+      std::string text;
+      if (!Text(key, item, text)) return false;
+      if (text.empty() || std::find(names.begin(), names.end(), text) != names.end()) {
+        Value(key, item, text.empty() ? "a name must not be empty" : "\"" + text + "\" is listed twice");
+        return false;
+      }
+      names.push_back(std::move(text));
+    }
+    if (names.empty()) {
+      Value(key, node, "the list must name at least one");
+      return false;
+    }
+    out = std::move(names);
+    return true;
+  }
+
+  void LoadDrafting(const toml::table& t) {
+    std::vector<std::string> standards = s_.drawing_standards;
+    std::map<std::string, std::vector<std::string>> styles;
+    const toml::node* styles_node = nullptr;
+    const toml::node* import_node = nullptr;
+    bool standards_given = false;
+    for (const auto& [k, node] : t) {
+      const std::string name(k.str());
+      const std::string key = "drafting." + name;
+      if (name == "directory") {
+        Path(key, node, s_.drawings_directory);
+      } else if (name == "standards") {
+        standards_given = Names(key, node, standards) || standards_given;
+      } else if (name == "import_standard") {
+        if (Text(key, node, s_.import_drafting_standard)) import_node = &node;
+      } else if (name == "sheet_styles") {
+        const auto* table = Table(key, node);
+        if (table == nullptr) continue;
+        styles_node = &node;
+        for (const auto& [sk, styles_of] : *table) {
+          std::vector<std::string> list;
+          if (Names(key + "." + std::string(sk.str()), styles_of, list)) styles[std::string(sk.str())] = list;
+        }
+      } else {
+        Schema(key, node, "unknown key (expected directory, standards, import_standard or sheet_styles)");
+      }
+    }
+    if (!standards_given && styles.empty()) return;  // the default standard and its sheet style stay
+    // Every standard needs a sheet style: a new drawing takes its first one.
+    const toml::node& where = styles_node ? *styles_node : static_cast<const toml::node&>(t);
+    for (const auto& standard : standards)
+      if (styles.find(standard) == styles.end() && !(!standards_given && s_.sheet_styles.count(standard)))
+        Value("drafting.sheet_styles." + standard, where, "the standard \"" + standard + "\" needs its sheet styles");
+    for (const auto& [standard, list] : styles)
+      if (std::find(standards.begin(), standards.end(), standard) == standards.end())
+        Value("drafting.sheet_styles." + standard, where, "\"" + standard + "\" is not one of drafting.standards");
+    if (import_node != nullptr && !s_.import_drafting_standard.empty() &&
+        std::find(standards.begin(), standards.end(), s_.import_drafting_standard) == standards.end())
+      Value("drafting.import_standard", *import_node, "\"" + s_.import_drafting_standard +
+                                                          "\" is not one of drafting.standards");
+    if (!standards_given) styles.insert(s_.sheet_styles.begin(), s_.sheet_styles.end());
+    s_.drawing_standards = std::move(standards);
+    s_.sheet_styles = std::move(styles);
   }
 
   std::string file_;

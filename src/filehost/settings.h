@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "filehost/load_error.h"
 
@@ -51,6 +52,14 @@ class Settings {
 
   // [rules]: business-rule role -> script path.
   std::map<std::string, std::string> business_rules;
+
+  // [drafting]: where drawing documents go (empty: <project>/drawings), the
+  // drawing standards in order, the sheet styles of each, and the standard
+  // for imported drawings (may be empty).
+  std::string drawings_directory;
+  std::vector<std::string> drawing_standards{"ISO"};
+  std::map<std::string, std::vector<std::string>> sheet_styles{{"ISO", {"A3"}}};
+  std::string import_drafting_standard;
 };
 
 // Name of the settings file inside a project directory.

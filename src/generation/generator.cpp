@@ -6,6 +6,7 @@
 #include "host/runtime.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
+#include "isogen/drawing_import.h"
 #include "isogen/runner.h"
 #include "pcf/error_log.h"
 
@@ -78,9 +79,13 @@ HRESULT ORNL3dISOGenCreate::RunISOGen(const ORNUnicodeString& base_name, const O
                            drawings);
 }
 
-HRESULT ORNL3dISOGenCreate::ImportISOGenDrawings(const ORNUnicodeString&, const ORNListValORNUnicodeString&,
-                                                 ORNUnicodeString&, bool*, bool*) {
-  return E_NOTIMPL;
+HRESULT ORNL3dISOGenCreate::ImportISOGenDrawings(const ORNUnicodeString& base_name,
+                                                 const ORNListValORNUnicodeString& drawings,
+                                                 ORNUnicodeString& error_key, bool* drawings_only,
+                                                 bool* save_as_reference) {
+  const isogen::GeneratorFields fields{Occurrence.Get(), &InputObjects, RepresentationReference.Get(),
+                                       ProductReference.Get()};
+  return isogen::ImportISOGenDrawings(fields, base_name, drawings, error_key, drawings_only, save_as_reference);
 }
 
 HRESULT ORNL3dISOGenCreate::GenerateIsometrics(bool* run_isogen, bool* import_drawings, ORNUnicodeString& error_key,
