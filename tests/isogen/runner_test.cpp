@@ -446,3 +446,22 @@ TEST(RunISOGen, RecordedSessionFindsTheRegressionRunner) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road with the runner we ship: PCF in, DXF out, found through the log.
+TEST(RunISOGen, SketchrunProducesTheDrawingRunISOGenFinds) {
+  ProjectOptions o;
+  o.runner = PCFGEN_SKETCHRUN;
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  const fs::path pcf = p.Dir() / "Line-1.pcf";
+  fs::copy_file(PCFGEN_FIXTURES "/sketchrun/line.pcf", pcf);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(p.Run(pcf.string()), S_OK);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(p.Drawings(), std::vector<std::string>{p.DxfPath()});
+  EXPECT_TRUE(fs::exists(p.DxfPath()));
+}
+
+}  // namespace
