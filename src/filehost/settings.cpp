@@ -247,8 +247,13 @@ class Loader {
         const int i = Choice(key, node, kLineEnds);
         if (i >= 0) s_.crlf = i == 1;
       } else if (name == "preference") {
-        bool flag = false;
-        if (Bool(key, node, flag)) s_.preference_flag = flag;
+        // "none" stands for a host without a preference object.
+        if (const auto* text = node.as_string(); text != nullptr && text->get() == "none") {
+          s_.preference_flag.reset();
+        } else {
+          bool flag = false;
+          if (Bool(key, node, flag)) s_.preference_flag = flag;
+        }
       } else if (name == "record_versions") {
         if (const auto* versions = Table(key, node)) LoadRecordVersions(*versions);
       } else {

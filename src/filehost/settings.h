@@ -42,7 +42,9 @@ class Settings {
   RecordMode record_mode = RecordMode::Off;
   TextEncoding encoding = TextEncoding::Utf8;
   bool crlf = false;
-  std::optional<bool> preference_flag;  // empty: the host has no preference object
+  // The user's preference flag; empty: the host has no preference object.
+  // Every host has one, so a project that says nothing gets the flag off.
+  std::optional<bool> preference_flag = false;
   // [host.record_versions]: behaviour name -> recorded version.
   std::map<std::string, int> record_versions;
 

@@ -270,10 +270,10 @@ TEST_F(ModelObjects, ServicesAnswerFromTheModel) {
   ORNPtr<ORNBaseUnknown> none;
   EXPECT_EQ(ORNEnsPLMServices::GetReference(ref.Get(), none), E_FAIL);
 
-  // An inline reference without an id takes its part's.
+  // An inline reference without an id is named like its part.
   auto flange = M().FindObject("FL-1");
   ASSERT_EQ(ORNEnsPLMServices::GetReference(flange.Get(), ref), S_OK);
-  EXPECT_EQ(Id(ref.Get()), "FL-1#ref");
+  EXPECT_EQ(Id(ref.Get()), "FL-1");
   ASSERT_EQ(ORNEnsPLMServices::GetAttribute(flange.Get(), "V_Description", text, false), S_OK);
   EXPECT_EQ(text.Utf8(), "Flange DN50");
 

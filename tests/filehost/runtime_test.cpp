@@ -384,10 +384,19 @@ TEST(ErrorPanel, GoesToStandardErrorAndIsRecorded) {
 
 // --- preference and user -----------------------------------------------------
 
-TEST(Preference, AbsentUnlessConfigured) {
-  EXPECT_FALSE(ORNIEscItmPreference::GetInterface());
+TEST(Preference, PresentWithItsFlagOffUnlessConfigured) {
+  EXPECT_FALSE(ORNIEscItmPreference::GetInterface());  // no project open
   {
     TempProject p("");
+    ASSERT_TRUE(p.IsOpen());
+    auto pref = ORNIEscItmPreference::GetInterface();
+    ASSERT_TRUE(pref);
+    bool flag = true;
+    EXPECT_EQ(pref->GetPreferenceFlag(&flag), S_OK);
+    EXPECT_FALSE(flag);
+  }
+  {
+    TempProject p("[host]\npreference = \"none\"\n");
     ASSERT_TRUE(p.IsOpen());
     EXPECT_FALSE(ORNIEscItmPreference::GetInterface());
   }

@@ -30,7 +30,7 @@ TEST(Settings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(s->record_mode, filehost::RecordMode::Off);
   EXPECT_EQ(s->encoding, filehost::TextEncoding::Utf8);
   EXPECT_FALSE(s->crlf);
-  EXPECT_FALSE(s->preference_flag.has_value());
+  EXPECT_EQ(s->preference_flag, std::optional<bool>(false));  // every host has a preference object
 }
 
 TEST(Settings, FullFileSetsEveryField) {
