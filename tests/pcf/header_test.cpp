@@ -1,0 +1,318 @@
+// Whole PCF headers of small projects against golden files (both write
+// methods), and the header's failure paths.
+#include "pcf/header.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "filehost/model.h"
+#include "filehost/session.h"
+#include "filehost/settings.h"
+#include "host/design.h"
+#include "host/isogen.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+#include "mapping/iso_attribute_mapping.h"
+#include "pcf/pcf_output.h"
+#include "pcf/pcf_units.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The generator as the header meets it: only its attribute mapping matters.
+class StubGenerator final : public orn::RefCounted, public ORNIL3dISOGenCreate {
+ public:
+  ORN_IMPLEMENT_UNKNOWN(ORNIL3dISOGenCreate)
+  HRESULT SetInputObjects(ORNBaseUnknown*, const ORNListValORNBaseUnknown_var&, ORNBaseUnknown*,
+                          ORNBaseUnknown*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT GetAttributeMapping(ORNICluISOAttributeMapping** mapping) override {
+    *mapping = MakeObject<ORNEPipISOAttributeMapping>().Detach();
+    return S_OK;
+  }
+  HRESULT GenerateIsometrics(bool*, bool*, ORNUnicodeString&, bool, int, bool*, bool*) override { return E_NOTIMPL; }
+  HRESULT GeneratePCF(const ORNUnicodeString&, const ORNUnicodeString&, ORNUnicodeString&, bool*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT RunISOGen(const ORNUnicodeString&, const ORNUnicodeString&, const ORNUnicodeString&,
+                    const ORNUnicodeString&, const ORNUnicodeString&, const ORNUnicodeString&,
+                    const ORNUnicodeString&, ORNUnicodeString&, ORNListValORNUnicodeString&) override {
+    return E_NOTIMPL;
+  }
+  HRESULT ImportISOGenDrawings(const ORNUnicodeString&, const ORNListValORNUnicodeString&, ORNUnicodeString&, bool*,
+                               bool*) override {
+    return E_NOTIMPL;
+  }
+
+  static const ORNMetaClass* Meta() {
+    static const ORNMetaClass* meta = [] {
+      const ORNMetaClass* iface = ORNInterfaceMeta(ORNIL3dISOGenCreate::IID);
+      std::lock_guard lock(om_guard());
+      return internal::fct_RetrieveMetaObject("HeaderTestGenerator", ORN_KIND_EXTENSION, iface, "WPXOccurrence",
+                                              "HeaderTest", sizeof(StubGenerator));
+    }();
+    return meta;
+  }
+  static ORNBaseUnknown* Construct() { return static_cast<ORNIL3dISOGenCreate*>(new StubGenerator()); }
+};
+
+HRESULT CreateStubGenerator(ORNBaseUnknown* extended, ORNBaseUnknown* outer, ORNBaseUnknown** out) {
+  return ToCreateBOA(extended, outer, StubGenerator::Meta(), ORNIL3dISOGenCreate::IID, &StubGenerator::Construct,
+                     out);
+}
+
+ORNOMModule* RegisterStubGenerator();
+const ORNOMEntry kEntries[] = {RegisterStubGenerator, nullptr};
+ORNOMModule g_module("HeaderTestModule", kEntries, kEntries + 2);
+ORNOMModule* RegisterStubGenerator() {
+  (void)ORNFillDictionary::Register(StubGenerator::Meta(), ORNInterfaceMeta(ORNIL3dISOGenCreate::IID),
+                                    CreateStubGenerator, nullptr, 1);
+  return &g_module;
+}
+
+struct Units {
+  const char* bore;
+  const char* co_ords;
+  const char* length;
+  const char* weight;
+  const char* bolt_dia;
+  const char* bolt_length;
+};
+constexpr Units kMetric{"mm", "MM", "MM", "KGS", "", ""};
+constexpr Units kImperial{"INCH", "INCH", "INCH", "LBS", "", "mm"};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Blanks and tabs at the end of a line shown, so a lost trailing blank is seen.
+std::string Visible(const std::string& line) {
+  std::string out = line;
+  std::size_t end = out.size();
+  while (end > 0 && (out[end - 1] == ' ' || out[end - 1] == '\t')) --end;
+  std::string tail;
+  for (std::size_t i = end; i < out.size(); ++i) tail += out[i] == ' ' ? "<SP>" : "<TAB>";
+  return "\"" + out.substr(0, end) + tail + "\"";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (!text.empty() && text.back() != '\n') lines.back() += "<no line end>";
+  return lines;
+}
+
+// Byte-for-byte comparison, reported at the first differing line.
+void ExpectGolden(const std::string& actual, const std::string& golden_path) {
+  if (const char* update = std::getenv("UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+    std::ofstream(golden_path, std::ios::binary) << actual;
+    return;
+  }
+  ASSERT_TRUE(fs::exists(golden_path)) << golden_path << " is missing (run with UPDATE_GOLDEN=1 to write it)";
+  const std::string expected = ReadFile(golden_path);
+  if (actual == expected) return;
+  const auto a = Lines(actual), e = Lines(expected);
+  for (std::size_t i = 0; i < std::max(a.size(), e.size()); ++i) {
+    const std::string got = i < a.size() ? Visible(a[i]) : "(end of file)";
+    const std::string want = i < e.size() ? Visible(e[i]) : "(end of file)";
+    if (got != want) {
+      ADD_FAILURE() << golden_path << ":" << i + 1 << ": expected " << want << ", got " << got;
+      return;
+    }
+  }
+  ADD_FAILURE() << golden_path << ": line ends differ";
+}
+
+class Header : public testing::Test {
+ protected:
+  void Open(const std::string& fixture) {
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(PCFGEN_FIXTURES "/header/" + fixture, errors);
+    ASSERT_TRUE(session_) << (errors.empty() ? "" : errors[0].Render());
+    static int counter = 0;
+    dir_ = (fs::temp_directory_path() / ("pcfgen-hH-" + std::to_string(::getpid()) + "-" +
+                                          std::to_string(counter++)))
+               .string();
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    auto& out = pcf::ThePcfOutput();
+    out.Reset();
+    out.old_write_method = false;
+    pcf::PcfUnits() = pcf::PcfUnitsRecord{};
+    session_.reset();
+    if (!dir_.empty()) fs::remove_all(dir_);
+    pcf_text_.clear();
+    log_text_.clear();
+  }
+
+  void SetUnits(const Units& u) {
+    auto& units = pcf::PcfUnits();
+    units = pcf::PcfUnitsRecord{};
+    units.UnitsBoreText = u.bore;
+    units.UnitsCoOrdsText = u.co_ords;
+    units.UnitsLengthText = u.length;
+    units.UnitsWeightText = u.weight;
+    units.UnitsBoltDiaText = u.bolt_dia;
+    units.UnitsBoltLengthText = u.bolt_length;
+  }
+
+  static ORNPtr<ORNIStringList> Keywords(const char* type) {
+    auto mapping = MakeObject<ORNEPipISOAttributeMapping>();
+    const ORNUnicodeString t(type);
+    ORNPtr<ORNIStringList> list;
+    if (FAILED(mapping->ListISOAttributeNames(&t, list.Put())) || !list) list = orn::MakeStringList({});
+    return list;
+  }
+
+  // Writes the header of `first` into "<dir>/LINE-1.pcf"; the text and the log come back.
+  HRESULT WriteHeader(const char* first, bool old_method, bool with_stream = true) {
+    auto& out = pcf::ThePcfOutput();
+    out.old_write_method = old_method;
+    pcf_path_ = dir_ + "/LINE-1.pcf";
+    log_path_ = dir_ + "/LINE-1.log";
+    EXPECT_EQ(out.OpenErrorLog(ORNUnicodeString(log_path_)), S_OK);
+    EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(pcf_path_)), S_OK);
+
+    auto occurrence = Query<ORNIPLMNavOccurrence>(session_->GetModel().Root());
+    auto first_object = session_->GetModel().FindObject(first);
+    auto pipeline_keywords = Keywords("Pipeline");
+    auto spool_keywords = Keywords("Spool");
+    const ORNUnicodeString path(pcf_path_);
+
+    pcf::HeaderInputs in;
+    in.occurrence = occurrence.Get();
+    in.first_object = first_object.Get();
+    in.stream = with_stream ? out.OldMethodStream() : nullptr;
+    in.pipeline_keywords = pipeline_keywords.Get();
+    in.spool_keywords = spool_keywords.Get();
+    in.pcf_path = &path;
+    const HRESULT hr = pcf::WritePcfHeader(in);
+    EXPECT_EQ(out.ClosePcfFile(), S_OK);
+    EXPECT_EQ(out.CloseErrorLog(), S_OK);
+    pcf_text_ = ReadFile(pcf_path_);
+    log_text_ = ReadFile(log_path_);
+    return hr;
+  }
+
+  std::unique_ptr<filehost::Session> session_;
+  std::string dir_, pcf_path_, log_path_, pcf_text_, log_text_;
+};
+
+struct GoldenCase {
+  const char* fixture;
+  const char* first;
+  Units units;
+};
+
+TEST_F(Header, MatchesGoldenFilesInBothWriteMethods) {
+  const GoldenCase cases[] = {
+      {"metric", "PIPE-1", kMetric},            // table values, empty and missing attributes left out
+      {"imperial_spools", "PIPE-1", kImperial},  // step-2 bolt units, user name, spools, regression date
+      {"rule", "PIPE-2", kMetric},              // rule values, linked parts (preference on)
+      {"no_group", "PUMP-1", kMetric},          // NO_PIPING_LINE and nothing else of the pipeline
+  };
+  for (const GoldenCase& c : cases) {
+    for (const bool old_method : {false, true}) {
+      SCOPED_TRACE(std::string(c.fixture) + (old_method ? " (old method)" : ""));
+      Open(c.fixture);
+      SetUnits(c.units);
+      EXPECT_EQ(WriteHeader(c.first, old_method), S_OK) << log_text_;
+      ExpectGolden(pcf_text_, PCFGEN_FIXTURES "/header/" + std::string(c.fixture) + "/expected.pcf");
+      TearDown();
+    }
+  }
+}
+
+TEST_F(Header, BoltUnitsFollowTheStep2Switch) {
+  struct {
+    bool step2;
+    Units units;
+    const char* bolt_lines;
+  } const cases[] = {
+      {false, {"MM", "MM", "mm", "KGS", "INCH", "INCH"}, "UNITS-BOLT-LENGTH MM\nUNITS-BOLT-DIA MM\n"},
+      {true, {"MM", "MM", "mm", "KGS", "", "inch"}, "UNITS-BOLT-LENGTH INCH\nUNITS-BOLT-DIA MM\n"},
+      {true, {"MM", "MM", "", "KGS", "", "INCH"}, "UNITS-BOLT-LENGTH INCH\n"},
+      {false, {"MM", "MM", "", "KGS", "INCH", "INCH"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("step2 ") + (c.step2 ? "on" : "off") + ", length \"" + c.units.length + "\"");
+    Open("metric");
+    session_->GetSettings().switches[orn::sw::kPCFGeneStep2] = c.step2;
+    SetUnits(c.units);
+    EXPECT_EQ(WriteHeader("PIPE-1", false), S_OK);
+    const std::string before = "UNITS-CO-ORDS MM\n";
+    const std::size_t from = pcf_text_.find(before);
+    const std::size_t to = pcf_text_.find("UNITS-WEIGHT");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(pcf_text_.substr(from + before.size(), to - from - before.size()), c.bolt_lines);
+    TearDown();
+  }
+}
+
+TEST_F(Header, FailuresWriteNothingOrStopWithALogLine) {
+  enum class Fault { None, NoPreference, NoGenerator, NoStream, NoKeywords };
+  struct {
+    Fault fault;
+    HRESULT result;
+    bool logged;
+  } const cases[] = {
+      {Fault::NoStream, E_INVALIDARG, false},
+      {Fault::NoKeywords, E_INVALIDARG, false},
+      {Fault::NoPreference, E_UNEXPECTED, false},
+      {Fault::NoGenerator, E_FAIL, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    Open("metric");
+    SetUnits(kMetric);
+    if (c.fault == Fault::NoPreference) session_->GetFaults().FailOperation("ORNIEscItmPreference::GetInterface");
+    if (c.fault == Fault::NoGenerator) session_->GetFaults().RefuseInterface("ORNIL3dISOGenCreate");
+    HRESULT hr = S_OK;
+    if (c.fault == Fault::NoKeywords) {
+      auto& out = pcf::ThePcfOutput();
+      ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(dir_ + "/LINE-1.pcf")), S_OK);
+      pcf::HeaderInputs in;
+      auto occurrence = Query<ORNIPLMNavOccurrence>(session_->GetModel().Root());
+      auto first = session_->GetModel().FindObject("PIPE-1");
+      in.occurrence = occurrence.Get();
+      in.first_object = first.Get();
+      hr = pcf::WritePcfHeader(in);
+      EXPECT_EQ(out.ClosePcfFile(), S_OK);
+      pcf_text_ = ReadFile(dir_ + "/LINE-1.pcf");
+    } else {
+      hr = WriteHeader("PIPE-1", c.fault == Fault::NoStream, c.fault != Fault::NoStream);
+    }
+    EXPECT_EQ(hr, c.result);
+    EXPECT_EQ(pcf_text_, "");
+    EXPECT_EQ(log_text_.find("For : PIPE-1") != std::string::npos, c.logged) << log_text_;
+    TearDown();
+  }
+}
+
+TEST_F(Header, PipelineWithoutItsAttributeInterfaceFailsAfterTheUnits) {
+  Open("metric");
+  SetUnits(kMetric);
+  session_->GetFaults().RefuseInterface("ORNIEnsAttribute");
+  EXPECT_EQ(WriteHeader("PIPE-1", false), E_FAIL);
+  EXPECT_EQ(pcf_text_.find("OUTPUT-FILE-NAME"), std::string::npos);
+  EXPECT_EQ(pcf_text_.rfind("UNITS-WEIGHT KGS\n"), pcf_text_.size() - std::string("UNITS-WEIGHT KGS\n").size());
+  EXPECT_NE(log_text_.find("For : PIPE-1"), std::string::npos);
+}
+
+}  // namespace
