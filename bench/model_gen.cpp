@@ -107,20 +107,21 @@ std::string GenerateModelText(std::size_t components) {
       "{\n  \"format\": 1,\n  \"units\": \"mm\",\n  \"description\": \"Generated model of " +
       std::to_string(components) +
       " components\",\n  \"references\": [\n"
-      "    { \"id\": \"REF-PIPE\", \"type\": \"ORNPipe\", \"attributes\": {\"V_Description\": \"Pipe, DN100\", "
+      "    { \"id\": \"REF-PIPE\", \"type\": \"ORNPipe\", \"attributes\": {\"V_PartType\": \"Pipe\", \"V_SubPartType\": \"Pipe\", \"V_Description\": \"Pipe, DN100\", "
       "\"V_NominalSize\": \"DN100\"} },\n"
-      "    { \"id\": \"REF-ELBOW\", \"type\": \"ORNPipingElbow\", \"attributes\": {\"V_Description\": \"Elbow 90 LR, "
+      "    { \"id\": \"REF-ELBOW\", \"type\": \"ORNPipingElbow\", \"attributes\": {\"V_SubPartType\": \"Elbow90\", \"V_Description\": \"Elbow 90 LR, "
       "DN100\"} },\n"
-      "    { \"id\": \"REF-FLANGE\", \"type\": \"ORNPipingFlange\", \"attributes\": {\"V_Description\": \"Flange WN "
+      "    { \"id\": \"REF-FLANGE\", \"type\": \"ORNPipingFlange\", \"attributes\": {\"V_SubPartType\": \"WeldNeckFlange\", \"V_Description\": \"Flange WN "
       "CL150, DN100\"} },\n"
-      "    { \"id\": \"REF-GASKET\", \"type\": \"ORNPipingGasket\", \"attributes\": {\"V_Description\": \"Gasket, "
+      "    { \"id\": \"REF-GASKET\", \"type\": \"ORNPipingGasket\", \"attributes\": {\"V_SubPartType\": \"Gasket\", \"V_Description\": \"Gasket, "
       "DN100\"} },\n"
-      "    { \"id\": \"REF-VALVE\", \"type\": \"ORNPipingValve\", \"attributes\": {\"V_Description\": \"Gate valve, "
+      "    { \"id\": \"REF-VALVE\", \"type\": \"ORNPipingValve\", \"attributes\": {\"V_SubPartType\": \"GateValve\", \"V_Description\": \"Gate valve, "
       "DN100\"} },\n"
-      "    { \"id\": \"REF-WELD\", \"type\": \"ORNPipingWeld\", \"attributes\": {\"V_Description\": \"Butt weld\"} }\n"
+      "    { \"id\": \"REF-WELD\", \"type\": \"ORNPipingWeld\", \"attributes\": {\"V_SubPartType\": \"ButtWeld\", \"V_Description\": \"Butt weld\"} }\n"
       "  ],\n  \"spools\": [\n";
   for (std::size_t p = 0; p < pipelines; ++p)
-    out += "    { \"id\": \"SP-L-" + std::to_string(p + 1) + "\" }" + (p + 1 < pipelines ? ",\n" : "\n");
+    out += "    { \"id\": \"SP-L-" + std::to_string(p + 1) + "\", \"part_number\": \"L-" + std::to_string(p + 1) +
+           "-SP01\" }" + (p + 1 < pipelines ? ",\n" : "\n");
   out += "  ],\n  \"pipelines\": [\n";
   std::size_t left = components;
   for (std::size_t p = 0; p < pipelines; ++p) {
