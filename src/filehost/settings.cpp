@@ -363,6 +363,10 @@ class Loader {
         Schema(key, node, "unknown key (expected directory, standards, import_standard or sheet_styles)");
       }
     }
+    if (import_node != nullptr && !s_.import_drafting_standard.empty() &&
+        std::find(standards.begin(), standards.end(), s_.import_drafting_standard) == standards.end())
+      Value("drafting.import_standard", *import_node, "\"" + s_.import_drafting_standard +
+                                                          "\" is not one of drafting.standards");
     if (!standards_given && styles.empty()) return;  // the default standard and its sheet style stay
     // Every standard needs a sheet style: a new drawing takes its first one.
     const toml::node& where = styles_node ? *styles_node : static_cast<const toml::node&>(t);
@@ -372,10 +376,6 @@ class Loader {
     for (const auto& [standard, list] : styles)
       if (std::find(standards.begin(), standards.end(), standard) == standards.end())
         Value("drafting.sheet_styles." + standard, where, "\"" + standard + "\" is not one of drafting.standards");
-    if (import_node != nullptr && !s_.import_drafting_standard.empty() &&
-        std::find(standards.begin(), standards.end(), s_.import_drafting_standard) == standards.end())
-      Value("drafting.import_standard", *import_node, "\"" + s_.import_drafting_standard +
-                                                          "\" is not one of drafting.standards");
     if (!standards_given) styles.insert(s_.sheet_styles.begin(), s_.sheet_styles.end());
     s_.drawing_standards = std::move(standards);
     s_.sheet_styles = std::move(styles);
