@@ -75,6 +75,9 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
   else if (iid == ORNIPLMRepInstances::IID && (d.role == Role::Reference || d.role == Role::Root))
     p = static_cast<ORNIPLMRepInstances*>(this);
   else if (iid == ORNIEnsConnectable::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsConnectable*>(this);
+  else if (iid == ORNIEnsInsulatedPart::IID && !d.insulations.empty()) p = static_cast<ORNIEnsInsulatedPart*>(this);
+  else if (iid == ORNIL3dInsulationRoute::IID && d.Has(ObjectKind::Insulation))
+    p = static_cast<ORNIL3dInsulationRoute*>(this);
   if (p != nullptr) {
     AddRef();
     *out = p;

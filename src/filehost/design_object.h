@@ -26,6 +26,8 @@ class DesignObject final : public orn::RefCounted,
                            public ORNIPLMNavOccurrence,
                            public ORNICkeObject,
                            public ORNIEnsConnectable,
+                           public ORNIEnsInsulatedPart,
+                           public ORNIL3dInsulationRoute,
                            public ORNIPrdObject,
                            public ORNIPLMComponent,
                            public ORNIPLMRepInstances {
@@ -72,6 +74,11 @@ class DesignObject final : public orn::RefCounted,
   HRESULT IsReference(bool* yes) override;
   HRESULT GetReferenceObject(ORNBaseUnknown** reference) override;
   HRESULT AddRepInstance(ORNIPsiRepresentationReference* representation, const ORNUnicodeString& name) override;
+  // ORNIEnsInsulatedPart, ORNIL3dInsulationRoute (defined with the insulation).
+  HRESULT ListInsulations(int value, ORNListValORNBaseUnknown_var* insulations) override;
+  HRESULT GetInsulationSizeText(ORNUnicodeString* size) override;
+  HRESULT GetInsulationLength(double* metres) override;
+  HRESULT GetInsulationData(ORNUnicodeString* data) override;
   // ORNIPLMNavOccurrence
   HRESULT GetReference(ORNBaseUnknown** reference) override;
   HRESULT ListChildren(ORNListValORNBaseUnknown_var* children) override;

@@ -13,8 +13,4 @@ HRESULT RunEndConnectionPass(ORNIPLMNavOccurrence*, const ORNListValORNBaseUnkno
   return E_NOTIMPL;
 }
 
-HRESULT RunMaterialsPass(const ORNListValORNBaseUnknown_var&, std::ostream*, const ORNListValORNUnicodeString&) {
-  return E_NOTIMPL;
-}
-
 }  // namespace generation

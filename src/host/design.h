@@ -46,6 +46,25 @@ class ORNIEnsInsulation : public ORNBaseUnknown {
   ORN_DECLARE_IID(ORNIEnsInsulation);
 };
 
+// A part that carries insulation.
+class ORNIEnsInsulatedPart : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIEnsInsulatedPart);
+  // The insulation objects laid on the part, in stored order; `value` is the host's (callers pass 0).
+  virtual HRESULT ListInsulations(int value, ORNListValORNBaseUnknown_var* insulations) = 0;
+};
+
+// An insulation laid along a route: what a materials list says of it.
+class ORNIL3dInsulationRoute : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIL3dInsulationRoute);
+  // Empty when the insulation states no size.
+  virtual HRESULT GetInsulationSizeText(ORNUnicodeString* size) = 0;
+  // Length covered, in metres.
+  virtual HRESULT GetInsulationLength(double* metres) = 0;
+  virtual HRESULT GetInsulationData(ORNUnicodeString* data) = 0;
+};
+
 class ORNIEnsSpool : public ORNBaseUnknown {
  public:
   ORN_DECLARE_IID(ORNIEnsSpool);

@@ -1,0 +1,342 @@
+// The materials section: item codes, descriptions and attribute categories of
+// the selected components, the supports written by pipes and the insulation.
+#include "pcf/materials.h"
+
+#include <charconv>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "host/design.h"
+#include "host/isogen.h"
+#include "host/piping_mapping.h"
+#include "host/runtime.h"
+#include "mapping/attribute_values.h"
+#include "pcf/pcf_output.h"
+#include "pcf/pcf_text.h"
+#include "pcf/pcf_units.h"
+
+namespace pcf {
+namespace {
+
+constexpr const char* kComponentType = "Component";
+constexpr const char* kItemCodeKeyword = "ITEM-CODE";
+constexpr const char* kDescriptionType = "DESCRIPTION";
+constexpr const char* kCategoryPrefix = "ATTR-CATEGORY";
+constexpr int kCategoryCount = 20;
+constexpr const char* kPipeItemCode = "PIPE";
+constexpr const char* kUnsetValue = "<Unset>";
+constexpr const char* kInsulationGroup = "INSULATION";
+constexpr const char* kValueSeparator = "-";
+constexpr int kListInsulationsValue = 0;
+constexpr int kGeneralPrecision = 6;  // what "%g" gives
+constexpr double kMillimetresPerMetre = 1000.0;
+constexpr double kCoOrdsScale = 0.001;
+
+bool IsUnset(const ORNUnicodeString& value) { return value.Compare(ORNUnicodeString(kUnsetValue)) > 0; }
+
+// Undoes the locale's decimal point in a text that may have been written with it.
+void UsePoint(ORNUnicodeString& text) {
+  const PcfOutput& out = ThePcfOutput();
+  if (!out.locale_uses_point && !out.locale_decimal_point.IsEmpty())
+    text.ReplaceSubString(out.locale_decimal_point, ORNUnicodeString("."));
+}
+
+// "%g" of `value`, never in the locale's notation.
+ORNUnicodeString FormatGeneral(double value) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, kGeneralPrecision);
+  if (r.ec != std::errc()) return {};
+  return ORNUnicodeString(std::string(buf, r.ptr));
+}
+
+// One line of the section in either write method: label, value, ending.
+class LineWriter {
+ public:
+  explicit LineWriter(std::ostream* stream) : old_(ThePcfOutput().old_write_method), stream_(stream) {}
+
+  void Line(std::string_view label, const ORNUnicodeString& value, std::string_view ending, const char* old_format) {
+    const std::string bytes = ORNConvertTo8Bit(value);
+    if (old_) {
+      (void)PrintPcf(stream_, old_format, bytes);
+      return;
+    }
+    (void)WritePcfText(ORNUnicodeString(label));
+    (void)WritePcfBytes(bytes.c_str());
+    (void)WritePcfText(ORNUnicodeString(ending));
+  }
+
+  // "    <keyword> <values> \n".
+  void CategoryLine(const ORNUnicodeString& keyword, const ORNUnicodeString& values) {
+    const std::string key8 = ORNConvertTo8Bit(keyword), values8 = ORNConvertTo8Bit(values);
+    if (old_) {
+      (void)PrintPcf(stream_, "    %s %s \n", key8, values8);
+      return;
+    }
+    (void)WritePcfText(ORNUnicodeString("    " + keyword.Utf8() + " "));
+    (void)WritePcfBytes(values8.c_str());
+    (void)WritePcfText(ORNUnicodeString(" \n"));
+  }
+
+  void Text(const char* text) {
+    if (old_) (void)PrintPcf(stream_, text);
+    else (void)WritePcfText(ORNUnicodeString(text));
+  }
+
+ private:
+  bool old_;
+  std::ostream* stream_;
+};
+
+enum class Fallback { ByName, None };
+
+// An attribute of a component, of its instance or its reference; the by-name
+// search stands in for a reference attribute the attribute chain lacks.
+bool ReadAttribute(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, const ORNUnicodeString& name,
+                   bool instance, Fallback fallback, ORNUnicodeString& value) {
+  value = ORNUnicodeString();
+  if (instance) return SUCCEEDED(ORNEnsPLMServices::GetAttribute(component, name, value, true));
+  ORNPtr<ORNICkeParm> parm;
+  if (FAILED(attributes->GetAttributeParm(name, parm.Put())) || !parm) {
+    parm.Reset();
+    if (fallback == Fallback::None) return false;
+    if (FAILED(mapping::FindAttributeParm(component, name, parm)) || !parm) return false;
+  }
+  value = parm->GetValueText();
+  return true;
+}
+
+// The keywords the mapping gives for `type`; none when the call fails or gives no list.
+std::optional<std::vector<ORNUnicodeString>> Keywords(ORNICluISOAttributeMapping* mapping,
+                                                      const ORNUnicodeString& type) {
+  ORNPtr<ORNIStringList> list;
+  if (FAILED(mapping->ListISOAttributeNames(&type, list.Put())) || !list) return std::nullopt;
+  unsigned int count = 0;
+  if (FAILED(list->Count(&count))) return std::nullopt;
+  std::vector<ORNUnicodeString> keywords(count);
+  for (unsigned int i = 0; i < count; ++i)
+    if (FAILED(list->Item(i, &keywords[i]))) keywords[i] = ORNUnicodeString();
+  return keywords;
+}
+
+std::vector<ORNUnicodeString> Texts(ORNIStringList* list) {
+  std::vector<ORNUnicodeString> texts;
+  unsigned int count = 0;
+  if (FAILED(list->Count(&count))) return texts;
+  for (unsigned int i = 0; i < count; ++i) {
+    ORNUnicodeString text;
+    if (SUCCEEDED(list->Item(i, &text))) texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+class MaterialsPass {
+ public:
+  MaterialsPass(std::ostream* stream, const ORNListValORNUnicodeString& support_ids)
+      : stream_(stream), support_ids_(support_ids), out_(stream) {}
+  HRESULT Write(const ORNListValORNBaseUnknown_var& objects);
+
+ private:
+  bool ReadingRule(ORNBaseUnknown* first);
+  void ComponentItem(ORNBaseUnknown* component);
+  bool ItemCode(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, ORNUnicodeString& code);
+  void Description(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, const std::vector<ORNUnicodeString>& keywords);
+  void Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes);
+
+  std::ostream* stream_;
+  const ORNListValORNUnicodeString& support_ids_;
+  LineWriter out_;
+  bool generation_ = false;
+  ORNPtr<ORNICluISOAttributeMapping> mapping_;
+  ORNUnicodeString item_code_attribute_;
+  bool item_code_instance_ = false;
+  ORNUnicodeString first_type_;
+  ORNPtr<ORNIStringList> description_types_, category_types_;
+};
+
+HRESULT MaterialsPass::Write(const ORNListValORNBaseUnknown_var& objects) {
+  bool on = false;
+  generation_ = SUCCEEDED(ORNEnsTechVariable::GetVariableStatus(orn::sw::kPCFGeneration, on)) && on;
+  description_types_ = orn::MakeStringList({});
+  (void)description_types_->Add(0, ORNUnicodeString(kDescriptionType));
+  category_types_ = orn::MakeStringList({});
+  for (int n = 1; n <= kCategoryCount; ++n) {
+    std::string type(kCategoryPrefix);
+    if (n < 10) type += '0';
+    AppendInteger(type, n);
+    (void)category_types_->Add(static_cast<unsigned int>(n - 1), ORNUnicodeString(type));
+  }
+
+  if (!ReadingRule(objects.At1(1).Get())) return S_OK;
+
+  out_.Text("MATERIALS\n");
+  for (const auto& component : objects)
+    if (component) ComponentItem(component.Get());
+
+  for (const auto& id : support_ids_) out_.Line("ITEM-CODE ", id, " \n", "ITEM-CODE %s \n");
+
+  if (ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
+  for (const auto& component : objects) {
+    if (!component) continue;
+    auto insulated = Query<ORNIEnsInsulatedPart>(component);
+    if (!insulated) continue;
+    ORNListValORNBaseUnknown_var insulations;
+    if (FAILED(insulated->ListInsulations(kListInsulationsValue, &insulations)) || insulations.Size() == 0) continue;
+    (void)WriteInsulationItems(insulations, stream_);
+  }
+  return S_OK;
+}
+
+// Mapping service, item code source and type name, all from the first object.
+bool MaterialsPass::ReadingRule(ORNBaseUnknown* first) {
+  if (first == nullptr) return false;
+  auto generator = Query<ORNIL3dISOGenCreate>(first);
+  if (!generator) return false;
+  if (FAILED(generator->GetAttributeMapping(mapping_.Put())) || !mapping_) return false;
+  const ORNUnicodeString type(kComponentType), keyword(kItemCodeKeyword);
+  std::optional<ORNUnicodeString> name;
+  if (FAILED(mapping_->GetAttributeName(&type, &keyword, &name, &item_code_instance_)) || !name || name->IsEmpty())
+    return false;
+  item_code_attribute_ = *name;
+  auto object = Query<ORNIEnsObject>(first);
+  return object && SUCCEEDED(object->GetTypeName(&first_type_));
+}
+
+void MaterialsPass::ComponentItem(ORNBaseUnknown* component) {
+  auto base = Query<ORNBaseUnknown>(component);
+  auto object = Query<ORNIEnsObject>(component);
+  if (!base || !object) return;
+  // The first object's type name is asked for on every component; the host
+  // decides what a component of another type answers.
+  ORNPtr<ORNIEnsAttribute> attributes;
+  if (FAILED(object->GetTypeInterface(first_type_, ORNIEnsAttribute::IID, attributes.PutVoid())) || !attributes)
+    return;
+
+  ORNUnicodeString code;
+  if (!ItemCode(component, attributes.Get(), code)) return;
+  out_.Line("ITEM-CODE ", code, " \n", "ITEM-CODE %s \n");
+
+  const auto description_types = Texts(description_types_.Get());
+  if (description_types.empty()) return;
+  const auto keywords = Keywords(mapping_.Get(), description_types.front());
+  // Without description rows the item is its code alone.
+  if (!keywords) return;
+  Description(component, attributes.Get(), *keywords);
+  Categories(component, attributes.Get());
+}
+
+bool MaterialsPass::ItemCode(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, ORNUnicodeString& code) {
+  if (Query<ORNIEnsRoute>(component)) {
+    code = ORNUnicodeString(kPipeItemCode);
+    if (generation_) {
+      std::optional<std::string> value;
+      (void)mapping::ResolveAttributeValue(component, mapping_.Get(), kComponentType, kItemCodeKeyword, {}, &value);
+      if (!value || value->empty()) return false;
+      code = ORNUnicodeString(*value);
+    }
+  } else if (!ReadAttribute(component, attributes, item_code_attribute_, item_code_instance_, Fallback::ByName,
+                            code)) {
+    return false;
+  }
+  if (IsUnset(code)) {
+    ORNUnicodeString id;
+    code = SUCCEEDED(ORNEnsPLMServices::GetPLMID(component, id)) ? id : ORNUnicodeString();
+  }
+  return !code.IsEmpty();
+}
+
+void MaterialsPass::Description(ORNBaseUnknown* component, ORNIEnsAttribute* attributes,
+                                const std::vector<ORNUnicodeString>& keywords) {
+  const ORNUnicodeString type(kDescriptionType);
+  ORNUnicodeString description;
+  for (const auto& keyword : keywords) {
+    if (keyword.IsEmpty()) continue;
+    std::optional<ORNUnicodeString> name;
+    bool instance = false;
+    if (FAILED(mapping_->GetAttributeName(&type, &keyword, &name, &instance)) || !name || name->IsEmpty()) continue;
+    ORNUnicodeString value;
+    if (!ReadAttribute(component, attributes, *name, instance, Fallback::ByName, value)) continue;
+    if (value.IsEmpty() || IsUnset(value)) continue;
+    if (!description.IsEmpty()) description.Append(ORNUnicodeString(kValueSeparator));
+    description.Append(value);
+  }
+  if (!description.IsEmpty()) out_.Line("    DESCRIPTION ", description, " \n", "    DESCRIPTION %s \n");
+}
+
+void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes) {
+  for (const auto& type : Texts(category_types_.Get())) {
+    const auto keywords = Keywords(mapping_.Get(), type);
+    if (!keywords || keywords->empty()) continue;
+    ORNUnicodeString values;
+    for (const auto& keyword : *keywords) {
+      std::optional<ORNUnicodeString> name;
+      bool instance = false;
+      if (FAILED(mapping_->GetAttributeName(&type, &keyword, &name, &instance)) || !name || name->IsEmpty())
+        continue;
+      ORNUnicodeString value;
+      if (!ReadAttribute(component, attributes, *name, instance, Fallback::None, value)) continue;
+      if (value.IsEmpty() || IsUnset(value)) continue;
+      UsePoint(value);
+      if (!values.IsEmpty()) values.Append(ORNUnicodeString(kValueSeparator));
+      values.Append(value);
+    }
+    // The line is labelled with the type's last keyword.
+    const ORNUnicodeString& label = keywords->back();
+    if (!values.IsEmpty() && !label.IsEmpty()) out_.CategoryLine(label, values);
+  }
+}
+
+}  // namespace
+
+HRESULT WriteMaterials(ORNListValORNBaseUnknown_var objects, std::ostream* stream,
+                       const ORNListValORNUnicodeString& support_ids) {
+  if (objects.Size() == 0) return E_INVALIDARG;
+  if (ThePcfOutput().old_write_method && stream == nullptr) return E_INVALIDARG;
+  MaterialsPass pass(stream, support_ids);
+  return pass.Write(objects);
+}
+
+HRESULT WriteInsulationItems(const ORNListValORNBaseUnknown_var& insulations, std::ostream* stream) {
+  if (ThePcfOutput().old_write_method && stream == nullptr) return E_INVALIDARG;
+  if (ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
+  const double scale = PcfUnits().CoOrdsFactor * kCoOrdsScale;
+  LineWriter out(stream);
+  HRESULT result = S_OK;
+  for (const auto& item : insulations) {
+    if (!item) continue;
+    auto route = Query<ORNIL3dInsulationRoute>(item);
+    if (!route) {
+      result = E_FAIL;
+      continue;
+    }
+    ORNUnicodeString id, size, data;
+    if (FAILED(ORNEnsPLMServices::GetPLMID(item.Get(), id))) id = ORNUnicodeString();
+    if (FAILED(route->GetInsulationSizeText(&size))) size = ORNUnicodeString();
+    double metres = 0.0;
+    // A length that cannot be read is left out rather than written as 0.
+    const bool has_length = SUCCEEDED(route->GetInsulationLength(&metres));
+    if (const HRESULT hr = route->GetInsulationData(&data); FAILED(hr)) {
+      result = hr;
+      continue;
+    }
+    result = S_OK;
+
+    ORNUnicodeString length = has_length ? FormatGeneral(metres * kMillimetresPerMetre * scale) : ORNUnicodeString();
+    ORNUnicodeString quantity = FormatPcfInteger(insulations.Size());
+    UsePoint(length);
+    UsePoint(quantity);
+
+    out.Line("ITEM-CODE ", id.IsEmpty() ? ORNUnicodeString(kInsulationGroup) : id, "\n", "ITEM-CODE %s\n");
+    if (!id.IsEmpty()) out.Line("    ITEM-DESCRIPTION ", id, "\n", "    ITEM-DESCRIPTION %s\n");
+    if (!size.IsEmpty()) out.Line("    SIZE ", size, "\n", "    SIZE %s\n");
+    if (!length.IsEmpty()) out.Line("    LENGTH ", length, "\n", "    LENGTH %s\n");
+    out.Line("    ITEM-GROUP ", ORNUnicodeString(kInsulationGroup), "\n", "    ITEM-GROUP %s\n");
+    if (!quantity.IsEmpty()) out.Line("    QUANTITY ", quantity, "\n", "    QUANTITY %s\n");
+  }
+  return result;
+}
+
+}  // namespace pcf
