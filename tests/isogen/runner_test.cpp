@@ -290,7 +290,9 @@ TEST(RunISOGen, RunnerThatCannotStartIsNoLicense) {
   o.runner = "/nonexistent/I-Run";
   RunnerProject p(o);
   ASSERT_TRUE(p.IsOpen());
+  testing::internal::CaptureStderr();
   EXPECT_EQ(p.Run(), E_FAIL);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent/I-Run"), std::string::npos);
   EXPECT_EQ(p.key.Utf8(), "NoISOGenLicense");
   // The input file is written before the start.
   EXPECT_TRUE(fs::exists(p.Temp() / "KELTAIsoInputs.txt"));
@@ -304,13 +306,17 @@ TEST(RunISOGen, RegressionVariableReadsAnEarlierLogWhenTheRunnerCannotStart) {
     RunnerProject p(o);
     ASSERT_TRUE(p.IsOpen());
     WriteFile(p.Temp() / "IRun.log", "no drawing here\n");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(p.Run(), S_FALSE);
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(p.key.Utf8(), "");
   }
   RunnerProject p(o);
   ASSERT_TRUE(p.IsOpen());
   WriteFile(p.Temp() / "IRun.log", "old run: Line-1.DXF\n");
+  testing::internal::CaptureStderr();
   EXPECT_EQ(p.Run(), S_OK);
+  testing::internal::GetCapturedStderr();
   EXPECT_EQ(p.Drawings(), std::vector<std::string>{p.DxfPath()});
 }
 
