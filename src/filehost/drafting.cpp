@@ -128,6 +128,14 @@ void CollectShown(const ModelData& model, ObjectIndex index, std::set<ObjectInde
                   std::vector<ObjectIndex>& shown) {
   if (index == kNoObject || !seen.insert(index).second) return;
   const ObjectData& o = model.objects[static_cast<std::size_t>(index)];
+  // A reference is shown through its occurrences (a root occurrence is
+  // described by its product reference).
+  if (o.role == Role::Reference) {
+    for (std::size_t i = 0; i < model.objects.size(); ++i)
+      if (model.objects[i].reference == index && model.objects[i].role != Role::Reference)
+        CollectShown(model, static_cast<ObjectIndex>(i), seen, shown);
+    return;
+  }
   if (!o.ports.empty() || o.route) shown.push_back(index);
   for (ObjectIndex child : o.children) CollectShown(model, child, seen, shown);
   if (o.role == Role::Pipeline)
@@ -339,9 +347,10 @@ class GenViewFactory final : public orn::RefCounted, public ORNIDftGenViewFactor
         auto path = Query<ORNPathElement>(p);
         ORNListValORNBaseUnknown_var objects;
         if (!path || FAILED(path->GetObjects(&objects)) || objects.Size() == 0) return E_INVALIDARG;
-        const ObjectData* leaf = model.DataOf(objects.At1(objects.Size()).Get());
-        if (leaf == nullptr) return Failure("a generated view can only show objects of the design model");
-        CollectShown(model.Data(), model.Data().Find(leaf->id), seen, shown);
+        ORNBaseUnknown* leaf = objects.At1(objects.Size()).Get();
+        if (model.DataOf(leaf) == nullptr) return Failure("a generated view can only show objects of the design model");
+        // By index: implicit references have no id to be found by.
+        CollectShown(model.Data(), DesignObject::From(leaf)->Index(), seen, shown);
       }
       DrawingSheet& sheet = doc_->sheets[sheet_];
       DrawingView made;
