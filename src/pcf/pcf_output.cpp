@@ -76,10 +76,11 @@ void PcfOutput::Reset() {
 }
 
 PcfOutput& ThePcfOutput() {
-  // Never destroyed: closing files at process exit would reach host services
-  // that may already be gone.
-  static PcfOutput* const output = new PcfOutput();
-  return *output;
+  // Destroyed with the module, so an unloaded module leaves no memory
+  // behind. A run always ends with nothing open, so the destructor reaches no
+  // host service at exit.
+  static PcfOutput output;
+  return output;
 }
 
 }  // namespace pcf
