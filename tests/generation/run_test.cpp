@@ -181,6 +181,65 @@ TEST_F(RunFixture, OldMethodPcfThatCannotBeOpenedIsLogged) {
   ExpectNothingLeftOpen();
 }
 
+TEST_F(RunFixture, ASuccessfulRunWritesHeaderAndMaterials) {
+  Open();
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
+  EXPECT_EQ(key_.Utf8(), "SuccessMessage");
+  const std::string pcf = ReadFile(dir_ / "out.pcf");
+  EXPECT_EQ(pcf.rfind("ISOGEN-FILES ISOGEN.FLS\n", 0), 0u) << pcf;
+  EXPECT_NE(pcf.find("\nMATERIALS\nITEM-CODE WNF-050 \nITEM-CODE GV-050 \n"), std::string::npos) << pcf;
+  // Components whose record writer is not built yet are listed, the run goes on.
+  EXPECT_EQ(ReadFile(dir_ / "out.log"),
+            std::string(kLogHead) + "\n[invalid symbol]\nFL-1 OR WeldNeckFlange  \nGV-1 OR GateValve  \n");
+  ExpectNothingLeftOpen();
+}
+
+// A classification that fails with a code ends the run once its entry is logged.
+TEST_F(RunFixture, UnresolvedComponentsAreSkippedUnclassifiedOnesEndTheRun) {
+  std::string model = ReadFile(dir_ / "model.json");
+  model.replace(model.find("\"GateValve\""), 11, "\"<Unset>\"");          // no symbol
+  model.replace(model.find("\"WeldNeckFlange\""), 16, "\"NoSuchPart\"");   // not in ISOSymbols
+  Write("model.json", model);
+  Open();
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), E_FAIL);
+  EXPECT_EQ(key_.Utf8(), "InvalidSymbolNameMsg");
+  EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) +
+                                            "\n[symbol not found]\nGV-1  \n"
+                                            "\n[invalid symbol]\nFL-1 OR NoSuchPart  \n"
+                                            "\n[no type For : NoSuchPart]\n");
+  ExpectNothingLeftOpen();
+}
+
+// Writes are gathered in blocks, so a full device shows only when the PCF is
+// closed: the run must still fail rather than report success.
+TEST_F(RunFixture, ASkippedObjectLeavesItsKeyOnASuccessfulRun) {
+  std::string model = ReadFile(dir_ / "model.json");
+  model.replace(model.find("\"GateValve\""), 11, "\"<Unset>\"");
+  Write("model.json", model);
+  Open();
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
+  EXPECT_EQ(key_.Utf8(), "SymbolNotFound");  // not "SuccessMessage"
+  EXPECT_EQ(ReadFile(dir_ / "out.log"),
+            std::string(kLogHead) + "\n[symbol not found]\nGV-1  \n\n[invalid symbol]\nFL-1 OR WeldNeckFlange  \n");
+  ExpectNothingLeftOpen();
+}
+
+TEST_F(RunFixture, AFullDeviceFailsTheRunInsteadOfReportingSuccess) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Open();
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate("/dev/full", dir_ / "out.log"), E_FAIL);
+  EXPECT_EQ(key_.Utf8(), "PCFWriteError");
+  const std::string log = ReadFile(dir_ / "out.log");
+  const std::string tail = "\n[PCF not written whole For : /dev/full]\n\n[PCF not written whole For : VALVE]\n";
+  ASSERT_GE(log.size(), tail.size()) << log;
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+  ExpectNothingLeftOpen();
+}
+
 TEST_F(RunFixture, AFailedRunLeavesTheNextOneClean) {
   Open();
   ASSERT_EQ(SelectPipeline(), S_OK);
