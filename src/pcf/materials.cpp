@@ -2,12 +2,10 @@
 // the selected components, the supports written by pipes and the insulation.
 #include "pcf/materials.h"
 
-#include <charconv>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "host/design.h"
@@ -32,7 +30,6 @@ constexpr const char* kUnsetValue = "<Unset>";
 constexpr const char* kInsulationGroup = "INSULATION";
 constexpr const char* kValueSeparator = "-";
 constexpr int kListInsulationsValue = 0;
-constexpr int kGeneralPrecision = 6;  // what "%g" gives
 constexpr double kMillimetresPerMetre = 1000.0;
 constexpr double kCoOrdsScale = 0.001;
 
@@ -43,14 +40,6 @@ void UsePoint(ORNUnicodeString& text) {
   const PcfOutput& out = ThePcfOutput();
   if (!out.locale_uses_point && !out.locale_decimal_point.IsEmpty())
     text.ReplaceSubString(out.locale_decimal_point, ORNUnicodeString("."));
-}
-
-// "%g" of `value`, never in the locale's notation.
-ORNUnicodeString FormatGeneral(double value) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, kGeneralPrecision);
-  if (r.ec != std::errc()) return {};
-  return ORNUnicodeString(std::string(buf, r.ptr));
 }
 
 // One line of the section in either write method: label, value, ending.
@@ -324,7 +313,7 @@ HRESULT WriteInsulationItems(const ORNListValORNBaseUnknown_var& insulations, st
     }
     result = S_OK;
 
-    ORNUnicodeString length = has_length ? FormatGeneral(metres * kMillimetresPerMetre * scale) : ORNUnicodeString();
+    ORNUnicodeString length = has_length ? FormatPcfGeneral(metres * kMillimetresPerMetre * scale) : ORNUnicodeString();
     ORNUnicodeString quantity = FormatPcfInteger(insulations.Size());
     UsePoint(length);
     UsePoint(quantity);

@@ -116,4 +116,12 @@ ORNUnicodeString FormatPcfInteger(int value) {
   return ORNUnicodeString(std::move(text));
 }
 
+ORNUnicodeString FormatPcfGeneral(double value) {
+  constexpr int kGeneralPrecision = 6;  // what "%g" gives
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, kGeneralPrecision);
+  if (r.ec != std::errc()) return {};
+  return ORNUnicodeString(std::string(buf, r.ptr));
+}
+
 }  // namespace pcf

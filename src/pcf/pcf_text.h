@@ -68,5 +68,7 @@ HRESULT PrintPcf(std::ostream* stream, std::string_view format, const Args&... a
 ORNUnicodeString FormatPcfReal(double value, int decimals);
 // "%d" of `value`.
 ORNUnicodeString FormatPcfInteger(int value);
+// "%g" of `value` (six significant digits, trailing zeros dropped).
+ORNUnicodeString FormatPcfGeneral(double value);
 
 }  // namespace pcf

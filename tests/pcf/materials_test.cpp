@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "host/piping_mapping.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "pcf/pcf_output.h"
+#include "pcf/pcf_text.h"
 #include "pcf/pcf_units.h"
 
 namespace {
@@ -354,6 +356,16 @@ TEST_F(Materials, InsulationItemsOfOnePart) {
     EXPECT_TRUE(SameText(Capture(method, [&](std::ostream* s) { return pcf::WriteInsulationItems(insulations, s); }),
                          second_unnamed));
     session_->GetFaults().Clear();
+  }
+}
+
+// Lengths are written like "%g" in the C locale, whatever the process locale.
+TEST(FormatPcfGeneral, WritesWhatPrintfGWritesInTheCLocale) {
+  const double values[] = {0.0, 1500.0, 1234.5678, 100000.0, 999999.5, 1e6, 0.0001, 1e-5, -2.5, 59.05511811};
+  for (const double v : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%g", v);
+    EXPECT_EQ(pcf::FormatPcfGeneral(v).Utf8(), expected) << v;
   }
 }
 
