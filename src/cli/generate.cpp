@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/host_setup.h"
+#include "filehost/drafting.h"
 #include "host/runtime.h"
 
 namespace pcfgen::cli {
@@ -79,8 +80,19 @@ int RunGenerate(const GenerateOptions& options) {
     const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
     std::cout << "PCF: " << (written.empty() ? std::string("(none written)") : written.back().string()) << '\n';
     std::cout << "error log: " << log << '\n';
-    std::cout << "error key: " << (error_key.IsEmpty() ? std::string("(none)") : DescribeErrorKey(error_key))
+    // GenerateIsometrics hands out a key only when it fails.
+    std::cout << "error key: " << (error_key.IsEmpty() ? std::string("none, the run succeeded") : DescribeErrorKey(error_key))
               << '\n';
+    if (options.import_drawings) {
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(filehost::DrawingsDirectory(), ec)) {
+        if (!entry.is_directory() || entry.last_write_time(ec) < started) continue;
+        std::cout << "drawing document: " << (entry.path() / filehost::kDrawingManifestName).string() << '\n';
+        for (const auto& file : fs::directory_iterator(entry.path(), ec))
+          if (file.path().extension() == ".svg") std::cout << "  sheet preview: " << file.path().string() << '\n';
+      }
+      if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
+    }
     if (!options.out.empty()) {
       std::error_code ec;
       for (const fs::path& file : {written.empty() ? fs::path() : written.back(), fs::path(log)}) {
