@@ -2,9 +2,14 @@
 -- KORVELANDIUM-DEFINED in tables/ISOAttributeMapping.csv. See docs/business-rules.md.
 
 -- "16 bar / 120 C" from the design conditions, when the object has both.
+-- Pipelines hold them on the instance, parts may inherit them from their reference.
+local function either(name)
+  return instance_attribute(name) or attribute(name)
+end
+
 local function design_conditions()
-  local pressure = attribute("V_DesignPressure")
-  local temperature = attribute("V_DesignTemperature")
+  local pressure = either("V_DesignPressure")
+  local temperature = either("V_DesignTemperature")
   if pressure and temperature then return pressure .. " / " .. temperature end
   return ""
 end
