@@ -16,6 +16,7 @@
 
 #include "filehost/session.h"
 #include "filehost/settings.h"
+#include "host/guarded.h"
 #include "host/runtime.h"
 
 namespace filehost {
@@ -139,16 +140,7 @@ int Access(const char* path, int mode) {
   return ::access(path, how) == 0 ? 0 : -1;
 }
 
-template <class F>
-HRESULT Guarded(F&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
+using orn::Guarded;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "filehost/session.h"
 #include "filehost/settings.h"
+#include "host/guarded.h"
 #include "host/result.h"
 
 namespace filehost::runtime {
@@ -24,16 +25,6 @@ inline bool Injected(std::string_view operation) {
   return s != nullptr && s->GetFaults().ShouldFail(operation);
 }
 
-// Runs `body` so that no exception crosses the host interface.
-template <class Body>
-HRESULT Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
+using orn::Guarded;
 
 }  // namespace filehost::runtime

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <initializer_list>
-#include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "host/guarded.h"
 #include "host/lists.h"
 #include "host/ptr.h"
 #include "host/resource.h"
@@ -70,13 +71,7 @@ bool IsSwitchOn(const char* name);
 // Runs a service body so that no exception crosses the host interface.
 template <class F>
 HRESULT GuardedCall(F&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  return orn::Guarded(std::forward<F>(body));
 }
 
 }  // namespace mapping
