@@ -1,5 +1,7 @@
-// Steps of the run whose writers are not built yet; each reports E_NOTIMPL
-// so the run stops there and says so through its error key and log.
+// Steps of the run whose writers are not built yet. No type code has a
+// record writer, so the run logs every component under "InvalidSymbolName"
+// and goes on; the end-connection pass, whose result the run ignores, says
+// E_NOTIMPL.
 #include "generation/run_steps.h"
 
 namespace generation {

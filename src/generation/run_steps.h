@@ -1,7 +1,6 @@
 // The steps of a generation run that belong to other parts of the module:
 // header, symbol resolution, classification, record writers and the closing
-// passes. A step whose implementation is not built reports E_NOTIMPL, so the
-// run ends there with its usual failure handling.
+// passes.
 #pragma once
 
 #include <iosfwd>
