@@ -179,6 +179,34 @@ TEST_F(Naming, ATraversingPipelineNameStaysInInputs) {
   EXPECT_EQ(fs::path(paths.pcf.Utf8()).parent_path(), dir_ / "isogen" / "Proj" / "INPUTS");
 }
 
+// While a recording is made, the regression environment's sample project
+// stands in for the configured one.
+TEST_F(Naming, RecordingModeUsesTheSampleProject) {
+  const fs::path tmp = dir_ / "rgt";
+  fs::create_directories(tmp / "SampleProj" / "SampleProject");
+  setenv("WKB_RGT_TMP", tmp.c_str(), 1);
+  std::ofstream(dir_ / "project.toml")
+      << "[isogen]\nroot = \"isogen\"\nproject = \"isogen/Proj\"\nstyle = \"isogen/Proj/Style\"\n"
+         "error_log = \"isogen/Proj/ErrorLog.txt\"\n[switches]\nLA_PCF_RGTPathSettings = true\n"
+         "[host]\nrecord_mode = \"capture\"\n";
+  filehost::LoadErrors errors;
+  session_ = filehost::Session::Open(dir_.string(), errors);
+  ASSERT_TRUE(session_) << (errors.empty() ? "" : errors.front().Render());
+
+  generation::PcfPaths paths;
+  ORNUnicodeString key;
+  ASSERT_EQ(generation::ResolvePcfPaths("L-1", paths, key), S_OK) << key.Utf8();
+  EXPECT_EQ(paths.root.Utf8(), (tmp / "SampleProj").string());
+  EXPECT_EQ(paths.project.Utf8(), "SampleProject");
+  EXPECT_EQ(paths.pcf.Utf8(), (tmp / "SampleProj" / "SampleProject" / "INPUTS" / "L-1.pcf").string());
+  EXPECT_EQ(ORNL3dISOGenSettingData::GetISOGenRootPath().Utf8(), (tmp / "SampleProj").string());
+
+  fs::remove_all(tmp / "SampleProj");  // no sample project: the project is invalid
+  EXPECT_EQ(generation::ResolvePcfPaths("L-1", paths, key), E_FAIL);
+  EXPECT_EQ(key.Utf8(), "IsoProjValidityERR");
+  unsetenv("WKB_RGT_TMP");
+}
+
 TEST(RegressionDrawings, SampleDrawingsByEnvironment) {
   setenv("WKB_RGT_TMP", "/rgt", 1);
   unsetenv("WKB_RGT_IN");

@@ -140,6 +140,9 @@ const FailureCase kFailures[] = {
            << "Dimension,ISOGenUnit,Standard\nNominalSize,mm,\nCo-ordinates,mm,\nLength,mm,\n";
      },
      NoFault, E_FAIL, "NoISOGenLicnoUnitERR_1008", "@head\n[no units For : ISO_UNKNOWN_TYPE]\n", true},
+    {"header without a preference object", NoEdit,
+     [](filehost::Faults& f) { f.FailOperation("ORNIEscItmPreference::GetInterface"); }, E_FAIL,
+     "PCFGenerationError_MANDAttr", "@head\n[generation failed For : ISO_UNKNOWN_TYPE]\n", true},
     {"unit service refused", NoEdit, [](filehost::Faults& f) { f.RefuseInterface("ORNICluISOUnitMapping"); },
      E_FAIL, "NoISOGenLicnoUnitERR_1008", "@head\n[no units For : ISO_UNKNOWN_TYPE]\n", true},
 };
