@@ -536,7 +536,17 @@ class Reader {
       const std::string base = Child(path, "insulation");
       for (std::size_t i = 0; i < ins->items.size(); ++i) {
         const ObjectIndex o = ReadObject(ins->items[i], Child(base, i), Role::Insulation, part);
-        if (o != kNoObject) m_.objects[Idx(part)].insulations.push_back(o);
+        if (o == kNoObject) continue;
+        m_.objects[Idx(part)].insulations.push_back(o);
+        // Pieces the route does not have would silently count as no length.
+        const ObjectData& covered = m_.objects[Idx(part)];
+        const ObjectData& insulation = m_.objects[Idx(o)];
+        if (covered.route != nullptr && !covered.route->points.empty() &&
+            insulation.segment_to > static_cast<std::int32_t>(covered.route->points.size() - 1))
+          Error(LoadError::Value(file_, Child(Child(base, i), "segments"),
+                                 "segments go past the route's " + std::to_string(covered.route->points.size() - 1) +
+                                     " piece(s); pieces are numbered from 0",
+                                 ins->items[i].line));
       }
     }
     if (const Node* t = Field(n, "tapping", path, Kind::Object)) {

@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"number_overflow", LoadErrorKind::Value, "out of range", 4, 0, ""},
         BadCase{"newer_format", LoadErrorKind::Value, "format 2", 2, 0, "/format"},
         BadCase{"zero_direction", LoadErrorKind::Value, "zero vector", 4, 0, "/equipment/0/ports/0/direction"},
+        BadCase{"segments_past_route", LoadErrorKind::Value, "past the route's 1 piece(s)", 7, 0,
+                "/pipelines/0/parts/0/insulation/0/segments"},
         BadCase{"port_taken", LoadErrorKind::Reference, "already connected to \"G-1:1\"", 12, 0,
                 "/pipelines/0/parts/1/ports/0/connected"}),
     [](const testing::TestParamInfo<BadCase>& param) { return std::string(param.param.fixture); });
