@@ -143,6 +143,18 @@ void CollectShown(const ModelData& model, ObjectIndex index, std::set<ObjectInde
 }
 
 // Ports as small circles, centre lines through the part.
+// Text height of pipeline labels in generated views, sheet units.
+constexpr double kPipelineLabelHeight = 40.0;
+
+void LabelPipeline(const ObjectData& pipeline, Point2 at, std::vector<Entity>& out) {
+  Entity label;
+  label.kind = Entity::Kind::Text;
+  label.points = {{at.x + 2 * kPortMarkRadius, at.y + 2 * kPortMarkRadius}};
+  label.height = kPipelineLabelHeight;
+  label.text = pipeline.name.empty() ? pipeline.id : pipeline.name;
+  out.push_back(std::move(label));
+}
+
 void DrawObject(const ObjectData& o, const Projection& project, std::vector<Entity>& out) {
   for (const PortData& port : o.ports) {
     Entity mark;
@@ -359,10 +371,15 @@ class GenViewFactory final : public orn::RefCounted, public ORNIDftGenViewFactor
       made.position = {position[0], position[1]};
       made.projection = plane;
       const Projection project(made.position, plane, sheet.scale);
+      std::set<ObjectIndex> labelled;
       for (ObjectIndex i : shown) {
         const ObjectData& o = model.Data().objects[static_cast<std::size_t>(i)];
         made.shows.push_back(o.id);
         DrawObject(o, project, made.entities);
+        // The pipeline's name at its first part shown, so a reader knows which line is which.
+        if (o.pipeline != kNoObject && !o.ports.empty() && labelled.insert(o.pipeline).second)
+          LabelPipeline(model.Data().objects[static_cast<std::size_t>(o.pipeline)], project(o.ports.front().position),
+                        made.entities);
       }
       sheet.views.push_back(std::move(made));
       const HRESULT hr = Commit(*doc_, true);

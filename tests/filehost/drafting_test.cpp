@@ -214,6 +214,9 @@ TEST_F(Drafting, GeneratedViewProjectsPortsAndCentreLines) {
   EXPECT_NE(svg.find("<circle cx=\"350\" cy=\"-250\" r=\"10\"/>"), std::string::npos) << svg;
   EXPECT_NE(svg.find("<circle cx=\"1350\" cy=\"-250\" r=\"10\"/>"), std::string::npos) << svg;
   EXPECT_NE(svg.find("<polyline points=\"350,-250 1350,-250\"/>"), std::string::npos) << svg;
+  // The pipeline is named at its first part.
+  EXPECT_NE(svg.find("x=\"370\" y=\"-270\" font-size=\"40\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">P-1</text>"), std::string::npos) << svg;
 
   // A pipeline shows its parts; the elbow's centre line joins its two ports.
   ORNListValORNBaseUnknown_var line;
