@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_project.h"
+
 #include "filehost/model.h"
 #include "filehost/session.h"
 #include "generation/generator.h"
@@ -34,31 +36,14 @@ TEST(SanitizeBaseName, NamesCannotLeaveTheInputsDirectory) {
   EXPECT_EQ(generation::SanitizeBaseName(std::string("a\0b", 3)).Utf8(), "a_b");
 }
 
-class Naming : public testing::Test {
+class Naming : public GeneratorProject {
  protected:
-  void SetUp() override {
-    setenv("SOURCE_DATE_EPOCH", "1766372100", 1);  // 22/12/2025 02:55:00 UTC
-    dir_ = fs::temp_directory_path() / ("pcfgen-naming-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::copy(PCFGEN_FIXTURES "/run/basic", dir_, fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    generator_.Reset();
-    session_.reset();
-    fs::remove_all(dir_);
-    unsetenv("SOURCE_DATE_EPOCH");
-  }
   void Open(const std::string& extra_switches = "") {
     std::ofstream(dir_ / "project.toml")
         << "[isogen]\nroot = \"isogen\"\nproject = \"isogen/Proj\"\nstyle = \"isogen/Proj/Style\"\n"
            "error_log = \"isogen/Proj/ErrorLog.txt\"\n[switches]\n"
         << extra_switches;
-    filehost::LoadErrors errors;
-    session_ = filehost::Session::Open(dir_.string(), errors);
-    ASSERT_TRUE(session_) << (errors.empty() ? "" : errors.front().Render());
-    generator_ = Query<ORNIL3dISOGenCreate>(session_->GetModel().Root());
-    ASSERT_TRUE(generator_);
+    OpenProject();
   }
   ORNL3dISOGenCreate& Impl() { return *static_cast<ORNL3dISOGenCreate*>(generator_.Get()); }
   void Select(const char* occurrence, std::initializer_list<const char*> ids) {
@@ -72,9 +57,6 @@ class Naming : public testing::Test {
     return generation::BuildBaseName(Impl(), kind, from_object).Utf8();
   }
 
-  fs::path dir_;
-  std::unique_ptr<filehost::Session> session_;
-  ORNPtr<ORNIL3dISOGenCreate> generator_;
 };
 
 constexpr const char* kStamp = "PipingPCF22122025025500";

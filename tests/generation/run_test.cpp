@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_project.h"
+#include "text_compare.h"
+
 #include "filehost/files.h"
 #include "filehost/model.h"
 #include "filehost/session.h"
@@ -18,40 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pcfgen::test::ReadFile;
 
-// A copy of a fixture project in a fresh temporary directory, opened as the host.
-class RunFixture : public testing::Test {
+class RunFixture : public GeneratorProject {
  protected:
-  void SetUp() override {
-    setenv("SOURCE_DATE_EPOCH", "1766372100", 1);  // 22/12/2025 02:55:00 UTC
-    dir_ = fs::temp_directory_path() / ("pcfgen-run-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::copy(PCFGEN_FIXTURES "/run/basic", dir_, fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    generator_.Reset();
-    session_.reset();
-    pcf::ThePcfOutput().CaptureLoadTimeState();  // back to the switches of no project
-    fs::remove_all(dir_);
-    unsetenv("SOURCE_DATE_EPOCH");
-  }
-
-  void Open() {
-    filehost::LoadErrors errors;
-    session_ = filehost::Session::Open(dir_.string(), errors);
-    ASSERT_TRUE(session_) << (errors.empty() ? "" : errors.front().Render());
-    pcf::ThePcfOutput().CaptureLoadTimeState();
-    generator_ = Query<ORNIL3dISOGenCreate>(session_->GetModel().Root());
-    ASSERT_TRUE(generator_);
-  }
-
   HRESULT SelectPipeline() {
     auto& model = session_->GetModel();
     return generator_->SetInputObjects(model.Root().Get(), model.ListPipelineParts("L-1"), nullptr, nullptr);
@@ -74,16 +47,13 @@ class RunFixture : public testing::Test {
 
   void Write(const fs::path& rel, const std::string& text) { std::ofstream(dir_ / rel, std::ios::binary) << text; }
 
-  fs::path dir_;
-  std::unique_ptr<filehost::Session> session_;
-  ORNPtr<ORNIL3dISOGenCreate> generator_;
   ORNUnicodeString key_;
 };
 
 constexpr const char* kLogHead = "ISOGEN Error Log File \nTime: 22/12/2025 02:55:00\n";
 
 TEST_F(RunFixture, NoInputObjectsFailsWithoutALog) {
-  Open();
+  OpenProject();
   ORNListValORNBaseUnknown_var none;
   EXPECT_EQ(generator_->SetInputObjects(session_->GetModel().Root().Get(), none, nullptr, nullptr), E_INVALIDARG);
   EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), E_FAIL);
@@ -94,7 +64,7 @@ TEST_F(RunFixture, NoInputObjectsFailsWithoutALog) {
 }
 
 TEST_F(RunFixture, ErrorLogThatCannotBeOpenedEndsTheRun) {
-  Open();
+  OpenProject();
   ASSERT_EQ(SelectPipeline(), S_OK);
   EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "missing-dir" / "out.log"), ORN_E_CANNOT_OPEN_FILE);
   EXPECT_EQ(key_.Utf8(), "PCFGenerationError_MANDAttr");
@@ -150,10 +120,9 @@ const FailureCase kFailures[] = {
 TEST_F(RunFixture, FailurePathsEndWithTheirKeyAndLog) {
   for (const auto& c : kFailures) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(dir_);
-    fs::copy(PCFGEN_FIXTURES "/run/basic", dir_, fs::copy_options::recursive);
+    CopyFixture();
     c.edit_project(dir_);
-    Open();
+    OpenProject();
     c.inject(session_->GetFaults());
     ASSERT_EQ(SelectPipeline(), S_OK);
 
@@ -173,7 +142,7 @@ TEST_F(RunFixture, OldMethodPcfThatCannotBeOpenedIsLogged) {
   Write("project.toml",
         "[isogen]\nroot = \"isogen\"\nproject = \"isogen/Proj\"\nstyle = \"isogen/Proj/Style\"\n"
         "error_log = \"isogen/Proj/ErrorLog.txt\"\n[switches]\nLA_3DF_OldMethodToWriteInPCF = true\n");
-  Open();
+  OpenProject();
   ASSERT_TRUE(pcf::ThePcfOutput().old_write_method);
   ASSERT_EQ(SelectPipeline(), S_OK);
   EXPECT_EQ(Generate(dir_ / "no-such-dir" / "out.pcf", dir_ / "out.log"), ORN_E_CANNOT_OPEN_FILE);
@@ -185,7 +154,7 @@ TEST_F(RunFixture, OldMethodPcfThatCannotBeOpenedIsLogged) {
 }
 
 TEST_F(RunFixture, ASuccessfulRunWritesHeaderAndMaterials) {
-  Open();
+  OpenProject();
   ASSERT_EQ(SelectPipeline(), S_OK);
   EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
   EXPECT_EQ(key_.Utf8(), "SuccessMessage");
@@ -204,7 +173,7 @@ TEST_F(RunFixture, UnresolvedComponentsAreSkippedUnclassifiedOnesEndTheRun) {
   model.replace(model.find("\"GateValve\""), 11, "\"<Unset>\"");          // no symbol
   model.replace(model.find("\"WeldNeckFlange\""), 16, "\"NoSuchPart\"");   // not in ISOSymbols
   Write("model.json", model);
-  Open();
+  OpenProject();
   ASSERT_EQ(SelectPipeline(), S_OK);
   EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), E_FAIL);
   EXPECT_EQ(key_.Utf8(), "InvalidSymbolNameMsg");
@@ -221,7 +190,7 @@ TEST_F(RunFixture, ASkippedObjectLeavesItsKeyOnASuccessfulRun) {
   std::string model = ReadFile(dir_ / "model.json");
   model.replace(model.find("\"GateValve\""), 11, "\"<Unset>\"");
   Write("model.json", model);
-  Open();
+  OpenProject();
   ASSERT_EQ(SelectPipeline(), S_OK);
   EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
   EXPECT_EQ(key_.Utf8(), "SymbolNotFound");  // not "SuccessMessage"
@@ -232,7 +201,7 @@ TEST_F(RunFixture, ASkippedObjectLeavesItsKeyOnASuccessfulRun) {
 
 TEST_F(RunFixture, AFullDeviceFailsTheRunInsteadOfReportingSuccess) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  Open();
+  OpenProject();
   ASSERT_EQ(SelectPipeline(), S_OK);
   EXPECT_EQ(Generate("/dev/full", dir_ / "out.log"), E_FAIL);
   EXPECT_EQ(key_.Utf8(), "PCFWriteError");
@@ -244,7 +213,7 @@ TEST_F(RunFixture, AFullDeviceFailsTheRunInsteadOfReportingSuccess) {
 }
 
 TEST_F(RunFixture, AFailedRunLeavesTheNextOneClean) {
-  Open();
+  OpenProject();
   ASSERT_EQ(SelectPipeline(), S_OK);
   session_->GetFaults().FailFileOpen("first.pcf");
   EXPECT_EQ(Generate(dir_ / "first.pcf", dir_ / "first.log"), E_FAIL);

@@ -3,6 +3,9 @@
 #include "pcf/header.h"
 
 #include <gtest/gtest.h>
+
+#include "stub_generator.h"
+#include "text_compare.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,58 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The generator as the header meets it: only its attribute mapping matters.
-class StubGenerator final : public orn::RefCounted, public ORNIL3dISOGenCreate {
- public:
-  ORN_IMPLEMENT_UNKNOWN(ORNIL3dISOGenCreate)
-  HRESULT SetInputObjects(ORNBaseUnknown*, const ORNListValORNBaseUnknown_var&, ORNBaseUnknown*,
-                          ORNBaseUnknown*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT GetAttributeMapping(ORNICluISOAttributeMapping** mapping) override {
-    *mapping = MakeObject<ORNEPipISOAttributeMapping>().Detach();
-    return S_OK;
-  }
-  HRESULT GenerateIsometrics(bool*, bool*, ORNUnicodeString&, bool, int, bool*, bool*) override { return E_NOTIMPL; }
-  HRESULT GeneratePCF(const ORNUnicodeString&, const ORNUnicodeString&, ORNUnicodeString&, bool*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT RunISOGen(const ORNUnicodeString&, const ORNUnicodeString&, const ORNUnicodeString&,
-                    const ORNUnicodeString&, const ORNUnicodeString&, const ORNUnicodeString&,
-                    const ORNUnicodeString&, ORNUnicodeString&, ORNListValORNUnicodeString&) override {
-    return E_NOTIMPL;
-  }
-  HRESULT ImportISOGenDrawings(const ORNUnicodeString&, const ORNListValORNUnicodeString&, ORNUnicodeString&, bool*,
-                               bool*) override {
-    return E_NOTIMPL;
-  }
-
-  static const ORNMetaClass* Meta() {
-    static const ORNMetaClass* meta = [] {
-      const ORNMetaClass* iface = ORNInterfaceMeta(ORNIL3dISOGenCreate::IID);
-      std::lock_guard lock(om_guard());
-      return internal::fct_RetrieveMetaObject("HeaderTestGenerator", ORN_KIND_EXTENSION, iface, "WPXOccurrence",
-                                              "HeaderTest", sizeof(StubGenerator));
-    }();
-    return meta;
-  }
-  static ORNBaseUnknown* Construct() { return static_cast<ORNIL3dISOGenCreate*>(new StubGenerator()); }
-};
-
-HRESULT CreateStubGenerator(ORNBaseUnknown* extended, ORNBaseUnknown* outer, ORNBaseUnknown** out) {
-  return ToCreateBOA(extended, outer, StubGenerator::Meta(), ORNIL3dISOGenCreate::IID, &StubGenerator::Construct,
-                     out);
-}
-
-ORNOMModule* RegisterStubGenerator();
-const ORNOMEntry kEntries[] = {RegisterStubGenerator, nullptr};
-ORNOMModule g_module("HeaderTestModule", kEntries, kEntries + 2);
-ORNOMModule* RegisterStubGenerator() {
-  (void)ORNFillDictionary::Register(StubGenerator::Meta(), ORNInterfaceMeta(ORNIL3dISOGenCreate::IID),
-                                    CreateStubGenerator, nullptr, 1);
-  return &g_module;
-}
-
 struct Units {
   const char* bore;
   const char* co_ords;
@@ -91,50 +42,13 @@ struct Units {
 constexpr Units kMetric{"mm", "MM", "MM", "KGS", "", ""};
 constexpr Units kImperial{"INCH", "INCH", "INCH", "LBS", "", "mm"};
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Blanks and tabs at the end of a line shown, so a lost trailing blank is seen.
-std::string Visible(const std::string& line) {
-  std::string out = line;
-  std::size_t end = out.size();
-  while (end > 0 && (out[end - 1] == ' ' || out[end - 1] == '\t')) --end;
-  std::string tail;
-  for (std::size_t i = end; i < out.size(); ++i) tail += out[i] == ' ' ? "<SP>" : "<TAB>";
-  return "\"" + out.substr(0, end) + tail + "\"";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (!text.empty() && text.back() != '\n') lines.back() += "<no line end>";
-  return lines;
-}
+using pcfgen::test::ReadFile;
 
 // Byte-for-byte comparison, reported at the first differing line.
 void ExpectGolden(const std::string& actual, const std::string& golden_path) {
-  if (const char* update = std::getenv("UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-    std::ofstream(golden_path, std::ios::binary) << actual;
-    return;
-  }
+  const std::string expected = pcfgen::test::GoldenText(golden_path, actual);
   ASSERT_TRUE(fs::exists(golden_path)) << golden_path << " is missing (run with UPDATE_GOLDEN=1 to write it)";
-  const std::string expected = ReadFile(golden_path);
-  if (actual == expected) return;
-  const auto a = Lines(actual), e = Lines(expected);
-  for (std::size_t i = 0; i < std::max(a.size(), e.size()); ++i) {
-    const std::string got = i < a.size() ? Visible(a[i]) : "(end of file)";
-    const std::string want = i < e.size() ? Visible(e[i]) : "(end of file)";
-    if (got != want) {
-      ADD_FAILURE() << golden_path << ":" << i + 1 << ": expected " << want << ", got " << got;
-      return;
-    }
-  }
-  ADD_FAILURE() << golden_path << ": line ends differ";
+  EXPECT_TRUE(pcfgen::test::SameText(actual, expected)) << golden_path;
 }
 
 class Header : public testing::Test {

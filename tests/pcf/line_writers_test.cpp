@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_compare.h"
+
 #include "filehost/files.h"
 #include "filehost/session.h"
 #include "host/runtime.h"
@@ -31,48 +33,8 @@ using pcf::ThePcfOutput;
 enum class Method { New, Old };
 const char* Name(Method m) { return m == Method::New ? "new method" : "old method"; }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A line with its line end and trailing blanks made visible.
-std::string Visible(std::string_view line) {
-  std::string out(line);
-  std::size_t end = out.size();
-  while (end > 0 && (out[end - 1] == '\n' || out[end - 1] == '\r')) --end;
-  std::size_t blanks = end;
-  while (blanks > 0 && out[blanks - 1] == ' ') --blanks;
-  std::string shown = "\"" + out.substr(0, blanks);
-  for (std::size_t i = blanks; i < end; ++i) shown += "\xC2\xB7";  // middle dot per trailing blank
-  for (std::size_t i = end; i < out.size(); ++i) shown += out[i] == '\n' ? "\\n" : "\\r";
-  return shown + "\"";
-}
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const auto nl = text.find('\n');
-    const std::size_t n = nl == std::string_view::npos ? text.size() : nl + 1;
-    lines.push_back(text.substr(0, n));
-    text.remove_prefix(n);
-  }
-  return lines;
-}
-
-// Byte-for-byte comparison, reported as the first line that differs.
-testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
-  const auto a = SplitLines(actual), e = SplitLines(expected);
-  for (std::size_t i = 0; i < std::max(a.size(), e.size()); ++i) {
-    const std::string_view al = i < a.size() ? a[i] : "<missing>";
-    const std::string_view el = i < e.size() ? e[i] : "<missing>";
-    if (al != el)
-      return testing::AssertionFailure() << "line " << i + 1 << " differs\n  actual:   " << Visible(al)
-                                         << "\n  expected: " << Visible(el);
-  }
-  return testing::AssertionFailure() << "texts differ";
-}
+using pcfgen::test::ReadFile;
+using pcfgen::test::SameText;
 
 class PcfTest : public testing::Test {
  protected:
@@ -208,8 +170,7 @@ TEST_F(PcfTest, GoldenFileFromBothMethods) {
   };
   const std::string from_new = Capture(Method::New, all_rows);
   const std::string from_old = Capture(Method::Old, all_rows);
-  if (std::getenv("UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << from_new;
-  const std::string expected = ReadFile(golden);
+  const std::string expected = pcfgen::test::GoldenText(golden, from_new);
   ASSERT_FALSE(expected.empty()) << "missing golden file " << golden;
   EXPECT_TRUE(SameText(from_new, expected)) << "new method against " << golden;
   EXPECT_TRUE(SameText(from_old, expected)) << "old method against " << golden;

@@ -3,6 +3,9 @@
 #include "pcf/materials.h"
 
 #include <gtest/gtest.h>
+
+#include "stub_generator.h"
+#include "text_compare.h"
 #include <unistd.h>
 
 #include <clocale>
@@ -33,106 +36,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the generator of the fixture's parts hands out its mapping service.
-bool g_mapping_available = true;
-
-// The generator as the materials pass meets it on the fixture's parts (late
-// type "MaterialsTest"): only its attribute mapping matters.
-class MaterialsGenerator final : public orn::RefCounted, public ORNIL3dISOGenCreate {
- public:
-  ORN_IMPLEMENT_UNKNOWN(ORNIL3dISOGenCreate)
-  HRESULT SetInputObjects(ORNBaseUnknown*, const ORNListValORNBaseUnknown_var&, ORNBaseUnknown*,
-                          ORNBaseUnknown*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT GetAttributeMapping(ORNICluISOAttributeMapping** mapping) override {
-    if (!g_mapping_available) return E_FAIL;
-    *mapping = MakeObject<ORNEPipISOAttributeMapping>().Detach();
-    return S_OK;
-  }
-  HRESULT GenerateIsometrics(bool*, bool*, ORNUnicodeString&, bool, int, bool*, bool*) override { return E_NOTIMPL; }
-  HRESULT GeneratePCF(const ORNUnicodeString&, const ORNUnicodeString&, ORNUnicodeString&, bool*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT RunISOGen(const ORNUnicodeString&, const ORNUnicodeString&, const ORNUnicodeString&,
-                    const ORNUnicodeString&, const ORNUnicodeString&, const ORNUnicodeString&,
-                    const ORNUnicodeString&, ORNUnicodeString&, ORNListValORNUnicodeString&) override {
-    return E_NOTIMPL;
-  }
-  HRESULT ImportISOGenDrawings(const ORNUnicodeString&, const ORNListValORNUnicodeString&, ORNUnicodeString&, bool*,
-                               bool*) override {
-    return E_NOTIMPL;
-  }
-
-  static const ORNMetaClass* Meta() {
-    static const ORNMetaClass* meta = [] {
-      const ORNMetaClass* iface = ORNInterfaceMeta(ORNIL3dISOGenCreate::IID);
-      std::lock_guard lock(om_guard());
-      return internal::fct_RetrieveMetaObject("MaterialsTestGenerator", ORN_KIND_EXTENSION, iface, "MaterialsTest",
-                                              "MaterialsTest", sizeof(MaterialsGenerator));
-    }();
-    return meta;
-  }
-  static ORNBaseUnknown* Construct() { return static_cast<ORNIL3dISOGenCreate*>(new MaterialsGenerator()); }
-};
-
-HRESULT CreateMaterialsGenerator(ORNBaseUnknown* extended, ORNBaseUnknown* outer, ORNBaseUnknown** out) {
-  return ToCreateBOA(extended, outer, MaterialsGenerator::Meta(), ORNIL3dISOGenCreate::IID,
-                     &MaterialsGenerator::Construct, out);
-}
-
-ORNOMModule* RegisterMaterialsGenerator();
-const ORNOMEntry kEntries[] = {RegisterMaterialsGenerator, nullptr};
-ORNOMModule g_module("MaterialsTestModule", kEntries, kEntries + 2);
-ORNOMModule* RegisterMaterialsGenerator() {
-  (void)ORNFillDictionary::Register(MaterialsGenerator::Meta(), ORNInterfaceMeta(ORNIL3dISOGenCreate::IID),
-                                    CreateMaterialsGenerator, nullptr, 1);
-  return &g_module;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A line with its trailing blanks made visible.
-std::string Visible(const std::string& line) {
-  std::size_t end = line.size();
-  while (end > 0 && line[end - 1] == ' ') --end;
-  std::string shown = "\"" + line.substr(0, end);
-  for (std::size_t i = end; i < line.size(); ++i) shown += "<SP>";
-  return shown + "\"";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (!text.empty() && text.back() != '\n') lines.back() += "<no line end>";
-  return lines;
-}
-
-// Byte-for-byte comparison, reported at the first line that differs.
-testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
-  const auto a = Lines(actual), e = Lines(expected);
-  for (std::size_t i = 0; i < std::max(a.size(), e.size()); ++i) {
-    const std::string got = i < a.size() ? Visible(a[i]) : "(end of text)";
-    const std::string want = i < e.size() ? Visible(e[i]) : "(end of text)";
-    if (got != want)
-      return testing::AssertionFailure() << "line " << i + 1 << ": expected " << want << ", got " << got;
-  }
-  return testing::AssertionFailure() << "line ends differ";
-}
+using pcfgen::test::ReadFile;
+using pcfgen::test::SameText;
 
 enum class Method { New, Old };
 
 class Materials : public testing::Test {
  protected:
   void SetUp() override {
-    g_mapping_available = true;
+    pcf_test::SetStubMappingAvailable(true);
     ResetOutput();
     saved_units_ = pcf::PcfUnits();
     pcf::PcfUnits().CoOrdsFactor = 1000.0;  // millimetres
@@ -147,7 +59,7 @@ class Materials : public testing::Test {
   void TearDown() override {
     ResetOutput();
     pcf::PcfUnits() = saved_units_;
-    g_mapping_available = true;
+    pcf_test::SetStubMappingAvailable(true);
     session_.reset();
     fs::remove_all(dir_);
   }
@@ -235,9 +147,7 @@ TEST_F(Materials, WholeSectionMatchesTheGoldenFileInBothMethods) {
   EXPECT_EQ(hr, S_OK);
   const std::string from_old = Write(Method::Old, kAll, kSupports, &hr);
   EXPECT_EQ(hr, S_OK);
-  if (const char* update = std::getenv("UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1")
-    std::ofstream(golden, std::ios::binary) << from_new;
-  const std::string expected = ReadFile(golden);
+  const std::string expected = pcfgen::test::GoldenText(golden, from_new);
   ASSERT_FALSE(expected.empty()) << golden << " is missing (run with UPDATE_GOLDEN=1 to write it)";
   EXPECT_TRUE(SameText(from_new, expected)) << "new method against " << golden;
   EXPECT_TRUE(SameText(from_old, expected)) << "old method against " << golden;
@@ -271,12 +181,12 @@ TEST_F(Materials, NoSectionWithoutAnItemCodeSource) {
     for (const Method method : {Method::New, Method::Old}) {
       SCOPED_TRACE(std::string(c.what) + (method == Method::Old ? " (old method)" : ""));
       if (c.mapping_table != nullptr) UseMapping(c.mapping_table);
-      g_mapping_available = c.mapping_available;
+      pcf_test::SetStubMappingAvailable(c.mapping_available);
       HRESULT hr = E_UNEXPECTED;
       EXPECT_EQ(Write(method, c.ids, kSupports, &hr), "");
       EXPECT_EQ(hr, S_OK);
     }
-    g_mapping_available = true;
+    pcf_test::SetStubMappingAvailable(true);
   }
 }
 
