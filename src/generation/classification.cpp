@@ -8,6 +8,7 @@
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
+#include "mapping/attribute_values.h"
 #include "mapping/business_rule.h"
 #include "pcf/error_log.h"
 
@@ -97,14 +98,6 @@ static_assert(std::size(kTypes) == 72);
 
 constexpr const char* kRuleSource = "KORVELANDIUM-DEFINED";
 
-// Reads one attribute through the typed attribute interface.
-HRESULT ReadParm(ORNIEnsAttribute* attributes, const char* name, ORNUnicodeString& value) {
-  ORNPtr<ORNICkeParm> parm;
-  if (FAILED(attributes->GetAttributeParm(name, parm.Put())) || !parm) return E_FAIL;
-  value = parm->GetValueText();
-  return S_OK;
-}
-
 // "<Unset>" and the like: the host marks an unset value with "Unset" after one character.
 bool IsUnset(const ORNUnicodeString& value) { return value.IsEmpty() || value.SearchSubString("Unset") == 1; }
 
@@ -153,7 +146,7 @@ HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, O
 
   if (symbol.IsEmpty()) {
     ORNUnicodeString part_type;
-    if (FAILED(ReadParm(attributes.Get(), part_type_attribute, part_type))) return S_OK;
+    if (FAILED(mapping::ReadAttributeText(attributes.Get(), part_type_attribute, part_type))) return S_OK;
     if (IsUnset(part_type)) {
       if (!is_route) return S_OK;
       symbol = "PIPE";
@@ -163,7 +156,7 @@ HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, O
   }
 
   ORNUnicodeString style;
-  if (SUCCEEDED(ReadParm(attributes.Get(), "V_EndStyle", style))) end_style = style;
+  if (SUCCEEDED(mapping::ReadAttributeText(attributes.Get(), "V_EndStyle", style))) end_style = style;
   return S_OK;
 }
 

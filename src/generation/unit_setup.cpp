@@ -8,6 +8,7 @@
 #include "host/design.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
+#include "mapping/attribute_values.h"
 #include "pcf/error_log.h"
 #include "pcf/pcf_output.h"
 
@@ -18,17 +19,9 @@ constexpr const char* kStandardAttribute = "V_Standard";
 
 // The "V_Standard" text of one object through its typed attribute interface.
 HRESULT ReadStandard(ORNBaseUnknown* object, ORNUnicodeString& standard) {
-  auto ens = Query<ORNIEnsObject>(object);
-  if (!ens) return E_FAIL;
-  ORNUnicodeString type_name;
-  if (FAILED(ens->GetTypeName(&type_name))) return E_FAIL;
   ORNPtr<ORNIEnsAttribute> attributes;
-  if (FAILED(ens->GetTypeInterface(type_name, ORNIEnsAttribute::IID, attributes.PutVoid())) || !attributes)
-    return E_FAIL;
-  ORNPtr<ORNICkeParm> parm;
-  if (FAILED(attributes->GetAttributeParm(kStandardAttribute, parm.Put())) || !parm) return E_FAIL;
-  standard = parm->GetValueText();
-  return S_OK;
+  if (FAILED(mapping::GetOwnAttributes(object, attributes))) return E_FAIL;
+  return mapping::ReadAttributeText(attributes.Get(), kStandardAttribute, standard);
 }
 
 // Kinds 0, 3 and 4: the common standard of every non-insulation object.
@@ -53,13 +46,8 @@ HRESULT CommonStandard(const ORNListValORNBaseUnknown_var& objects, ORNUnicodeSt
 HRESULT PipelineStandard(ORNL3dISOGenCreate& gen, ORNUnicodeString& standard) {
   standard = ORNUnicodeString();
   ORNBaseUnknown* first = gen.InputObjects.Size() > 0 ? gen.InputObjects.At1(1).Get() : nullptr;
-  auto ens = Query<ORNIEnsObject>(first);
-  if (!ens) return E_FAIL;
-  ORNUnicodeString type_name;
   ORNPtr<ORNIEnsAttribute> attributes;
-  if (FAILED(ens->GetTypeName(&type_name)) ||
-      FAILED(ens->GetTypeInterface(type_name, ORNIEnsAttribute::IID, attributes.PutVoid())) || !attributes)
-    return E_FAIL;
+  if (FAILED(mapping::GetOwnAttributes(first, attributes))) return E_FAIL;
   if (!gen.Occurrence) return E_FAIL;
   auto generator = Query<ORNIL3dISOGenCreate>(gen.Occurrence);
   if (!generator) return E_FAIL;
@@ -81,8 +69,8 @@ HRESULT PipelineStandard(ORNL3dISOGenCreate& gen, ORNUnicodeString& standard) {
       ORNUnicodeString value;
       if (SUCCEEDED(ORNEnsPLMServices::GetAttribute(first, *attribute, value, true))) standard = value;
     } else {
-      ORNPtr<ORNICkeParm> parm;
-      if (SUCCEEDED(attributes->GetAttributeParm(*attribute, parm.Put())) && parm) standard = parm->GetValueText();
+      ORNUnicodeString value;
+      if (SUCCEEDED(mapping::ReadAttributeText(attributes.Get(), *attribute, value))) standard = value;
     }
     if (!standard.IsEmpty()) return S_OK;
   }

@@ -153,6 +153,26 @@ HRESULT FindAttributeParm(ORNBaseUnknown* object, const ORNUnicodeString& name, 
   return E_FAIL;
 }
 
+HRESULT GetOwnAttributes(ORNBaseUnknown* object, ORNPtr<ORNIEnsAttribute>& attributes) {
+  attributes.Reset();
+  auto ens_object = Query<ORNIEnsObject>(object);
+  if (!ens_object) return E_FAIL;
+  ORNUnicodeString type_name;
+  if (FAILED(ens_object->GetTypeName(&type_name))) return E_FAIL;
+  if (FAILED(ens_object->GetTypeInterface(type_name, ORNIEnsAttribute::IID, attributes.PutVoid())) || !attributes) {
+    (void)attributes.Detach();  // a refusal may leave the slot as it was
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT ReadAttributeText(ORNIEnsAttribute* attributes, const ORNUnicodeString& name, ORNUnicodeString& value) {
+  ORNPtr<ORNICkeParm> parm;
+  if (attributes == nullptr || FAILED(attributes->GetAttributeParm(name, parm.Put())) || !parm) return E_FAIL;
+  value = parm->GetValueText();
+  return S_OK;
+}
+
 HRESULT GetSpoolName(ORNBaseUnknown* object, std::optional<std::string>* name, ORNPtr<ORNBaseUnknown>* spool) {
   if (object == nullptr || name == nullptr || name->has_value()) return E_INVALIDARG;
   auto physical = Query<ORNIEnsPhysical>(object);

@@ -12,6 +12,8 @@
 #include "host/ptr.h"
 #include "host/text.h"
 
+class ORNIEnsAttribute;
+
 class ORNICkeParm;
 class ORNICluISOAttributeMapping;
 
@@ -38,6 +40,13 @@ HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping
 // any other value leaves it as it was.
 HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
                                 const char* keyword, RuleLists rule, std::int32_t* flag);
+
+// The attribute interface of `object` for its own type name; E_FAIL when it
+// gives none.
+HRESULT GetOwnAttributes(ORNBaseUnknown* object, ORNPtr<ORNIEnsAttribute>& attributes);
+
+// The text of attribute `name` through `attributes`; E_FAIL when it is absent.
+HRESULT ReadAttributeText(ORNIEnsAttribute* attributes, const ORNUnicodeString& name, ORNUnicodeString& value);
 
 // The parameter called exactly `name` among all attributes of `object`.
 HRESULT FindAttributeParm(ORNBaseUnknown* object, const ORNUnicodeString& name, ORNPtr<ORNICkeParm>& parm);
