@@ -190,19 +190,20 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   if (g_ && j <= end_styles_.Size() && !end_styles_.At1(j).IsEmpty()) option = &end_styles_.At1(j);
 
   const HRESULT classified = ClassifyComponent(component, symbol, option, type_code, last_type_keyword_, skey);
-  const ORNUnicodeString entry = ORNUnicodeString(IdentifierOf(component)).Append(" OR ").Append(symbol);
+  // Built only for a logged problem: it costs a host call per component.
+  const auto entry = [&] { return ORNUnicodeString(IdentifierOf(component)).Append(" OR ").Append(symbol); };
   if (FAILED(classified) || type_code == 0 || last_type_keyword_.IsEmpty()) {
     ++f_;
     error_key_ = key::kInvalidSymbolNameMsg;
     if (last_type_keyword_.IsEmpty()) last_type_keyword_ = symbol;
-    LogProblem(key::kInvalidSymbolName, f_ == 1, entry);
+    LogProblem(key::kInvalidSymbolName, f_ == 1, entry());
     return FAILED(classified) ? classified : S_OK;
   }
 
   if (!HasRecordWriter(type_code)) {
     ++f_;
     ++h_;
-    LogProblem(key::kInvalidSymbolName, f_ == 1, entry);
+    LogProblem(key::kInvalidSymbolName, f_ == 1, entry());
     return S_OK;
   }
 
@@ -227,7 +228,7 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
     LogProblem(key::kInvalidSymbolName, h_ == 1, "TEE-SET-ON\tTESO\tTEE-SET-ON");
   }
   ++f_;
-  LogProblem(key::kWriterFailed, f_ == 1, entry);
+  LogProblem(key::kWriterFailed, f_ == 1, entry());
   if (!g_ || resolved_.Size() == 1) return written;
   return S_OK;
 }
