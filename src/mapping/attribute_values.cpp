@@ -5,6 +5,7 @@
 #include <cctype>
 #include <new>
 
+#include "host/guarded.h"
 #include "host/design.h"
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
@@ -82,58 +83,44 @@ HRESULT LogFailure(const char* keyword) {
   return pcf::LogCatalogError(ORNUnicodeString(keyword != nullptr ? keyword : ""), kAttributeMappingErrorKey);
 }
 
-}  // namespace
-
-HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
-                              const char* keyword, RuleLists rule, std::optional<std::string>* value) {
+// What both resolvers share: the arguments, the raw value, an empty value as
+// a failure, and the log line of every failure. `accept` takes a non-empty value.
+template <class Accept>
+HRESULT ResolveWith(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
+                    const char* keyword, RuleLists rule, Flavour flavour, bool has_out, Accept&& accept) {
   HRESULT hr = E_INVALIDARG;
-  if (object != nullptr && mapping != nullptr && type != nullptr && keyword != nullptr && value != nullptr) {
-    try {
+  if (object != nullptr && mapping != nullptr && type != nullptr && keyword != nullptr && has_out) {
+    hr = orn::Guarded([&]() -> HRESULT {
       std::optional<ORNUnicodeString> raw;
-      hr = RawValue(object, mapping, type, keyword, rule, Flavour::Text, raw);
-      if (SUCCEEDED(hr) && raw) {
-        if (raw->IsEmpty()) {
-          hr = E_FAIL;
-        } else if (raw->IsEqualIgnoringCase(kUnset)) {
-          hr = S_OK;
-        } else {
-          *value = raw->Utf8();
-          hr = S_OK;
-        }
-      } else if (SUCCEEDED(hr)) {
-        hr = S_OK;
-      }
-    } catch (const std::bad_alloc&) {
-      hr = E_OUTOFMEMORY;
-    }
+      const HRESULT got = RawValue(object, mapping, type, keyword, rule, flavour, raw);
+      if (FAILED(got)) return got;
+      if (!raw) return S_OK;
+      if (raw->IsEmpty()) return E_FAIL;
+      accept(*raw);
+      return S_OK;
+    });
   }
   return FAILED(hr) ? LogFailure(keyword) : hr;
 }
 
+}  // namespace
+
+HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
+                              const char* keyword, RuleLists rule, std::optional<std::string>* value) {
+  return ResolveWith(object, mapping, type, keyword, rule, Flavour::Text, value != nullptr,
+                     [&](const ORNUnicodeString& raw) {
+                       if (!raw.IsEqualIgnoringCase(kUnset)) *value = raw.Utf8();
+                     });
+}
+
 HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
                                 const char* keyword, RuleLists rule, std::int32_t* flag) {
-  HRESULT hr = E_INVALIDARG;
-  if (object != nullptr && mapping != nullptr && type != nullptr && keyword != nullptr && flag != nullptr) {
-    try {
-      std::optional<ORNUnicodeString> raw;
-      hr = RawValue(object, mapping, type, keyword, rule, Flavour::Boolean, raw);
-      if (SUCCEEDED(hr) && raw) {
-        if (raw->IsEmpty()) {
-          hr = E_FAIL;
-        } else {
-          const std::string bytes = ORNConvertTo8Bit(*raw);
-          if (bytes == "false") *flag = 0;
-          if (bytes == "true") *flag = 1;
-          hr = S_OK;
-        }
-      } else if (SUCCEEDED(hr)) {
-        hr = S_OK;
-      }
-    } catch (const std::bad_alloc&) {
-      hr = E_OUTOFMEMORY;
-    }
-  }
-  return FAILED(hr) ? LogFailure(keyword) : hr;
+  return ResolveWith(object, mapping, type, keyword, rule, Flavour::Boolean, flag != nullptr,
+                     [&](const ORNUnicodeString& raw) {
+                       const std::string bytes = ORNConvertTo8Bit(raw);
+                       if (bytes == "false") *flag = 0;
+                       if (bytes == "true") *flag = 1;
+                     });
 }
 
 HRESULT FindAttributeParm(ORNBaseUnknown* object, const ORNUnicodeString& name, ORNPtr<ORNICkeParm>& parm) {
