@@ -102,11 +102,9 @@ HRESULT ORNL3dISOGenCreate::GenerateIsometrics(bool* run_isogen, bool* import_dr
   ORNUnicodeString base_name = generation::BuildBaseName(*this, selection_kind, from_object);
   generation::PcfPaths paths;
   if (FAILED(generation::ResolvePcfPaths(base_name, paths, local_key))) return fail();
-  bool pcf_generation = false;
-  if (from_object && SUCCEEDED(ORNEnsTechVariable::GetVariableStatus(orn::sw::kPCFGeneration, pcf_generation)) &&
-      pcf_generation) {
-    if (FAILED(generation::MakeBaseNameUnique(base_name, paths, local_key))) return fail();
-  }
+  // Time-stamp names are made unique too: two runs in the same second would
+  // otherwise write one file and lose the first run's PCF.
+  if (FAILED(generation::MakeBaseNameUnique(base_name, paths, local_key))) return fail();
 
   HRESULT hr = GeneratePCF(paths.pcf, paths.error_log, local_key, split_points);
   if (FAILED(hr)) return fail();

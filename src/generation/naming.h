@@ -31,7 +31,8 @@ struct PcfPaths {
 HRESULT ResolvePcfPaths(const ORNUnicodeString& base_name, PcfPaths& paths, ORNUnicodeString& error_key);
 
 // Moves `base_name` to the first of NAME, NAME_A … NAME_Z whose PCF does not
-// exist yet, and to the time-stamp name after Z; `paths` follow.
+// exist yet, and to the time-stamp name after Z; `paths` follow. Used for
+// names from objects and time stamps alike.
 HRESULT MakeBaseNameUnique(ORNUnicodeString& base_name, PcfPaths& paths, ORNUnicodeString& error_key);
 
 // The regression environment's sample drawings, when "WKB_RGT_IN" is set.

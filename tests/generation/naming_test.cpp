@@ -139,6 +139,23 @@ TEST_F(Naming, UniquenessLoopTakesTheFirstFreeLetterThenTheTimeStamp) {
   EXPECT_EQ(name.Utf8(), kStamp);
 }
 
+// Runs in the same second share a time stamp; the second must not overwrite
+// the first one's PCF.
+TEST_F(Naming, TimeStampNamesTakeTheNextFreeLetter) {
+  Open();
+  Select("FL-1", {"FL-1", "GV-1"});
+  const fs::path inputs = dir_ / "isogen" / "Proj" / "INPUTS";
+  for (const char* expected : {"", "_A", "_B"}) {
+    bool run_isogen = false, import_drawings = false, split_points = false, save = false;
+    ORNUnicodeString key;
+    (void)generator_->GenerateIsometrics(&run_isogen, &import_drawings, key, false, 0, &split_points, &save);
+    EXPECT_TRUE(fs::exists(inputs / (std::string(kStamp) + expected + ".pcf"))) << expected;
+  }
+  int pcf_files = 0;
+  for (const auto& entry : fs::directory_iterator(inputs)) pcf_files += entry.path().extension() == ".pcf";
+  EXPECT_EQ(pcf_files, 3);
+}
+
 TEST_F(Naming, ATraversingPipelineNameStaysInInputs) {
   // A pipeline named "../../etc/x" must not write outside INPUTS.
   std::string model;
