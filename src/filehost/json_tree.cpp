@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace filehost::json {
 
@@ -133,32 +135,23 @@ class TreeBuilder {
   }
   bool binary(json::binary_t& /*value*/) { return Put(Make(Kind::Null)); }
 
-  bool start_object(std::size_t /*size*/) {
-    stack_.push_back(Make(Kind::Object));
-    return true;
-  }
+  bool start_object(std::size_t /*size*/) { return Open(Kind::Object); }
   bool key(json::string_t& name) {
     Node& object = stack_.back();
     const int line = lines_.LineOf(LastRead());
-    for (const Key& k : object.keys) {
-      if (k.name == name) {
-        Problem p;
-        p.kind = ProblemKind::DuplicateKey;
-        p.line = line;
-        p.path = PathTo(name);
-        p.message = "the field \"" + name + "\" is given twice in the same object";
-        out_.problems.push_back(std::move(p));
-        break;
-      }
+    if (IsDuplicate(object, name)) {
+      Problem p;
+      p.kind = ProblemKind::DuplicateKey;
+      p.line = line;
+      p.path = PathTo(name);
+      p.message = "the field \"" + name + "\" is given twice in the same object";
+      out_.problems.push_back(std::move(p));
     }
     object.keys.push_back(Key{std::move(name), line});
     return true;
   }
   bool end_object() { return Close(); }
-  bool start_array(std::size_t /*size*/) {
-    stack_.push_back(Make(Kind::Array));
-    return true;
-  }
+  bool start_array(std::size_t /*size*/) { return Open(Kind::Array); }
   bool end_array() { return Close(); }
 
   bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception& ex) {
@@ -235,20 +228,61 @@ class TreeBuilder {
     return true;
   }
 
+  bool Open(Kind kind) {
+    if (stack_.size() >= kMaxDepth) {
+      Problem p;
+      p.kind = ProblemKind::Depth;
+      p.line = lines_.LineOf(LastRead());
+      p.path = PathOf(stack_.size());
+      p.message = "arrays and objects are nested more than " + std::to_string(kMaxDepth) +
+                  " levels deep here; a model never needs that many";
+      out_.fatal = std::move(p);
+      return false;
+    }
+    stack_.push_back(Make(kind));
+    if (kind == Kind::Object) names_.emplace_back();
+    return true;
+  }
+
   bool Close() {
     Node n = std::move(stack_.back());
     stack_.pop_back();
+    if (n.kind == Kind::Object) names_.pop_back();
     return Put(std::move(n));
   }
 
-  // Pointer of the member `name` about to be added to the innermost object.
-  std::string PathTo(const std::string& name) const {
+  // Small objects are searched; a large one gets a set of its names, so the
+  // check stays linear in the number of members.
+  bool IsDuplicate(const Node& object, const std::string& name) {
+    constexpr std::size_t kScanUpTo = 16;
+    auto& names = names_.back();
+    if (object.keys.size() < kScanUpTo) {
+      for (const Key& k : object.keys)
+        if (k.name == name) return true;
+      return false;
+    }
+    if (!names) {
+      names = std::make_unique<std::unordered_set<std::string>>();
+      for (const Key& k : object.keys) names->insert(k.name);
+    }
+    return !names->insert(name).second;
+  }
+
+  // Pointer of the value about to be added at `depth` (the open containers
+  // below it give one segment each).
+  std::string PathOf(std::size_t depth) const {
     std::string path;
-    for (std::size_t level = 0; level + 1 < stack_.size(); ++level) {
+    for (std::size_t level = 0; level < depth; ++level) {
       const Node& n = stack_[level];
       if (n.kind == Kind::Object) AppendPointer(path, n.keys.empty() ? "" : n.keys.back().name);
       else AppendPointer(path, std::to_string(n.items.size()));
     }
+    return path;
+  }
+
+  // Pointer of the member `name` about to be added to the innermost object.
+  std::string PathTo(const std::string& name) const {
+    std::string path = PathOf(stack_.size() - 1);
     AppendPointer(path, name);
     return path;
   }
@@ -259,6 +293,8 @@ class TreeBuilder {
   LineCounter lines_;
   ParseResult& out_;
   std::vector<Node> stack_;
+  // Per open object, the set of its member names once it has many.
+  std::vector<std::unique_ptr<std::unordered_set<std::string>>> names_;
 };
 
 // First ill-formed UTF-8 sequence (overlong forms, surrogates and code

@@ -2,6 +2,7 @@
 // key, so load errors can point into the file a person wrote.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,13 +37,17 @@ struct Node {
 // "a string", "a number", … for messages.
 const char* KindName(Kind kind);
 
-enum class ProblemKind { Syntax, Encoding, Range, DuplicateKey };
+enum class ProblemKind { Syntax, Encoding, Range, DuplicateKey, Depth };
+
+// Arrays and objects nest at most this deep; a deeper file is refused, so no
+// walk over the tree (its destructor included) can run out of stack.
+inline constexpr std::size_t kMaxDepth = 256;
 
 struct Problem {
   ProblemKind kind = ProblemKind::Syntax;
   int line = 0;
   int column = 0;
-  std::string path;  // JSON pointer, for duplicate keys
+  std::string path;  // JSON pointer, for duplicate keys and nesting too deep
   std::string message;
 };
 

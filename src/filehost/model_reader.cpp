@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <unordered_map>
 
 #include "filehost/json_tree.h"
 
@@ -244,6 +245,12 @@ class Reader {
       Error(LoadError::Value(file_, at.Str(), std::string(what) + " must not be a zero vector", n.line));
       return std::nullopt;
     }
+    // Dividing by an infinite length would quietly give a zero vector.
+    if (!std::isfinite(len)) {
+      Error(LoadError::Value(file_, at.Str(), std::string(what) + " is too long to be measured; write a unit vector",
+                             n.line));
+      return std::nullopt;
+    }
     return Vec3{v->x / len, v->y / len, v->z / len};
   }
 
@@ -462,6 +469,7 @@ class Reader {
 
   void ReadPorts(const Node& arr, const std::string& path, ObjectIndex owner) {
     std::vector<PortData> ports;
+    std::unordered_map<std::string, int> first_lines;  // port name -> its line
     for (std::size_t i = 0; i < arr.items.size(); ++i) {
       const Node& p = arr.items[i];
       const std::string pp = Child(path, i);
@@ -477,12 +485,11 @@ class Reader {
         else
           port.name = nm->text;
       }
-      for (const PortData& earlier : ports)
-        if (earlier.name == port.name)
-          Error(LoadError::Duplicate(file_, pp,
-                                     "duplicate port name \"" + port.name + "\" on \"" + m_.objects[Idx(owner)].id +
-                                         "\" (first given at line " + std::to_string(earlier.line) + ")",
-                                     p.line));
+      if (const auto [earlier, fresh] = first_lines.emplace(port.name, p.line); !fresh)
+        Error(LoadError::Duplicate(file_, pp,
+                                   "duplicate port name \"" + port.name + "\" on \"" + m_.objects[Idx(owner)].id +
+                                       "\" (first given at line " + std::to_string(earlier->second) + ")",
+                                   p.line));
       if (const Node* pos = Required(p, "position", pp, Kind::Array, "a port"))
         if (auto v = Point(*pos, At{pp, "position"}, "the port position")) port.position = *v;
       if (const Node* dir = Required(p, "direction", pp, Kind::Array, "a port"))
@@ -555,12 +562,11 @@ class Reader {
       TappingData tapping;
       if (const Node* k = Field(*t, "at_key_point", tp, Kind::Bool)) tapping.at_key_point = k->boolean;
       if (const Node* ports = Field(*t, "ports", tp, Kind::Array)) {
-        const auto& own = m_.objects[Idx(part)].ports;
         for (std::size_t i = 0; i < ports->items.size(); ++i) {
           const Node& pn = ports->items[i];
           const std::string ip = Child(Child(tp, "ports"), i);
           if (!ExpectKind(pn, Kind::String, "a port name", At{ip, ""}, pn.line)) continue;
-          const std::int32_t at = PortIndex(own, pn.text);
+          const std::int32_t at = PortIndex(part, pn.text);
           if (at < 0)
             Error(LoadError::Reference(file_, ip, "the part has no port \"" + pn.text + "\"", pn.line));
           else
@@ -665,10 +671,22 @@ class Reader {
     }
   }
 
-  static std::int32_t PortIndex(const std::vector<PortData>& ports, std::string_view name) {
-    for (std::size_t i = 0; i < ports.size(); ++i)
-      if (ports[i].name == name) return static_cast<std::int32_t>(i);
-    return -1;
+  // A part with many ports gets an index of their names, so resolving every
+  // connection stays linear.
+  std::int32_t PortIndex(ObjectIndex object, std::string_view name) {
+    constexpr std::size_t kScanUpTo = 16;
+    const std::vector<PortData>& ports = m_.objects[Idx(object)].ports;
+    if (ports.size() <= kScanUpTo) {
+      for (std::size_t i = 0; i < ports.size(); ++i)
+        if (ports[i].name == name) return static_cast<std::int32_t>(i);
+      return -1;
+    }
+    auto [names, fresh] = port_names_.try_emplace(object);
+    if (fresh)
+      for (std::size_t i = 0; i < ports.size(); ++i)
+        names->second.emplace(ports[i].name, static_cast<std::int32_t>(i));
+    const auto found = names->second.find(std::string(name));
+    return found == names->second.end() ? -1 : found->second;
   }
 
   // "OBJECT:PORT" -> object and port index, reporting what is wrong.
@@ -687,7 +705,7 @@ class Reader {
                                  p.line));
       return false;
     }
-    port = PortIndex(m_.objects[Idx(object)].ports, name);
+    port = PortIndex(object, name);
     if (port < 0) {
       Error(LoadError::Reference(file_, p.path, "\"" + p.target + "\" does not exist: \"" + id + "\" has no port \"" + name + "\"",
                                  p.line));
@@ -824,6 +842,7 @@ class Reader {
   LoadErrors& errors_;
   ModelData& m_;
   std::vector<Pending> pending_;
+  std::unordered_map<ObjectIndex, std::unordered_map<std::string, std::int32_t>> port_names_;
 };
 
 }  // namespace
@@ -839,6 +858,7 @@ std::shared_ptr<ModelData> ReadModel(std::string_view text, const std::string& f
     switch (p.kind) {
       case json::ProblemKind::Encoding: e = LoadError::Encoding(file, p.line, p.message); break;
       case json::ProblemKind::Range: e = LoadError::Value(file, "", p.message, p.line); break;
+      case json::ProblemKind::Depth: e = LoadError::Value(file, p.path, p.message, p.line); break;
       case json::ProblemKind::Syntax:
       case json::ProblemKind::DuplicateKey: e = LoadError::Syntax(file, p.line, p.column, p.message); break;
     }

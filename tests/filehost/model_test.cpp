@@ -9,6 +9,7 @@
 
 #include "filehost/design_object.h"
 #include "filehost/model_data.h"
+#include "filehost/model_reader.h"
 #include "filehost/session.h"
 #include "host/design.h"
 #include "host/object_model.h"
@@ -122,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"number_overflow", LoadErrorKind::Value, "out of range", 4, 0, ""},
         BadCase{"newer_format", LoadErrorKind::Value, "format 2", 2, 0, "/format"},
         BadCase{"zero_direction", LoadErrorKind::Value, "zero vector", 4, 0, "/equipment/0/ports/0/direction"},
+        BadCase{"direction_overflow", LoadErrorKind::Value, "too long to be measured", 4, 0,
+                "/equipment/0/ports/0/direction"},
         BadCase{"segments_past_route", LoadErrorKind::Value, "past the route's 1 piece(s)", 7, 0,
                 "/pipelines/0/parts/0/insulation/0/segments"},
         BadCase{"port_taken", LoadErrorKind::Reference, "already connected to \"G-1:1\"", 12, 0,
@@ -148,6 +151,42 @@ TEST(ModelBadInput, RenderedErrorNamesFileLineAndColumn) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].Render().rfind(Fixture("syntax") + "/model.json:3:31: invalid JSON", 0), 0u)
       << errors[0].Render();
+}
+
+TEST(ModelBadInput, DeepNestingNamesFileLineAndPath) {
+  LoadErrors errors;
+  const std::string text = "{\n\"groups\": " + std::string(300'000, '[') + std::string(300'000, ']') + "}";
+  EXPECT_FALSE(filehost::ReadModel(text, "model.json", errors));
+  ASSERT_EQ(errors.size(), 1u) << RenderAll(errors);
+  EXPECT_EQ(errors[0].Render().substr(0, 28), "model.json:2: /groups/0/0/0/");
+  EXPECT_NE(errors[0].message.find("nested more than 256 levels deep"), std::string::npos) << errors[0].Render();
+}
+
+// A part with very many ports: duplicates are still found and connections resolve.
+TEST(ModelLoad, PartWithManyPorts) {
+  constexpr int kPorts = 2'000;
+  std::string text = R"({"equipment": [{"id": "E", "type": "T", "ports": [)";
+  for (int i = 0; i < kPorts; ++i)
+    text += std::string(i ? "," : "") + R"({"name": "p)" + std::to_string(i) +
+            R"(", "position": [0, 0, 0], "direction": [1, 0, 0]})";
+  text += R"(]}, {"id": "F", "type": "T", "ports": [)"
+          R"({"position": [0, 0, 0], "direction": [1, 0, 0], "connected": "E:p1998"},)"
+          R"({"name": "p7", "position": [0, 0, 0], "direction": [1, 0, 0]},)"
+          R"({"name": "p7", "position": [0, 0, 0], "direction": [1, 0, 0]}]}]})";
+  LoadErrors errors;
+  EXPECT_FALSE(filehost::ReadModel(text, "model.json", errors));
+  ASSERT_EQ(errors.size(), 1u) << RenderAll(errors);
+  EXPECT_EQ(errors[0].path, "/equipment/1/ports/2");
+  EXPECT_NE(errors[0].message.find("duplicate port name \"p7\" on \"F\""), std::string::npos) << errors[0].Render();
+
+  text.resize(text.rfind(R"(,{"name": "p7")"));
+  text += "]}]}";
+  errors.clear();
+  const auto model = filehost::ReadModel(text, "model.json", errors);
+  ASSERT_TRUE(model) << RenderAll(errors);
+  const auto& e = model->objects[static_cast<std::size_t>(model->Find("E"))];
+  EXPECT_EQ(e.ports[1998].connected_object, model->Find("F"));
+  EXPECT_EQ(e.ports[1998].connected_port, 0);
 }
 
 TEST(ModelLoad, MissingFileIsAnEmptyModel) {
