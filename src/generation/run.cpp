@@ -10,6 +10,7 @@
 #include "host/design.h"
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
+#include "mapping/classification.h"
 #include "pcf/error_log.h"
 #include "pcf/pcf_output.h"
 
@@ -31,6 +32,8 @@ constexpr const char* kSuccess = "SuccessMessage";
 // Not in the original key set: a PCF or log that could not be written whole.
 constexpr const char* kPcfWriteError = "PCFWriteError";
 constexpr const char* kLogWriteError = "ErrorLogWriteError";
+// A type that has a record writer which this build does not have yet.
+constexpr const char* kWriterNotBuilt = "RecordWriterNotBuilt";
 }  // namespace key
 
 ORNUnicodeString IdentifierOf(ORNBaseUnknown* object) {
@@ -79,6 +82,7 @@ class Run {
   ORNListValORNUnicodeString support_ids_;
   int symbol_misses_ = 0;  // S
   int f_ = 0, h_ = 0;      // problem counters F and H
+  int not_built_ = 0;
 };
 
 HRESULT Run::Execute(ORNUnicodeString& error_key) {
@@ -157,7 +161,7 @@ HRESULT Run::SymbolPass() {
   for (const auto& object : gen_.InputObjects) {
     if (!object) return E_FAIL;
     ORNUnicodeString symbol, end_style;
-    (void)ResolveSymbolName(object.Get(), symbol, end_style);
+    (void)mapping::ResolveSymbolName(object.Get(), symbol, end_style);
     if (symbol.IsEmpty()) {
       ++symbol_misses_;
       error_key_ = key::kSymbolNotFound;
@@ -183,13 +187,14 @@ HRESULT Run::DispatchPass() {
 HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& symbol) {
   int type_code = 0;
   last_type_keyword_ = ORNUnicodeString();
-  SkeyBuffer skey;
+  mapping::SkeyBuffer skey;
   if (component == nullptr) return E_FAIL;
 
   const ORNUnicodeString* option = nullptr;
   if (g_ && j <= end_styles_.Size() && !end_styles_.At1(j).IsEmpty()) option = &end_styles_.At1(j);
 
-  const HRESULT classified = ClassifyComponent(component, symbol, option, type_code, last_type_keyword_, skey);
+  const HRESULT classified =
+      mapping::ClassifyComponent(component, symbol, option, type_code, last_type_keyword_, skey);
   // Built only for a logged problem: it costs a host call per component.
   const auto entry = [&] { return ORNUnicodeString(IdentifierOf(component)).Append(" OR ").Append(symbol); };
   if (FAILED(classified) || type_code == 0 || last_type_keyword_.IsEmpty()) {
@@ -200,30 +205,34 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
     return FAILED(classified) ? classified : S_OK;
   }
 
-  if (!HasRecordWriter(type_code)) {
+  if (mapping::WriterOfType(type_code) == mapping::RecordWriter::None) {
     ++f_;
     ++h_;
     LogProblem(key::kInvalidSymbolName, f_ == 1, entry());
     return S_OK;
   }
-
-  if (type_code == kTypeSupport) {
+  if ((type_code == mapping::kTypeTeeSetOn || type_code == mapping::kTypeTeeStub) && !s2_) return S_OK;
+  if (type_code == mapping::kTypeSupport) {
     ORNUnicodeString id;
     if (FAILED(ORNEnsPLMServices::GetPLMID(component, id))) return E_FAIL;
     if (support_ids_.Locate(id) != 0) return S_OK;
   }
-  if ((type_code == kTypeTeeSetOn || type_code == kTypeTeeStub) && !s2_) return S_OK;
+  if (!HasRecordWriter(type_code)) {
+    ++not_built_;
+    LogProblem(key::kWriterNotBuilt, not_built_ == 1, entry());
+    return S_OK;
+  }
 
   auto& out = pcf::ThePcfOutput();
-  const WriterCall call{component,     mapping_.Get(),      out.OldMethodStream(), &skey, &support_ids_,
-                        &gen_.InputObjects, gen_.SelectionKind, split_points_};
+  const mapping::RecordCall call{component,     mapping_.Get(),      out.OldMethodStream(), &skey, &support_ids_,
+                                 &gen_.InputObjects, gen_.SelectionKind, split_points_};
   const HRESULT written = CallRecordWriter(type_code, call);
   if (SUCCEEDED(written)) return written;
 
-  if (type_code == kTypePipe) {
+  if (type_code == mapping::kTypePipe) {
     ++h_;
     LogProblem(key::kInvalidSymbolName, h_ == 1, "PIPE_BEND\tPBBW\tBEND");
-  } else if (type_code == kTypeWeld) {
+  } else if (type_code == mapping::kTypeWeld) {
     ++h_;
     LogProblem(key::kInvalidSymbolName, h_ == 1, "TEE-SET-ON\tTESO\tTEE-SET-ON");
   }

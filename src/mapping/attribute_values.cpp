@@ -9,6 +9,7 @@
 #include "host/design.h"
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
+#include "mapping/classification.h"
 #include "mapping/line_object.h"
 #include "pcf/error_log.h"
 
@@ -19,8 +20,6 @@ constexpr const char* kSubPartType = "V_SubPartType";
 constexpr const char* kRouteName = "V_Name";
 constexpr const char* kUnset = "<Unset>";
 constexpr const char* kPipelineReference = "PIPELINE-REFERENCE";
-constexpr int kGasketCode = 120;
-constexpr int kNozzleCode = 180;
 
 bool SwitchOn(const char* name) { return ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, name); }
 
@@ -193,8 +192,7 @@ std::string Lower(const ORNUnicodeString& text) {
 
 // The object across a gasket: the first connected object that is neither
 // equipment, nor a nozzle, nor the component itself. Null when none is.
-HRESULT AcrossGasket(ORNBaseUnknown* gasket, ORNBaseUnknown* component, const ClassifyComponentFn& classify,
-                     ORNPtr<ORNBaseUnknown>& across) {
+HRESULT AcrossGasket(ORNBaseUnknown* gasket, ORNBaseUnknown* component, ORNPtr<ORNBaseUnknown>& across) {
   across.Reset();
   auto connectable = Query<ORNIEnsConnectable>(gasket);
   if (!connectable) return S_OK;
@@ -209,9 +207,9 @@ HRESULT AcrossGasket(ORNBaseUnknown* gasket, ORNBaseUnknown* component, const Cl
     ORNPtr<ORNIEnsEquipment> equipment;
     if (SUCCEEDED(ens_object->GetTypeInterface(type_name, ORNIEnsEquipment::IID, equipment.PutVoid())) && equipment)
       continue;
-    const ComponentClass c = classify(other.Get());
+    const ComponentClass c = ClassifyNeighbour(other.Get());
     const bool is_self = Query<ORNBaseUnknown>(other).Get() == Query<ORNBaseUnknown>(component).Get();
-    if (!is_self && c.type_code != kNozzleCode && Lower(c.symbol).find("nozzle") == std::string::npos) {
+    if (!is_self && c.type_code != kTypeNozzle && Lower(c.symbol).find("nozzle") == std::string::npos) {
       across = other;
       return S_OK;
     }
@@ -222,17 +220,16 @@ HRESULT AcrossGasket(ORNBaseUnknown* gasket, ORNBaseUnknown* component, const Cl
 }  // namespace
 
 HRESULT BuildConnectionReference(ORNBaseUnknown* component, ORNBaseUnknown* connected,
-                                 ORNICluISOAttributeMapping* mapping, int mode, const ClassifyComponentFn& classify,
-                                 std::string& reference) {
+                                 ORNICluISOAttributeMapping* mapping, int mode, std::string& reference) {
   if (component == nullptr || connected == nullptr || mapping == nullptr) return E_INVALIDARG;
   ORNPtr<ORNBaseUnknown> r;
   if (mode == 0) r = ORNPtr<ORNBaseUnknown>(component);
   if (mode == 1) r = ORNPtr<ORNBaseUnknown>(connected);
 
-  const ComponentClass c = classify ? classify(connected) : ComponentClass{};
-  if (c.type_code == kGasketCode || Lower(c.symbol).find("gasket") != std::string::npos) {
+  const ComponentClass c = ClassifyNeighbour(connected);
+  if (c.type_code == kTypeGasket || Lower(c.symbol).find("gasket") != std::string::npos) {
     ORNPtr<ORNBaseUnknown> across;
-    if (FAILED(AcrossGasket(connected, component, classify, across))) return E_FAIL;
+    if (FAILED(AcrossGasket(connected, component, across))) return E_FAIL;
     if (across) r = across;
   }
 

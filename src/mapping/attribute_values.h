@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -56,19 +55,10 @@ HRESULT FindAttributeParm(ORNBaseUnknown* object, const ORNUnicodeString& name, 
 // spool whenever there is one.
 HRESULT GetSpoolName(ORNBaseUnknown* object, std::optional<std::string>* name, ORNPtr<ORNBaseUnknown>* spool);
 
-// How the run classifies a component: its type code (0 when unclassified)
-// and its symbol name (empty when unresolved).
-struct ComponentClass {
-  int type_code = 0;
-  ORNUnicodeString symbol;
-};
-using ClassifyComponentFn = std::function<ComponentClass(ORNBaseUnknown* object)>;
-
 // "Spool: <name> Pipe Line: <reference> " of the object on the other side of
 // a connection (mode 1) or of the component itself (mode 0), looking across
-// a connected gasket. Possibly empty.
+// a connected gasket (classified as a neighbour). Possibly empty.
 HRESULT BuildConnectionReference(ORNBaseUnknown* component, ORNBaseUnknown* connected,
-                                 ORNICluISOAttributeMapping* mapping, int mode, const ClassifyComponentFn& classify,
-                                 std::string& reference);
+                                 ORNICluISOAttributeMapping* mapping, int mode, std::string& reference);
 
 }  // namespace mapping

@@ -13,6 +13,8 @@
 #include "filehost/files.h"
 #include "filehost/model.h"
 #include "filehost/session.h"
+#include "filehost/settings.h"
+#include "host/runtime.h"
 #include "generation/run_registry.h"
 #include "host/isogen.h"
 #include "pcf/pcf_output.h"
@@ -163,7 +165,7 @@ TEST_F(RunFixture, ASuccessfulRunWritesHeaderAndMaterials) {
   EXPECT_NE(pcf.find("\nMATERIALS\nITEM-CODE WNF-050 \nITEM-CODE GV-050 \n"), std::string::npos) << pcf;
   // Components whose record writer is not built yet are listed, the run goes on.
   EXPECT_EQ(ReadFile(dir_ / "out.log"),
-            std::string(kLogHead) + "\n[invalid symbol]\nFL-1 OR WeldNeckFlange  \nGV-1 OR GateValve  \n");
+            std::string(kLogHead) + "\n[writer not built]\nFL-1 OR WeldNeckFlange  \nGV-1 OR GateValve  \n");
   ExpectNothingLeftOpen();
 }
 
@@ -195,8 +197,44 @@ TEST_F(RunFixture, ASkippedObjectLeavesItsKeyOnASuccessfulRun) {
   EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
   EXPECT_EQ(key_.Utf8(), "SymbolNotFound");  // not "SuccessMessage"
   EXPECT_EQ(ReadFile(dir_ / "out.log"),
-            std::string(kLogHead) + "\n[symbol not found]\nGV-1  \n\n[invalid symbol]\nFL-1 OR WeldNeckFlange  \n");
+            std::string(kLogHead) + "\n[symbol not found]\nGV-1  \n\n[writer not built]\nFL-1 OR WeldNeckFlange  \n");
   ExpectNothingLeftOpen();
+}
+
+// The type table's writer column tells a type without writer ("invalid
+// symbol") from one whose writer this build lacks; set-ons and stubs with
+// "LA_3DF_PCFGeneStep2" off are left out before either is asked.
+TEST_F(RunFixture, TypesWithoutWriterAndSetOnsByTheStep2Switch) {
+  struct Case {
+    const char* valve_symbol;  // GV-1 becomes this
+    bool step2;
+    const char* log;  // after the header lines
+  };
+  const Case cases[] = {
+      {"CrossSetOn", false, "\n[writer not built]\nFL-1 OR WeldNeckFlange  \n\n[invalid symbol]\nGV-1 OR CrossSetOn  \n"},
+      {"SetOn", false, "\n[writer not built]\nFL-1 OR WeldNeckFlange  \n"},
+      {"Stub", false, "\n[writer not built]\nFL-1 OR WeldNeckFlange  \n"},
+      {"SetOn", true, "\n[writer not built]\nFL-1 OR WeldNeckFlange  \nGV-1 OR SetOn  \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.valve_symbol) + (c.step2 ? " step 2 on" : " step 2 off"));
+    CopyFixture();
+    std::string model = ReadFile(dir_ / "model.json");
+    model.replace(model.find("\"GateValve\""), 11, std::string("\"") + c.valve_symbol + "\"");
+    Write("model.json", model);
+    Write("tables/ISOSymbols.csv",
+          "PipingSymbol,ISOSymbol,ISOComponent,EndStyle\nWeldNeckFlange,FLWN,FLANGE,\n"
+          "CrossSetOn,XSON,CROSS-SET-ON,\nSetOn,TESO,TEE-SET-ON,\nStub,TEST,TEE-STUB,\n");
+    OpenProject();
+    session_->GetSettings().switches[orn::sw::kPCFGeneStep2] = c.step2;
+    ASSERT_EQ(SelectPipeline(), S_OK);
+    EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
+    EXPECT_EQ(key_.Utf8(), "SuccessMessage");  // neither case sets a key
+    EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) + c.log);
+    ExpectNothingLeftOpen();
+    generator_.Reset();
+    session_.reset();
+  }
 }
 
 TEST_F(RunFixture, AFullDeviceFailsTheRunInsteadOfReportingSuccess) {

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -195,18 +194,10 @@ TEST_F(AttributeValues, SpoolNameIsThePartNumberOrTheInstanceName) {
   EXPECT_EQ(*taken, "old");
 }
 
+// The neighbours are classified from the model and the symbol table:
+// GSK-1 and GSK-3 are GASKET (120), NOZ-2 is NOZZLE (180); GSK-2 and NOZ-1
+// have no table row and count by their symbol names alone.
 TEST_F(AttributeValues, ConnectionReferenceLooksAcrossAGasket) {
-  const std::map<std::string, mapping::ComponentClass> classes = {
-      {"PIPE-1", {210, "Pipe"}},   {"PIPE-2", {210, "Pipe"}},        {"FL-1", {30, "Flange"}},
-      {"GSK-1", {120, "Gasket"}},  {"GSK-2", {0, "Spiral GASKET"}},   {"NOZ-1", {0, "Nozzle N1"}},
-      {"LOOSE-1", {30, "Flange"}},
-  };
-  const mapping::ClassifyComponentFn classify = [&](ORNBaseUnknown* object) {
-    ORNUnicodeString id;
-    (void)ORNEnsPLMServices::GetPLMID(object, id);
-    auto it = classes.find(id.Utf8());
-    return it == classes.end() ? mapping::ComponentClass{} : it->second;
-  };
   struct {
     const char* component;
     const char* connected;
@@ -217,7 +208,9 @@ TEST_F(AttributeValues, ConnectionReferenceLooksAcrossAGasket) {
       {"FL-1", "GSK-1", 0, "Spool: SPL-B Pipe Line: LINE-B "},
       {"FL-1", "PIPE-1", 1, "Spool: SPL-A Pipe Line: 100-A "},
       {"FL-1", "PIPE-1", 0, "Spool: SPL-A Pipe Line: 100-A "},
-      {"FL-1", "GSK-2", 1, "Spool: SPL-A Pipe Line: 100-A "},  // a nozzle across: the gasket stays
+      {"FL-1", "GSK-2", 1, "Spool: SPL-A Pipe Line: 100-A "},  // "nozzle" across: the gasket stays
+      {"FL-2", "GSK-3", 1, "Pipe Line: 100-A "},               // a NOZZLE across: the gasket stays
+      {"FL-2", "GSK-3", 0, "Spool: SPL-A Pipe Line: 100-A "},
       {"FL-1", "PIPE-1", 5, ""},                               // no reference object
       {"LOOSE-1", "LOOSE-1", 0, ""},                           // in no spool and no pipeline
   };
@@ -226,14 +219,13 @@ TEST_F(AttributeValues, ConnectionReferenceLooksAcrossAGasket) {
     auto component = Object(c.component);
     auto connected = Object(c.connected);
     std::string text = "stale";
-    EXPECT_EQ(mapping::BuildConnectionReference(component.Get(), connected.Get(), mapping_.Get(), c.mode, classify,
-                                                text),
+    EXPECT_EQ(mapping::BuildConnectionReference(component.Get(), connected.Get(), mapping_.Get(), c.mode, text),
               S_OK);
     EXPECT_EQ(text, c.text);
   }
   std::string text;
   auto pipe = Object("PIPE-1");
-  EXPECT_EQ(mapping::BuildConnectionReference(pipe.Get(), nullptr, mapping_.Get(), 0, classify, text), E_INVALIDARG);
+  EXPECT_EQ(mapping::BuildConnectionReference(pipe.Get(), nullptr, mapping_.Get(), 0, text), E_INVALIDARG);
 }
 
 TEST_F(AttributeValues, LineObjectIsTheFirstGroupOrTheLinkedLine) {
