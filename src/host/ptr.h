@@ -1,6 +1,7 @@
 // ORNPtr<I>: owns one reference of a host object, so nobody calls Release by hand.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "host/unknown.h"
@@ -22,7 +23,9 @@ class ORNPtr {
   }
   ORNPtr(const ORNPtr& o) : ORNPtr(o.p_) {}
   ORNPtr(ORNPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  // Only towards a base interface; any other interface is reached by Query.
   template <class J>
+    requires std::is_convertible_v<J*, I*>
   ORNPtr(const ORNPtr<J>& o) : ORNPtr(static_cast<I*>(o.Get())) {}
   ORNPtr& operator=(ORNPtr o) noexcept {
     std::swap(p_, o.p_);

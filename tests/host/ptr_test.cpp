@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "host/lists.h"
 
 namespace {
@@ -36,6 +38,29 @@ TEST(ORNPtr, AdoptSharesAndReleasesCounts) {
     Probe* raw = moved.Detach();
     EXPECT_EQ(orn::LiveObjectCount(), base + 1);
     auto back = ORNPtr<Probe>::Adopt(raw);
+  }
+  EXPECT_EQ(orn::LiveObjectCount(), base);
+}
+
+// An ORNPtr converts towards a base interface only; between unrelated
+// interfaces, or from a base down, the compiler refuses and Query is the way.
+static_assert(std::is_constructible_v<ORNPtr<ORNBaseUnknown>, const ORNPtr<ORNIStringList>&>);
+static_assert(std::is_convertible_v<ORNPtr<Probe>, ORNPtr<ORNIStringList>>);
+static_assert(!std::is_constructible_v<ORNPtr<IOther>, const ORNPtr<ORNIStringList>&>);
+static_assert(!std::is_constructible_v<ORNPtr<ORNIStringList>, const ORNPtr<IOther>&>);
+static_assert(!std::is_constructible_v<ORNPtr<ORNIStringList>, const ORNPtr<ORNBaseUnknown>&>);
+static_assert(!std::is_constructible_v<ORNPtr<Probe>, const ORNPtr<ORNIStringList>&>);
+
+TEST(ORNPtr, ConvertsTowardsABaseSharingTheCount) {
+  const std::size_t base = orn::LiveObjectCount();
+  {
+    auto probe = MakeObject<Probe>();
+    ORNPtr<ORNIStringList> list = probe;
+    ORNPtr<ORNBaseUnknown> unknown = list;
+    EXPECT_EQ(unknown.Get(), static_cast<ORNBaseUnknown*>(static_cast<ORNIStringList*>(probe.Get())));
+    probe.Reset();
+    list.Reset();
+    EXPECT_EQ(orn::LiveObjectCount(), base + 1);  // `unknown` still holds it
   }
   EXPECT_EQ(orn::LiveObjectCount(), base);
 }
