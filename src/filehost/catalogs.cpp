@@ -7,12 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "filehost/default_catalogs.h"
+#include "filehost/project_file.h"
 #include "filehost/utf8.h"
 
 namespace filehost {
@@ -179,7 +178,12 @@ std::unique_ptr<Catalogs> LoadCatalogs(const std::string& project_dir, LoadError
   CatalogSet project;
   const fs::path dir = fs::path(project_dir) / "catalogs";
   std::error_code ec;
-  if (!fs::exists(dir, ec)) return std::make_unique<Catalogs>();
+  std::string problem;
+  switch (LookUp(dir.string(), problem)) {
+    case Entry::Absent: return std::make_unique<Catalogs>();
+    case Entry::Broken: errors.push_back(LoadError::Io(dir.string(), problem)); return std::make_unique<Catalogs>();
+    case Entry::Present: break;
+  }
   if (!fs::is_directory(dir, ec)) {
     errors.push_back(LoadError::Io(dir.string(), "expected a directory of catalog files"));
     return std::make_unique<Catalogs>();
@@ -190,14 +194,12 @@ std::unique_ptr<Catalogs> LoadCatalogs(const std::string& project_dir, LoadError
   if (ec) errors.push_back(LoadError::Io(dir.string(), "cannot be listed: " + ec.message()));
   std::sort(files.begin(), files.end());  // errors come in a stable order
   for (const fs::path& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-      errors.push_back(LoadError::Io(path.string(), "cannot be read"));
+    const FileText read = ReadProjectFile(path.string(), kCatalogLimitMb);
+    if (!read.Ok()) {
+      errors.push_back(LoadError::Io(path.string(), read.problem));
       continue;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    project[path.stem().string()] = ParseCatalog(content.str(), path.string(), errors);
+    project[path.stem().string()] = ParseCatalog(read.text, path.string(), errors);
   }
   return std::make_unique<Catalogs>(std::move(project));
 }

@@ -42,10 +42,20 @@ std::size_t FirstInvalidUtf8(std::string_view s) {
   return std::string_view::npos;
 }
 
+// Length of the line break at `i`: 2 for CR LF, 1 for LF or a CR alone, else 0.
+std::size_t BreakAt(std::string_view s, std::size_t i) {
+  if (s[i] == '\n') return 1;
+  if (s[i] != '\r') return 0;
+  return i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
+}
+
 int LineAt(std::string_view s, std::size_t offset) {
   int line = 1;
   for (std::size_t i = 0; i < offset && i < s.size(); ++i)
-    if (s[i] == '\n') ++line;
+    if (const std::size_t b = BreakAt(s, i); b > 0) {
+      ++line;
+      i += b - 1;
+    }
   return line;
 }
 
@@ -70,6 +80,7 @@ CsvResult ParseCsv(std::string_view text) {
   std::string cell;
   bool row_has_content = false;  // a line with no characters at all is not a row
   int line = 1;
+  int row_line = 1;
   std::size_t i = 0;
 
   auto end_cell = [&] {
@@ -80,6 +91,7 @@ CsvResult ParseCsv(std::string_view text) {
     if (row_has_content) {
       end_cell();
       result.rows.push_back(std::move(row));
+      result.lines.push_back(row_line);
     }
     row.clear();
     cell.clear();
@@ -106,14 +118,17 @@ CsvResult ParseCsv(std::string_view text) {
           closed = true;
           break;
         }
-        if (q == '\n') ++line;
+        if (const std::size_t b = BreakAt(s, i); b > 0) {
+          ++line;
+          cell.append(s.substr(i, b));
+          i += b;
+          continue;
+        }
         cell += q;
         ++i;
       }
       if (!closed) return Fail(opened_at, "unterminated quoted cell");
-      const bool at_end = i == s.size() || s[i] == ',' || s[i] == '\n' ||
-                          (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ||
-                          (s[i] == '\r' && i + 1 == s.size());
+      const bool at_end = i == s.size() || s[i] == ',' || BreakAt(s, i) > 0;
       if (!at_end) return Fail(line, "unexpected text after the closing quote of a cell");
       continue;
     }
@@ -123,10 +138,10 @@ CsvResult ParseCsv(std::string_view text) {
       ++i;
       continue;
     }
-    if (c == '\n' || (c == '\r' && (i + 1 == s.size() || s[i + 1] == '\n'))) {
+    if (const std::size_t b = BreakAt(s, i); b > 0) {
       end_row();
-      i += c == '\r' && i + 1 < s.size() ? 2 : 1;
-      ++line;
+      i += b;
+      row_line = ++line;
       continue;
     }
     row_has_content = true;

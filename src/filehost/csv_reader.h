@@ -1,5 +1,6 @@
 // RFC 4180 reader for the project's resource tables: quoted fields with
-// embedded commas, quotes and line breaks; UTF-8 with optional BOM; LF or CRLF.
+// embedded commas, quotes and line breaks; UTF-8 with optional BOM; LF, CRLF
+// or CR alone (old spreadsheet exports).
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ struct CsvProblem {
 
 struct CsvResult {
   std::vector<CsvRow> rows;  // meaningful only when `ok`
+  std::vector<int> lines;    // the physical line each row starts on
   bool ok = false;
   CsvProblem problem;
 };

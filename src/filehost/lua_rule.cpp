@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <sstream>
 
 #include <lua.hpp>
 
+#include "filehost/project_file.h"
 #include "host/business_rule.h"
 
 namespace filehost {
@@ -329,15 +329,13 @@ RuleOutcome RunRuleSource(const std::string& source, const std::string& display_
 
 RuleOutcome RunRuleFile(const std::string& path, const std::string& display_name, const RuleInput& input,
                         const RuleAttributeReader& reader, const RuleLimits& limits) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
+  const FileText read = ReadProjectFile(path, kRuleLimitMb);
+  if (!read.Ok()) {
     RuleOutcome outcome;
-    outcome.error = display_name + ": cannot read the rule script";
+    outcome.error = display_name + ": cannot read the rule script: it " + read.problem;
     return outcome;
   }
-  return RunRuleSource(text.str(), display_name, input, reader, limits);
+  return RunRuleSource(read.text, display_name, input, reader, limits);
 }
 
 }  // namespace filehost

@@ -2,12 +2,11 @@
 #include "filehost/model.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "filehost/design_object.h"
 #include "filehost/model_data.h"
 #include "filehost/model_reader.h"
+#include "filehost/project_file.h"
 
 namespace filehost {
 
@@ -58,27 +57,19 @@ const ObjectData* Model::DataOf(ORNBaseUnknown* object) const {
 }
 
 std::unique_ptr<Model> LoadModel(const std::string& project_dir, LoadErrors& errors) {
-  namespace fs = std::filesystem;
-  const fs::path path = fs::path(project_dir) / "model.json";
-  const std::string file = path.string();
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::make_unique<Model>(std::make_shared<ModelData>());
-  if (!fs::is_regular_file(path, ec)) {
-    errors.push_back(LoadError::Io(file, "the design model is not a regular file"));
+  const std::string file = (std::filesystem::path(project_dir) / "model.json").string();
+  std::string problem;
+  switch (LookUp(file, problem)) {
+    case Entry::Absent: return std::make_unique<Model>(std::make_shared<ModelData>());
+    case Entry::Broken: errors.push_back(LoadError::Io(file, problem)); return nullptr;
+    case Entry::Present: break;
+  }
+  const FileText read = ReadProjectFile(file, kModelLimitMb);
+  if (!read.Ok()) {
+    errors.push_back(LoadError::Io(file, read.problem));
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(LoadError::Io(file, "cannot open the design model"));
-    return nullptr;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    errors.push_back(LoadError::Io(file, "cannot read the design model"));
-    return nullptr;
-  }
-  auto data = ReadModel(text.str(), file, errors);
+  auto data = ReadModel(read.text, file, errors);
   if (!data) return nullptr;
   return std::make_unique<Model>(std::move(data));
 }

@@ -6,12 +6,11 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <toml++/toml.h>
 
+#include "filehost/project_file.h"
 #include "filehost/utf8.h"
 #include "host/runtime.h"
 
@@ -28,7 +27,9 @@ constexpr std::array kSwitchNames = {
     orn::sw::kISOGenInstanceAttribute, orn::sw::kISOGENimportDWG,     orn::sw::kPCFRGTPathSettings,
 };
 
-// A runner that needs longer than a week is taken for a typing mistake.
+// A runner that needs longer than a week is taken for a typing mistake, and
+// so is one stopped before it could have started.
+constexpr double kMinRunnerTimeoutSeconds = 0.1;
 constexpr double kMaxRunnerTimeoutSeconds = 7 * 24 * 3600.0;
 
 int LineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
@@ -124,8 +125,21 @@ class Loader {
 
   void Path(const std::string& key, const toml::node& node, std::string& out) {
     std::string text;
-    if (!Text(key, node, text)) return;
+    if (!PathText(key, node, text)) return;
     out = Resolve(text);
+  }
+
+  // A path goes into the runner's input file and command line, where a line
+  // break would start a line of its own.
+  bool PathText(const std::string& key, const toml::node& node, std::string& out) {
+    std::string text;
+    if (!Text(key, node, text)) return false;
+    if (text.find_first_of("\r\n") != std::string::npos) {
+      Value(key, node, "a path must not contain a line break");
+      return false;
+    }
+    out = std::move(text);
+    return true;
   }
 
   std::string Resolve(const std::string& text) const {
@@ -171,8 +185,9 @@ class Loader {
         if (const auto* f = node.as_floating_point()) seconds = f->get();
         if (!seconds) {
           WrongType(key, node, "a number of seconds");
-        } else if (!std::isfinite(*seconds) || *seconds <= 0 || *seconds > kMaxRunnerTimeoutSeconds) {
-          Value(key, node, "the runner timeout must be more than 0 and at most 604800 seconds (one week)");
+        } else if (!std::isfinite(*seconds) || *seconds < kMinRunnerTimeoutSeconds ||
+                   *seconds > kMaxRunnerTimeoutSeconds) {
+          Value(key, node, "the runner timeout must be from 0.1 to 604800 seconds (one week)");
         } else {
           s_.runner_timeout_seconds = *seconds;
         }
@@ -296,7 +311,7 @@ class Loader {
       const std::string role(k.str());
       const std::string key = "rules." + role;
       std::string script;
-      if (!Text(key, node, script)) continue;
+      if (!PathText(key, node, script)) continue;
       if (script.empty()) {
         Value(key, node, "the business rule needs a script path");
         continue;
@@ -396,19 +411,18 @@ std::unique_ptr<Settings> LoadSettings(const std::string& project_dir, LoadError
   if (ec) dir = project_dir;
   const std::string file = (fs::path(project_dir) / kSettingsFileName).string();
 
-  if (!fs::exists(file, ec)) return settings;  // a project without settings runs on the defaults
-  if (fs::is_directory(file, ec)) {
-    errors.push_back(LoadError::Io(file, "is a directory, expected the settings file"));
+  std::string problem;
+  switch (LookUp(file, problem)) {
+    case Entry::Absent: return settings;  // a project without settings runs on the defaults
+    case Entry::Broken: errors.push_back(LoadError::Io(file, problem)); return settings;
+    case Entry::Present: break;
+  }
+  const FileText read = ReadProjectFile(file, kSettingsLimitMb);
+  if (!read.Ok()) {
+    errors.push_back(LoadError::Io(file, read.problem));
     return settings;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream content;
-  if (in.is_open()) content << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
-    errors.push_back(LoadError::Io(file, "cannot be read"));
-    return settings;
-  }
-  const std::string text = content.str();
+  const std::string& text = read.text;
   if (const int line = FirstInvalidUtf8Line(text); line > 0) {
     errors.push_back(LoadError::Encoding(file, line, "invalid UTF-8; project.toml must be UTF-8 text"));
     return settings;

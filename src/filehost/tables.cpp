@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "filehost/csv_reader.h"
+#include "filehost/project_file.h"
 #include "filehost/session.h"
 #include "host/object_model.h"
 #include "host/resource.h"
@@ -46,12 +45,56 @@ std::vector<std::string> Tables::Names() const {
   return names;
 }
 
+namespace {
+
+// What a table may not hold although it is well-formed CSV: each would make
+// lookups find the wrong row or cut a value short without a word.
+void CheckCells(const CsvResult& csv, const std::string& file, LoadErrors& errors) {
+  const std::size_t before = errors.size();
+  for (std::size_t r = 0; r < csv.rows.size(); ++r) {
+    const CsvRow& row = csv.rows[r];
+    const int line = csv.lines[r];
+    bool all_empty = true;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      all_empty = all_empty && row[c].empty();
+      if (row[c].find('\0') != std::string::npos)
+        errors.push_back(LoadError::Value(file, "", "the cell in column " + std::to_string(c + 1) +
+                                                        " holds a NUL character", line));
+    }
+    if (all_empty)
+      errors.push_back(LoadError::Value(file, "", "the row has only empty cells (commas alone); delete it", line));
+  }
+  if (csv.rows.empty() || errors.size() != before) return;
+  std::unordered_map<std::string_view, std::size_t> columns;
+  const CsvRow& header = csv.rows.front();
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    if (header[c].empty()) continue;
+    const auto [first, fresh] = columns.emplace(header[c], c);
+    if (!fresh)
+      errors.push_back(LoadError::Duplicate(file, "", "the header names the column \"" + header[c] +
+                                                          "\" twice (columns " + std::to_string(first->second + 1) +
+                                                          " and " + std::to_string(c + 1) + ")",
+                                            csv.lines.front()));
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Tables> LoadTables(const std::string& project_dir, LoadErrors& errors) {
   namespace fs = std::filesystem;
   auto tables = std::make_unique<Tables>();
   const fs::path dir = fs::path(project_dir) / "tables";
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return tables;
+  std::string problem;
+  switch (LookUp(dir.string(), problem)) {
+    case Entry::Absent: return tables;
+    case Entry::Broken: errors.push_back(LoadError::Io(dir.string(), problem)); return tables;
+    case Entry::Present: break;
+  }
+  if (!fs::is_directory(dir, ec)) {
+    errors.push_back(LoadError::Io(dir.string(), "expected a directory of tables"));
+    return tables;
+  }
 
   std::vector<fs::path> files;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
@@ -63,20 +106,21 @@ std::unique_ptr<Tables> LoadTables(const std::string& project_dir, LoadErrors& e
   std::sort(files.begin(), files.end());  // errors in a stable order
 
   for (const auto& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-      errors.push_back(LoadError::Io(path.string(), "cannot read the table"));
+    const FileText read = ReadProjectFile(path.string(), kTableLimitMb);
+    if (!read.Ok()) {
+      errors.push_back(LoadError::Io(path.string(), read.problem));
       continue;
     }
-    CsvResult csv = ParseCsv(text.str());
+    CsvResult csv = ParseCsv(read.text);
     if (!csv.ok) {
       const bool encoding = csv.problem.message.find("UTF-8") != std::string::npos;
       errors.push_back(encoding ? LoadError::Encoding(path.string(), csv.problem.line, csv.problem.message)
                                 : LoadError::Syntax(path.string(), csv.problem.line, 0, csv.problem.message));
       continue;
     }
+    const std::size_t before = errors.size();
+    CheckCells(csv, path.string(), errors);
+    if (errors.size() != before) continue;
     tables->Put(path.stem().string(), csv.rows, path.string());
   }
   return tables;

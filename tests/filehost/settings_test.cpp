@@ -95,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"nul_text", "isogen.root: a text must not contain a NUL character"},
                     BadCase{"not_a_table", "project.toml:1: isogen: expected a table, found a text"},
                     BadCase{"record_version", "host.record_versions.ISOImportDftStandard: expected an integer"},
-                    BadCase{"directory", "project.toml: is a directory"}),
+                    BadCase{"directory", "project.toml: is a directory"},
+                    BadCase{"timeout_tiny", "project.toml:2: isogen.runner_timeout: the runner timeout must be from 0.1"},
+                    BadCase{"path_newline", "project.toml:3: isogen.project: a path must not contain a line break"},
+                    BadCase{"rule_path_newline",
+                            "project.toml:2: rules.FluComputeAttributeForPCFBRRole: a path must not contain a line break"}),
     [](const testing::TestParamInfo<BadCase>& param_info) { return std::string(param_info.param.dir); });
 
 TEST(Settings, EveryProblemOfAFileIsReported) {

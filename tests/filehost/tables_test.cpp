@@ -4,6 +4,7 @@
 
 #include "filehost/csv_reader.h"
 #include "filehost/session.h"
+#include "scratch_dir.h"
 #include "host/object_model.h"
 #include "host/resource.h"
 
@@ -34,6 +35,9 @@ TEST(CsvReader, SplitsRowsAndCellsAsStored) {
       {"empty lines are not rows", "A\n\n1\r\n\r\n", {{"A"}, {"1"}}},
       {"UTF-8 text", "DN\xE2\x80\x89" "50,\xC3\xA9\n", {{"DN\xE2\x80\x89" "50", "\xC3\xA9"}}},
       {"empty text", "", {}},
+      {"CR alone", "A,B\r1,2\r", {{"A", "B"}, {"1", "2"}}},
+      {"CR alone, no final break", "A\r\r1", {{"A"}, {"1"}}},
+      {"CR alone in a quoted cell", "\"x\ry\"\r1\r", {{"x\ry"}, {"1"}}},
   };
   for (const auto& c : cases) {
     const filehost::CsvResult r = filehost::ParseCsv(c.text);
@@ -61,6 +65,55 @@ TEST(CsvReader, ReportsTheLineOfAProblem) {
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_EQ(r.problem.line, c.line) << c.what;
     EXPECT_NE(r.problem.message.find(c.fragment), std::string::npos) << c.what << ": " << r.problem.message;
+  }
+}
+
+TEST(CsvReader, RowsKnowTheLineTheyStartOn) {
+  struct {
+    const char* what;
+    std::string text;
+    std::vector<int> lines;
+  } const cases[] = {
+      {"LF with empty lines", "A\n\nB\n\"x\ny\"\nC\n", {1, 3, 4, 6}},
+      {"CR alone", "A\r\rB\r\"x\ry\"\rC", {1, 3, 4, 6}},
+      {"CRLF", "A\r\nB\r\n", {1, 2}},
+  };
+  for (const auto& c : cases) {
+    const filehost::CsvResult r = filehost::ParseCsv(c.text);
+    ASSERT_TRUE(r.ok) << c.what << ": " << r.problem.message;
+    EXPECT_EQ(r.lines, c.lines) << c.what;
+  }
+  // A problem after CR-only lines is reported on its own line, not line 1.
+  const filehost::CsvResult bad = filehost::ParseCsv("A\rB\r\"open\r");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.problem.line, 3);
+}
+
+// Well-formed CSV that would still mislead a lookup is refused, so `check` reports it.
+TEST(Tables, MisleadingContentIsALoadError) {
+  struct {
+    const char* what;
+    std::string text;
+    int line;
+    const char* fragment;
+  } const cases[] = {
+      {"NUL in a cell", std::string("Key,Value\nA,x\0y\n", 16), 2, "column 2 holds a NUL character"},
+      {"commas alone", "Key,Value\nA,1\n,\n", 3, "only empty cells (commas alone)"},
+      {"empty quoted cells alone", "Key,Value\n\"\",\"\"\n", 2, "only empty cells"},
+      {"duplicate header column", "Key,Value,Note,Value\nA,1,,2\n", 1,
+       "names the column \"Value\" twice (columns 2 and 4)"},
+      {"CR-only file, error on its line", "Key,Value\rA,1\r,,\r", 3, "only empty cells"},
+  };
+  for (const auto& c : cases) {
+    testing_support::ScratchDir project;
+    const std::string file = project.Write("tables/ISOSymbols.csv", c.text);
+    filehost::LoadErrors errors;
+    auto tables = filehost::LoadTables(project.Dir(), errors);
+    ASSERT_EQ(errors.size(), 1u) << c.what << ": " << (errors.empty() ? "" : errors.back().Render());
+    EXPECT_EQ(errors[0].file, file) << c.what;
+    EXPECT_EQ(errors[0].line, c.line) << c.what << ": " << errors[0].Render();
+    EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << c.what << ": " << errors[0].Render();
+    EXPECT_FALSE(tables->Find("ISOSymbols")) << c.what;
   }
 }
 
