@@ -1,6 +1,7 @@
 // Navigation services of the design model: spools and their kinds, linked
 // parts and line descriptors, occurrences in context, all attributes of an object.
 #include "filehost/design_object.h"
+#include "filehost/design_port.h"
 #include "filehost/session.h"
 #include "host/design.h"
 #include "host/object_model.h"
@@ -16,17 +17,6 @@ bool Injected(std::string_view operation) {
   return s == nullptr || s->GetFaults().ShouldFail(operation);
 }
 
-class NamedParm final : public orn::RefCounted, public ORNICkeParm {
- public:
-  NamedParm(std::string name, std::string value) : name_(std::move(name)), value_(std::move(value)) {}
-  ORN_IMPLEMENT_UNKNOWN(ORNICkeParm)
-  ORNUnicodeString GetValueText() override { return ORNUnicodeString(value_); }
-  ORNUnicodeString GetName() override { return ORNUnicodeString(name_); }
-
- private:
-  std::string name_, value_;
-};
-
 // Describes the pipeline a part is linked to.
 class LineDescriptor final : public orn::RefCounted, public PLMIOmbVirtualObjectDescriptor {
  public:
@@ -40,27 +30,6 @@ class LineDescriptor final : public orn::RefCounted, public PLMIOmbVirtualObject
 
  private:
   ORNPtr<ORNBaseUnknown> line_;
-};
-
-// A port of a design object, with its attributes ("V_EndStyle", …).
-class PortObject final : public orn::RefCounted, public ORNIEnsAttribute {
- public:
-  PortObject(ORNPtr<ORNBaseUnknown> owner, const PortData& port) : owner_(std::move(owner)), port_(port) {}
-  ORN_IMPLEMENT_UNKNOWN(ORNIEnsAttribute)
-  HRESULT GetAttributeParm(const ORNUnicodeString& name, ORNICkeParm** parm) override {
-    if (parm == nullptr) return E_INVALIDARG;
-    *parm = nullptr;
-    for (const auto& [n, v] : port_.attributes)
-      if (n == name.View()) {
-        *parm = MakeObject<NamedParm>(n, v).Detach();
-        return S_OK;
-      }
-    return E_FAIL;
-  }
-
- private:
-  ORNPtr<ORNBaseUnknown> owner_;  // keeps the model data the port lives in
-  const PortData& port_;
 };
 
 // Every object is its own occurrence: the file holds one product tree.
@@ -149,16 +118,14 @@ HRESULT DesignObject::ListConnections(ORNListValORNBaseUnknown_var* own_ports, O
   if (own_ports == nullptr || objects == nullptr || connected_ports == nullptr) return E_INVALIDARG;
   if (Injected("ORNIEnsConnectable::ListConnections")) return E_FAIL;
   ORNListValORNBaseUnknown_var mine, others, theirs;
-  for (const PortData& port : Data().ports) {
+  const auto& ports = Data().ports;
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    const PortData& port = ports[i];
     if (port.connected_object == kNoObject) continue;
-    const ObjectData& other = model_->objects[static_cast<std::size_t>(port.connected_object)];
     ORNPtr<ORNBaseUnknown> other_object = Other(port.connected_object);
-    mine.Append(ORNPtr<ORNBaseUnknown>(MakeObject<PortObject>(Other(index_), port)));
-    const auto at = static_cast<std::size_t>(port.connected_port);
-    if (port.connected_port >= 0 && at < other.ports.size())
-      theirs.Append(ORNPtr<ORNBaseUnknown>(MakeObject<PortObject>(other_object, other.ports[at])));
-    else
-      theirs.Append(ORNPtr<ORNBaseUnknown>());
+    mine.Append(MakePort(*this, static_cast<std::int32_t>(i)));
+    const DesignObject* other = DesignObject::From(other_object.Get());
+    theirs.Append(other != nullptr ? MakePort(*other, port.connected_port) : ORNPtr<ORNBaseUnknown>());
     others.Append(std::move(other_object));
   }
   *own_ports = std::move(mine);
@@ -219,7 +186,7 @@ HRESULT ORNEnsPLMServices::GetAllAttributesOfObject(ORNBaseUnknown* object, ORNL
       for (const std::string& s : seen) shadowed = shadowed || s == name;
       if (shadowed) continue;
       seen.push_back(name);
-      attributes.Append(ORNPtr<ORNBaseUnknown>(MakeObject<filehost::NamedParm>(name, value)));
+      attributes.Append(ORNPtr<ORNBaseUnknown>(filehost::MakeAttributeParm(name, value)));
     }
   };
   add(o.attributes);

@@ -20,6 +20,10 @@ class AttributeParm final : public orn::RefCounted, public ORNICkeParm {
 
 }  // namespace
 
+ORNPtr<ORNICkeParm> MakeAttributeParm(std::string name, std::string value) {
+  return ORNPtr<ORNICkeParm>(MakeObject<AttributeParm>(std::move(name), std::move(value)));
+}
+
 DesignObject::DesignObject(std::shared_ptr<const ModelData> model, ObjectIndex index)
     : model_(std::move(model)), index_(index) {}
 
@@ -78,6 +82,12 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
   else if (iid == ORNIEnsInsulatedPart::IID && !d.insulations.empty()) p = static_cast<ORNIEnsInsulatedPart*>(this);
   else if (iid == ORNIL3dInsulationRoute::IID && d.Has(ObjectKind::Insulation))
     p = static_cast<ORNIL3dInsulationRoute*>(this);
+  // Geometry: parts and equipment list their ports and have a placement; routes give their points.
+  else if (iid == ORNIEnsPorts::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsPorts*>(this);
+  else if (iid == ORNIFluMovable::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIFluMovable*>(this);
+  else if (iid == ORNIL3dRoute::IID && d.route != nullptr) p = static_cast<ORNIL3dRoute*>(this);
+  else if (iid == ORNIDescendants::IID && (d.Has(ObjectKind::Physical) || d.role == Role::Reference))
+    p = static_cast<ORNIDescendants*>(this);
   if (p != nullptr) {
     AddRef();
     *out = p;
@@ -110,7 +120,7 @@ HRESULT DesignObject::GetAttributeParm(const ORNUnicodeString& name, ORNICkeParm
   if (value == nullptr && d.reference != kNoObject)
     value = model_->objects[static_cast<std::size_t>(d.reference)].FindAttribute(name.View());
   if (value == nullptr) return E_FAIL;
-  *parm = MakeObject<AttributeParm>(name.Utf8(), *value).Detach();
+  *parm = MakeAttributeParm(name.Utf8(), *value).Detach();
   return S_OK;
 }
 

@@ -8,8 +8,12 @@
 #include "host/business_rule.h"
 #include "host/design.h"
 #include "host/drafting.h"
+#include "host/geometry.h"
 
 namespace filehost {
+
+// An attribute value as the host hands it out.
+ORNPtr<ORNICkeParm> MakeAttributeParm(std::string name, std::string value);
 
 class DesignObject final : public orn::RefCounted,
                            public ORNIEnsObject,
@@ -30,7 +34,11 @@ class DesignObject final : public orn::RefCounted,
                            public ORNIL3dInsulationRoute,
                            public ORNIPrdObject,
                            public ORNIPLMComponent,
-                           public ORNIPLMRepInstances {
+                           public ORNIPLMRepInstances,
+                           public ORNIEnsPorts,
+                           public ORNIL3dRoute,
+                           public ORNIFluMovable,
+                           public ORNIDescendants {
  public:
   // The host object of `index`: the live one while anyone holds it, else a new one.
   static ORNPtr<ORNBaseUnknown> Get(const std::shared_ptr<const ModelData>& model, ObjectIndex index);
@@ -59,6 +67,7 @@ class DesignObject final : public orn::RefCounted,
   HRESULT GetParentSpool(ORNBaseUnknown** spool) override;
   HRESULT ListLinkedObjects(ORNListValORNBaseUnknown_var* linked) override;
   HRESULT GetLinkedDescriptor(ORNBaseUnknown** descriptor) override;
+  HRESULT GetSpecification(const ORNUnicodeString& resource_name, ORNBaseUnknown** specification) override;
   // ORNIEnsConnectable
   HRESULT ListConnections(ORNListValORNBaseUnknown_var* own_ports, ORNListValORNBaseUnknown_var* objects,
                           ORNListValORNBaseUnknown_var* connected_ports, bool flag) override;
@@ -84,6 +93,15 @@ class DesignObject final : public orn::RefCounted,
   HRESULT ListChildren(ORNListValORNBaseUnknown_var* children) override;
   HRESULT GetParent(ORNBaseUnknown** parent) override;
   HRESULT GetLineObject(ORNBaseUnknown** line) override;
+  // ORNIEnsPorts, ORNIL3dRoute, ORNIFluMovable, ORNIDescendants (defined with the geometry).
+  HRESULT ListPorts(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* ports) override;
+  HRESULT GetNumberOfPoints(int* count) override;
+  HRESULT GetRoutePoint(int index, ORNBaseUnknown** point) override;
+  HRESULT GetPointBendRadius(int index, double* radius) override;
+  HRESULT GetDefaultBendRadius(double* radius) override;
+  HRESULT GetGeomRoute(ORNBaseUnknown** geom_route) override;
+  HRESULT GetAbsPosition(ORNMathAxis* position) override;
+  HRESULT GetAllChildren(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* children) override;
 
  private:
   DesignObject(std::shared_ptr<const ModelData> model, ObjectIndex index);

@@ -46,6 +46,8 @@ struct PortData {
   std::string name;  // unique within its object; "1", "2", … by default
   Vec3 position;     // mm, global
   Vec3 direction;    // unit length, pointing out of the part
+  std::optional<Vec3> alignment;    // unit length; default: the direction
+  std::optional<Vec3> orientation;  // unit length; default: from the part's frame (see PortOrientation)
   ObjectIndex connected_object = kNoObject;
   std::int32_t connected_port = -1;  // 0-based index into that object's ports
   AttributeList attributes;
@@ -70,12 +72,19 @@ struct RouteData {
   std::vector<RouteBranch> branches;
   std::vector<Vec3> split_points;
   bool route_only = false;
+  std::optional<double> bend_radius;             // mm, for bends without a radius of their own
+  std::vector<std::optional<double>> bend_radii;  // mm, one per point when given; empty: none
 };
 
 // Placement of a part: origin and axes in global co-ordinates.
 struct Frame {
   Vec3 origin;
   Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+};
+
+// An axis system of a part's design, in the part's own axes (its frame).
+struct AxisData {
+  Vec3 x{1, 0, 0}, y{0, 1, 0};
 };
 
 struct TappingData {
@@ -110,6 +119,10 @@ struct ObjectData {
   std::int32_t segment_from = 0, segment_to = 0;  // insulation: pieces from..to-1 of the route
   std::vector<Vec3> extremities;           // insulation: its two end points
   std::optional<TappingData> tapping;
+  // Pipelines and parts: the main specification; a part without one has its pipeline's.
+  std::optional<std::string> specification;
+  // Parts and references: the fluid reference axis; a part without one has its reference's.
+  std::optional<AxisData> reference_axis;
   int line = 0;
 
   bool Has(ObjectKind k) const { return (kinds & Bit(k)) != 0; }

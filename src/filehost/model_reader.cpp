@@ -309,12 +309,13 @@ class Reader {
       case Role::Pipeline:
         CheckFields(n, path, what,
                     {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline", "parts",
-                     "comment"});
+                     "specification", "comment"});
         break;
       case Role::Part:
         CheckFields(n, path, what,
                     {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline",
-                     "part_number", "spool", "ports", "route", "frame", "insulation", "tapping", "comment"});
+                     "part_number", "spool", "ports", "route", "frame", "insulation", "tapping", "specification",
+                     "reference_axis", "comment"});
         break;
       case Role::Spool:
         CheckFields(n, path, what,
@@ -335,7 +336,8 @@ class Reader {
         break;
       case Role::Reference:
         CheckFields(n, path, what,
-                    {"id", "type", "name", "late_type", "attributes", "discipline", "part_number", "comment"});
+                    {"id", "type", "name", "late_type", "attributes", "discipline", "part_number", "reference_axis",
+                     "comment"});
         break;
     }
     (void)Field(n, "comment", path, Kind::String);
@@ -396,6 +398,7 @@ class Reader {
     if (const Node* r = n.Find("reference")) ReadReferenceField(*r, Child(path, "reference"), index);
     if (const Node* p = Field(n, "ports", path, Kind::Array)) ReadPorts(*p, Child(path, "ports"), index);
     if (const Node* f = Field(n, "frame", path, Kind::Object)) ReadFrame(*f, Child(path, "frame"), index);
+    ReadGeometryExtras(n, path, role, index);
     if (role == Role::Pipeline) ReadParts(n, path, index);
     if (role == Role::Part) ReadPartExtras(n, path, index);
     if (role == Role::Insulation) ReadInsulationExtras(n, path, index);
@@ -474,7 +477,8 @@ class Reader {
       const Node& p = arr.items[i];
       const std::string pp = Child(path, i);
       if (!ExpectKind(p, Kind::Object, "a port", At{pp, ""}, p.line)) continue;
-      CheckFields(p, pp, "a port", {"name", "position", "direction", "connected", "attributes", "comment"});
+      CheckFields(p, pp, "a port",
+                  {"name", "position", "direction", "alignment", "orientation", "connected", "attributes", "comment"});
       (void)Field(p, "comment", pp, Kind::String);
       PortData port;
       port.line = p.line;
@@ -494,6 +498,7 @@ class Reader {
         if (auto v = Point(*pos, At{pp, "position"}, "the port position")) port.position = *v;
       if (const Node* dir = Required(p, "direction", pp, Kind::Array, "a port"))
         if (auto v = Direction(*dir, At{pp, "direction"}, "the port direction")) port.direction = *v;
+      ReadPortAxes(p, pp, port);
       if (const Node* a = Field(p, "attributes", pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
       if (const Node* c = Field(p, "connected", pp, Kind::String))
         pending_.push_back({Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), c->text,
@@ -538,7 +543,10 @@ class Reader {
   void ReadPartExtras(const Node& n, const std::string& path, ObjectIndex part) {
     if (const Node* s = Field(n, "spool", path, Kind::String))
       pending_.push_back({Pending::What::Spool, part, 0, s->text, Child(path, "spool"), s->line});
-    if (const Node* r = Field(n, "route", path, Kind::Object)) ReadRoute(*r, Child(path, "route"), part);
+    if (const Node* r = Field(n, "route", path, Kind::Object)) {
+      ReadRoute(*r, Child(path, "route"), part);
+      GiveRouteEndPorts(part);
+    }
     if (const Node* ins = Field(n, "insulation", path, Kind::Array)) {
       const std::string base = Child(path, "insulation");
       for (std::size_t i = 0; i < ins->items.size(); ++i) {
@@ -578,7 +586,9 @@ class Reader {
   }
 
   void ReadRoute(const Node& r, const std::string& path, ObjectIndex part) {
-    CheckFields(r, path, "a route", {"points", "end_styles", "supports", "branches", "split_points", "route_only", "comment"});
+    CheckFields(r, path, "a route",
+                {"points", "end_styles", "supports", "branches", "split_points", "route_only", "bend_radius", "bend_radii",
+                 "comment"});
     auto route = std::make_unique<RouteData>();
     if (const Node* pts = Required(r, "points", path, Kind::Array, "a route")) {
       for (std::size_t i = 0; i < pts->items.size(); ++i)
@@ -639,9 +649,110 @@ class Reader {
         if (auto v = Point(sp->items[i], At{path, "split_points", i}, "a split point"))
           route->split_points.push_back(*v);
     if (const Node* ro = Field(r, "route_only", path, Kind::Bool)) route->route_only = ro->boolean;
+    ReadBendRadii(r, path, *route);
     ObjectData& o = m_.objects[Idx(part)];
     o.route = std::move(route);
     o.kinds |= Bit(ObjectKind::Route);
+  }
+
+  // The fields of the component geometry: specification, reference axis.
+  void ReadGeometryExtras(const Node& n, const std::string& path, Role role, ObjectIndex index) {
+    ObjectData& o = m_.objects[Idx(index)];
+    if (role == Role::Pipeline || role == Role::Part)
+      if (const Node* s = Field(n, "specification", path, Kind::String)) o.specification = s->text;
+    if (role == Role::Part || role == Role::Reference)
+      if (const Node* a = Field(n, "reference_axis", path, Kind::Object)) {
+        const std::string ap = Child(path, "reference_axis");
+        CheckFields(*a, ap, "a reference axis", {"x", "y", "comment"});
+        AxisData axis;
+        if (const Node* x = Required(*a, "x", ap, Kind::Array, "a reference axis"))
+          if (auto v = Direction(*x, At{ap, "x"}, "the reference axis's x")) axis.x = *v;
+        if (const Node* y = Required(*a, "y", ap, Kind::Array, "a reference axis"))
+          if (auto v = Direction(*y, At{ap, "y"}, "the reference axis's y")) axis.y = *v;
+        if (!AtRightAngles(axis.x, axis.y))
+          Error(LoadError::Value(file_, ap, "the reference axis's x and y must be at right angles", a->line));
+        else
+          m_.objects[Idx(index)].reference_axis = axis;
+      }
+  }
+
+  static bool AtRightAngles(const Vec3& a, const Vec3& b) { return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z) <= 1e-6; }
+
+  void ReadPortAxes(const Node& p, const std::string& pp, PortData& port) {
+    if (const Node* a = Field(p, "alignment", pp, Kind::Array))
+      port.alignment = Direction(*a, At{pp, "alignment"}, "the port alignment");
+    if (const Node* o = Field(p, "orientation", pp, Kind::Array)) {
+      port.orientation = Direction(*o, At{pp, "orientation"}, "the port orientation");
+      const Vec3& along = port.alignment ? *port.alignment : port.direction;
+      if (port.orientation && !AtRightAngles(*port.orientation, along))
+        Error(LoadError::Value(file_, Child(pp, "orientation"),
+                               "the port orientation must be at right angles to its alignment", o->line));
+    }
+  }
+
+  void ReadBendRadii(const Node& r, const std::string& path, RouteData& route) {
+    if (const Node* b = Field(r, "bend_radius", path, Kind::Number)) {
+      if (b->number < 0)
+        Error(LoadError::Value(file_, Child(path, "bend_radius"), "a bend radius must not be negative", b->line));
+      else
+        route.bend_radius = b->number;
+    }
+    const Node* radii = Field(r, "bend_radii", path, Kind::Array);
+    if (radii == nullptr) return;
+    const std::string rp = Child(path, "bend_radii");
+    if (radii->items.size() != route.points.size()) {
+      Error(LoadError::Value(file_, rp,
+                             "expected one bend radius (or null) per route point: " +
+                                 std::to_string(route.points.size()) + ", found " + std::to_string(radii->items.size()),
+                             radii->line));
+      return;
+    }
+    for (std::size_t i = 0; i < radii->items.size(); ++i) {
+      const Node& v = radii->items[i];
+      if (v.kind == Kind::Null) {
+        route.bend_radii.emplace_back();
+      } else if (v.kind != Kind::Number) {
+        Error(LoadError::Schema(file_, Child(rp, i),
+                                std::string("expected a number or null for a bend radius, found ") + json::KindName(v.kind),
+                                v.line));
+      } else if (v.number < 0) {
+        Error(LoadError::Value(file_, Child(rp, i), "a bend radius must not be negative", v.line));
+      } else {
+        route.bend_radii.emplace_back(v.number);
+      }
+    }
+  }
+
+  // A routed part written without ports gets the two its route ends in,
+  // pointing out along the end segments, so it can be connected as "PART:1"
+  // and "PART:2".
+  void GiveRouteEndPorts(ObjectIndex part) {
+    ObjectData& o = m_.objects[Idx(part)];
+    if (!o.ports.empty() || !o.route || o.route->points.size() < 2) return;
+    const auto& pts = o.route->points;
+    auto outward = [&](std::size_t end, std::size_t step_from) -> std::optional<Vec3> {
+      for (std::size_t k = step_from; k < pts.size(); ++k) {
+        const Vec3& inner = end == 0 ? pts[k] : pts[pts.size() - 1 - k];
+        const Vec3& tip = end == 0 ? pts.front() : pts.back();
+        const Vec3 d{tip.x - inner.x, tip.y - inner.y, tip.z - inner.z};
+        const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (len > 1e-9) return Vec3{d.x / len, d.y / len, d.z / len};
+      }
+      return std::nullopt;
+    };
+    const auto first = outward(0, 1), last = outward(1, 1);
+    if (!first || !last) return;
+    PortData a, b;
+    a.name = "1";
+    a.position = pts.front();
+    a.direction = *first;
+    a.line = o.line;
+    b.name = "2";
+    b.position = pts.back();
+    b.direction = *last;
+    b.line = o.line;
+    o.ports.push_back(std::move(a));
+    o.ports.push_back(std::move(b));
   }
 
   void ReadInsulationExtras(const Node& n, const std::string& path, ObjectIndex ins) {

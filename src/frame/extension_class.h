@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
 
 #include "host/object_model.h"
 
@@ -31,7 +32,13 @@ class ExtensionClass {
     return meta.load(std::memory_order_relaxed);
   }
 
-  static ORNBaseUnknown* Construct() { return static_cast<Iface*>(new Impl()); }
+  // A class that takes the extended object is given it; the others do not need it.
+  static ORNBaseUnknown* Construct(ORNBaseUnknown* extended) {
+    if constexpr (std::is_constructible_v<Impl, ORNBaseUnknown*>)
+      return static_cast<Iface*>(new Impl(extended));
+    else
+      return static_cast<Iface*>(new Impl());
+  }
 
   static bool IsAKindOf(const ORNMetaClass* meta, const char* class_name, const char* late_type) {
     return MetaObject(class_name, late_type)->IsAKindOf(meta);

@@ -120,6 +120,15 @@ class ORNIEnsPhysical : public ORNBaseUnknown {
   virtual HRESULT ListLinkedObjects(ORNListValORNBaseUnknown_var* linked) = 0;
   // A descriptor of the line the part is linked to; S_OK with null when none.
   virtual HRESULT GetLinkedDescriptor(ORNBaseUnknown** descriptor) = 0;
+  // The part's specification for a resource name (such as the one of role
+  // "MainSpecification"); E_FAIL when the part has none. Read its name with
+  // ORNEnsPRMSpecification::GetSpecName.
+  virtual HRESULT GetSpecification(const ORNUnicodeString& resource_name, ORNBaseUnknown** specification) = 0;
+};
+
+class ORNEnsPRMSpecification {
+ public:
+  static HRESULT GetSpecName(ORNBaseUnknown* specification, ORNUnicodeString& name);
 };
 
 // A descriptor of an occurrence that need not be loaded; ORNPLMOccurrenceWrapper opens it.

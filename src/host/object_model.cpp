@@ -85,13 +85,15 @@ const ORNMetaClass* ORNInterfaceMeta(const ORNIID& iid) {
   return internal::fct_RetrieveMetaObject(name.c_str(), ORN_KIND_INTERFACE, nullptr, "", "", 0);
 }
 
-HRESULT ToCreateBOA(ORNBaseUnknown* /*extended*/, ORNBaseUnknown* /*outer*/, const ORNMetaClass* class_meta,
-                    const ORNIID& iid, ORNBOAConstructor ctor, ORNBaseUnknown** out) {
-  if (out == nullptr || ctor == nullptr || class_meta == nullptr) return E_INVALIDARG;
+namespace {
+
+template <class Make>
+HRESULT CreateInstance(const ORNMetaClass* class_meta, const ORNIID& iid, Make make, ORNBaseUnknown** out) {
+  if (out == nullptr || class_meta == nullptr) return E_INVALIDARG;
   *out = nullptr;
   ORNBaseUnknown* raw = nullptr;
   try {
-    raw = ctor();
+    raw = make();
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (...) {
@@ -104,6 +106,20 @@ HRESULT ToCreateBOA(ORNBaseUnknown* /*extended*/, ORNBaseUnknown* /*outer*/, con
   if (FAILED(hr) || iface == nullptr) return FAILED(hr) ? hr : E_NOINTERFACE;
   *out = static_cast<ORNBaseUnknown*>(iface);
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT ToCreateBOA(ORNBaseUnknown* /*extended*/, ORNBaseUnknown* /*outer*/, const ORNMetaClass* class_meta,
+                    const ORNIID& iid, ORNBOAConstructor ctor, ORNBaseUnknown** out) {
+  if (ctor == nullptr) return E_INVALIDARG;
+  return CreateInstance(class_meta, iid, ctor, out);
+}
+
+HRESULT ToCreateBOA(ORNBaseUnknown* extended, ORNBaseUnknown* /*outer*/, const ORNMetaClass* class_meta,
+                    const ORNIID& iid, ORNBOAExtensionConstructor ctor, ORNBaseUnknown** out) {
+  if (ctor == nullptr) return E_INVALIDARG;
+  return CreateInstance(class_meta, iid, [&] { return ctor(extended); }, out);
 }
 
 ORNOMModule::ORNOMModule(const char* name, const ORNOMEntry* first, const ORNOMEntry* last)

@@ -46,6 +46,8 @@ class ORNMetaClass {
 using ORNBOAFactory = HRESULT (*)(ORNBaseUnknown* extended, ORNBaseUnknown* outer, ORNBaseUnknown** out);
 // Makes a new instance holding one reference.
 using ORNBOAConstructor = ORNBaseUnknown* (*)();
+// Makes a new instance that extends `extended` (may be null), holding one reference.
+using ORNBOAExtensionConstructor = ORNBaseUnknown* (*)(ORNBaseUnknown* extended);
 
 // Guard for the one-time creation of meta objects.
 std::mutex& om_guard();
@@ -63,6 +65,9 @@ const ORNMetaClass* ORNInterfaceMeta(const ORNIID& iid);
 // Creates an instance through `ctor` and hands out its `iid` interface.
 HRESULT ToCreateBOA(ORNBaseUnknown* extended, ORNBaseUnknown* outer, const ORNMetaClass* class_meta,
                     const ORNIID& iid, ORNBOAConstructor ctor, ORNBaseUnknown** out);
+// The same for an instance that is given the object it extends.
+HRESULT ToCreateBOA(ORNBaseUnknown* extended, ORNBaseUnknown* outer, const ORNMetaClass* class_meta,
+                    const ORNIID& iid, ORNBOAExtensionConstructor ctor, ORNBaseUnknown** out);
 
 class ORNOMModule;
 // One entry of a module's dictionary table: registers one class.

@@ -128,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"segments_past_route", LoadErrorKind::Value, "past the route's 1 piece(s)", 7, 0,
                 "/pipelines/0/parts/0/insulation/0/segments"},
         BadCase{"port_taken", LoadErrorKind::Reference, "already connected to \"G-1:1\"", 12, 0,
-                "/pipelines/0/parts/1/ports/0/connected"}),
+                "/pipelines/0/parts/1/ports/0/connected"},
+        BadCase{"bend_radii_count", LoadErrorKind::Value, "one bend radius (or null) per route point: 3, found 2", 4,
+                0, "/pipelines/0/parts/0/route/bend_radii"},
+        BadCase{"orientation_not_square", LoadErrorKind::Value, "at right angles to its alignment", 4, 0,
+                "/equipment/0/ports/0/orientation"}),
     [](const testing::TestParamInfo<BadCase>& param) { return std::string(param.param.fixture); });
 
 TEST(ModelBadInput, EveryProblemIsReported) {
