@@ -9,9 +9,6 @@ cmake --build --preset release -j "$(nproc)"
 pcfgen=./build/release/src/cli/pcfgen
 project=examples/demo-plant
 "$pcfgen" check "$project"
-"$pcfgen" generate "$project" --run-isogen --import
-latest=$(ls -td "$project"/drawings/*/ 2>/dev/null | head -n 1)
-if [[ -n "$latest" ]]; then
-  echo "drawing document: ${latest}drawing.json"
-  for svg in "$latest"*.svg; do echo "open in a browser: $(realpath "$svg")"; done
-fi
+# Prints the PCF, the error log, the drawing document and its sheet previews
+# (SVG, to open in a browser).
+"$pcfgen" generate "$(realpath "$project")" --run-isogen --import

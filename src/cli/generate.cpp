@@ -2,11 +2,15 @@
 // then GenerateIsometrics (naming, paths, PCF, and on request the runner and
 // the drawing import).
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/host_setup.h"
@@ -31,6 +35,44 @@ std::vector<fs::path> PcfFilesWrittenSince(const fs::path& inputs, fs::file_time
   std::vector<fs::path> out;
   for (auto& f : found) out.push_back(std::move(f.second));
   return out;
+}
+
+// The document folders of the drawings directory.
+std::set<fs::path> DocumentFolders(const fs::path& drawings) {
+  std::set<fs::path> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(drawings, ec))
+    if (entry.is_directory(ec) && fs::exists(entry.path() / filehost::kDrawingManifestName, ec))
+      out.insert(entry.path());
+  return out;
+}
+
+// Each drawing document the run made, once, with its sheet previews in sheet order.
+void PrintNewDocuments(const fs::path& drawings, const std::set<fs::path>& before) {
+  std::error_code ec;
+  for (const fs::path& folder : DocumentFolders(drawings)) {
+    if (before.count(folder) != 0) continue;
+    std::cout << "drawing document: " << (folder / filehost::kDrawingManifestName).string() << '\n';
+    for (std::size_t sheet = 1; fs::exists(folder / filehost::SheetPreviewName(sheet), ec); ++sheet)
+      std::cout << "  sheet preview: " << (folder / filehost::SheetPreviewName(sheet)).string() << '\n';
+  }
+}
+
+// What failed when GenerateIsometrics gives no key: the steps that fail
+// without one refuse their input or cannot open a file.
+std::string KeylessFailure(const GenerateOptions& options, bool pcf_written, const std::string& log) {
+  if (!pcf_written) return "no PCF was written; the error log " + log + " could not be opened";
+  if (options.run_isogen) {
+    const char* temp = ORNGetEnv("ORNTemp");
+    if (temp == nullptr) return "the ISOGEN runner was not started: ORNTemp is not set (project.toml [environment])";
+    std::error_code ec;
+    if (std::string_view(temp).find_first_of("\r\n") != std::string_view::npos)
+      return "the ISOGEN runner was not started: ORNTemp holds a line break";
+    if (!fs::is_directory(temp, ec) || ::access(temp, W_OK) != 0)
+      return std::string("the ISOGEN runner was not started: ORNTemp (") + temp + ") is not a writable directory";
+  }
+  if (options.import_drawings) return "the drawing import refused the generator's input";
+  return "the run stopped without saying why; see the error log " + log;
 }
 
 }  // namespace
@@ -68,6 +110,7 @@ int RunGenerate(const GenerateOptions& options) {
     const fs::path inputs = fs::path(ORNL3dISOGenSettingData::GetISOGenRootPath().Utf8()) /
                             fs::path(ORNL3dISOGenSettingData::GetISOGenProjectPath().Utf8()).filename() / "INPUTS";
     const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(1);
+    const std::set<fs::path> documents_before = DocumentFolders(filehost::DrawingsDirectory());
 
     bool run_isogen = options.run_isogen, import_drawings = options.import_drawings;
     bool split_points = options.split_points, save_as_reference = false;
@@ -80,17 +123,8 @@ int RunGenerate(const GenerateOptions& options) {
     const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
     std::cout << "PCF: " << (written.empty() ? std::string("(none written)") : written.back().string()) << '\n';
     std::cout << "error log: " << log << '\n';
-    // GenerateIsometrics hands out a key only when it fails.
-    std::cout << "error key: " << (error_key.IsEmpty() ? std::string("none, the run succeeded") : DescribeErrorKey(error_key))
-              << '\n';
     if (options.import_drawings) {
-      std::error_code ec;
-      for (const auto& entry : fs::directory_iterator(filehost::DrawingsDirectory(), ec)) {
-        if (!entry.is_directory() || entry.last_write_time(ec) < started) continue;
-        std::cout << "drawing document: " << (entry.path() / filehost::kDrawingManifestName).string() << '\n';
-        for (const auto& file : fs::directory_iterator(entry.path(), ec))
-          if (file.path().extension() == ".svg") std::cout << "  sheet preview: " << file.path().string() << '\n';
-      }
+      PrintNewDocuments(filehost::DrawingsDirectory(), documents_before);
       if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
     }
     if (!options.out.empty()) {
@@ -101,11 +135,10 @@ int RunGenerate(const GenerateOptions& options) {
         if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
       }
     }
-    if (FAILED(hr)) {
-      std::cerr << "generation failed (" << ResultName(hr) << "); see the error log\n";
-    } else {
-      exit_code = kExitOk;
-    }
+    // GenerateIsometrics hands out a key only when it fails.
+    PrintOutcome("generation", hr, error_key,
+                 FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string());
+    if (SUCCEEDED(hr)) exit_code = kExitOk;
   }
   return exit_code;
 }

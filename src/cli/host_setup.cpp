@@ -3,17 +3,22 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "filehost/model.h"
 #include "filehost/model_data.h"
+#include "filehost/settings.h"
 #include "host/object_model.h"
 #include "host/runtime.h"
 
 namespace pcfgen::cli {
 namespace {
+
+// The key of a runner stopped at the timeout; its text names the seconds.
+constexpr const char* kKeyRunnerTimeout = "ISOGENTimeout";
 
 // The module next to the build's or the installation's executable.
 std::string DefaultModulePath() {
@@ -21,8 +26,7 @@ std::string DefaultModulePath() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (const auto* rel : {"../frame/libpcfgen_module.so", "../lib/pcfgen/libpcfgen_module.so",
-                            "libpcfgen_module.so"}) {
+    for (const auto* rel : {"../frame/libpcfgen_module.so", PCFGEN_INSTALLED_MODULE, "libpcfgen_module.so"}) {
       const auto candidate = exe.parent_path() / rel;
       if (std::filesystem::exists(candidate, ec)) return candidate.lexically_normal().string();
     }
@@ -101,8 +105,27 @@ ORNPtr<ORNIL3dISOGenCreate> GetGenerator(filehost::Session& session) {
 }
 
 std::string DescribeErrorKey(const ORNUnicodeString& key) {
-  const ORNUnicodeString text = ORNMsgCatalog::BuildMessage(ORN_CATALOG_CLU, key.Utf8(), nullptr, 0, ORNUnicodeString());
+  // The host stops the runner, so the host fills in after how long.
+  std::vector<ORNUnicodeString> params;
+  if (key.Utf8() == kKeyRunnerTimeout) {
+    filehost::Session* session = filehost::Session::Current();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", session ? session->GetSettings().runner_timeout_seconds : 0.0);
+    params.emplace_back(seconds);
+  }
+  const ORNUnicodeString text = ORNMsgCatalog::BuildMessage(ORN_CATALOG_CLU, key.Utf8(), params.data(),
+                                                            static_cast<int>(params.size()), ORNUnicodeString());
   return key.Utf8() + (text.IsEmpty() ? std::string() : ": " + text.Utf8());
+}
+
+void PrintOutcome(const std::string& run, HRESULT hr, const ORNUnicodeString& key, const std::string& what_failed) {
+  if (SUCCEEDED(hr)) {
+    std::cout << (key.IsEmpty() ? std::string("the run succeeded") : "error key: " + DescribeErrorKey(key)) << '\n';
+  } else if (!key.IsEmpty()) {
+    std::cerr << run << " failed: " << DescribeErrorKey(key) << '\n';
+  } else {
+    std::cerr << run << " failed (" << ResultName(hr) << "): " << what_failed << '\n';
+  }
 }
 
 }  // namespace pcfgen::cli

@@ -36,13 +36,10 @@ int RunPcf(const PcfOptions& options) {
     ORNUnicodeString error_key;
     bool split_points = false;
     const HRESULT hr = generator->GeneratePCF(options.output, log, error_key, &split_points);
-    std::cout << "error key: " << DescribeErrorKey(error_key) << '\n';
     std::cout << "PCF: " << options.output << '\n' << "error log: " << log << '\n';
-    if (FAILED(hr)) {
-      std::cerr << "the PCF run failed (" << ResultName(hr) << "); see the error log\n";
-    } else {
-      exit_code = kExitOk;
-    }
+    // Only an error log that cannot be opened ends the run without a key.
+    PrintOutcome("the PCF run", hr, error_key, "the error log " + log + " could not be opened");
+    if (SUCCEEDED(hr)) exit_code = kExitOk;
   }
   return exit_code;
 }

@@ -1,5 +1,6 @@
 // ORNStartProcess on POSIX: posix_spawn with an argument vector (no shell, so
 // no argument is ever re-read as a command), bounded by the runner timeout.
+// Bare program names are found beside the running program or on PATH.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -27,9 +29,11 @@ using filehost::runtime::Injected;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The child sees the environment the module sees: the process environment
 // with the project's overrides applied.
-std::vector<std::string> ChildEnvironment(const Settings* s) {
+std::map<std::string, std::string> ModuleEnvironment(const Settings* s) {
   std::map<std::string, std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     const char* eq = std::strchr(*e, '=');
@@ -40,10 +44,38 @@ std::vector<std::string> ChildEnvironment(const Settings* s) {
     for (const auto& name : s->environment_unset) env.erase(name);
     for (const auto& [name, value] : s->environment) env[name] = value;
   }
-  std::vector<std::string> out;
-  out.reserve(env.size());
-  for (const auto& [name, value] : env) out.push_back(name + "=" + value);
-  return out;
+  return env;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec) && access(path.c_str(), X_OK) == 0;
+}
+
+// The directory of the running program; empty when the system does not say.
+fs::path ProgramDirectory() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path();
+}
+
+// A bare program name, as a copied project names the runner: the program
+// installed with the running one first, then PATH. An empty PATH entry would
+// mean the current directory, which is whatever the user happens to be in,
+// so it is not searched.
+std::string FindProgram(const std::string& name, const std::map<std::string, std::string>& env) {
+  if (const fs::path dir = ProgramDirectory(); !dir.empty() && IsExecutableFile((dir / name).string()))
+    return (dir / name).string();
+  const auto path = env.find("PATH");
+  if (path == env.end()) return {};
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t to = path->second.find(':', from);
+    const std::string dir = path->second.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (!dir.empty() && IsExecutableFile((fs::path(dir) / name).string())) return (fs::path(dir) / name).string();
+    if (to == std::string::npos) return {};
+    from = to + 1;
+  }
 }
 
 int ExitStatus(int status) {
@@ -87,7 +119,19 @@ HRESULT ORNStartProcess(const char* executable, const char* const* argv, int wai
 
     const Settings* s = CurrentSettings();
     const double timeout_seconds = s ? s->runner_timeout_seconds : Settings().runner_timeout_seconds;
-    std::vector<std::string> env_texts = ChildEnvironment(s);
+    const std::map<std::string, std::string> env = ModuleEnvironment(s);
+    std::string program = executable;
+    if (program.find('/') == std::string::npos) {
+      program = FindProgram(executable, env);
+      if (program.empty()) {
+        std::fprintf(stderr, "pcfgen: cannot start %s: not found in %s nor on PATH\n", executable,
+                     ProgramDirectory().c_str());
+        return E_FAIL;
+      }
+    }
+    std::vector<std::string> env_texts;
+    env_texts.reserve(env.size());
+    for (const auto& [name, value] : env) env_texts.push_back(name + "=" + value);
     std::vector<char*> envp;
     envp.reserve(env_texts.size() + 1);
     for (auto& e : env_texts) envp.push_back(e.data());
@@ -95,9 +139,10 @@ HRESULT ORNStartProcess(const char* executable, const char* const* argv, int wai
 
     pid_t pid = 0;
     // posix_spawn takes `char* const*` for historical reasons; it does not write through it.
-    const int rc = posix_spawn(&pid, executable, nullptr, nullptr, const_cast<char* const*>(argv), envp.data());
+    const int rc =
+        posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), envp.data());
     if (rc != 0) {
-      std::fprintf(stderr, "pcfgen: cannot start %s: %s\n", executable, std::strerror(rc));
+      std::fprintf(stderr, "pcfgen: cannot start %s: %s\n", program.c_str(), std::strerror(rc));
       return E_FAIL;
     }
     if (process_id != nullptr) *process_id = static_cast<int>(pid);
@@ -109,9 +154,9 @@ HRESULT ORNStartProcess(const char* executable, const char* const* argv, int wai
     if (!WaitUntil(pid, deadline, status)) {
       kill(pid, SIGKILL);
       Reap(pid);
-      std::fprintf(stderr, "pcfgen: %s did not end within %g seconds and was stopped\n", executable,
+      std::fprintf(stderr, "pcfgen: %s did not end within %g seconds and was stopped\n", program.c_str(),
                    timeout_seconds);
-      return E_FAIL;
+      return ORN_E_TIMEOUT;
     }
     if (status == -1) return E_FAIL;
     if (exit_code != nullptr) *exit_code = ExitStatus(status);

@@ -178,7 +178,11 @@ class Loader {
       } else if (name == "error_log") {
         Path(key, node, s_.isogen_error_log);
       } else if (name == "runner") {
-        Path(key, node, s_.isogen_runner);
+        // A bare name stays a name: the process start looks it up, so a copied
+        // project keeps finding the runner installed with pcfgen.
+        std::string text;
+        if (PathText(key, node, text))
+          s_.isogen_runner = text.find('/') == std::string::npos ? text : Resolve(text);
       } else if (name == "runner_timeout") {
         std::optional<double> seconds;
         if (const auto* i = node.as_integer()) seconds = static_cast<double>(i->get());

@@ -108,6 +108,9 @@ HRESULT ORNL3dISOGenCreate::GenerateIsometrics(bool* run_isogen, bool* import_dr
 
   HRESULT hr = GeneratePCF(paths.pcf, paths.error_log, local_key, split_points);
   if (FAILED(hr)) return fail();
+  // The PCF's own key ("SuccessMessage" at best) must not be handed out for
+  // a later step that fails without a key of its own.
+  local_key = ORNUnicodeString();
 
   ORNListValORNUnicodeString drawings;
   if (run_isogen != nullptr && *run_isogen) {

@@ -18,6 +18,8 @@ inline constexpr HRESULT E_UNEXPECTED = orn_detail::Code(0x8000FFFFu);
 inline constexpr HRESULT E_OUTOFMEMORY = orn_detail::Code(0x8007000Eu);
 inline constexpr HRESULT E_NOINTERFACE = orn_detail::Code(0x80004002u);
 inline constexpr HRESULT ORN_E_CANNOT_OPEN_FILE = orn_detail::Code(0x800401EAu);
+// A started process outlived the time it was given and was stopped.
+inline constexpr HRESULT ORN_E_TIMEOUT = orn_detail::Code(0x800705B4u);
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }

@@ -105,9 +105,11 @@ const char* ORNGetEnv(const char* name);
 
 // Starts `executable` with `argv` (null-ended, argv[0] included) without a
 // shell and waits for its end (`wait` 1; nothing else is offered). Returns 0
-// when the process ran, also with a nonzero exit status; a failure when it
-// could not be started or outlived the configured runner timeout. The out
-// values (either may be null) get the exit status and the process id.
+// when the process ran, also with a nonzero exit status; ORN_E_TIMEOUT when it
+// outlived the configured runner timeout and was stopped; another failure when
+// it could not be started. An `executable` without a "/" is looked up next to
+// the running program, then on the PATH the module sees. The out values
+// (either may be null) get the exit status and the process id.
 HRESULT ORNStartProcess(const char* executable, const char* const* argv, int wait, int* exit_code,
                         int* process_id);
 

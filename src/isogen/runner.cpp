@@ -1,6 +1,7 @@
 // RunISOGen: the runner input file, the runner process and the drawing list.
 #include "isogen/runner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <new>
@@ -45,6 +46,14 @@ ORNUnicodeString RegressionRunner(const ORNUnicodeString& runner) {
   return runner;
 }
 
+// True when no log is left at `path`; a log that cannot be removed (a
+// directory in its place, no permission) is refused rather than read again.
+bool RemoveEarlierLog(const std::string& path) {
+  if (std::remove(path.c_str()) == 0) return true;
+  const int error = errno;
+  return error == ENOENT;
+}
+
 bool WriteInputFile(const std::string& path, const std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -58,12 +67,14 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
             const ORNUnicodeString& project, const ORNUnicodeString& style,
             const ORNUnicodeString& style_dir_override, const ORNUnicodeString& runner_override,
             ORNUnicodeString& error_key, ORNListValORNUnicodeString& drawings) {
+  // Emptied before any refusal: a caller that passes on the key of an
+  // earlier step must not show that step's key for this failure.
+  drawings.RemoveAll();
+  error_key = ORNUnicodeString();
   if (base_name.IsEmpty() || pcf_path.IsEmpty() || root_path.IsEmpty() || project.IsEmpty() || style.IsEmpty())
     return E_INVALIDARG;
   RunnerInput input{ORNConvertTo8Bit(root_path), ORNConvertTo8Bit(project), ORNConvertTo8Bit(style), {}, {}};
   if (!IsSingleLine(input.root) || !IsSingleLine(input.project) || !IsSingleLine(input.style)) return E_INVALIDARG;
-  drawings.RemoveAll();
-  error_key = ORNUnicodeString();
   ORNUnicodeString key;
 
   const char* temp = ORNGetEnv(kTempVariable);
@@ -95,12 +106,21 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
     const std::string run_arg = "/run=" + input_path8;
     const std::string pcf8 = ORNConvertTo8Bit(pcf_path);
     const char* const argv[] = {runner8.c_str(), run_arg.c_str(), pcf8.c_str(), nullptr};
-    int exit_code = 1;
-    int process_id = 1;
-    const bool ran = SUCCEEDED(ORNStartProcess(runner8.c_str(), argv, 1, &exit_code, &process_id));
-    if (!ran) key = kKeyNotStarted;
-
     const char* rgt_in = ORNGetEnv(kRegressionIn);
+    const std::string log8 = ORNConvertTo8Bit(log_path);
+    bool ran = false;
+    // Only the regression variable asks for the log of an earlier run; any
+    // other log left in ORNTemp would count as this run's drawings.
+    if (rgt_in == nullptr && !RemoveEarlierLog(log8)) {
+      key = kKeyLogUnreadable;
+    } else {
+      int exit_code = 1;
+      int process_id = 1;
+      const HRESULT started = ORNStartProcess(runner8.c_str(), argv, 1, &exit_code, &process_id);
+      ran = SUCCEEDED(started);
+      if (!ran) key = started == ORN_E_TIMEOUT ? kKeyTimeout : kKeyNotStarted;
+    }
+
     if (ran || rgt_in != nullptr) {
       const ORNUnicodeString style_dir =
           style_dir_override.IsEmpty() ? ORNL3dISOGenSettingData::GetISOGenStylePath() : style_dir_override;
@@ -110,7 +130,7 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
       LogScan scan{dxf.GetAsString(),
                    ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kISOGENimportDWG)};
 
-      std::ifstream log(ORNConvertTo8Bit(log_path), std::ios::binary);
+      std::ifstream log(log8, std::ios::binary);
       if (!log.is_open()) {
         std::fputs("error in reading file \n", stdout);
         key = kKeyLogUnreadable;

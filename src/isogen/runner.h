@@ -19,6 +19,7 @@ inline constexpr const char* kStatusFileName = "IRun.sta";
 // Error keys of the run (catalog "ORNCluUIErrorMsg").
 inline constexpr const char* kKeyNoRunner = "NoIRUNExe";
 inline constexpr const char* kKeyNotStarted = "NoISOGenLicense";
+inline constexpr const char* kKeyTimeout = "ISOGENTimeout";
 inline constexpr const char* kKeyLogUnreadable = "DxfExistenceERR_1006";
 inline constexpr const char* kKeyNoDrawing = "DxfExistenceERR_1007";
 
@@ -34,10 +35,13 @@ struct RunnerInput {
 // The runner input file's text: nine "Key=value\n" lines in I-Run's order.
 std::string RunnerInputText(const RunnerInput& input);
 
-// Writes the input file, starts the runner on the PCF file, waits for it and
-// lists the drawings named in its log. S_OK with at least one drawing;
-// S_FALSE when the regression variable is set and none was found; otherwise
-// a failure, with `error_key` set for the ones the user must see.
+// Writes the input file, removes the log of an earlier run, starts the
+// runner on the PCF file, waits for it and lists the drawings named in its
+// log. S_OK with at least one drawing; S_FALSE when the regression variable
+// is set and none was found; otherwise a failure, with `error_key` set for
+// the ones the user must see. The drawings and the key are emptied first.
+// With the regression variable set, the log is left for reading: the
+// recorded sessions bring the log of their run.
 // `style_dir_override` and `runner_override` replace the host settings when
 // not empty.
 [[nodiscard]] HRESULT RunISOGen(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,

@@ -242,11 +242,27 @@ TEST_F(StartProcess, RunnerOutlivingTheTimeoutIsStopped) {
   const char* argv[] = {"/bin/sleep", "30", nullptr};
   int exit_code = 1, pid = 0;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(ORNStartProcess("/bin/sleep", argv, 1, &exit_code, &pid), E_FAIL);
+  EXPECT_EQ(ORNStartProcess("/bin/sleep", argv, 1, &exit_code, &pid), ORN_E_TIMEOUT);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("did not end within 0.2 seconds"), std::string::npos) << err;
   ASSERT_GT(pid, 0);
   EXPECT_NE(::kill(pid, 0), 0);  // killed and reaped
+}
+
+// Beside the running program comes first; the isogen tests cover that order.
+TEST_F(StartProcess, BareNameIsLookedUpOnThePathTheModuleSees) {
+  const char* argv[] = {"true", nullptr};
+  {
+    TempProject p("[environment]\nPATH = \"/nonexistent::/bin\"\n");
+    ASSERT_TRUE(p.IsOpen());
+    EXPECT_EQ(ORNStartProcess("true", argv, 1, nullptr, nullptr), S_OK);
+  }
+  TempProject p("[environment]\nPATH = false\n");
+  ASSERT_TRUE(p.IsOpen());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ORNStartProcess("true", argv, 1, nullptr, nullptr), E_FAIL);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot start true: not found in "), std::string::npos) << err;
 }
 
 TEST_F(StartProcess, BadCallsAndInjectedFailure) {

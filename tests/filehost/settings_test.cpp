@@ -60,6 +60,16 @@ TEST(Settings, FullFileSetsEveryField) {
   EXPECT_EQ(s->business_rules.at("FluComputeAttributeForPCFBRRole"), project + "/rules/compute.lua");
 }
 
+// The project users copy names the runner without a directory, so that the
+// process start finds the one installed with pcfgen wherever the copy lives.
+TEST(Settings, BareRunnerNameStaysAName) {
+  filehost::LoadErrors errors;
+  auto s = filehost::LoadSettings(PCFGEN_SOURCE_DIR "/examples/demo-plant", errors);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(errors.empty()) << RenderAll(errors);
+  EXPECT_EQ(s->isogen_runner, "sketchrun");
+}
+
 struct BadCase {
   const char* dir;
   const char* fragment;  // expected in the rendered error, with file and line

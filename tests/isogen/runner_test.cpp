@@ -320,7 +320,7 @@ TEST(RunISOGen, RegressionVariableReadsAnEarlierLogWhenTheRunnerCannotStart) {
   EXPECT_EQ(p.Drawings(), std::vector<std::string>{p.DxfPath()});
 }
 
-TEST(RunISOGen, RunnerOutlivingTheTimeoutIsNoLicense) {
+TEST(RunISOGen, RunnerOutlivingTheTimeoutHasItsOwnKey) {
   ProjectOptions o;
   o.timeout = "0.3";
   o.sleep = "30";
@@ -328,8 +328,64 @@ TEST(RunISOGen, RunnerOutlivingTheTimeoutIsNoLicense) {
   ASSERT_TRUE(p.IsOpen());
   testing::internal::CaptureStderr();
   EXPECT_EQ(p.Run(), E_FAIL);
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(p.key.Utf8(), "NoISOGenLicense");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("did not end within 0.3 seconds"), std::string::npos);
+  EXPECT_EQ(p.key.Utf8(), "ISOGENTimeout");
+  EXPECT_TRUE(p.Drawings().empty());
+}
+
+// --- a log left by an earlier run -------------------------------------------
+
+// A runner that writes no log (crashed, killed, or wrote elsewhere) must not
+// have the log of an earlier run taken for its own.
+TEST(RunISOGen, LogOfAnEarlierRunIsNeverTakenForThisRun) {
+  struct Case {
+    const char* name;
+    std::string runner, exit_code, expected_key;
+  } cases[] = {
+      {"runner ends without a log", kFakeRunner, "0", "DxfExistenceERR_1006"},
+      {"runner crashes", kFakeRunner, "139", "DxfExistenceERR_1006"},
+      {"runner cannot start", "/nonexistent/I-Run", "0", "NoISOGenLicense"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectOptions o;
+    o.runner = c.runner;
+    o.exit_code = c.exit_code;
+    RunnerProject p(o);
+    ASSERT_TRUE(p.IsOpen());
+    WriteFile(p.Temp() / "IRun.log", "old run: Line-1.DXF\n");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(p.Run(), E_FAIL);
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(p.key.Utf8(), c.expected_key);
+    EXPECT_TRUE(p.Drawings().empty());
+    EXPECT_FALSE(fs::exists(p.Temp() / "IRun.log"));
+  }
+}
+
+TEST(RunISOGen, RegressionVariableKeepsTheEarlierLogForARunnerThatWritesNone) {
+  ProjectOptions o;
+  o.extra_environment = "WKB_RGT_IN = \"\"\nWKB_RGT_TMP = false";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  WriteFile(p.Temp() / "IRun.log", "recorded run: Line-1.DXF\n");
+  EXPECT_EQ(p.Run(), S_OK);
+  EXPECT_EQ(p.Drawings(), std::vector<std::string>{p.DxfPath()});
+}
+
+// Bad input: something in the log's place that cannot be removed is refused
+// before the runner starts, rather than read as this run's log.
+TEST(RunISOGen, LogThatCannotBeRemovedIsRefusedBeforeTheRunnerStarts) {
+  RunnerProject p;
+  ASSERT_TRUE(p.IsOpen());
+  fs::create_directories(p.Temp() / "IRun.log" / "Line-1.DXF");
+  p.SetLog("Drawing 1: Line-1.DXF\n");
+  EXPECT_EQ(p.Run(), E_FAIL);
+  EXPECT_EQ(p.key.Utf8(), "DxfExistenceERR_1006");
+  EXPECT_TRUE(p.Drawings().empty());
+  EXPECT_FALSE(fs::exists(p.Temp() / "argv.txt"));
 }
 
 TEST(RunISOGen, NoRunnerPathIsNoIRUNExe) {
@@ -349,6 +405,65 @@ TEST(RunISOGen, RunnerOverrideIsUsed) {
   ASSERT_TRUE(p.IsOpen());
   p.SetLog("Line-1.DXF\n");
   EXPECT_EQ(p.Run("/inputs/Line-1.pcf", kFakeRunner), S_OK);
+}
+
+// --- a runner named without a directory ------------------------------------
+
+// Beside the test program the build links the fake runner under this name, as
+// an installation puts sketchrun beside pcfgen.
+constexpr const char* kBesideRunner = "pcfgen-fake-irun";
+
+fs::path ProgramDirectory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+TEST(RunISOGen, BareRunnerNameIsFoundBesideTheProgramThenOnPath) {
+  struct Case {
+    const char* name;
+    const char* runner;
+    bool on_path;  // a copy of the fake runner under `runner` in a PATH directory
+    std::string expected_dir;
+  } cases[] = {
+      {"beside the program", kBesideRunner, false, ProgramDirectory().string()},
+      {"beside the program wins over PATH", kBesideRunner, true, ProgramDirectory().string()},
+      {"on PATH", "pcfgen-path-irun", true, "${path_dir}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectOptions o;
+    o.runner = c.runner;
+    o.extra_environment = "WKB_RGT_IN = false\nWKB_RGT_TMP = false\nPATH = \"${project}/bin:/usr/bin:/bin\"";
+    RunnerProject p(o);
+    ASSERT_TRUE(p.IsOpen());
+    if (c.on_path) {
+      fs::create_directories(p.Dir() / "bin");
+      fs::copy_file(kFakeRunner, p.Dir() / "bin" / c.runner);
+    }
+    p.SetLog("Line-1.DXF\n");
+    EXPECT_EQ(p.Run(), S_OK);
+    const std::string dir = c.expected_dir == "${path_dir}" ? (p.Dir() / "bin").string() : c.expected_dir;
+    EXPECT_EQ(Lines(ReadFile(p.Temp() / "argv.txt"))[0], dir + "/" + c.runner);
+  }
+}
+
+// Bad input: a bare name found nowhere is not run from the current directory.
+TEST(RunISOGen, BareRunnerNameFoundNowhereIsNoLicense) {
+  ProjectOptions o;
+  o.runner = "pcfgen-no-such-runner";
+  o.extra_environment = "WKB_RGT_IN = false\nWKB_RGT_TMP = false\nPATH = \":/usr/bin:/bin\"";
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  const fs::path here = fs::current_path();
+  fs::current_path(p.Dir());
+  fs::copy_file(kFakeRunner, p.Dir() / "pcfgen-no-such-runner");
+  testing::internal::CaptureStderr();
+  const HRESULT hr = p.Run();
+  const std::string err = testing::internal::GetCapturedStderr();
+  fs::current_path(here);
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_EQ(p.key.Utf8(), "NoISOGenLicense");
+  EXPECT_NE(err.find("pcfgen-no-such-runner: not found in " + ProgramDirectory().string() + " nor on PATH"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(fs::exists(p.Temp() / "argv.txt"));
 }
 
 // Paths reach the runner as they are: no quotes added, nothing re-read by a shell.
@@ -380,10 +495,13 @@ TEST(RunISOGen, EmptyInputIsInvalidAndWritesNothing) {
   for (int empty = 0; empty < 5; ++empty) {
     ORNUnicodeString a[5] = {full[0], full[1], full[2], full[3], full[4]};
     a[empty] = ORNUnicodeString();
-    ORNUnicodeString key("kept");
+    // A key and drawings of an earlier step are not left to look like this run's.
+    ORNUnicodeString key("SuccessMessage");
     ORNListValORNUnicodeString drawings;
+    drawings.Append("/earlier.dxf");
     EXPECT_EQ(isogen::RunISOGen(a[0], a[1], a[2], a[3], a[4], "", "", key, drawings), E_INVALIDARG) << empty;
-    EXPECT_EQ(key.Utf8(), "kept");
+    EXPECT_EQ(key.Utf8(), "") << empty;
+    EXPECT_EQ(drawings.Size(), 0) << empty;
   }
   EXPECT_FALSE(fs::exists(p.Temp() / "KELTAIsoInputs.txt"));
   EXPECT_FALSE(fs::exists(p.Temp() / "argv.txt"));
@@ -398,11 +516,12 @@ TEST(RunISOGen, LineBreakInAValueIsRejectedBeforeAnything) {
     for (const char* breaker : {"\nIsogenMode=FAST", "\rX=1"}) {
       ORNUnicodeString a[3] = {full[0], full[1], full[2]};
       a[bad] = ORNUnicodeString(a[bad].Utf8() + breaker);
-      ORNUnicodeString key;
+      ORNUnicodeString key("SuccessMessage");
       ORNListValORNUnicodeString drawings;
       EXPECT_EQ(isogen::RunISOGen("Line-1", "/inputs/Line-1.pcf", a[0], a[1], a[2], "", "", key, drawings),
                 E_INVALIDARG)
           << bad;
+      EXPECT_EQ(key.Utf8(), "") << bad;
     }
   }
   EXPECT_FALSE(fs::exists(p.Temp() / "KELTAIsoInputs.txt"));
