@@ -10,6 +10,7 @@
 #include <iostream>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
