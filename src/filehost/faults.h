@@ -8,14 +8,18 @@
 
 namespace filehost {
 
+// How an injected fault shows: the call's failure, or an exception out of
+// the host call (a faulty host, or memory running out).
+enum class FaultKind { Fail, Throw, OutOfMemory };
+
 class Faults {
  public:
   // Queries of `iface` are refused on every object (or only on objects of
   // `late_type` when given), design objects and transient objects alike.
-  void RefuseInterface(std::string iface, std::string late_type = "");
+  void RefuseInterface(std::string iface, std::string late_type = "", FaultKind kind = FaultKind::Fail);
   // The named host operation ("ORNEnsPLMServices::GetAttribute", "ORNFWrite",
   // …) returns E_FAIL from its `after`-th call on (0: the first call).
-  void FailOperation(std::string operation, int after = 0);
+  void FailOperation(std::string operation, int after = 0, FaultKind kind = FaultKind::Fail);
   // ORNFOpen of a path containing `fragment` fails.
   void FailFileOpen(std::string fragment);
   void Clear();
@@ -28,11 +32,13 @@ class Faults {
  private:
   struct Refusal {
     std::string iface, late_type;
+    FaultKind kind;
   };
   struct Failure {
     std::string operation;
     int after;
     int calls;
+    FaultKind kind;
   };
   std::vector<Refusal> refused_;
   std::vector<Failure> failures_;

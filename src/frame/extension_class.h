@@ -5,6 +5,7 @@
 #include <atomic>
 #include <type_traits>
 
+#include "host/guarded.h"
 #include "host/object_model.h"
 
 namespace frame {
@@ -48,17 +49,24 @@ class ExtensionClass {
 }  // namespace frame
 
 // Declares the factory of one class with C linkage under its CreateBOA name,
-// and the registration entry that puts it into the dictionary.
-#define PCFGEN_EXTENSION(Iface, Impl, LateType)                                                          \
-  extern "C" HRESULT CreateBOA##Iface##Impl(ORNBaseUnknown* extended, ORNBaseUnknown* outer,             \
-                                             ORNBaseUnknown** out) {                                     \
-    using Class = ::frame::ExtensionClass<Impl, Iface>;                                                  \
-    return ToCreateBOA(extended, outer, Class::MetaObject(#Impl, LateType), Iface::IID, &Class::Construct, \
-                       out);                                                                             \
-  }                                                                                                      \
-  static ORNOMModule* Register##Impl() {                                                                 \
-    using Class = ::frame::ExtensionClass<Impl, Iface>;                                                  \
-    (void)ORNFillDictionary::Register(Class::MetaObject(#Impl, LateType), ORNInterfaceMeta(Iface::IID),  \
-                                      &CreateBOA##Iface##Impl, nullptr, 1);                              \
-    return &::frame::TheModule();                                                                        \
+// and the registration entry that puts it into the dictionary. Both are
+// called by the host, so no exception leaves them; a class whose
+// registration threw is simply not announced.
+#define PCFGEN_EXTENSION(Iface, Impl, LateType)                                                            \
+  extern "C" HRESULT CreateBOA##Iface##Impl(ORNBaseUnknown* extended, ORNBaseUnknown* outer,               \
+                                             ORNBaseUnknown** out) {                                       \
+    using Class = ::frame::ExtensionClass<Impl, Iface>;                                                    \
+    return orn::Guarded([&] {                                                                              \
+      return ToCreateBOA(extended, outer, Class::MetaObject(#Impl, LateType), Iface::IID, &Class::Construct, \
+                         out);                                                                             \
+    });                                                                                                    \
+  }                                                                                                        \
+  static ORNOMModule* Register##Impl() {                                                                   \
+    using Class = ::frame::ExtensionClass<Impl, Iface>;                                                    \
+    try {                                                                                                  \
+      (void)ORNFillDictionary::Register(Class::MetaObject(#Impl, LateType), ORNInterfaceMeta(Iface::IID),  \
+                                        &CreateBOA##Iface##Impl, nullptr, 1);                              \
+    } catch (...) {                                                                                        \
+    }                                                                                                      \
+    return &::frame::TheModule();                                                                          \
   }

@@ -1,6 +1,8 @@
-// Selection handling of the isometric generator.
+// Selection handling of the isometric generator. Every entry point the host
+// calls runs behind the barrier of barrier.h.
 #include "generation/generator.h"
 
+#include "generation/barrier.h"
 #include "generation/naming.h"
 #include "host/design.h"
 #include "host/runtime.h"
@@ -23,6 +25,22 @@ ORNL3dISOGenCreate::~ORNL3dISOGenCreate() {
 HRESULT ORNL3dISOGenCreate::SetInputObjects(ORNBaseUnknown* occurrence, const ORNListValORNBaseUnknown_var& objects,
                                             ORNBaseUnknown* representation_reference,
                                             ORNBaseUnknown* product_reference) {
+  // A selection cut short by an exception is no selection.
+  const auto clear = [this](HRESULT) { ClearSelection(); };
+  return generation::Barrier(
+      [&] { return SelectInputObjects(occurrence, objects, representation_reference, product_reference); }, clear);
+}
+
+void ORNL3dISOGenCreate::ClearSelection() noexcept {
+  Occurrence.Reset();
+  RepresentationReference.Reset();
+  ProductReference.Reset();
+  InputObjects.RemoveAll();
+}
+
+HRESULT ORNL3dISOGenCreate::SelectInputObjects(ORNBaseUnknown* occurrence, const ORNListValORNBaseUnknown_var& objects,
+                                               ORNBaseUnknown* representation_reference,
+                                               ORNBaseUnknown* product_reference) {
   Occurrence.Reset();
   RepresentationReference.Reset();
   ProductReference.Reset();
@@ -61,13 +79,17 @@ HRESULT ORNL3dISOGenCreate::SetInputObjects(ORNBaseUnknown* occurrence, const OR
 HRESULT ORNL3dISOGenCreate::GetAttributeMapping(ORNICluISOAttributeMapping** mapping) {
   if (mapping == nullptr) return E_INVALIDARG;
   *mapping = nullptr;
-  auto service = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
-  if (!service) {
-    pcf::LogCatalogError(kMappingFailedSubject, kKeyPRMMappingError);
-    return E_FAIL;
-  }
-  *mapping = service.Detach();
-  return S_OK;
+  return generation::Barrier(
+      [&] {
+        auto service = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
+        if (!service) {
+          (void)pcf::LogCatalogError(kMappingFailedSubject, kKeyPRMMappingError);
+          return E_FAIL;
+        }
+        *mapping = service.Detach();
+        return S_OK;
+      },
+      [](HRESULT) {});
 }
 
 HRESULT ORNL3dISOGenCreate::RunISOGen(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
@@ -75,8 +97,12 @@ HRESULT ORNL3dISOGenCreate::RunISOGen(const ORNUnicodeString& base_name, const O
                                       const ORNUnicodeString& style_path, const ORNUnicodeString& reserved1,
                                       const ORNUnicodeString& reserved2, ORNUnicodeString& error_key,
                                       ORNListValORNUnicodeString& drawings) {
-  return isogen::RunISOGen(base_name, pcf_path, root_path, project_path, style_path, reserved1, reserved2, error_key,
-                           drawings);
+  return generation::Barrier(
+      [&] {
+        return isogen::RunISOGen(base_name, pcf_path, root_path, project_path, style_path, reserved1, reserved2,
+                                 error_key, drawings);
+      },
+      [&](HRESULT hr) { generation::SetExceptionKey(error_key, hr); });
 }
 
 HRESULT ORNL3dISOGenCreate::ImportISOGenDrawings(const ORNUnicodeString& base_name,
@@ -85,12 +111,27 @@ HRESULT ORNL3dISOGenCreate::ImportISOGenDrawings(const ORNUnicodeString& base_na
                                                  bool* save_as_reference) {
   const isogen::GeneratorFields fields{Occurrence.Get(), &InputObjects, RepresentationReference.Get(),
                                        ProductReference.Get()};
-  return isogen::ImportISOGenDrawings(fields, base_name, drawings, error_key, drawings_only, save_as_reference);
+  return generation::Barrier(
+      [&] {
+        return isogen::ImportISOGenDrawings(fields, base_name, drawings, error_key, drawings_only, save_as_reference);
+      },
+      [&](HRESULT hr) { generation::SetExceptionKey(error_key, hr); });
 }
 
 HRESULT ORNL3dISOGenCreate::GenerateIsometrics(bool* run_isogen, bool* import_drawings, ORNUnicodeString& error_key,
                                                bool drawings_only, int selection_kind, bool* split_points,
                                                bool* save_as_reference) {
+  return generation::Barrier(
+      [&] {
+        return GenerateAll(run_isogen, import_drawings, error_key, drawings_only, selection_kind, split_points,
+                           save_as_reference);
+      },
+      [&](HRESULT hr) { generation::SetExceptionKey(error_key, hr); });
+}
+
+HRESULT ORNL3dISOGenCreate::GenerateAll(bool* run_isogen, bool* import_drawings, ORNUnicodeString& error_key,
+                                        bool drawings_only, int selection_kind, bool* split_points,
+                                        bool* save_as_reference) {
   error_key = ORNUnicodeString();
   ORNUnicodeString local_key;
   auto fail = [&] {

@@ -6,7 +6,6 @@
 #include "host/isogen.h"
 #include "host/lists.h"
 
-
 class ORNL3dISOGenCreate : public orn::RefCounted, public ORNIL3dISOGenCreate {
  public:
   ORN_IMPLEMENT_UNKNOWN(ORNIL3dISOGenCreate)
@@ -37,4 +36,12 @@ class ORNL3dISOGenCreate : public orn::RefCounted, public ORNIL3dISOGenCreate {
   ORNPtr<ORNBaseUnknown> RepresentationReference;
   ORNPtr<ORNBaseUnknown> ProductReference;
   int SelectionKind = -1;
+
+ private:
+  // The bodies of the entry points of the same names, behind their barriers.
+  HRESULT SelectInputObjects(ORNBaseUnknown* occurrence, const ORNListValORNBaseUnknown_var& objects,
+                             ORNBaseUnknown* representation_reference, ORNBaseUnknown* product_reference);
+  HRESULT GenerateAll(bool* run_isogen, bool* import_drawings, ORNUnicodeString& error_key, bool drawings_only,
+                      int selection_kind, bool* split_points, bool* save_as_reference);
+  void ClearSelection() noexcept;
 };

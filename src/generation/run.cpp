@@ -3,6 +3,7 @@
 // on every path.
 #include <ostream>
 
+#include "generation/barrier.h"
 #include "generation/generator.h"
 #include "generation/run_registry.h"
 #include "generation/run_steps.h"
@@ -86,7 +87,9 @@ class Run {
 };
 
 HRESULT Run::Execute(ORNUnicodeString& error_key) {
-  HRESULT hr = Body();
+  // An exception ends the body like any failure: Close still logs the
+  // summary under the exception's key and closes everything.
+  HRESULT hr = Barrier([this] { return Body(); }, [this](HRESULT failure) { SetExceptionKey(error_key_, failure); });
   Close(hr);
   error_key = error_key_;
   return hr;
@@ -274,16 +277,16 @@ void Run::Close(HRESULT& hr) {
 
 HRESULT ORNL3dISOGenCreate::GeneratePCF(const ORNUnicodeString& pcf_path, const ORNUnicodeString& error_log_path,
                                         ORNUnicodeString& error_key, bool* split_points) {
-  try {
-    generation::Run run(*this, pcf_path, error_log_path, split_points);
-    return run.Execute(error_key);
-  } catch (const std::bad_alloc&) {
+  // The last resort when even closing threw: drop every module-wide record.
+  const auto drop_run = [&](HRESULT hr) {
     generation::TheRunRegistry().Clear();
     pcf::ThePcfOutput().Reset();
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    generation::TheRunRegistry().Clear();
-    pcf::ThePcfOutput().Reset();
-    return E_FAIL;
-  }
+    generation::SetExceptionKey(error_key, hr);
+  };
+  return generation::Barrier(
+      [&] {
+        generation::Run run(*this, pcf_path, error_log_path, split_points);
+        return run.Execute(error_key);
+      },
+      drop_run);
 }

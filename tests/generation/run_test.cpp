@@ -255,12 +255,18 @@ TEST_F(RunFixture, AFailedRunLeavesTheNextOneClean) {
   ASSERT_EQ(SelectPipeline(), S_OK);
   session_->GetFaults().FailFileOpen("first.pcf");
   EXPECT_EQ(Generate(dir_ / "first.pcf", dir_ / "first.log"), E_FAIL);
+  EXPECT_EQ(key_.Utf8(), "PCFGenerationError_MANDAttr");
   ExpectNothingLeftOpen();
   session_->GetFaults().Clear();
-  const HRESULT second = Generate(dir_ / "second.pcf", dir_ / "second.log");
-  // The second run gets at least as far as writing its PCF, whatever follows.
-  EXPECT_TRUE(fs::exists(dir_ / "second.pcf")) << ResultName(second);
-  EXPECT_EQ(ReadFile(dir_ / "second.log").rfind(kLogHead, 0), 0u);
+  // The second run has its own whole result: no key, log line or registry entry of the first.
+  EXPECT_EQ(Generate(dir_ / "second.pcf", dir_ / "second.log"), S_OK);
+  EXPECT_EQ(key_.Utf8(), "SuccessMessage");
+  EXPECT_EQ(ReadFile(dir_ / "second.log"),
+            std::string(kLogHead) + "\n[writer not built]\nFL-1 OR WeldNeckFlange  \nGV-1 OR GateValve  \n");
+  const std::string pcf = ReadFile(dir_ / "second.pcf");
+  EXPECT_EQ(pcf.rfind("ISOGEN-FILES ISOGEN.FLS\n", 0), 0u) << pcf;
+  EXPECT_NE(pcf.find("\nMATERIALS\n"), std::string::npos) << pcf;
+  EXPECT_EQ(ReadFile(dir_ / "first.log"), std::string(kLogHead) + "\n[generation failed For : ISO_UNKNOWN_TYPE]\n");
   ExpectNothingLeftOpen();
 }
 
