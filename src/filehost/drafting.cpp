@@ -745,6 +745,19 @@ HRESULT ORNDftDrawingPLMServices::GetDrawingRoot(ORNIPsiRepresentationReference*
   });
 }
 
+HRESULT ORNDftDrawingPLMServices::DeleteDrawingRepReference(ORNIPsiRepresentationReference* representation) {
+  return Guarded([&] {
+    if (Injected("ORNDftDrawingPLMServices::DeleteDrawingRepReference")) return E_FAIL;
+    filehost::DrawingDocument* doc = filehost::DocumentOf(representation);
+    if (doc == nullptr) return E_INVALIDARG;
+    if (doc->saved_as_reference || !doc->instances.empty()) return E_FAIL;
+    std::error_code ec;
+    std::filesystem::remove_all(doc->folder, ec);
+    if (ec) return Failure(doc->folder + ": cannot be removed (" + ec.message() + ")");
+    return S_OK;
+  });
+}
+
 HRESULT ORNEnsSettingServices::GetImportDraftingStandard(ORNUnicodeString& standard) {
   return Guarded([&] {
     if (Injected("ORNEnsSettingServices::GetImportDraftingStandard")) return E_FAIL;

@@ -73,6 +73,9 @@ class ORNDftDrawingPLMServices {
                                            ORNBaseUnknown* environment,
                                            ORNIPsiRepresentationReference** representation);
   static HRESULT GetDrawingRoot(ORNIPsiRepresentationReference* representation, ORNIDftDrawing** drawing);
+  // Discards a drawing representation that was never saved (no instance
+  // added, not saved as a reference of its own); a saved one is refused.
+  static HRESULT DeleteDrawingRepReference(ORNIPsiRepresentationReference* representation);
 };
 
 class ORNEnsSettingServices {

@@ -25,6 +25,7 @@ constexpr int kViewFactoryOption1 = 1;
 constexpr int kViewFactoryOption2 = 0;
 constexpr int kShowAttribute = 1;
 constexpr int kVisPropertyType = 7;
+constexpr int kReadable = 4;  // ORNFileAccess mode
 
 // The given directions are rounded, so they are made unit length here.
 std::array<double, 3> Unit(std::array<double, 3> d) {
@@ -90,9 +91,32 @@ class DrawingImport {
         drawings_only_(drawings_only),
         save_as_reference_(save_as_reference) {}
 
+  // A drawing made here that cannot be completed is discarded, so a failed
+  // import never leaves a half-built document behind.
   HRESULT Run() {
+    HRESULT hr = E_FAIL;
+    try {
+      hr = Import();
+    } catch (...) {
+      Discard();
+      throw;
+    }
+    if (FAILED(hr)) Discard();
+    return hr;
+  }
+
+ private:
+  void Discard() {
+    if (created_) (void)ORNDftDrawingPLMServices::DeleteDrawingRepReference(representation_.Get());
+  }
+
+  HRESULT Import() {
     pcf_generation_ = SwitchStatusOn(orn::sw::kPCFGeneration);
     import_dwg_ = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kISOGENimportDWG);
+    // A listed drawing that is not there (a runner that failed, a log of
+    // another run) is found before anything is changed, in a given drawing too.
+    for (const auto& path : drawings_)
+      if (ORNFileAccess(ORNConvertTo8Bit(path).c_str(), kReadable) != 0) return E_FAIL;
 
     ORNListValORNBaseUnknown_var shown;
     if (!drawings_only_) {
@@ -110,7 +134,6 @@ class DrawingImport {
     return S_OK;
   }
 
- private:
   HRESULT TakeGivenDrawing() {
     representation_ = Query<ORNIPsiRepresentationReference>(fields_.representation_reference);
     return representation_ ? S_OK : E_FAIL;

@@ -14,6 +14,7 @@
 #include "filehost/settings.h"
 #include "host/design.h"
 #include "host/drafting.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ class Drafting : public testing::Test {
     filehost::LoadErrors errors;
     session_ = filehost::Session::Open(Fixture("project"), errors);
     ASSERT_TRUE(session_) << RenderAll(errors);
-    out_ = fs::path(testing::TempDir()) / ("pcfgen_drafting_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(out_);
+    out_ = temp_.Path() / "drawings";
     session_->GetSettings().drawings_directory = out_.string();
   }
   void TearDown() override { session_.reset(); }
@@ -57,6 +57,7 @@ class Drafting : public testing::Test {
     return nlohmann::json::parse(ReadText(out_ / folder / filehost::kDrawingManifestName));
   }
 
+  pcfgen::test::ScopedTempDir temp_{"drafting"};
   std::unique_ptr<filehost::Session> session_;
   fs::path out_;
 };
@@ -263,6 +264,20 @@ TEST_F(Drafting, WriteFailureIsReportedWithThePath) {
   EXPECT_FALSE(rep);
   EXPECT_NE(filehost::LastDrawingError().find(out_.string()), std::string::npos) << filehost::LastDrawingError();
   fs::remove(out_);
+}
+
+TEST_F(Drafting, OnlyADrawingNeverSavedCanBeDiscarded) {
+  auto rep = NewDrawing();
+  ASSERT_TRUE(rep);
+  ASSERT_EQ(ORNDftDrawingPLMServices::DeleteDrawingRepReference(rep.Get()), S_OK);
+  EXPECT_FALSE(fs::exists(out_ / "drawing-1"));
+
+  auto saved = NewDrawing();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(ORNEnsProdServices::SaveRef(saved.Get()), S_OK);
+  EXPECT_EQ(ORNDftDrawingPLMServices::DeleteDrawingRepReference(saved.Get()), E_FAIL);
+  EXPECT_TRUE(fs::exists(out_ / "drawing-1" / filehost::kDrawingManifestName));
+  EXPECT_EQ(ORNDftDrawingPLMServices::DeleteDrawingRepReference(nullptr), E_INVALIDARG);
 }
 
 TEST_F(Drafting, StandardsAndSheetStylesComeFromTheProject) {

@@ -16,6 +16,7 @@
 #include "filehost/settings.h"
 #include "host/design.h"
 #include "host/runtime.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ class DrawingImport : public testing::Test {
     filehost::LoadErrors errors;
     session_ = filehost::Session::Open(Fixture("project"), errors);
     ASSERT_TRUE(session_);
-    out_ = fs::path(testing::TempDir()) /
-           ("pcfgen_import_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(out_);
+    out_ = temp_.Path() / "drawings";
     session_->GetSettings().drawings_directory = out_.string();
     root_ = session_->GetModel().Root();
     for (const char* id : {"PIPE-1", "EL-1"}) selection_.Append(session_->GetModel().FindObject(id));
@@ -63,6 +62,7 @@ class DrawingImport : public testing::Test {
 
   void Switch(const char* name, bool on) { session_->GetSettings().switches[name] = on; }
 
+  pcfgen::test::ScopedTempDir temp_{"import"};
   std::unique_ptr<filehost::Session> session_;
   fs::path out_;
   ORNPtr<ORNBaseUnknown> root_;
@@ -295,10 +295,12 @@ TEST_F(DrawingImport, FailuresGiveDrawingGenError) {
     key_ = "untouched";
     EXPECT_EQ(Import("P1"), E_FAIL);
     EXPECT_EQ(key_.Utf8(), isogen::kDrawingGenError);
+    // A drawing made for the import and not completed is discarded.
+    EXPECT_FALSE(fs::exists(out_ / "drawing-1"));
   }
 }
 
-TEST_F(DrawingImport, SavingFailuresAndUnreadableDrawings) {
+TEST_F(DrawingImport, SavingFailuresLeaveNoDocument) {
   struct Case {
     const char* operation;
     bool save_as_reference;
@@ -312,14 +314,33 @@ TEST_F(DrawingImport, SavingFailuresAndUnreadableDrawings) {
     Switch(orn::sw::kPCFGeneration, true);
     EXPECT_EQ(Import("P1", false, c.save_as_reference), E_FAIL);
     EXPECT_EQ(key_.Utf8(), isogen::kDrawingGenError);
+    EXPECT_FALSE(fs::exists(out_ / "drawing-1"));
   }
-  // A drawing the runner listed but that is not there: the sheet made so far stays.
-  session_->GetFaults().Clear();
-  fs::remove_all(out_);
+}
+
+// Bad input: a drawing the runner listed that is not there (a runner that
+// failed, the log of another run) is found before any document is touched.
+TEST_F(DrawingImport, ListedDrawingThatIsNotThereLeavesNoDocument) {
   drawings_.Append(Fixture("gone.dxf"));
   EXPECT_EQ(Import("P1"), E_FAIL);
   EXPECT_EQ(key_.Utf8(), isogen::kDrawingGenError);
-  EXPECT_EQ(Manifest()["sheets"].size(), 4u);
+  EXPECT_FALSE(fs::exists(out_ / "drawing-1"));
+
+  ORNPtr<ORNIPsiRepresentationReference> rep;
+  ASSERT_EQ(ORNDftDrawingPLMServices::CreateDrawingRepReference("ISO", "A3", 0, nullptr, nullptr, rep.Put()), S_OK);
+  const std::string before = Manifest().dump();
+  EXPECT_EQ(Import("P1", /*drawings_only=*/true, false, rep.Get()), E_FAIL);
+  EXPECT_EQ(Manifest().dump(), before);  // the given drawing is as it was
+}
+
+// A failure half way in a drawing the caller gave leaves that drawing to its
+// owner: it is not the import's to delete.
+TEST_F(DrawingImport, GivenDrawingIsNotDiscardedOnFailure) {
+  ORNPtr<ORNIPsiRepresentationReference> rep;
+  ASSERT_EQ(ORNDftDrawingPLMServices::CreateDrawingRepReference("ISO", "A3", 0, nullptr, nullptr, rep.Put()), S_OK);
+  session_->GetFaults().FailOperation("ORNIDrwImport2DCADFile::ImportFile");
+  EXPECT_EQ(Import("P1", true, false, rep.Get()), E_FAIL);
+  EXPECT_TRUE(fs::exists(out_ / "drawing-1" / filehost::kDrawingManifestName));
 }
 
 TEST_F(DrawingImport, DisplayAndRefreshFailuresAreNotTheImports) {
