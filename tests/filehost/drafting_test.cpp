@@ -14,7 +14,7 @@
 #include "filehost/settings.h"
 #include "host/design.h"
 #include "host/drafting.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class Drafting : public testing::Test {
     filehost::LoadErrors errors;
     session_ = filehost::Session::Open(Fixture("project"), errors);
     ASSERT_TRUE(session_) << RenderAll(errors);
-    out_ = temp_.Path() / "drawings";
+    out_ = fs::path(scratch_.Dir()) / "drawings";
     session_->GetSettings().drawings_directory = out_.string();
   }
   void TearDown() override { session_.reset(); }
@@ -57,7 +57,7 @@ class Drafting : public testing::Test {
     return nlohmann::json::parse(ReadText(out_ / folder / filehost::kDrawingManifestName));
   }
 
-  pcfgen::test::ScopedTempDir temp_{"drafting"};
+  testing_support::ScratchDir scratch_;
   std::unique_ptr<filehost::Session> session_;
   fs::path out_;
 };

@@ -16,7 +16,7 @@
 #include "filehost/settings.h"
 #include "host/design.h"
 #include "host/runtime.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class DrawingImport : public testing::Test {
     filehost::LoadErrors errors;
     session_ = filehost::Session::Open(Fixture("project"), errors);
     ASSERT_TRUE(session_);
-    out_ = temp_.Path() / "drawings";
+    out_ = fs::path(scratch_.Dir()) / "drawings";
     session_->GetSettings().drawings_directory = out_.string();
     root_ = session_->GetModel().Root();
     for (const char* id : {"PIPE-1", "EL-1"}) selection_.Append(session_->GetModel().FindObject(id));
@@ -62,7 +62,7 @@ class DrawingImport : public testing::Test {
 
   void Switch(const char* name, bool on) { session_->GetSettings().switches[name] = on; }
 
-  pcfgen::test::ScopedTempDir temp_{"import"};
+  testing_support::ScratchDir scratch_;
   std::unique_ptr<filehost::Session> session_;
   fs::path out_;
   ORNPtr<ORNBaseUnknown> root_;

@@ -1,5 +1,7 @@
-// A throw-away project directory for tests that build awkward files (FIFOs,
-// links, huge sparse files) in it; removed with everything in it at the end.
+// A throw-away directory of one test's own (named after the process and a
+// counter, so runs at the same time never share one) for projects, awkward
+// files (FIFOs, links, huge sparse files) or output; removed with everything
+// in it at the end.
 #pragma once
 
 #include <unistd.h>
