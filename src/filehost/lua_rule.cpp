@@ -176,6 +176,23 @@ int LuaLoadText(lua_State* L) {
   return lua_gettop(L) - n;
 }
 
+// setmetatable() that refuses a __gc field. Lua turns debug hooks off while a
+// finalizer runs, so no instruction budget can stop one, and lua_close runs
+// every pending finalizer: an endless loop there would hang the run. A field
+// added to the metatable later makes no finalizer, so checking here is enough.
+int LuaSetMetatable(lua_State* L) {
+  if (lua_type(L, 2) == LUA_TTABLE) {
+    lua_pushliteral(L, "__gc");
+    const bool finalizer = lua_rawget(L, 2) != LUA_TNIL;
+    lua_pop(L, 1);
+    if (finalizer) return luaL_error(L, "a rule cannot give a table a finalizer (__gc)");
+  }
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
 void OpenSandboxLibraries(lua_State* L) {
   luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
   luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
@@ -191,6 +208,9 @@ void OpenSandboxLibraries(lua_State* L) {
   lua_getglobal(L, "load");
   lua_pushcclosure(L, &LuaLoadText, 1);
   lua_setglobal(L, "load");
+  lua_getglobal(L, "setmetatable");
+  lua_pushcclosure(L, &LuaSetMetatable, 1);
+  lua_setglobal(L, "setmetatable");
   lua_pushcfunction(L, &LuaPrint);
   lua_setglobal(L, "print");
   lua_getglobal(L, LUA_STRLIBNAME);
@@ -273,8 +293,8 @@ int ProtectedRun(lua_State* L) {
   const char* text = lua_tolstring(L, 1, &length);
   if (luaL_loadbufferx(L, text, length, s.source.c_str(), "t") != LUA_OK) return lua_error(L);
   lua_sethook(L, &Hook, LUA_MASKCOUNT | LUA_MASKRET, kHookInterval);
+  // The hook stays until lua_close, so the budget holds over the state's whole life.
   if (lua_pcall(L, 0, 1, handler) != LUA_OK) return lua_error(L);
-  lua_sethook(L, nullptr, 0, 0);
   if (s.out_of_budget) {
     lua_pushfstring(L, "%s: the rule ran past its instruction budget (endless loop?)", s.display_name.c_str());
     return lua_error(L);

@@ -130,6 +130,10 @@ TEST(BusinessRule, LimitsEndRunawayRules) {
       {"runaway_pcall.lua", {"A"}, {"rules/runaway_pcall.lua:", "instruction budget"}},
       {"memory_bomb.lua", {"A"}, {"rules/memory_bomb.lua:3: ", "memory limit of 2048 KiB"}},
       {"huge_string.lua", {"A"}, {"rules/huge_string.lua:1: ", "memory limit"}},
+      // Finalizers would run where no budget reaches them: refused where they are set.
+      {"gc_endless.lua", {"A"}, {"rules/gc_endless.lua:2: a rule cannot give a table a finalizer (__gc)"}},
+      {"gc_raises.lua", {"A"}, {"rules/gc_raises.lua:1: a rule cannot give a table a finalizer (__gc)"}},
+      {"gc_allocates.lua", {"A"}, {"rules/gc_allocates.lua:2: a rule cannot give a table a finalizer (__gc)"}},
   };
   for (const auto& c : cases) {
     const auto outcome = RunRule(c.file, c.keywords, small);
@@ -137,6 +141,14 @@ TEST(BusinessRule, LimitsEndRunawayRules) {
     for (const auto& fragment : c.fragments)
       EXPECT_NE(outcome.error.find(fragment), std::string::npos) << c.file << ": " << outcome.error;
   }
+}
+
+TEST(BusinessRule, FinalizerFieldAddedLaterNeverRuns) {
+  filehost::RuleLimits small;
+  small.instructions = 1'000'000;
+  const auto outcome = RunRule("gc_added_later.lua", {"A"}, small);
+  ASSERT_TRUE(outcome.Ok()) << outcome.error;
+  EXPECT_EQ(outcome.values, std::vector<std::string>{"refused"});
 }
 
 TEST(BusinessRule, BindingNamesTheRule) {
