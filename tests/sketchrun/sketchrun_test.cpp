@@ -3,6 +3,7 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app.h"
+#include "input_file.h"
 #include "pcf_reader.h"
 #include "sketch.h"
 
@@ -118,12 +120,66 @@ TEST(PcfReader, BadInputNamesFileAndLine) {
 }
 
 TEST(PcfReader, NumbersMustBeFinite) {
-  for (const char* bad : {"nan", "inf", "1e999", "+1", "1.0.0"}) {
+  for (const char* bad : {"nan", "inf", "1e999", "+1", "1.0.0", "1e308", "-1.1e12"}) {
     std::istringstream in(std::string("PIPE\n    END-POINT 1.00 ") + bad + " 3.00 50 \n");
     PcfResult r = ReadPcf(in, "t.pcf");
     ASSERT_TRUE(std::holds_alternative<PcfError>(r)) << bad;
     EXPECT_EQ(std::get<PcfError>(r).line, 2) << bad;
   }
+}
+
+// Co-ordinates as far out as the reader takes, and spans too small to see,
+// still give a drawing of finite numbers only.
+TEST(Sketch, ExtremePointsStayFinite) {
+  const char* cases[] = {
+      "PIPE\n    END-POINT 1e12 1e12 1e12 50\n    END-POINT -1e12 -1e12 -1e12 50\n",
+      "PIPE\n    END-POINT 1e12 0 0 50\n    END-POINT 1e12 0 1.1e-9 50\n",
+      "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 0 0 0 50\n",
+  };
+  for (const char* text : cases) {
+    std::istringstream in(text);
+    PcfResult r = ReadPcf(in, "t.pcf");
+    ASSERT_TRUE(std::holds_alternative<PcfDocument>(r)) << std::get<PcfError>(r).Render();
+    const Sketch s = DrawSketch(std::get<PcfDocument>(r), "t.pcf");
+    auto finite = [](Vec2 p) { return std::isfinite(p.u) && std::isfinite(p.v); };
+    for (const auto& l : s.lines) EXPECT_TRUE(finite(l.a) && finite(l.b)) << text;
+    for (const auto& c : s.circles) EXPECT_TRUE(finite(c.centre) && std::isfinite(c.radius)) << text;
+    for (const auto& t : s.texts) EXPECT_TRUE(finite(t.at)) << text;
+  }
+}
+
+TEST(PcfReader, FilesThatAreNoPcfAreRefused) {
+  const fs::path dir = fs::temp_directory_path() / ("pcfgen-sk-special-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.pcf");
+  fs::create_symlink("/dev/zero", dir / "zero.pcf");
+  ASSERT_EQ(::mkfifo((dir / "fifo.pcf").c_str(), 0600), 0);
+  std::ofstream(dir / "empty.pcf").flush();
+  std::ofstream(dir / "blank.pcf") << "\n  \n";
+  std::ofstream(dir / "cr.pcf") << "ISOGEN-FILES ISOGEN.FLS\rUNITS-BORE MM\rPIPE\r    END-POINT 0 0 0 50\r";
+  std::ofstream(dir / "late_cr.pcf") << "ISOGEN-FILES ISOGEN.FLS\r\nUNITS-BORE MM\rPIPE\r\n";
+  std::ofstream(dir / "huge.pcf").flush();
+  fs::resize_file(dir / "huge.pcf", (kPcfLimitMb << 20) + 1);
+  const struct {
+    const char* file;
+    const char* expected;
+  } cases[] = {
+      {"folder.pcf", "folder.pcf: is a directory, not a regular file"},
+      {"zero.pcf", "zero.pcf: is a device or socket, not a regular file"},
+      {"fifo.pcf", "fifo.pcf: is a FIFO, not a regular file"},
+      {"empty.pcf", "empty.pcf: the PCF file is empty (no records)"},
+      {"blank.pcf", "blank.pcf: the PCF file is empty (no records)"},
+      {"cr.pcf", "cr.pcf:1: a line break of CR alone; PCF lines end in LF or CR LF"},
+      {"late_cr.pcf", "late_cr.pcf:2: a line break of CR alone; PCF lines end in LF or CR LF"},
+      {"huge.pcf", "huge.pcf: is larger than 256 MB"},
+  };
+  for (const auto& c : cases) {
+    PcfResult r = ReadPcfFile((dir / c.file).string());
+    const auto* e = std::get_if<PcfError>(&r);
+    ASSERT_NE(e, nullptr) << c.file;
+    EXPECT_EQ(e->Render(), (dir / c.expected).string()) << c.file;
+  }
+  fs::remove_all(dir);
 }
 
 TEST(Sketch, IsometricAxes) {
@@ -240,6 +296,20 @@ TEST_F(SketchRun, PcfErrorGoesToTheLogWithFileAndLine) {
 TEST_F(SketchRun, UnreadablePcfIsLogged) {
   EXPECT_EQ(Run({RunArg(), (dir_ / "none.pcf").string()}), kExitPcfError);
   EXPECT_NE(ReadFile(Log()).find("none.pcf: cannot open the PCF file"), std::string::npos);
+}
+
+TEST_F(SketchRun, UnwritableLogIsAFailure) {
+  std::ofstream(dir_ / "tmp/KELTAIsoInputs.txt")
+      << "RootDirectory=" << (dir_ / "iso").string() << "\nProject=Proj\nStyle=Final-Basic\nErrlogFile="
+      << (dir_ / "no-such-dir/IRun.log").string() << "\n";
+  EXPECT_EQ(Run({RunArg(), kFixtures + "line.pcf"}), kExitLogError);
+  EXPECT_NE(err.find("cannot write the log " + (dir_ / "no-such-dir/IRun.log").string()), std::string::npos) << err;
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(SketchRun, RunnerInputMustBeARegularFile) {
+  EXPECT_EQ(Run({"/run=/dev/zero", kFixtures + "line.pcf"}), kExitUsage);
+  EXPECT_NE(err.find("/dev/zero: is a device or socket, not a regular file"), std::string::npos) << err;
 }
 
 TEST_F(SketchRun, UsageErrors) {

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <system_error>
 
+#include <sstream>
+
+#include "input_file.h"
 #include "pcf_reader.h"
 #include "sketch.h"
 
@@ -20,11 +23,12 @@ std::string Unquote(std::string arg) {
   return arg;
 }
 
-// Appends `lines` to the runner log; the log is what RunISOGen reads.
+// Writes `lines` as the runner log, which is what RunISOGen reads; without a
+// log file they go to standard error. False when the log cannot be written.
 bool WriteLog(const std::string& path, const std::vector<std::string>& lines, std::ostream& err) {
   if (path.empty()) {
     for (const auto& l : lines) err << "sketchrun: " << l << '\n';
-    return false;
+    return true;
   }
   std::ofstream log(path, std::ios::binary | std::ios::trunc);
   for (const auto& l : lines) log << l << '\n';
@@ -45,11 +49,12 @@ std::string RunnerInput::Get(const std::string& key) const {
 }
 
 bool ReadRunnerInput(const std::string& path, RunnerInput& input, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) {
-    error = path + ": cannot open the runner input file";
+  std::string text;
+  if (!ReadInputFile(path, "the runner input file", kRunnerInputLimitMb, text, error)) {
+    error = path + ": " + error;
     return false;
   }
+  std::istringstream in(std::move(text));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -117,10 +122,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     WriteLog(log_path, {"ERROR " + error}, err);
     return kExitPcfError;
   }
-  WriteLog(log_path,
-           {"sketchrun " + pcf_path + ": " + std::to_string(doc.component_count) + " components, " + kSketchNote,
-            DrawingLogLine(dxf_path)},
-           err);
+  // Without its log line the drawing would not be found: that is no success.
+  if (!WriteLog(log_path,
+                {"sketchrun " + pcf_path + ": " + std::to_string(doc.component_count) + " components, " + kSketchNote,
+                 DrawingLogLine(dxf_path)},
+                err))
+    return kExitLogError;
   out << "sketchrun: " << dxf_path << ": " << kSketchNote << '\n';
   return kExitOk;
 }

@@ -13,6 +13,7 @@ namespace sketchrun {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitPcfError = 1;    // the PCF could not be read or drawn
 inline constexpr int kExitUsage = 2;       // command line or input file unusable
+inline constexpr int kExitLogError = 3;    // drawn, but the log naming the drawing could not be written
 
 // The input file's "Key=value" lines; a later key wins.
 struct RunnerInput {

@@ -1,9 +1,11 @@
 // PCF reading for the sketch: one pass, line by line, first error wins.
 #include "pcf_reader.h"
 
+#include "input_file.h"
+
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <unordered_map>
 
@@ -104,6 +106,8 @@ const std::unordered_map<std::string_view, PointKind>& PointLabels() {
   return table;
 }
 
+constexpr double kMaxCoordinate = 1e12;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimRight(std::string_view s) {
@@ -143,6 +147,10 @@ class Reader {
 
   bool Line(std::string_view text, int number) {
     line_ = number;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // A CR alone would hide the records after it in one long line.
+    if (text.find('\r') != std::string_view::npos)
+      return Fail("a line break of CR alone; PCF lines end in LF or CR LF");
     text = TrimRight(text);
     if (text.empty()) return true;
     if (IsBlank(text.front())) return Indented(TrimLeft(text));
@@ -151,6 +159,11 @@ class Reader {
 
   PcfResult Finish() {
     if (failed_) return error_;
+    if (doc_.records.empty()) {
+      error_.line = 0;
+      error_.message = "the PCF file is empty (no records)";
+      return error_;
+    }
     return std::move(doc_);
   }
   PcfError Error() const { return error_; }
@@ -213,6 +226,11 @@ class Reader {
       if (!ParseNumber(token, *v))
         return Fail("malformed " + std::string(label) + " line: expected three numbers, found \"" +
                     std::string(token) + "\"");
+      // Projecting and fitting a point further out would overflow into
+      // infinities and NaN in the drawing.
+      if (std::fabs(*v) > kMaxCoordinate)
+        return Fail(std::string(label) + " co-ordinate " + std::string(token) + " is too far out to draw (at most " +
+                    "1e12 either way)");
     }
     std::string_view after = rest;
     double size = 0;
@@ -277,8 +295,9 @@ PcfResult ReadPcf(std::istream& in, const std::string& file) {
 }
 
 PcfResult ReadPcfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return PcfError{path, 0, "cannot open the PCF file"};
+  std::string text, problem;
+  if (!ReadInputFile(path, "the PCF file", kPcfLimitMb, text, problem)) return PcfError{path, 0, problem};
+  std::istringstream in(std::move(text));
   return ReadPcf(in, path);
 }
 

@@ -1,0 +1,18 @@
+// sketchrun's inputs are read whole, and only from regular files of bounded
+// size: a runner pointed at /dev/zero or a FIFO must fail, not hang.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sketchrun {
+
+inline constexpr std::size_t kPcfLimitMb = 256;
+inline constexpr std::size_t kRunnerInputLimitMb = 1;
+
+// The text of `path`; false with `problem` ("is a FIFO, not a regular file",
+// "is larger than 256 MB", "cannot open <what>") when it cannot be had.
+bool ReadInputFile(const std::string& path, const char* what, std::size_t limit_mb, std::string& text,
+                   std::string& problem);
+
+}  // namespace sketchrun
