@@ -18,6 +18,10 @@ struct CheckOptions {
   std::string project;
 };
 
+struct InitOptions {
+  std::string directory;
+};
+
 // Which objects of the model make up the selection.
 struct SelectionOptions {
   bool all = false;
@@ -46,6 +50,7 @@ void AddRunOptions(CLI::App& cmd, PcfOptions& options);
 void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options);
 
 int RunCheck(const CheckOptions& options);
+int RunInit(const InitOptions& options);
 int RunPcf(const PcfOptions& options);
 int RunGenerate(const GenerateOptions& options);
 

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "cli/usage_hints.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -13,6 +16,10 @@ int main(int argc, char** argv) {
       "pcfgen"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string(PCFGEN_VERSION));
+
+  pcfgen::cli::InitOptions init;
+  auto* init_cmd = app.add_subcommand("init", "Write a starter project into a new or empty folder");
+  init_cmd->add_option("DIR", init.directory, "Folder to write the project into")->required();
 
   pcfgen::cli::CheckOptions check;
   auto* check_cmd = app.add_subcommand("check", "Load a project, list every problem found in its files");
@@ -32,11 +39,16 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    // A misspelt name is the likeliest cause of whatever CLI11 says, so it comes first.
+    if (e.get_exit_code() != 0)
+      for (const auto& hint : pcfgen::cli::UsageHints(app, std::vector<std::string>(argv + 1, argv + argc)))
+        std::cerr << hint << '\n';
     const int code = app.exit(e);
     // CLI11 answers 0 for --help/--version; every other parse problem is bad usage.
     return code == 0 ? pcfgen::cli::kExitOk : pcfgen::cli::kExitBadInput;
   }
 
+  if (*init_cmd) return pcfgen::cli::RunInit(init);
   if (*check_cmd) return pcfgen::cli::RunCheck(check);
   if (*pcf_cmd) return pcfgen::cli::RunPcf(pcf);
   if (*generate_cmd) return pcfgen::cli::RunGenerate(generate);

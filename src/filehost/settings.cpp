@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "filehost/project_file.h"
+#include "filehost/suggest.h"
 #include "filehost/utf8.h"
 #include "host/runtime.h"
 
@@ -208,7 +209,8 @@ class Loader {
       bool known = false;
       for (const char* sw : kSwitchNames) known = known || name == sw;
       if (!known) {
-        Schema(key, node, "unknown switch (docs/project-format.md lists the known ones)");
+        Schema(key, node, WithSuggestion("unknown switch (docs/project-format.md lists the known ones)", name,
+                                         std::vector<std::string>(kSwitchNames.begin(), kSwitchNames.end())));
         continue;
       }
       bool on = false;

@@ -18,10 +18,12 @@ std::shared_ptr<const Table> Tables::Find(std::string_view name) const {
   return it == tables_.end() ? nullptr : it->second;
 }
 
-void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file) {
+void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file,
+                 std::vector<int> lines) {
   auto table = std::make_shared<Table>();
   table->name = name;
   table->file = std::move(file);
+  table->lines = std::move(lines);
   table->rows.reserve(rows.size());
   for (const auto& cells : rows) {
     ORNListValORNUnicodeString row;
@@ -121,7 +123,7 @@ std::unique_ptr<Tables> LoadTables(const std::string& project_dir, LoadErrors& e
     const std::size_t before = errors.size();
     CheckCells(csv, path.string(), errors);
     if (errors.size() != before) continue;
-    tables->Put(path.stem().string(), csv.rows, path.string());
+    tables->Put(path.stem().string(), csv.rows, path.string(), std::move(csv.lines));
   }
   return tables;
 }

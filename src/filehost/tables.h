@@ -20,6 +20,7 @@ struct Table {
   std::string name;
   std::string file;
   std::vector<ORNListValORNUnicodeString> rows;
+  std::vector<int> lines;  // the file line of each row; empty for tables built in memory
   // Per column (0-based): cell text -> the 1-based rows holding it, ascending.
   std::vector<std::unordered_map<std::string, std::vector<int>>> index;
 };
@@ -31,7 +32,8 @@ class Tables {
   std::shared_ptr<const Table> Find(std::string_view name) const;
   // Adds or replaces a table; used by the loader, and by tests and benchmarks
   // that build tables in memory.
-  void Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file = "");
+  void Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file = "",
+           std::vector<int> lines = {});
   void Remove(std::string_view name);
   std::vector<std::string> Names() const;
 

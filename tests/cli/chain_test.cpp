@@ -1,0 +1,45 @@
+// The starter project through the whole chain, as it is written.
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+
+namespace {
+
+using namespace cli_test;
+
+class Chain : public Scratch {};
+
+TEST_F(Chain, StarterProjectGivesAPcfWithMaterials) {
+  ASSERT_EQ(Shell("pcfgen init proj").exit_code, 0);
+  const Outcome o = Shell("SOURCE_DATE_EPOCH=1766372100 pcfgen pcf proj -o proj/L-100.pcf");
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  // The header and materials worked out from the starter's tables and model.
+  const std::string expected =
+      "ISOGEN-FILES ISOGEN.FLS\n"
+      "UNITS-BORE MM\n"
+      "UNITS-CO-ORDS MM\n"
+      "UNITS-BOLT-LENGTH MM\n"
+      "UNITS-BOLT-DIA MM\n"
+      "UNITS-WEIGHT KG\n"
+      "PIPELINE-REFERENCE L-100\n"
+      "    DATE-DMY 22/12/2025\n"
+      "    OUTPUT-FILE-NAME L-100.pcf\n";
+  const std::string pcf = ReadFile(dir_ / "proj" / "L-100.pcf");
+  EXPECT_EQ(pcf.substr(0, expected.size()), expected);
+  const std::string materials =
+      "MATERIALS\n"
+      "ITEM-CODE P-S40-050 \n"
+      "    DESCRIPTION Pipe, seamless, Sch 40, DN50 \n"
+      "ITEM-CODE E90LR-S40-050 \n"
+      "    DESCRIPTION Elbow 90 deg long radius, Sch 40, DN50 \n"
+      "ITEM-CODE P-S40-050 \n"
+      "    DESCRIPTION Pipe, seamless, Sch 40, DN50 \n"
+      "ITEM-CODE FWN150-050 \n"
+      "    DESCRIPTION Flange, weld neck, Class 150 RF, DN50 \n"
+      "ITEM-CODE GV150-050 \n"
+      "    DESCRIPTION Gate valve, flanged, Class 150 RF, DN50 \n";
+  ASSERT_GE(pcf.size(), materials.size());
+  EXPECT_EQ(pcf.substr(pcf.size() - materials.size()), materials);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// A scratch folder per test and the pcfgen command run in it through the
+// shell, as the guide's readers run it.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace cli_test {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Text with `from` replaced by `to` once; the test fails when `from` is absent.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << "\"" << from << "\" not found";
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class Scratch : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pcfgen-cli-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // `script` run by sh in the scratch folder; pcfgen and sketchrun are found on PATH.
+  Outcome Shell(const std::string& script) {
+    WriteFile(dir_ / ".script.sh", script);
+    const std::string command = "cd '" + dir_.string() + "' && PATH='" PCFGEN_EXE_DIR ":" PCFGEN_SKETCHRUN_DIR
+                                "':\"$PATH\" sh -e .script.sh >.out 2>.err";
+    const int status = std::system(command.c_str());
+    Outcome o;
+    o.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.out = ReadFile(dir_ / ".out");
+    o.err = ReadFile(dir_ / ".err");
+    fs::remove(dir_ / ".script.sh");
+    fs::remove(dir_ / ".out");
+    fs::remove(dir_ / ".err");
+    return o;
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace cli_test
