@@ -253,12 +253,12 @@ void Run::Close(HRESULT& hr) {
   spool_keywords_.Reset();
 
   // A PCF that could not be written whole must not pass for a finished one.
-  if (pcf_was_open && FAILED(pcf_closed) && SUCCEEDED(hr)) {
+  // The write failure is the run's one summary line, whatever failed after it.
+  if (pcf_was_open && FAILED(pcf_closed)) {
     hr = E_FAIL;
     error_key_ = key::kPcfWriteError;
     (void)pcf::LogCatalogError(pcf_path_, key::kPcfWriteError);
-  }
-  if (FAILED(hr)) {
+  } else if (FAILED(hr)) {
     if (error_key_.IsEmpty()) error_key_ = key::kMandatoryAttr;
     (void)pcf::LogCatalogError(last_type_keyword_, error_key_.c_str());
   }

@@ -4,7 +4,6 @@
 #include "pcf/header.h"
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,8 @@
 #include "mapping/business_rule.h"
 #include "mapping/line_object.h"
 #include "pcf/error_log.h"
+#include "pcf/line_writer.h"
 #include "pcf/pcf_output.h"
-#include "pcf/pcf_text.h"
 #include "pcf/pcf_units.h"
 
 namespace pcf {
@@ -31,7 +30,7 @@ constexpr const char* kAttributePrefix = "ATTRIBUTE";
 constexpr const char* kPassportAttribute = "KORVELANDIUM-PASSPORTID";
 constexpr const char* kPipelineAttributeType = "ORNPID";
 constexpr const char* kRegressionVariable = "WKB_RGT_IN";
-constexpr const char* kRegressionDateLine = "    DATE-DMY - THIS IS RGT ENV\n";
+constexpr const char* kRegressionDate = "- THIS IS RGT ENV";
 constexpr const char* kWriteHeaderError = "WriteHeaderError";
 constexpr int kLineParts = 2;
 constexpr int kSkippedSpoolKind = 1;
@@ -56,7 +55,7 @@ int RulePosition(const ORNListValORNUnicodeString& names, const char* keyword) {
 
 class HeaderWriter {
  public:
-  explicit HeaderWriter(const HeaderInputs& in) : in_(in) {}
+  explicit HeaderWriter(const HeaderInputs& in) : in_(in), out_(in.stream) {}
   HRESULT Write();
 
  private:
@@ -64,9 +63,8 @@ class HeaderWriter {
   struct Failed {};
 
   HRESULT Body();
-  void Emit(const std::string& new_text, const char* old_format, const std::vector<std::string>& args);
-  void SimpleLine(const char* keyword, const char* old_format, const ORNUnicodeString& value);
-  void AttributeLine(const ORNUnicodeString& keyword, const std::string& value);
+  void KeywordLine(const char* keyword, const ORNUnicodeString& value);
+  void AttributeLine(const ORNUnicodeString& keyword, const ORNUnicodeString& value);
   void UnitLines();
   void PipelineReference();
   bool PipelineRule(std::optional<ORNUnicodeString>& reference);
@@ -79,9 +77,8 @@ class HeaderWriter {
   ORNUnicodeString PipelineValue(const ORNUnicodeString& attribute, bool instance);
 
   const HeaderInputs& in_;
+  LineWriter out_;
   bool e3_ = false, bl_ = false, s2_ = false, linked_ = false;
-  bool old_method_ = false;
-  HRESULT last_ = S_OK;
   ORNPtr<ORNICluISOAttributeMapping> mapping_;
   ORNPtr<ORNBaseUnknown> occurrence_;  // the first object's occurrence
   ORNPtr<ORNBaseUnknown> pipeline_;
@@ -93,8 +90,7 @@ HRESULT HeaderWriter::Write() {
   if (in_.occurrence == nullptr || in_.first_object == nullptr || in_.pipeline_keywords == nullptr ||
       in_.spool_keywords == nullptr || in_.pcf_path == nullptr)
     return E_INVALIDARG;
-  old_method_ = ThePcfOutput().old_write_method;
-  if (old_method_ && in_.stream == nullptr) return E_INVALIDARG;
+  if (FAILED(out_.Check())) return E_INVALIDARG;
 
   e3_ = SwitchOn(orn::sw::kPCFExtraStep3);
   bl_ = SwitchOn(orn::sw::kPCFBL);
@@ -122,7 +118,7 @@ HRESULT HeaderWriter::Body() {
   if (!generator) return E_FAIL;
   if (FAILED(generator->GetAttributeMapping(mapping_.Put()))) mapping_.Reset();
 
-  Emit("ISOGEN-FILES ISOGEN.FLS\n", "ISOGEN-FILES ISOGEN.FLS\n", {});
+  KeywordLine("ISOGEN-FILES", ORNUnicodeString("ISOGEN.FLS"));
   UnitLines();
   PipelineReference();
   DateLine();
@@ -133,31 +129,16 @@ HRESULT HeaderWriter::Body() {
 
   ORNUnicodeString directory, name;
   ZQYSysPath(*in_.pcf_path).split(directory, name);
-  SimpleLine("    OUTPUT-FILE-NAME ", "    OUTPUT-FILE-NAME %s\n", name);
-  return last_;
+  out_.Attribute("OUTPUT-FILE-NAME").Value(name).End("\n");
+  return S_OK;
 }
 
-void HeaderWriter::Emit(const std::string& new_text, const char* old_format, const std::vector<std::string>& args) {
-  if (old_method_) {
-    std::vector<PcfArg> list(args.begin(), args.end());
-    last_ = PrintPcfArgs(in_.stream, old_format, list);
-  } else {
-    last_ = WritePcfText(ORNUnicodeString(new_text));
-  }
-  // A line that could not be written makes the header incomplete.
-  if (FAILED(last_)) throw Failed{};
+void HeaderWriter::KeywordLine(const char* keyword, const ORNUnicodeString& value) {
+  out_.Keyword(keyword).Value(value).End("\n");
 }
 
-void HeaderWriter::SimpleLine(const char* keyword, const char* old_format, const ORNUnicodeString& value) {
-  std::string text(keyword);
-  text.append(value.Utf8()).append("\n");
-  Emit(text, old_format, {ORNConvertTo8Bit(value)});
-}
-
-void HeaderWriter::AttributeLine(const ORNUnicodeString& keyword, const std::string& value) {
-  std::string text("    ");
-  text.append(keyword.Utf8()).append(" ").append(value).append("\n");
-  Emit(text, "    %s %s\n", {ORNConvertTo8Bit(keyword), ORNConvertTo8Bit(ORNUnicodeString(value))});
+void HeaderWriter::AttributeLine(const ORNUnicodeString& keyword, const ORNUnicodeString& value) {
+  out_.Attribute(keyword).Value(value).End("\n");
 }
 
 void HeaderWriter::UnitLines() {
@@ -166,21 +147,21 @@ void HeaderWriter::UnitLines() {
                                  &units.UnitsWeightText, &units.UnitsBoltDiaText, &units.UnitsBoltLengthText})
     *text = text->ToUpper();
 
-  if (!units.UnitsBoreText.IsEmpty()) SimpleLine("UNITS-BORE ", "UNITS-BORE %s\n", units.UnitsBoreText);
-  if (!units.UnitsCoOrdsText.IsEmpty()) SimpleLine("UNITS-CO-ORDS ", "UNITS-CO-ORDS %s\n", units.UnitsCoOrdsText);
+  if (!units.UnitsBoreText.IsEmpty()) KeywordLine("UNITS-BORE", units.UnitsBoreText);
+  if (!units.UnitsCoOrdsText.IsEmpty()) KeywordLine("UNITS-CO-ORDS", units.UnitsCoOrdsText);
   const ORNUnicodeString& length = units.UnitsLengthText;
   const ORNUnicodeString& bolt_length = s2_ && !units.UnitsBoltLengthText.IsEmpty() ? units.UnitsBoltLengthText : length;
   const ORNUnicodeString& bolt_dia = s2_ && !units.UnitsBoltDiaText.IsEmpty() ? units.UnitsBoltDiaText : length;
-  if (!bolt_length.IsEmpty()) SimpleLine("UNITS-BOLT-LENGTH ", "UNITS-BOLT-LENGTH %s\n", bolt_length);
-  if (!bolt_dia.IsEmpty()) SimpleLine("UNITS-BOLT-DIA ", "UNITS-BOLT-DIA %s\n", bolt_dia);
-  if (!units.UnitsWeightText.IsEmpty()) SimpleLine("UNITS-WEIGHT ", "UNITS-WEIGHT %s\n", units.UnitsWeightText);
+  if (!bolt_length.IsEmpty()) KeywordLine("UNITS-BOLT-LENGTH", bolt_length);
+  if (!bolt_dia.IsEmpty()) KeywordLine("UNITS-BOLT-DIA", bolt_dia);
+  if (!units.UnitsWeightText.IsEmpty()) KeywordLine("UNITS-WEIGHT", units.UnitsWeightText);
 }
 
 void HeaderWriter::PipelineReference() {
   const mapping::PipelineSearch search = mapping::FindPipeline(in_.first_object, in_.occurrence, pipeline_);
   if (search == mapping::PipelineSearch::Unavailable) return;
   if (search == mapping::PipelineSearch::NoGroup) {
-    SimpleLine("PIPELINE-REFERENCE ", "PIPELINE-REFERENCE %s\n", kNoPipingLine);
+    KeywordLine(kPipelineReference, ORNUnicodeString(kNoPipingLine));
     return;
   }
   if (!pipeline_) throw Failed{};
@@ -207,7 +188,7 @@ void HeaderWriter::PipelineReference() {
   }
   ORNUnicodeString value = reference.value_or(ORNUnicodeString());
   if (value.IsEmpty()) (void)ORNEnsPLMServices::GetPLMID(pipeline_.Get(), value);
-  if (!value.IsEmpty()) SimpleLine("PIPELINE-REFERENCE ", "PIPELINE-REFERENCE %s\n", value);
+  if (!value.IsEmpty()) KeywordLine(kPipelineReference, value);
 }
 
 ORNUnicodeString HeaderWriter::PipelineValue(const ORNUnicodeString& attribute, bool instance) {
@@ -262,11 +243,11 @@ bool HeaderWriter::PipelineRule(std::optional<ORNUnicodeString>& reference) {
 
 void HeaderWriter::DateLine() {
   const char* regression = ORNGetEnv(kRegressionVariable);
-  if (regression != nullptr && *regression != '\0') {
-    Emit(kRegressionDateLine, kRegressionDateLine, {});
-    return;
-  }
-  SimpleLine("    DATE-DMY ", "    DATE-DMY %s\n", ORNTime::GetCurrentLocalTime().ConvertToString("%d/%m/%Y"));
+  const bool regression_run = regression != nullptr && *regression != '\0';
+  out_.Attribute("DATE-DMY")
+      .Value(regression_run ? ORNUnicodeString(kRegressionDate)
+                            : ORNTime::GetCurrentLocalTime().ConvertToString("%d/%m/%Y"))
+      .End("\n");
 }
 
 void HeaderWriter::PipelineAttributes() {
@@ -281,7 +262,7 @@ void HeaderWriter::PipelineAttributes() {
     if (bl_) {
       const int at = rule_names_.Locate(keyword);
       if (at != 0 && at <= rule_values_.Size() && !rule_values_.At1(at).IsEmpty()) {
-        AttributeLine(keyword, rule_values_.At1(at).Utf8());
+        AttributeLine(keyword, rule_values_.At1(at));
         continue;
       }
     }
@@ -297,7 +278,7 @@ void HeaderWriter::PipelineAttributes() {
       value = user;
     else
       value = PipelineValue(*attribute, instance);
-    if (!value.IsEmpty()) AttributeLine(keyword, value.Utf8());
+    if (!value.IsEmpty()) AttributeLine(keyword, value);
   }
 }
 
@@ -387,7 +368,7 @@ void HeaderWriter::SpoolLines(const std::vector<ORNPtr<ORNBaseUnknown>>& spools,
           append(value);
       }
     }
-    if (!line.empty()) AttributeLine(keyword, line);
+    if (!line.empty()) AttributeLine(keyword, ORNUnicodeString(line));
   }
 }
 

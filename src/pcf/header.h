@@ -24,6 +24,7 @@ struct HeaderInputs {
 // Writes the header with the write method of the PCF output. E_INVALIDARG
 // (nothing written) for a missing input, E_UNEXPECTED without a preference
 // object; E_FAIL, logged under "WriteHeaderError", leaves the lines written so far.
+// Write failures are left to the PCF output (see line_writer.h).
 HRESULT WritePcfHeader(const HeaderInputs& in);
 
 // The full name of the user of the session; E_FAIL when it is not known.

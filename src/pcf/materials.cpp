@@ -3,9 +3,7 @@
 #include "pcf/materials.h"
 
 #include <optional>
-#include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "host/design.h"
@@ -13,6 +11,7 @@
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
+#include "pcf/line_writer.h"
 #include "pcf/pcf_output.h"
 #include "pcf/pcf_text.h"
 #include "pcf/pcf_units.h"
@@ -41,44 +40,6 @@ void UsePoint(ORNUnicodeString& text) {
   if (!out.locale_uses_point && !out.locale_decimal_point.IsEmpty())
     text.ReplaceSubString(out.locale_decimal_point, ORNUnicodeString("."));
 }
-
-// One line of the section in either write method: label, value, ending.
-class LineWriter {
- public:
-  explicit LineWriter(std::ostream* stream) : old_(ThePcfOutput().old_write_method), stream_(stream) {}
-
-  void Line(std::string_view label, const ORNUnicodeString& value, std::string_view ending, const char* old_format) {
-    const std::string bytes = ORNConvertTo8Bit(value);
-    if (old_) {
-      (void)PrintPcf(stream_, old_format, bytes);
-      return;
-    }
-    (void)WritePcfText(ORNUnicodeString(label));
-    (void)WritePcfBytes(bytes.c_str());
-    (void)WritePcfText(ORNUnicodeString(ending));
-  }
-
-  // "    <keyword> <values> \n".
-  void CategoryLine(const ORNUnicodeString& keyword, const ORNUnicodeString& values) {
-    const std::string key8 = ORNConvertTo8Bit(keyword), values8 = ORNConvertTo8Bit(values);
-    if (old_) {
-      (void)PrintPcf(stream_, "    %s %s \n", key8, values8);
-      return;
-    }
-    (void)WritePcfText(ORNUnicodeString("    " + keyword.Utf8() + " "));
-    (void)WritePcfBytes(values8.c_str());
-    (void)WritePcfText(ORNUnicodeString(" \n"));
-  }
-
-  void Text(const char* text) {
-    if (old_) (void)PrintPcf(stream_, text);
-    else (void)WritePcfText(ORNUnicodeString(text));
-  }
-
- private:
-  bool old_;
-  std::ostream* stream_;
-};
 
 enum class Fallback { ByName, None };
 
@@ -161,11 +122,11 @@ HRESULT MaterialsPass::Write(const ORNListValORNBaseUnknown_var& objects) {
 
   if (!ReadingRule(objects.At1(1).Get())) return S_OK;
 
-  out_.Text("MATERIALS\n");
+  out_.Keyword("MATERIALS").End("\n");
   for (const auto& component : objects)
     if (component) ComponentItem(component.Get());
 
-  for (const auto& id : support_ids_) out_.Line("ITEM-CODE ", id, " \n", "ITEM-CODE %s \n");
+  for (const auto& id : support_ids_) out_.Keyword(kItemCodeKeyword).Value(id).End(" \n");
 
   if (ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
   for (const auto& component : objects) {
@@ -206,7 +167,7 @@ void MaterialsPass::ComponentItem(ORNBaseUnknown* component) {
 
   ORNUnicodeString code;
   if (!ItemCode(component, attributes.Get(), code)) return;
-  out_.Line("ITEM-CODE ", code, " \n", "ITEM-CODE %s \n");
+  out_.Keyword(kItemCodeKeyword).Value(code).End(" \n");
 
   const auto description_types = Texts(description_types_.Get());
   if (description_types.empty()) return;
@@ -252,7 +213,7 @@ void MaterialsPass::Description(ORNBaseUnknown* component, ORNIEnsAttribute* att
     if (!description.IsEmpty()) description.Append(ORNUnicodeString(kValueSeparator));
     description.Append(value);
   }
-  if (!description.IsEmpty()) out_.Line("    DESCRIPTION ", description, " \n", "    DESCRIPTION %s \n");
+  if (!description.IsEmpty()) out_.Attribute(kDescriptionType).Value(description).End(" \n");
 }
 
 void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes) {
@@ -274,7 +235,7 @@ void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attr
     }
     // The line is labelled with the type's last keyword.
     const ORNUnicodeString& label = keywords->back();
-    if (!values.IsEmpty() && !label.IsEmpty()) out_.CategoryLine(label, values);
+    if (!values.IsEmpty() && !label.IsEmpty()) out_.Attribute(label).Value(values).End(" \n");
   }
 }
 
@@ -283,16 +244,16 @@ void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attr
 HRESULT WriteMaterials(ORNListValORNBaseUnknown_var objects, std::ostream* stream,
                        const ORNListValORNUnicodeString& support_ids) {
   if (objects.Size() == 0) return E_INVALIDARG;
-  if (ThePcfOutput().old_write_method && stream == nullptr) return E_INVALIDARG;
+  if (FAILED(LineWriter(stream).Check())) return E_INVALIDARG;
   MaterialsPass pass(stream, support_ids);
   return pass.Write(objects);
 }
 
 HRESULT WriteInsulationItems(const ORNListValORNBaseUnknown_var& insulations, std::ostream* stream) {
-  if (ThePcfOutput().old_write_method && stream == nullptr) return E_INVALIDARG;
+  LineWriter out(stream);
+  if (FAILED(out.Check())) return E_INVALIDARG;
   if (ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
   const double scale = PcfUnits().CoOrdsFactor * kCoOrdsScale;
-  LineWriter out(stream);
   HRESULT result = S_OK;
   for (const auto& item : insulations) {
     if (!item) continue;
@@ -318,12 +279,12 @@ HRESULT WriteInsulationItems(const ORNListValORNBaseUnknown_var& insulations, st
     UsePoint(length);
     UsePoint(quantity);
 
-    out.Line("ITEM-CODE ", id.IsEmpty() ? ORNUnicodeString(kInsulationGroup) : id, "\n", "ITEM-CODE %s\n");
-    if (!id.IsEmpty()) out.Line("    ITEM-DESCRIPTION ", id, "\n", "    ITEM-DESCRIPTION %s\n");
-    if (!size.IsEmpty()) out.Line("    SIZE ", size, "\n", "    SIZE %s\n");
-    if (!length.IsEmpty()) out.Line("    LENGTH ", length, "\n", "    LENGTH %s\n");
-    out.Line("    ITEM-GROUP ", ORNUnicodeString(kInsulationGroup), "\n", "    ITEM-GROUP %s\n");
-    if (!quantity.IsEmpty()) out.Line("    QUANTITY ", quantity, "\n", "    QUANTITY %s\n");
+    out.Keyword(kItemCodeKeyword).Value(id.IsEmpty() ? ORNUnicodeString(kInsulationGroup) : id).End("\n");
+    if (!id.IsEmpty()) out.Attribute("ITEM-DESCRIPTION").Value(id).End("\n");
+    if (!size.IsEmpty()) out.Attribute("SIZE").Value(size).End("\n");
+    if (!length.IsEmpty()) out.Attribute("LENGTH").Value(length).End("\n");
+    out.Attribute("ITEM-GROUP").Value(kInsulationGroup).End("\n");
+    if (!quantity.IsEmpty()) out.Attribute("QUANTITY").Value(quantity).End("\n");
   }
   return result;
 }

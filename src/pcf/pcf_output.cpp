@@ -2,6 +2,7 @@
 #include "pcf/pcf_output.h"
 
 #include <clocale>
+#include <ostream>
 
 namespace pcf {
 namespace {
@@ -35,6 +36,7 @@ void PcfOutput::CaptureLoadTimeState() {
 
 HRESULT PcfOutput::OpenPcfFile(const ORNUnicodeString& path) {
   if (IsPcfOpen()) return E_UNEXPECTED;
+  first_write_error_ = S_OK;
   if (old_write_method) {
     old_pcf_stream_ = OpenTextStream(path);
     return old_pcf_stream_ ? S_OK : ORN_E_CANNOT_OPEN_FILE;
@@ -54,7 +56,33 @@ HRESULT PcfOutput::ClosePcfFile() {
     pcf_file_handle = 0;
   }
   if (FAILED(CloseStream(old_pcf_stream_))) hr = E_FAIL;
+  if (PcfWriteFailed()) hr = E_FAIL;
+  first_write_error_ = S_OK;
   return hr;
+}
+
+HRESULT PcfOutput::Remember(HRESULT hr) {
+  if (FAILED(hr) && !PcfWriteFailed()) first_write_error_ = hr;
+  return hr;
+}
+
+HRESULT PcfOutput::WritePcf(std::string_view bytes, std::ostream* stream) {
+  if (!old_write_method) return pcf_file_open ? WritePcfFile(bytes) : S_OK;
+  if (stream == nullptr) return E_INVALIDARG;
+  if (PcfWriteFailed()) return first_write_error_;
+  if (bytes.empty()) return S_OK;
+  stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return Remember(stream->fail() ? E_FAIL : S_OK);
+}
+
+HRESULT PcfOutput::WritePcfFile(std::string_view bytes) {
+  if (!pcf_file_open) return E_FAIL;
+  if (PcfWriteFailed()) return first_write_error_;
+  if (bytes.empty()) return S_OK;
+  std::size_t written = 0;
+  HRESULT hr = ORNFWrite(pcf_file_handle, bytes.data(), bytes.size(), &written);
+  if (SUCCEEDED(hr) && written != bytes.size()) hr = E_FAIL;
+  return Remember(hr);
 }
 
 HRESULT PcfOutput::OpenErrorLog(const ORNUnicodeString& path) {

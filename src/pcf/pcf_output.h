@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iosfwd>
 #include <memory>
+#include <string_view>
 
 #include "host/result.h"
 #include "host/runtime.h"
@@ -48,6 +49,18 @@ class PcfOutput {
   // failed, so a full disk is not reported as a finished PCF.
   [[nodiscard]] HRESULT ClosePcfFile();
 
+  // Writes bytes to the PCF in the selected method: through ORNFWrite, or
+  // into `stream` with the old method (E_INVALIDARG when it is null). With
+  // the new method and no PCF open the bytes are dropped (S_OK). The first
+  // failure is remembered: nothing is written after it, so the file holds
+  // exactly what came before, and ClosePcfFile reports it.
+  HRESULT WritePcf(std::string_view bytes, std::ostream* stream);
+  // The same through the host file API whatever the method: E_FAIL while no
+  // PCF is open.
+  HRESULT WritePcfFile(std::string_view bytes);
+  // A write to the PCF has failed since it was opened.
+  bool PcfWriteFailed() const { return FAILED(first_write_error_); }
+
   // Opens the error log (mode "w") and points error_log_stream at it.
   [[nodiscard]] HRESULT OpenErrorLog(const ORNUnicodeString& path);
   // Clears error_log_stream and closes the log; E_FAIL when writing it failed.
@@ -58,6 +71,9 @@ class PcfOutput {
   void Reset();
 
  private:
+  HRESULT Remember(HRESULT hr);
+
+  HRESULT first_write_error_ = S_OK;
   std::unique_ptr<std::ofstream> old_pcf_stream_;
   std::unique_ptr<std::ofstream> error_log_file_;
 };

@@ -34,19 +34,17 @@ int TruncateToInt(double value) {
 }
 
 HRESULT WritePcfText(ORNUnicodeString text) {
-  const PcfOutput& out = ThePcfOutput();
+  PcfOutput& out = ThePcfOutput();
   if (!out.pcf_file_open || text.IsEmpty()) return E_FAIL;
   const std::string bytes = ORNConvertTo8Bit(text);
   if (bytes.empty()) return E_FAIL;
-  std::size_t written = 0;
-  return ORNFWrite(out.pcf_file_handle, bytes.data(), bytes.size(), &written);
+  return out.WritePcfFile(bytes);
 }
 
 HRESULT WritePcfBytes(const char* bytes) {
-  const PcfOutput& out = ThePcfOutput();
+  PcfOutput& out = ThePcfOutput();
   if (bytes == nullptr || *bytes == '\0' || !out.pcf_file_open) return S_OK;
-  std::size_t written = 0;
-  return ORNFWrite(out.pcf_file_handle, bytes, std::strlen(bytes), &written);
+  return out.WritePcfFile(bytes);
 }
 
 HRESULT PrintPcfArgs(std::ostream* stream, std::string_view format, std::span<const PcfArg> args) {

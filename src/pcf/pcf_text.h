@@ -46,7 +46,7 @@ int TruncateToInt(double value);
 
 // Writes the text's 8-bit form to the PCF through the host file API. E_FAIL
 // and nothing written when the PCF is not open or the text is empty;
-// otherwise the result of ORNFWrite.
+// otherwise the result of the write (PcfOutput::WritePcfFile).
 HRESULT WritePcfText(ORNUnicodeString text);
 // Writes 8-bit bytes to the PCF as they are (end texts, attribute values):
 // nothing when `bytes` is null or empty or the PCF is not open.

@@ -244,9 +244,29 @@ TEST_F(RunFixture, AFullDeviceFailsTheRunInsteadOfReportingSuccess) {
   EXPECT_EQ(Generate("/dev/full", dir_ / "out.log"), E_FAIL);
   EXPECT_EQ(key_.Utf8(), "PCFWriteError");
   const std::string log = ReadFile(dir_ / "out.log");
-  const std::string tail = "\n[PCF not written whole For : /dev/full]\n\n[PCF not written whole For : VALVE]\n";
+  // One write failure, one summary line.
+  const std::string tail = "\n[PCF not written whole For : /dev/full]\n";
   ASSERT_GE(log.size(), tail.size()) << log;
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+  EXPECT_EQ(log.find(" For : "), log.size() - tail.size() + tail.find(" For : ")) << "one summary line: " << log;
+  ExpectNothingLeftOpen();
+}
+
+// A write that fails in the header leaves the PCF as far as it was written,
+// fails the run with its own key and gives one summary line, not one per step.
+TEST_F(RunFixture, AWriteFailureIsOneSummaryLine) {
+  OpenProject();
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  session_->GetFaults().FailOperation("ORNFWrite", 3);  // the file-list line gets through
+  const fs::path pcf = dir_ / "out.pcf";
+  EXPECT_EQ(Generate(pcf, dir_ / "out.log"), E_FAIL);
+  EXPECT_EQ(key_.Utf8(), "PCFWriteError");
+  EXPECT_EQ(ReadFile(pcf), "ISOGEN-FILES ISOGEN.FLS\n");
+  const std::string log = ReadFile(dir_ / "out.log");
+  const std::string summary = "\n[PCF not written whole For : " + pcf.string() + "]\n";
+  ASSERT_GE(log.size(), summary.size()) << log;
+  EXPECT_EQ(log.substr(log.size() - summary.size()), summary) << log;
+  EXPECT_EQ(log.find(" For : "), log.size() - summary.size() + summary.find(" For : ")) << "one summary line: " << log;
   ExpectNothingLeftOpen();
 }
 

@@ -219,6 +219,25 @@ TEST_F(Header, FailuresWriteNothingOrStopWithALogLine) {
   }
 }
 
+// A value with a line break stays on its own line instead of adding a record.
+TEST_F(Header, LineBreaksInValuesAreWrittenAsBlanks) {
+  for (const bool old_method : {false, true}) {
+    SCOPED_TRACE(old_method ? "old method" : "new method");
+    Open("line_breaks");
+    SetUnits(kMetric);
+    EXPECT_EQ(WriteHeader("PIPE-1", old_method), S_OK) << log_text_;
+    EXPECT_TRUE(pcfgen::test::SameText(pcf_text_,
+                                       "ISOGEN-FILES ISOGEN.FLS\n"
+                                       "UNITS-BORE MM\nUNITS-CO-ORDS MM\nUNITS-BOLT-LENGTH MM\nUNITS-BOLT-DIA MM\n"
+                                       "UNITS-WEIGHT KGS\n"
+                                       "PIPELINE-REFERENCE 100-WATER  A1\n"
+                                       "    DATE-DMY 14/11/2023\n"
+                                       "    ATTRIBUTE1 Cooling UNITS-BORE INCH\n"
+                                       "    OUTPUT-FILE-NAME LINE-1.pcf\n"));
+    TearDown();
+  }
+}
+
 TEST_F(Header, PipelineWithoutItsAttributeInterfaceFailsAfterTheUnits) {
   Open("metric");
   SetUnits(kMetric);

@@ -240,6 +240,20 @@ TEST_F(Materials, CategoryValuesOfACommaLocaleUseAPoint) {
   }
 }
 
+// A value never starts a PCF line of its own: its line breaks become blanks.
+TEST_F(Materials, LineBreaksInValuesAreWrittenAsBlanks) {
+  SetSwitch(orn::sw::kPCFCreationWithoutInsulation, true);
+  for (const Method method : {Method::New, Method::Old}) {
+    SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
+    EXPECT_TRUE(SameText(Write(method, {"FL-NL"}, {"SUP\nREF"}),
+                         "MATERIALS\n"
+                         "ITEM-CODE FL-NL  PIPELINE-REFERENCE X \n"
+                         "    DESCRIPTION Flange ITEM-CODE INJECTED -WN \n"
+                         "    K2 150-RF  END \n"
+                         "ITEM-CODE SUP REF \n"));
+  }
+}
+
 // Both insulation objects of one part give an item with the quantity 2; one
 // whose identifier cannot be read is item INSULATION without description.
 TEST_F(Materials, InsulationItemsOfOnePart) {
