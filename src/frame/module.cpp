@@ -2,6 +2,7 @@
 // order, announced to the host when the library is loaded.
 #include "frame/extension_class.h"
 #include "generation/generator.h"
+#include "geometry/component_geometry.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "mapping/iso_bolt_attribute_values.h"
 #include "mapping/iso_bolt_mapping.h"
@@ -30,6 +31,7 @@ PCFGEN_EXTENSION(ORNICluISOWeldMapping, ORNEPipISOWeldMapping, kPiping)
 PCFGEN_EXTENSION(ORNICluSpecificationValues, ORNEPipSpecificationValues, kPiping)
 PCFGEN_EXTENSION(ORNICluPipeDimensionRule, ORNEPipeDimensionRule, kPiping)
 PCFGEN_EXTENSION(ORNIL3dISOGenCreate, ORNL3dISOGenCreate, kOccurrence)
+PCFGEN_EXTENSION(ORNIL3dISOGenCreateComponent, ORNL3dISOGenCreateComponent, kOccurrence)
 
 namespace {
 
@@ -45,6 +47,7 @@ const ORNOMEntry kDictionaryTable[] = {
     &RegisterORNEPipSpecificationValues,
     &RegisterORNEPipeDimensionRule,
     &RegisterORNL3dISOGenCreate,
+    &RegisterORNL3dISOGenCreateComponent,
     nullptr,
 };
 

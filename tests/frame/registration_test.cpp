@@ -33,8 +33,15 @@ TEST(Registration, ClassesAreRegisteredInTableOrderUnderTheFramework) {
     while (at < order.size() && order[at] != c) ++at;
     ASSERT_LT(at, order.size()) << c << " is out of order or unknown";
   }
-  EXPECT_NE(std::find(classes.begin(), classes.end(), "ORNL3dISOGenCreate"), classes.end());
-  EXPECT_NE(std::find(classes.begin(), classes.end(), "ORNEPipISOAttributeMapping"), classes.end());
+  EXPECT_EQ(classes, order);
+}
+
+TEST(Registration, AnExtensionKnowsTheObjectItExtends) {
+  auto occurrence = MakeObject<ORNObject>("WPXOccurrence");
+  auto geometry = Query<ORNIL3dISOGenCreateComponent>(occurrence);
+  ASSERT_TRUE(geometry);
+  // Interfaces the service does not have are asked of the object it extends.
+  EXPECT_TRUE(Query<ORNIL3dISOGenCreate>(geometry));
 }
 
 TEST(Registration, MappingServiceIsReachedByQueryOnATransientObject) {

@@ -20,13 +20,25 @@ TEST(SharedModule, LoadingRegistersTheClassesAndUnloadingRemovesThem) {
   std::string error;
   auto module = filehost::LoadedModule::Load(PCFGEN_MODULE_PATH, error);
   ASSERT_TRUE(module) << error;
-  EXPECT_NE(module->Symbol("CreateBOAORNIL3dISOGenCreateORNL3dISOGenCreate"), nullptr);
-  EXPECT_NE(module->Symbol("CreateBOAORNICluISOAttributeMappingORNEPipISOAttributeMapping"), nullptr);
+  // One factory per class, as `nm -D` lists them.
+  for (const char* factory : {"CreateBOAORNICluISOAttributeMappingORNEPipISOAttributeMapping",
+                              "CreateBOAORNICluISOBoltAttributeValuesORNEPipISOBoltAttributeValues",
+                              "CreateBOAORNICluISOBoltMappingORNEPipISOBoltMapping",
+                              "CreateBOAORNICluISOEndStyleMappingORNEPipISOEndStyleMapping",
+                              "CreateBOAORNICluISOMessageMappingORNEPipISOMessageMapping",
+                              "CreateBOAORNICluISOUnitMappingORNEPipISOUnitMapping",
+                              "CreateBOAORNICluISOWeldAttributeValuesORNEPipISOWeldAttributeValues",
+                              "CreateBOAORNICluISOWeldMappingORNEPipISOWeldMapping",
+                              "CreateBOAORNICluSpecificationValuesORNEPipSpecificationValues",
+                              "CreateBOAORNICluPipeDimensionRuleORNEPipeDimensionRule",
+                              "CreateBOAORNIL3dISOGenCreateORNL3dISOGenCreate",
+                              "CreateBOAORNIL3dISOGenCreateComponentORNL3dISOGenCreateComponent"})
+    EXPECT_NE(module->Symbol(factory), nullptr) << factory;
   // Nothing but the factories is exported.
   EXPECT_EQ(module->Symbol("_ZN10generation15TheRunRegistryEv"), nullptr);
 
   const auto entries = ModuleEntries();
-  ASSERT_FALSE(entries.empty());
+  ASSERT_EQ(entries.size(), 12u);
   EXPECT_EQ(entries.front().class_name, "ORNEPipISOAttributeMapping");
   {
     auto generator = QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence");

@@ -1,0 +1,67 @@
+// Nominal sizes: the displayed attribute text, mapped to ISOGEN's size and
+// read as a length with the unit word of the original text.
+#include "geometry/nominal_size.h"
+
+#include <optional>
+
+#include "host/design.h"
+#include "host/magnitude.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+
+namespace geometry {
+namespace {
+
+constexpr const char* kNominalSizeAttribute = "V_NominalSize";
+constexpr const char* kUnset = "<Unset>";
+
+HRESULT ReadSizeText(ORNBaseUnknown* object, ORNUnicodeString& text) {
+  auto ens = Query<ORNIEnsObject>(object);
+  if (!ens) return E_FAIL;
+  ORNUnicodeString type_name;
+  if (FAILED(ens->GetTypeName(&type_name))) return E_FAIL;
+  auto attributes = Query<ORNIEnsAttribute>(object);
+  if (!attributes && !type_name.IsEmpty() &&
+      FAILED(ens->GetTypeInterface(type_name, ORNIEnsAttribute::IID, attributes.PutVoid())))
+    return E_FAIL;
+  if (!attributes) return E_FAIL;
+  ORNPtr<ORNICkeParm> parm;
+  if (FAILED(attributes->GetAttributeParm(kNominalSizeAttribute, parm.Put())) || !parm) return E_FAIL;
+  text = parm->GetValueText();
+  return S_OK;
+}
+
+// The unit written in the size text: "in", "mm", "cm", then "m", each only
+// after the first character, the last found winning; "m" only without "mm" or "cm".
+ORNUnicodeString UnitWord(const ORNUnicodeString& text) {
+  ORNUnicodeString word;
+  for (const char* unit : {"in", "mm", "cm"})
+    if (text.SearchSubString(unit) > 0) word = ORNUnicodeString(unit);
+  if (text.SearchSubString("mm") < 0 && text.SearchSubString("cm") < 0 && text.SearchSubString("m") > 0)
+    word = ORNUnicodeString("m");
+  return word;
+}
+
+}  // namespace
+
+HRESULT ReadNominalSize(ORNBaseUnknown* object, double bore_scale, double& size) {
+  if (object == nullptr) return E_FAIL;
+  ORNUnicodeString text;
+  if (FAILED(ReadSizeText(object, text))) return E_FAIL;
+  if (text.IsEqualIgnoringCase(kUnset)) return S_OK;
+
+  auto rule = QueryOnTransient<ORNICluPipeDimensionRule>("ORNPiping");
+  if (!rule) return E_FAIL;
+  std::optional<ORNUnicodeString> mapped;
+  if (FAILED(rule->GetISOGenSize(&text, &mapped)) || !mapped || mapped->IsEmpty()) return E_FAIL;
+
+  ORNUnicodeString length_text = *mapped;
+  length_text.Append(UnitWord(text));
+  const ORNParmMagnitude* length = ORNParmDictionary::FindMagnitude("Length");
+  double metres = 0.0;
+  if (length == nullptr || FAILED(length->ValuateFromString(length_text, metres)) || !(metres > 0.0)) return E_FAIL;
+  size = metres * 1000.0 * bore_scale;
+  return S_OK;
+}
+
+}  // namespace geometry

@@ -1,0 +1,76 @@
+// Selecting a route's bends and collecting their points and radii.
+#include "geometry/route_points.h"
+
+#include <cmath>
+
+#include "host/design.h"
+#include "host/drafting.h"
+#include "host/isogen.h"
+#include "host/runtime.h"
+#include "pcf/pcf_units.h"
+
+namespace geometry {
+namespace {
+
+constexpr double kSamePoint = 0.001;
+constexpr double kSmallestTurn = 0.0001;
+
+HRESULT PointAt(ORNIL3dRoute& route, int index, ORNBaseUnknown* context, ORNMathPoint& position) {
+  ORNPtr<ORNBaseUnknown> point;
+  if (FAILED(route.GetRoutePoint(index, point.Put())) || !point) return E_FAIL;
+  return ORNL3dGeometryServices::GetMathPoint(point.Get(), context, position);
+}
+
+}  // namespace
+
+HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices) {
+  if (route == nullptr || !indices.empty()) return E_INVALIDARG;
+  int n = 0;
+  if (FAILED(route->GetNumberOfPoints(&n)) || n < 2) return E_FAIL;
+  indices.push_back(1);
+  for (int i = 1; i <= n - 2; ++i) {
+    ORNMathPoint a, b, c;
+    if (FAILED(PointAt(*route, i, nullptr, a)) || FAILED(PointAt(*route, i + 1, nullptr, b)) ||
+        FAILED(PointAt(*route, i + 2, nullptr, c)))
+      return E_FAIL;
+    if (ORNL3dMathServices::CheckIfPointsAreSame(a, b, kSamePoint) ||
+        ORNL3dMathServices::CheckIfPointsAreSame(b, c, kSamePoint))
+      continue;
+    const auto turn = (a - b).GetAngleTo(b - c);
+    // Straight on is no bend, and neither is a route folding back on itself.
+    if (!turn || std::fabs(*turn) < kSmallestTurn || *turn == 0.0 || *turn == ORNPI) continue;
+    indices.push_back(i + 1);
+  }
+  indices.push_back(n);
+  return S_OK;
+}
+
+HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points) {
+  points.clear();
+  if (component == nullptr) return E_INVALIDARG;
+  auto route = Query<ORNIL3dRoute>(component);
+  if (!route) return E_FAIL;
+  if (ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFExtraStep3)) {
+    if (!Query<ORNIPrdObject>(component) || !Query<ORNIL3dISOGenCreateComponent>(component) ||
+        !Query<ORNIPLMNavOccurrence>(component))
+      return E_FAIL;
+  }
+  std::vector<int> indices;
+  if (const HRESULT hr = SelectRouteBendIndices(route.Get(), indices); FAILED(hr)) return hr;
+  if (indices.size() == 2) return S_OK;
+
+  const double scale = pcf::PcfUnits().CoOrdsFactor * 0.001;
+  for (int k : indices) {
+    ORNMathPoint at;
+    if (FAILED(PointAt(*route, k, component, at))) return E_FAIL;
+    double radius = 0.0;
+    if (FAILED(route->GetPointBendRadius(k, &radius)) && FAILED(route->GetDefaultBendRadius(&radius))) return E_FAIL;
+    RouteBendPoint p;
+    p.Position = at.Scaled(scale);
+    p.BendRadius = radius * scale;
+    points.push_back(p);
+  }
+  return S_OK;
+}
+
+}  // namespace geometry

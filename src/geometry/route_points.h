@@ -1,0 +1,34 @@
+// The points of a routed pipe that matter to its record: its ends and the
+// route points where it bends, with their bend radii, in PCF units.
+#pragma once
+
+#include <vector>
+
+#include "host/geometry.h"
+
+namespace geometry {
+
+// One selected route point.
+struct RouteBendPoint {
+  ORNMathPoint Position;  // scaled
+  double BendRadius = 0;  // scaled
+  bool BranchListed = false;
+  ORNMathPoint BranchPoint;  // (0, 0, 0) when no branch sits on the bend
+  double BranchSize = 0;
+};
+
+// The 1-based indices of the first point, the bends and the last point. A
+// point is a bend when the route turns there by at least 0.0001 radians and
+// not straight back; a point on top of its neighbour is none. E_INVALIDARG
+// for a null route or a non-empty list, E_FAIL for fewer than two points or
+// a point that cannot be read.
+HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices);
+
+// The selected points of a routed component. A straight route (two indices)
+// gives S_OK and no points. The radius at a point is its own, else the
+// route's default; with neither the call fails. Branches on bends are listed
+// only by hosts with a branch ports manager, which the file host has not, so
+// every point has BranchListed false here.
+HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points);
+
+}  // namespace geometry
