@@ -118,10 +118,8 @@ ORNUnicodeString SanitizeBaseName(const ORNUnicodeString& name) {
 ORNUnicodeString BuildBaseName(ORNL3dISOGenCreate& gen, int kind, bool& from_object) {
   from_object = false;
   ORNUnicodeString base = DefaultBaseName();
-  bool pcf_generation = false;
-  const bool on = SUCCEEDED(ORNEnsTechVariable::GetVariableStatus(orn::sw::kPCFGeneration, pcf_generation)) &&
-                  pcf_generation;
-  const bool spool_instance_name = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFSpoolInstanceName);
+  const bool on = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
+  const bool spool_instance_name = orn::sw::DomainSwitchOn(orn::sw::kPCFSpoolInstanceName);
   ORNUnicodeString taken;
   if (on && gen.Occurrence) {
     ORNBaseUnknown* occurrence = gen.Occurrence.Get();
@@ -171,7 +169,7 @@ HRESULT ResolvePcfPaths(const ORNUnicodeString& base_name, PcfPaths& paths, ORNU
   }
 
   if (ORNRecord* recorder = ORNRecord::GetMain();
-      recorder != nullptr && ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFRGTPathSettings) &&
+      recorder != nullptr && orn::sw::DomainSwitchOn(orn::sw::kPCFRGTPathSettings) &&
       (recorder->IsCapture() || recorder->IsReplay())) {
     if (HRESULT hr = SubstituteSampleProject(s, project, style, error_key); FAILED(hr)) return hr;
   }

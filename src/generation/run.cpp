@@ -72,7 +72,7 @@ class Run {
   bool* split_points_;
 
   ORNMsgCatalog catalog_;
-  bool g_ = false, s2_ = false, om_ = false;
+  bool g_ = false, s2_ = false;
   ORNUnicodeString error_key_;
   ORNUnicodeString last_type_keyword_{kUnknownType};
   ORNPtr<ORNICluISOAttributeMapping> mapping_;
@@ -97,9 +97,9 @@ HRESULT Run::Execute(ORNUnicodeString& error_key) {
 
 HRESULT Run::Body() {
   (void)catalog_.LoadMsgCatalog(ORN_CATALOG_CLU);
-  g_ = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFGeneration);
-  s2_ = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFGeneStep2);
-  om_ = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kOldMethodToWriteInPCF);
+  // The write method is the one captured when the module was loaded.
+  g_ = orn::sw::DomainSwitchOn(orn::sw::kPCFGeneration);
+  s2_ = orn::sw::DomainSwitchOn(orn::sw::kPCFGeneStep2);
 
   if (gen_.InputObjects.Size() == 0) return E_FAIL;
   TheRunRegistry().Rebuild(gen_.InputObjects, gen_.SelectionKind);

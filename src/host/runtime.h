@@ -48,6 +48,18 @@ class ORNEnsTechVariable {
   static HRESULT GetVariableStatus(const ORNString& name, bool& on);
 };
 
+// The two ways the module reads a feature switch; each behaviour names the
+// one it uses, and a switch read the other way may answer differently.
+namespace orn::sw {
+// The domain read: ORNEscVariablesManager::IsActive under ORN_SWITCH_DOMAIN.
+inline bool DomainSwitchOn(const char* name) { return ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, name); }
+// The variable status read: ORNEnsTechVariable::GetVariableStatus.
+inline bool VariableStatusOn(const char* name) {
+  bool on = false;
+  return ORNEnsTechVariable::GetVariableStatus(name, on) == S_OK && on;
+}
+}  // namespace orn::sw
+
 // One catalog message; parameters replace "/p1", "/p2", … in its text.
 class ORNMsg {
  public:

@@ -52,11 +52,6 @@ ORNUnicodeString FileNamePart(const ORNUnicodeString& path) {
 // The object's identity, so that two handles on the same object compare equal.
 ORNPtr<ORNBaseUnknown> Identity(const ORNPtr<ORNBaseUnknown>& object) { return Query<ORNBaseUnknown>(object); }
 
-bool SwitchStatusOn(const char* name) {
-  bool on = false;
-  return ORNEnsTechVariable::GetVariableStatus(name, on) == S_OK && on;
-}
-
 // Renames every view of the drawing but the generated one. Sheets and views
 // that do not answer are passed over, as is a failing rename or refresh.
 void RenameImportedViews(ORNIDftDrawing& drawing) {
@@ -111,8 +106,8 @@ class DrawingImport {
   }
 
   HRESULT Import() {
-    pcf_generation_ = SwitchStatusOn(orn::sw::kPCFGeneration);
-    import_dwg_ = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kISOGENimportDWG);
+    pcf_generation_ = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
+    import_dwg_ = orn::sw::DomainSwitchOn(orn::sw::kISOGENimportDWG);
     // A listed drawing that is not there (a runner that failed, a log of
     // another run) is found before anything is changed, in a given drawing too.
     for (const auto& path : drawings_)

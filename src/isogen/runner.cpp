@@ -86,7 +86,7 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
   input.message_path = ORNConvertTo8Bit(JoinPath(temp_dir, kMessageFileName));
   if (!IsSingleLine(input.log_path) || !IsSingleLine(input.message_path)) return E_INVALIDARG;
 
-  const bool rgt_paths = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFRGTPathSettings);
+  const bool rgt_paths = orn::sw::DomainSwitchOn(orn::sw::kPCFRGTPathSettings);
   const ORNRecord* record = ORNRecord::GetMain();
 
   const std::string input_path8 = ORNConvertTo8Bit(input_path);
@@ -128,7 +128,7 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
       dxf.Append(base_name);
       dxf.AddExtension("dxf");
       LogScan scan{dxf.GetAsString(),
-                   ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kISOGENimportDWG)};
+                   orn::sw::DomainSwitchOn(orn::sw::kISOGENimportDWG)};
 
       std::ifstream log(log8, std::ios::binary);
       if (!log.is_open()) {

@@ -21,8 +21,6 @@ constexpr const char* kRouteName = "V_Name";
 constexpr const char* kUnset = "<Unset>";
 constexpr const char* kPipelineReference = "PIPELINE-REFERENCE";
 
-bool SwitchOn(const char* name) { return ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, name); }
-
 // The rule's value of `keyword`: the entry at its first place in the names.
 std::optional<ORNUnicodeString> RuleValue(const RuleLists& rule, const char* keyword) {
   if (rule.names == nullptr || rule.values == nullptr || rule.names->Size() != rule.values->Size())
@@ -46,7 +44,7 @@ HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, co
   if (FAILED(mapping->GetAttributeName(&type_text, &keyword_text, &name, &instance)) || !name || name->IsEmpty())
     return E_FAIL;
   if (name->IsIdentical(kUserDefinedSource)) return S_OK;
-  const bool rule_on = SwitchOn(orn::sw::kPCFBL);
+  const bool rule_on = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
   if (name->IsIdentical(kRuleDefinedSource)) {
     if (rule_on) raw = RuleValue(rule, keyword);
     return raw ? S_OK : S_FALSE;
@@ -170,7 +168,7 @@ HRESULT GetSpoolName(ORNBaseUnknown* object, std::optional<std::string>* name, O
 
   ORNUnicodeString text;
   HRESULT hr = S_OK;
-  if (SwitchOn(orn::sw::kPCFSpoolInstanceName)) {
+  if (orn::sw::DomainSwitchOn(orn::sw::kPCFSpoolInstanceName)) {
     hr = ORNEnsPLMServices::GetInstanceName(holder.Get(), text);
   } else {
     hr = ORNEnsProdServices::GetPartNumber(holder.Get(), text, 1);

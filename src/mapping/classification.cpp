@@ -169,7 +169,7 @@ HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, O
 
 HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& symbol, const ORNUnicodeString* option,
                           int& type_code, ORNUnicodeString& type_keyword, SkeyBuffer& skey) {
-  const bool rule_on = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFBL);
+  const bool rule_on = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
 
   auto spec = QueryOnTransient<ORNICluSpecificationValues>("ORNPiping");
   if (!spec) return E_FAIL;

@@ -28,7 +28,7 @@ HRESULT ORNEPipISOAttributeMapping::GetAttributeName(const ORNUnicodeString* typ
   return mapping::GuardedCall([&]() -> HRESULT {
     attribute_name->reset();
     *instance = false;
-    const bool owner_switch = mapping::IsSwitchOn(orn::sw::kISOGenInstanceAttribute);
+    const bool owner_switch = orn::sw::VariableStatusOn(orn::sw::kISOGenInstanceAttribute);
 
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;

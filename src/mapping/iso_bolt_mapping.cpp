@@ -28,8 +28,8 @@ HRESULT ORNEPipISOBoltMapping::GetBoltMapping(const ORNUnicodeString& nominal_si
     bolt_identifier = ORNUnicodeString();
     quantity = ORNUnicodeString();
     if (nominal_size.IsEmpty()) return E_INVALIDARG;
-    const bool filters_on = mapping::IsSwitchOn(orn::sw::kPCFGeneration);
-    const bool spec_on = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kBoltSpec);
+    const bool filters_on = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
+    const bool spec_on = orn::sw::DomainSwitchOn(orn::sw::kBoltSpec);
 
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open("ISOBoltMapping", mapping::MissingTableReport::Show); FAILED(hr)) return hr;

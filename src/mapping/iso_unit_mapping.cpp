@@ -16,7 +16,7 @@ HRESULT ORNEPipISOUnitMapping::GetISOUnit(const ORNUnicodeString* dimension, std
   if (dimension == nullptr || unit == nullptr) return E_INVALIDARG;
   return mapping::GuardedCall([&]() -> HRESULT {
     unit->reset();
-    const bool by_standard = mapping::IsSwitchOn(orn::sw::kPCFGeneStep2);
+    const bool by_standard = orn::sw::DomainSwitchOn(orn::sw::kPCFGeneStep2);
 
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;

@@ -74,7 +74,7 @@ HRESULT ORNEPipSpecificationValues::GetISOSymbol(const ORNUnicodeString* piping_
   return mapping::GuardedCall([&]() -> HRESULT {
     iso_symbol->reset();
     iso_component->reset();
-    const bool generation_switch = mapping::IsSwitchOn(orn::sw::kPCFGeneration);
+    const bool generation_switch = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
 
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kSymbolTable); FAILED(hr)) return hr;
@@ -167,7 +167,7 @@ HRESULT ORNEPipSpecificationValues::ListComponentOptions(const ORNUnicodeString*
 HRESULT ORNEPipSpecificationValues::GetPipingSymbolAttributeName(ORNUnicodeString& attribute_name) {
   return mapping::GuardedCall([&]() -> HRESULT {
     attribute_name = ORNUnicodeString();
-    if (!mapping::IsSwitchOn(orn::sw::kISOGenInstanceAttribute)) return S_OK;
+    if (!orn::sw::VariableStatusOn(orn::sw::kISOGenInstanceAttribute)) return S_OK;
 
     mapping::TableAccess table;
     if (FAILED(table.Open(kSymbolTable, mapping::MissingTableReport::None))) return E_FAIL;

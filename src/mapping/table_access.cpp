@@ -106,9 +106,4 @@ std::optional<ORNUnicodeString> TableAccess::TrimmedCell(int row, int column) co
   return cell;
 }
 
-bool IsSwitchOn(const char* name) {
-  bool on = false;
-  return ORNEnsTechVariable::GetVariableStatus(name, on) == S_OK && on;
-}
-
 }  // namespace mapping

@@ -65,9 +65,6 @@ class TableAccess {
   mutable const ORNListValORNUnicodeString* current_cells_ = nullptr;
 };
 
-// True when the feature switch is on (ORNEnsTechVariable::GetVariableStatus).
-bool IsSwitchOn(const char* name);
-
 // Runs a service body so that no exception crosses the host interface.
 template <class F>
 HRESULT GuardedCall(F&& body) noexcept {

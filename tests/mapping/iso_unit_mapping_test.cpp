@@ -56,6 +56,18 @@ TEST_F(UnitMapping, UnitsByDimensionAndStandard) {
   }
 }
 
+// GetISOUnit reads "LA_3DF_PCFGeneStep2" in its domain: a failing variable
+// status read leaves the standard in force.
+TEST_F(UnitMapping, TheStandardSwitchIsTheDomainRead) {
+  UseTable(kTable, "unit/main.csv");
+  SetSwitch(orn::sw::kPCFGeneStep2, true);
+  session_->GetFaults().FailOperation("ORNEnsTechVariable::GetVariableStatus");
+  ASSERT_EQ(service_->SetStandard("ANSI"), S_OK);
+  std::string unit;
+  EXPECT_EQ(Unit("Length", unit), S_OK);
+  EXPECT_EQ(unit, "in");
+}
+
 TEST_F(UnitMapping, HasStandardComparesExactly) {
   UseTable(kTable, "unit/main.csv");
   SetSwitch(orn::sw::kPCFGeneStep2, true);  // not consulted
