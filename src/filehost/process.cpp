@@ -17,22 +17,24 @@
 #include <thread>
 #include <vector>
 
+#include "filehost/program_lookup.h"
 #include "filehost/runtime_support.h"
 #include "host/runtime.h"
 
 extern char** environ;
 
+using filehost::FindProgram;
+using filehost::ModuleEnvironment;
+using filehost::ProgramDirectory;
 using filehost::Settings;
 using filehost::runtime::CurrentSettings;
 using filehost::runtime::Guarded;
 using filehost::runtime::Injected;
 
-namespace {
-
 namespace fs = std::filesystem;
 
-// The child sees the environment the module sees: the process environment
-// with the project's overrides applied.
+namespace filehost {
+
 std::map<std::string, std::string> ModuleEnvironment(const Settings* s) {
   std::map<std::string, std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
@@ -47,22 +49,22 @@ std::map<std::string, std::string> ModuleEnvironment(const Settings* s) {
   return env;
 }
 
+namespace {
 bool IsExecutableFile(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec) && access(path.c_str(), X_OK) == 0;
 }
+}  // namespace
 
-// The directory of the running program; empty when the system does not say.
-fs::path ProgramDirectory() {
+std::string ProgramDirectory() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path();
+  return ec ? std::string() : self.parent_path().string();
 }
 
-// A bare program name, as a copied project names the runner: the program
-// installed with the running one first, then PATH. An empty PATH entry would
-// mean the current directory, which is whatever the user happens to be in,
-// so it is not searched.
+// A copied project names the runner without a directory. An empty PATH entry
+// would mean the current directory, which is whatever the user happens to be
+// in, so it is not searched.
 std::string FindProgram(const std::string& name, const std::map<std::string, std::string>& env) {
   if (const fs::path dir = ProgramDirectory(); !dir.empty() && IsExecutableFile((dir / name).string()))
     return (dir / name).string();
@@ -77,6 +79,10 @@ std::string FindProgram(const std::string& name, const std::map<std::string, std
     from = to + 1;
   }
 }
+
+}  // namespace filehost
+
+namespace {
 
 int ExitStatus(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);

@@ -9,6 +9,7 @@
 
 #include "filehost/model.h"
 #include "filehost/model_data.h"
+#include "filehost/program_lookup.h"
 #include "filehost/project_file.h"
 #include "filehost/session.h"
 #include "filehost/settings.h"
@@ -136,6 +137,13 @@ class RunPathCheck {
       return;
     }
     std::error_code ec;
+    if (s_.isogen_runner.find('/') == std::string::npos) {
+      // A bare name is looked up when the runner starts; look it up the same way.
+      if (FindProgram(s_.isogen_runner, ModuleEnvironment(&s_)).empty())
+        Error("isogen.runner", "no program \"" + s_.isogen_runner + "\" beside pcfgen (" + ProgramDirectory() +
+                                   ") nor on PATH: generate --run-isogen fails (NoISOGenLicense)");
+      return;
+    }
     const fs::path runner(s_.isogen_runner);
     if (!fs::exists(runner, ec))
       Error("isogen.runner", "the runner " + runner.string() +

@@ -42,4 +42,19 @@ TEST_F(Chain, StarterProjectGivesAPcfWithMaterials) {
   EXPECT_EQ(pcf.substr(pcf.size() - materials.size()), materials);
 }
 
+TEST_F(Chain, StarterProjectRunsThroughTheRunnerIntoADrawing) {
+  ASSERT_EQ(Shell("pcfgen init proj").exit_code, 0);
+  const Outcome check = Shell("pcfgen check proj");
+  EXPECT_EQ(check.exit_code, 0) << check.err;
+  const Outcome o = Shell("SOURCE_DATE_EPOCH=1766372100 pcfgen generate proj --run-isogen --import");
+  ASSERT_EQ(o.exit_code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("PCF: " + (dir_ / "proj/isogen/Starter/INPUTS/PipingPCF22122025025500.pcf").string() + "\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("drawing document: proj/drawings/drawing-1/drawing.json\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("the run succeeded\n"), std::string::npos) << o.out;
+  EXPECT_TRUE(fs::exists(dir_ / "proj/isogen/Starter/Final-Basic/Drawings/PipingPCF22122025025500.dxf"));
+  EXPECT_TRUE(fs::exists(dir_ / "proj/drawings/drawing-1/sheet-1.svg"));
+}
+
 }  // namespace

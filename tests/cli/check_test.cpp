@@ -23,8 +23,7 @@ struct Case {
   const char* message;  // a fragment of standard error
 };
 
-// Until the runner is found by name the starter's runner is pinned to the build.
-constexpr const char* kRunnerLine = "runner = \"" PCFGEN_SKETCHRUN_DIR "/sketchrun\"";
+constexpr const char* kRunnerLine = "runner = \"sketchrun\"";
 
 const Case kCases[] = {
     {"required table missing", {{Edit::kRemove, "tables/ISOUnitMapping.csv"}}, 2,
@@ -76,9 +75,9 @@ const Case kCases[] = {
      "/pipelines/0/parts/4: part \"VALVE-1\" has no V_SubPartType: it is left out of the PCF (SymbolNotFound)"},
     {"runner missing", {{Edit::kReplace, "project.toml", kRunnerLine, "runner = \"/no/such/irun\""}}, 2,
      "proj/project.toml:11: isogen.runner: the runner /no/such/irun does not exist: generate --run-isogen fails"},
+    {"runner not found by name", {{Edit::kReplace, "project.toml", kRunnerLine, "runner = \"no-such-irun\""}}, 2,
+     "proj/project.toml:11: isogen.runner: no program \"no-such-irun\" beside pcfgen ("},
     {"runner cannot run", {{Edit::kReplace, "project.toml", kRunnerLine, "runner = \"./model.json\""}}, 2,
-     "isogen.runner: the runner /"},
-    {"runner cannot run names it", {{Edit::kReplace, "project.toml", kRunnerLine, "runner = \"./model.json\""}}, 2,
      "/proj/model.json is not an executable file: generate --run-isogen fails (NoISOGenLicense)"},
     {"ORNTemp missing", {{Edit::kReplace, "project.toml", "${project}/tmp", "${project}/no-tmp"}}, 2,
      "environment.ORNTemp: the ORNTemp directory"},
@@ -96,10 +95,7 @@ const Case kCases[] = {
 
 class Check : public Scratch {
  protected:
-  void Init() {
-    ASSERT_EQ(Shell("pcfgen init proj").exit_code, 0);
-    Apply({Edit::kReplace, "project.toml", "runner = \"sketchrun\"", kRunnerLine});
-  }
+  void Init() { ASSERT_EQ(Shell("pcfgen init proj").exit_code, 0); }
   void Apply(const Edit& e) {
     const fs::path path = dir_ / "proj" / e.file;
     switch (e.kind) {

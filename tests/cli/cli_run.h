@@ -1,5 +1,5 @@
-// A scratch folder per test and the pcfgen command run in it through the
-// shell, as the guide's readers run it.
+// The pcfgen command run through the shell in a scratch folder of the test's
+// own, as the guide's readers run it.
 #pragma once
 
 #include <sys/wait.h>
@@ -12,6 +12,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 
 namespace cli_test {
 
@@ -45,21 +47,10 @@ inline std::string Replaced(std::string text, const std::string& from, const std
 
 class Scratch : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pcfgen-cli-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // `script` run by sh in the scratch folder; pcfgen and sketchrun are found on PATH.
   Outcome Shell(const std::string& script) {
     WriteFile(dir_ / ".script.sh", script);
-    const std::string command = "cd '" + dir_.string() + "' && PATH='" PCFGEN_EXE_DIR ":" PCFGEN_SKETCHRUN_DIR
+    const std::string command = "cd '" + dir_.string() + "' && PATH='" PCFGEN_EXE_DIR
                                 "':\"$PATH\" sh -e .script.sh >.out 2>.err";
     const int status = std::system(command.c_str());
     Outcome o;
@@ -72,7 +63,8 @@ class Scratch : public testing::Test {
     return o;
   }
 
-  fs::path dir_;
+  testing_support::ScratchDir scratch_;
+  const fs::path dir_ = scratch_.Dir();
 };
 
 }  // namespace cli_test
