@@ -135,7 +135,7 @@ bool ShouldFail(std::string_view operation) {
   return s != nullptr && s->GetFaults().ShouldFail(operation);
 }
 
-class TableSheet final : public orn::RefCounted, public ORNICkeSheet {
+class TableSheet final : public orn::RefCounted, public ORNICkeSheet, public ORNICkeSheetRowIndex {
  public:
   explicit TableSheet(std::shared_ptr<const Table> table) : table_(std::move(table)) {}
 
@@ -146,7 +146,7 @@ class TableSheet final : public orn::RefCounted, public ORNICkeSheet {
       *out = nullptr;
       return E_NOINTERFACE;
     }
-    return orn::QueryFor<ORNICkeSheet>(this, iid, out);
+    return orn::QueryFor<ORNICkeSheet, ORNICkeSheetRowIndex>(this, iid, out);
   }
   unsigned long AddRef() override { return AddRefImpl(); }
   unsigned long Release() override { return ReleaseImpl(); }
@@ -168,7 +168,7 @@ class TableSheet final : public orn::RefCounted, public ORNICkeSheet {
     return &cells.At1(column);
   }
   int FindRow(int column, const ORNUnicodeString& text, int from_row) override {
-    if (ShouldFail("ORNICkeSheet::FindRow")) return 0;
+    if (ShouldFail("ORNICkeSheetRowIndex::FindRow")) return 0;
     if (column < 1 || static_cast<std::size_t>(column) > table_->index.size()) return 0;
     const auto& by_text = table_->index[static_cast<std::size_t>(column - 1)];
     const auto it = by_text.find(text.Utf8());

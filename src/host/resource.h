@@ -33,6 +33,13 @@ class ORNICkeSheet : public ORNBaseUnknown {
   // cell is absent (no such row, or the row has fewer cells). Valid while
   // the sheet is held; lookups compare in place, without a copy per cell.
   virtual const ORNUnicodeString* GetCell(int row, int column) = 0;
+};
+
+// A row index of a sheet, queried on the sheet. This host's own addition:
+// another host may have none, and the module then scans the cells.
+class ORNICkeSheetRowIndex : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNICkeSheetRowIndex);
   // The first row at or after `from_row` whose cell in `column` is identical
   // to `text` (rows without that cell never match), or 0 when none is.
   virtual int FindRow(int column, const ORNUnicodeString& text, int from_row) = 0;

@@ -41,6 +41,7 @@ HRESULT TableAccess::Open(const char* table_name, MissingTableReport report) {
     (void)sheet_.Detach();
     return FAILED(hr) ? hr : E_NOINTERFACE;
   }
+  row_index_ = Query<ORNICkeSheetRowIndex>(sheet_);
   return S_OK;
 }
 
@@ -74,7 +75,12 @@ const ORNUnicodeString* TableAccess::CellRef(int row, int column) const {
 
 int TableAccess::FindRow(int column, const ORNUnicodeString& text, int from_row) const {
   if (!sheet_ || column < 1) return 0;
-  return sheet_->FindRow(column, text, from_row);
+  if (row_index_) return row_index_->FindRow(column, text, from_row);
+  for (int row = from_row < 1 ? 1 : from_row; row <= row_count_; ++row) {
+    const ORNUnicodeString* cell = CellRef(row, column);
+    if (cell != nullptr && cell->View() == text.View()) return row;
+  }
+  return 0;
 }
 
 namespace {

@@ -47,7 +47,9 @@ class TableAccess {
   std::optional<std::string_view> TrimmedView(int row, int column) const;
 
   // The first row from `from_row` on whose cell in `column` is exactly
-  // `text`, or 0. Lets a lookup on a long table skip the rows that cannot match.
+  // `text`, or 0. Lets a lookup on a long table skip the rows that cannot
+  // match: through the host's row index when it has one, else by a scan of
+  // the cells. Call after ReadHeader.
   int FindRow(int column, const ORNUnicodeString& text, int from_row) const;
 
   // Copies of the cell read with GetCell, and of the trimmed cell.
@@ -59,6 +61,7 @@ class TableAccess {
   ORNPtr<ORNIEnsResource> resource_;
   ORNPtr<ORNBaseUnknown> table_;
   ORNPtr<ORNICkeSheet> sheet_;
+  ORNPtr<ORNICkeSheetRowIndex> row_index_;  // empty on a host without one
   int row_count_ = 0;
   ORNListValORNUnicodeString header_;
   mutable int current_row_ = 0;

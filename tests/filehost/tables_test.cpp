@@ -201,8 +201,10 @@ TEST_F(ResourceTables, SheetAnswersRowsAndCellsFromMemory) {
 
 TEST_F(ResourceTables, FindRowGivesMatchingRowsInOrder) {
   session_->GetTables().Put("Find", {{"K", "V"}, {"a", "1"}, {"b"}, {"a", "2"}, {" a", "3"}, {"x", "a"}});
-  ORNPtr<ORNICkeSheet> sheet;
-  ASSERT_EQ(Sheet("Find", sheet), S_OK);
+  ORNPtr<ORNICkeSheet> table;
+  ASSERT_EQ(Sheet("Find", table), S_OK);
+  auto sheet = Query<ORNICkeSheetRowIndex>(table);
+  ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->FindRow(1, "a", 2), 2);
   EXPECT_EQ(sheet->FindRow(1, "a", 3), 4);
   EXPECT_EQ(sheet->FindRow(1, "a", 5), 0);  // " a" is another text
@@ -211,7 +213,7 @@ TEST_F(ResourceTables, FindRowGivesMatchingRowsInOrder) {
   EXPECT_EQ(sheet->FindRow(2, "", 1), 0);  // the short row has no such cell
   EXPECT_EQ(sheet->FindRow(3, "a", 1), 0);
   EXPECT_EQ(sheet->FindRow(0, "a", 1), 0);
-  session_->GetFaults().FailOperation("ORNICkeSheet::FindRow");
+  session_->GetFaults().FailOperation("ORNICkeSheetRowIndex::FindRow");
   EXPECT_EQ(sheet->FindRow(1, "a", 2), 0);
 }
 
