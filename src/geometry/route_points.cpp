@@ -50,7 +50,7 @@ HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendP
   if (component == nullptr) return E_INVALIDARG;
   auto route = Query<ORNIL3dRoute>(component);
   if (!route) return E_FAIL;
-  if (ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFExtraStep3)) {
+  if (orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3)) {
     if (!Query<ORNIPrdObject>(component) || !Query<ORNIL3dISOGenCreateComponent>(component) ||
         !Query<ORNIPLMNavOccurrence>(component))
       return E_FAIL;

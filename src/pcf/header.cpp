@@ -36,8 +36,6 @@ constexpr int kLineParts = 2;
 constexpr int kSkippedSpoolKind = 1;
 constexpr int kReportedSpoolKind = 3;
 
-bool SwitchOn(const char* name) { return ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, name); }
-
 // The host's base view of an object; two views are the same object when these match.
 ORNPtr<ORNBaseUnknown> BaseOf(ORNBaseUnknown* object) { return Query<ORNBaseUnknown>(object); }
 
@@ -92,9 +90,9 @@ HRESULT HeaderWriter::Write() {
     return E_INVALIDARG;
   if (FAILED(out_.Check())) return E_INVALIDARG;
 
-  e3_ = SwitchOn(orn::sw::kPCFExtraStep3);
-  bl_ = SwitchOn(orn::sw::kPCFBL);
-  s2_ = SwitchOn(orn::sw::kPCFGeneStep2);
+  e3_ = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
+  bl_ = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
+  s2_ = orn::sw::DomainSwitchOn(orn::sw::kPCFGeneStep2);
   const auto preference = ORNIEscItmPreference::GetInterface();
   if (!preference) return E_UNEXPECTED;
   if (FAILED(preference->GetPreferenceFlag(&linked_))) linked_ = false;

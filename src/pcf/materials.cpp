@@ -108,8 +108,7 @@ class MaterialsPass {
 };
 
 HRESULT MaterialsPass::Write(const ORNListValORNBaseUnknown_var& objects) {
-  bool on = false;
-  generation_ = SUCCEEDED(ORNEnsTechVariable::GetVariableStatus(orn::sw::kPCFGeneration, on)) && on;
+  generation_ = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
   description_types_ = orn::MakeStringList({});
   (void)description_types_->Add(0, ORNUnicodeString(kDescriptionType));
   category_types_ = orn::MakeStringList({});
@@ -128,7 +127,7 @@ HRESULT MaterialsPass::Write(const ORNListValORNBaseUnknown_var& objects) {
 
   for (const auto& id : support_ids_) out_.Keyword(kItemCodeKeyword).Value(id).End(" \n");
 
-  if (ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
+  if (orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
   for (const auto& component : objects) {
     if (!component) continue;
     auto insulated = Query<ORNIEnsInsulatedPart>(component);
@@ -252,7 +251,7 @@ HRESULT WriteMaterials(ORNListValORNBaseUnknown_var objects, std::ostream* strea
 HRESULT WriteInsulationItems(const ORNListValORNBaseUnknown_var& insulations, std::ostream* stream) {
   LineWriter out(stream);
   if (FAILED(out.Check())) return E_INVALIDARG;
-  if (ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
+  if (orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
   const double scale = PcfUnits().CoOrdsFactor * kCoOrdsScale;
   HRESULT result = S_OK;
   for (const auto& item : insulations) {

@@ -28,7 +28,7 @@ std::unique_ptr<std::ofstream> OpenTextStream(const ORNUnicodeString& path) {
 PcfOutput::~PcfOutput() { Reset(); }
 
 void PcfOutput::CaptureLoadTimeState() {
-  old_write_method = ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, orn::sw::kOldMethodToWriteInPCF);
+  old_write_method = orn::sw::DomainSwitchOn(orn::sw::kOldMethodToWriteInPCF);
   const std::lconv* conv = std::localeconv();
   locale_decimal_point = ORNUnicodeString(conv != nullptr ? conv->decimal_point : ".");
   locale_uses_point = locale_decimal_point.Compare(ORNUnicodeString(".")) == ORN_TEXT_IDENTICAL;

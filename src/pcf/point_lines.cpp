@@ -86,8 +86,7 @@ HRESULT WriteCentrePointWithSize(const double* point, double size, std::ostream*
 }
 
 HRESULT WriteCoOrds(const double* point, std::ostream* stream) {
-  bool on = false;
-  if (ORNEnsTechVariable::GetVariableStatus(orn::sw::kPCFGeneration, on) != S_OK) on = false;
+  const bool on = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
   const LineLayout& layout = (!on || Metric()) ? kMetricBare : kRealBare;
   return WriteLine(kCoOrdsLabel, layout, point, 0.0, nullptr, stream);
 }
