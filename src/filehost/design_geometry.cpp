@@ -205,6 +205,36 @@ HRESULT DesignObject::GetAllChildren(const ORNUnicodeString& type_name, ORNListV
   return S_OK;
 }
 
+HRESULT DesignObject::HasTapping(bool* yes) {
+  if (yes == nullptr) return E_INVALIDARG;
+  if (Injected("ORNIEnsTappingPart::HasTapping")) return E_FAIL;
+  *yes = Data().tapping.has_value();
+  return S_OK;
+}
+
+HRESULT DesignObject::IsTappingAtKeyPoint(bool* yes) {
+  if (yes == nullptr) return E_INVALIDARG;
+  if (Injected("ORNIEnsTappingPart::IsTappingAtKeyPoint")) return E_FAIL;
+  *yes = Data().tapping && Data().tapping->at_key_point;
+  return S_OK;
+}
+
+HRESULT DesignObject::ListTappingPorts(const ORNUnicodeString& name, ORNListValORNBaseUnknown_var* ports,
+                                       ORNListValORNBaseUnknown_var* parts) {
+  if (ports == nullptr || parts == nullptr) return E_INVALIDARG;
+  if (Injected("ORNIEnsTappingPart::ListTappingPorts")) return E_FAIL;
+  ORNListValORNBaseUnknown_var found;
+  if (Data().tapping)
+    for (std::int32_t t : Data().tapping->ports)
+      if (name.IsEmpty() || Data().ports[static_cast<std::size_t>(t)].name == name.View())
+        found.Append(MakePort(*this, t));
+  *ports = std::move(found);
+  ORNListValORNBaseUnknown_var covered;
+  covered.Append(Other(index_));
+  *parts = std::move(covered);
+  return S_OK;
+}
+
 HRESULT DesignObject::GetSpecification(const ORNUnicodeString& /*resource_name*/, ORNBaseUnknown** specification) {
   if (specification == nullptr) return E_INVALIDARG;
   *specification = nullptr;

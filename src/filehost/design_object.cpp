@@ -88,6 +88,7 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
   else if (iid == ORNIL3dRoute::IID && d.route != nullptr) p = static_cast<ORNIL3dRoute*>(this);
   else if (iid == ORNIDescendants::IID && (d.Has(ObjectKind::Physical) || d.role == Role::Reference))
     p = static_cast<ORNIDescendants*>(this);
+  else if (iid == ORNIEnsTappingPart::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsTappingPart*>(this);
   if (p != nullptr) {
     AddRef();
     *out = p;

@@ -38,7 +38,8 @@ class DesignObject final : public orn::RefCounted,
                            public ORNIEnsPorts,
                            public ORNIL3dRoute,
                            public ORNIFluMovable,
-                           public ORNIDescendants {
+                           public ORNIDescendants,
+                           public ORNIEnsTappingPart {
  public:
   // The host object of `index`: the live one while anyone holds it, else a new one.
   static ORNPtr<ORNBaseUnknown> Get(const std::shared_ptr<const ModelData>& model, ObjectIndex index);
@@ -93,7 +94,7 @@ class DesignObject final : public orn::RefCounted,
   HRESULT ListChildren(ORNListValORNBaseUnknown_var* children) override;
   HRESULT GetParent(ORNBaseUnknown** parent) override;
   HRESULT GetLineObject(ORNBaseUnknown** line) override;
-  // ORNIEnsPorts, ORNIL3dRoute, ORNIFluMovable, ORNIDescendants (defined with the geometry).
+  // ORNIEnsPorts, ORNIL3dRoute, ORNIFluMovable, ORNIDescendants, ORNIEnsTappingPart (defined with the geometry).
   HRESULT ListPorts(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* ports) override;
   HRESULT GetNumberOfPoints(int* count) override;
   HRESULT GetRoutePoint(int index, ORNBaseUnknown** point) override;
@@ -102,6 +103,11 @@ class DesignObject final : public orn::RefCounted,
   HRESULT GetGeomRoute(ORNBaseUnknown** geom_route) override;
   HRESULT GetAbsPosition(ORNMathAxis* position) override;
   HRESULT GetAllChildren(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* children) override;
+  // ORNIEnsTappingPart
+  HRESULT HasTapping(bool* yes) override;
+  HRESULT IsTappingAtKeyPoint(bool* yes) override;
+  HRESULT ListTappingPorts(const ORNUnicodeString& name, ORNListValORNBaseUnknown_var* ports,
+                           ORNListValORNBaseUnknown_var* parts) override;
 
  private:
   DesignObject(std::shared_ptr<const ModelData> model, ObjectIndex index);

@@ -29,6 +29,20 @@ class ORNIEnsPort : public ORNBaseUnknown {
   virtual HRESULT GetOwner(ORNBaseUnknown** owner) = 0;
 };
 
+// A part that may carry tappings (instrument connections on its body).
+// Every physical part answers; one without tappings says so.
+class ORNIEnsTappingPart : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIEnsTappingPart);
+  virtual HRESULT HasTapping(bool* yes) = 0;
+  // True when the tappings sit at the part's key points (ends, centre, branch).
+  virtual HRESULT IsTappingAtKeyPoint(bool* yes) = 0;
+  // The tapping ports (of that name; every one for an empty name) and the
+  // parts the list covers (the part itself).
+  virtual HRESULT ListTappingPorts(const ORNUnicodeString& name, ORNListValORNBaseUnknown_var* ports,
+                                   ORNListValORNBaseUnknown_var* parts) = 0;
+};
+
 // The port as the product model sees it (a kind test).
 class ORNIPLMPort : public ORNBaseUnknown {
  public:

@@ -127,6 +127,28 @@ TEST_F(ModelGeometry, TappingPortsAreNotListed) {
   EXPECT_EQ(Name(ports.At1(2).Get()), "2");
 }
 
+TEST_F(ModelGeometry, TappingPartsListTheirTappingPorts) {
+  auto valve = Query<ORNIEnsTappingPart>(Part("VLV-1"));
+  ASSERT_TRUE(valve);
+  bool has = false, at_key_point = true;
+  EXPECT_EQ(valve->HasTapping(&has), S_OK);
+  EXPECT_TRUE(has);
+  EXPECT_EQ(valve->IsTappingAtKeyPoint(&at_key_point), S_OK);
+  EXPECT_FALSE(at_key_point);
+  ORNListValORNBaseUnknown_var ports, parts;
+  ASSERT_EQ(valve->ListTappingPorts("", &ports, &parts), S_OK);
+  ASSERT_EQ(ports.Size(), 1);
+  EXPECT_EQ(Name(ports.At1(1).Get()), "T1");
+  EXPECT_EQ(parts.Size(), 1);
+  ASSERT_EQ(valve->ListTappingPorts("T9", &ports, &parts), S_OK);
+  EXPECT_EQ(ports.Size(), 0);
+  // A part without tappings answers too.
+  auto flange = Query<ORNIEnsTappingPart>(Part("FL-1"));
+  ASSERT_TRUE(flange);
+  EXPECT_EQ(flange->HasTapping(&has), S_OK);
+  EXPECT_FALSE(has);
+}
+
 TEST_F(ModelGeometry, PortSizeAndEndStyleFallBackToThePart) {
   struct Case {
     const char* part;
