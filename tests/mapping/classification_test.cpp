@@ -109,6 +109,7 @@ TEST_F(Classification, SkeyKeywordAndCodeFromTheSymbolTable) {
       {"FL-1", "WeldNeckFlange", nullptr, S_OK, 100, "FLANGE", "FLWN"},
       {"FL-1", "WeldNeckFlange", "SW", S_OK, 100, "FLANGE", "FLSO"},
       {"GK-1", "Gasket", nullptr, S_OK, 120, "GASKET", ""},          // SKEY buffer untouched
+      {"NZ-1", "Nozzle", nullptr, S_OK, 180, "NOZZLE", ""},
       {"XS-1", "CrossSetOn", nullptr, S_OK, 71, "CROSS-SET-ON", "XSON"},
       {"LONG-1", "Balloon", nullptr, S_OK, -1, "MISC-COMPONENT", ""},  // long symbol: code unchanged
       {"FL-1", "NoSuchSymbol", nullptr, E_FAIL, -1, "", ""},
@@ -158,7 +159,7 @@ TEST_F(Classification, TheRuleGivesTheSkey) {
   const ClassCase cases[] = {
       {"FL-1", "WeldNeckFlange", S_OK, -1, "", "FLRG"},           // an SKEY, but no type from the rule
       {"GK-1", "Gasket", S_OK, 120, "GASKET", ""},                // SKEY buffer untouched
-      {"NZ-1", "Nozzle", S_OK, 180, "NOZZLE", ""},                // not in the symbol table at all
+      {"NZ-1", "Nozzle", S_OK, 180, "NOZZLE", ""},
       {"LONG-1", "Balloon", S_OK, 0, "BALLOON", ""},              // a special word without a type
       {"XS-1", "CrossSetOn", S_OK, -1, "CROSS-SET-ON", ""},       // a long text is the keyword alone
   };
