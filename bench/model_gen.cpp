@@ -99,8 +99,9 @@ void Pipeline(std::string& out, std::size_t index, std::size_t parts) {
 
 }  // namespace
 
-std::string GenerateModelText(std::size_t components) {
-  const std::size_t pipelines = components == 0 ? 0 : (components + kPartsPerPipeline - 1) / kPartsPerPipeline;
+std::string GenerateModelText(std::size_t components, std::size_t parts_per_pipeline) {
+  if (parts_per_pipeline == 0) parts_per_pipeline = kPartsPerPipeline;
+  const std::size_t pipelines = components == 0 ? 0 : (components + parts_per_pipeline - 1) / parts_per_pipeline;
   std::string out;
   out.reserve(components * 700 + 4096);
   out +=
@@ -125,7 +126,7 @@ std::string GenerateModelText(std::size_t components) {
   out += "  ],\n  \"pipelines\": [\n";
   std::size_t left = components;
   for (std::size_t p = 0; p < pipelines; ++p) {
-    const std::size_t n = left < kPartsPerPipeline ? left : kPartsPerPipeline;
+    const std::size_t n = left < parts_per_pipeline ? left : parts_per_pipeline;
     Pipeline(out, p, n);
     left -= n;
     out += p + 1 < pipelines ? ",\n" : "\n";
@@ -134,7 +135,8 @@ std::string GenerateModelText(std::size_t components) {
   return out;
 }
 
-bool WriteModel(const std::string& out_dir, std::size_t components, std::string* error) {
+bool WriteModel(const std::string& out_dir, std::size_t components, std::string* error,
+                std::size_t parts_per_pipeline) {
   std::error_code ec;
   std::filesystem::create_directories(out_dir, ec);
   if (ec) {
@@ -143,7 +145,7 @@ bool WriteModel(const std::string& out_dir, std::size_t components, std::string*
   }
   const std::string path = (std::filesystem::path(out_dir) / "model.json").string();
   std::ofstream file(path, std::ios::binary);
-  const std::string text = GenerateModelText(components);
+  const std::string text = GenerateModelText(components, parts_per_pipeline);
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
   file.close();
   if (!file) {

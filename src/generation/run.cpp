@@ -81,6 +81,7 @@ class Run {
   ORNListValORNUnicodeString symbols_;
   ORNListValORNUnicodeString end_styles_;
   ORNListValORNUnicodeString support_ids_;
+  SupportIdIndex written_supports_{support_ids_};
   int symbol_misses_ = 0;  // S
   int f_ = 0, h_ = 0;      // problem counters F and H
   int not_built_ = 0;
@@ -218,7 +219,7 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   if (type_code == mapping::kTypeSupport) {
     ORNUnicodeString id;
     if (FAILED(ORNEnsPLMServices::GetPLMID(component, id))) return E_FAIL;
-    if (support_ids_.Locate(id) != 0) return S_OK;
+    if (written_supports_.Holds(id)) return S_OK;
   }
   if (!HasRecordWriter(type_code)) {
     ++not_built_;

@@ -30,6 +30,15 @@ int RunRegistry::Find(const ORNBaseUnknown* object) const {
   return it == first_index_.end() ? -1 : it->second;
 }
 
+bool SupportIdIndex::Holds(const ORNUnicodeString& id) {
+  if (ids_.Size() < indexed_) {  // emptied since: start again
+    index_.clear();
+    indexed_ = 0;
+  }
+  while (indexed_ < ids_.Size()) index_.insert(ids_.At1(++indexed_).Utf8());
+  return index_.count(id.Utf8()) != 0;
+}
+
 RunRegistry& TheRunRegistry() {
   static RunRegistry registry;
   return registry;

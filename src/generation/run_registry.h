@@ -1,7 +1,10 @@
-// The components of the active run, with the joint marks of welds and messages.
+// The components of the active run, with the joint marks of welds and
+// messages, and the look-up of the supports the run has written.
 #pragma once
 
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/lists.h"
@@ -38,5 +41,21 @@ class RunRegistry {
 
 // The module's one registry.
 RunRegistry& TheRunRegistry();
+
+// Whether a support identifier is in the run's support-identifier list, which
+// the pipe writers append to: the index catches up with the list before each
+// look-up, so a run with many supports stays linear. The list only grows
+// (the pipe writers append); one that was emptied is indexed again.
+class SupportIdIndex {
+ public:
+  explicit SupportIdIndex(const ORNListValORNUnicodeString& ids) : ids_(ids) {}
+  // True when an identical identifier is in the list (as Locate finds it).
+  bool Holds(const ORNUnicodeString& id);
+
+ private:
+  const ORNListValORNUnicodeString& ids_;
+  std::unordered_set<std::string> index_;
+  int indexed_ = 0;
+};
 
 }  // namespace generation

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "host/business_rule.h"
@@ -39,12 +40,42 @@ constexpr int kReportedSpoolKind = 3;
 // The host's base view of an object; two views are the same object when these match.
 ORNPtr<ORNBaseUnknown> BaseOf(ORNBaseUnknown* object) { return Query<ORNBaseUnknown>(object); }
 
-bool Holds(const ORNListValORNBaseUnknown_var& list, ORNBaseUnknown* object) {
-  const ORNPtr<ORNBaseUnknown> wanted = BaseOf(object);
-  for (const auto& item : list)
-    if (item && BaseOf(item.Get()) == wanted) return true;
-  return false;
-}
+// Objects by identity (their base view), so that a pass over a long line asks
+// "seen already?" and "selected?" in constant time instead of walking a list
+// with a query per element.
+class IdentitySet {
+ public:
+  IdentitySet() = default;
+  // Every object of a list. A listed object without a base view matches an
+  // object without one, as comparing two empty views does.
+  explicit IdentitySet(const ORNListValORNBaseUnknown_var& list) {
+    for (const auto& item : list) {
+      if (!item) continue;
+      ORNPtr<ORNBaseUnknown> base = BaseOf(item.Get());
+      if (base)
+        Keep(std::move(base));
+      else
+        unidentified_ = true;
+    }
+  }
+  // An object without a base view is not kept.
+  void Add(ORNBaseUnknown* object) {
+    if (ORNPtr<ORNBaseUnknown> base = BaseOf(object)) Keep(std::move(base));
+  }
+  bool Holds(ORNBaseUnknown* object) const {
+    const ORNPtr<ORNBaseUnknown> base = BaseOf(object);
+    return base ? identities_.count(base.Get()) != 0 : unidentified_;
+  }
+
+ private:
+  void Keep(ORNPtr<ORNBaseUnknown> base) {
+    if (identities_.insert(base.Get()).second) held_.push_back(std::move(base));
+  }
+
+  std::unordered_set<const ORNBaseUnknown*> identities_;
+  std::vector<ORNPtr<ORNBaseUnknown>> held_;  // keeps every identity alive, so no address is reused
+  bool unidentified_ = false;
+};
 
 // The 1-based place of `keyword` among the rule names, 0 when absent.
 int RulePosition(const ORNListValORNUnicodeString& names, const char* keyword) {
@@ -285,7 +316,9 @@ void HeaderWriter::Spools() {
   Candidates(candidates);
   if (candidates.Size() == 0) return;
 
-  ORNListValORNBaseUnknown_var collected;
+  IdentitySet collected;
+  std::optional<IdentitySet> selected;
+  if (in_.input_objects != nullptr) selected.emplace(*in_.input_objects);
   std::vector<ORNPtr<ORNBaseUnknown>> spools, contexts;
   HRESULT status = S_OK;
   for (const auto& candidate : candidates) {
@@ -304,8 +337,8 @@ void HeaderWriter::Spools() {
     } else {
       status = S_OK;
     }
-    if (status != S_OK || Holds(collected, context.Get())) continue;
-    if (in_.input_objects != nullptr && !Holds(*in_.input_objects, context.Get())) continue;
+    if (status != S_OK || collected.Holds(context.Get())) continue;
+    if (selected && !selected->Holds(context.Get())) continue;
 
     auto physical = Query<ORNIEnsPhysical>(context);
     if (!physical) throw Failed{};
@@ -318,7 +351,8 @@ void HeaderWriter::Spools() {
     if (kind == kSkippedSpoolKind) continue;
     ORNListValORNBaseUnknown_var members;
     if (FAILED(spool_view->ListSpoolMembers(kind, &members)) || members.Size() == 0) continue;
-    for (const auto& member : members) collected.Append(member ? BaseOf(member.Get()) : member);
+    for (const auto& member : members)
+      if (member) collected.Add(member.Get());
     if (kind == kReportedSpoolKind) {
       spools.push_back(spool);
       contexts.push_back(context);

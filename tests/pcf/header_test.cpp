@@ -94,7 +94,9 @@ class Header : public testing::Test {
   }
 
   // Writes the header of `first` into "<dir>/LINE-1.pcf"; the text and the log come back.
-  HRESULT WriteHeader(const char* first, bool old_method, bool with_stream = true) {
+  // `selection` (ids) becomes the input objects; without it every object counts as selected.
+  HRESULT WriteHeader(const char* first, bool old_method, bool with_stream = true,
+                      const std::vector<std::string>* selection = nullptr) {
     auto& out = pcf::ThePcfOutput();
     out.old_write_method = old_method;
     pcf_path_ = dir_ + "/LINE-1.pcf";
@@ -115,6 +117,11 @@ class Header : public testing::Test {
     in.pipeline_keywords = pipeline_keywords.Get();
     in.spool_keywords = spool_keywords.Get();
     in.pcf_path = &path;
+    ORNListValORNBaseUnknown_var input_objects;
+    if (selection != nullptr) {
+      for (const auto& id : *selection) input_objects.Append(session_->GetModel().FindObject(id));
+      in.input_objects = &input_objects;
+    }
     const HRESULT hr = pcf::WritePcfHeader(in);
     EXPECT_EQ(out.ClosePcfFile(), S_OK);
     EXPECT_EQ(out.CloseErrorLog(), S_OK);
@@ -215,6 +222,32 @@ TEST_F(Header, FailuresWriteNothingOrStopWithALogLine) {
     EXPECT_EQ(hr, c.result);
     EXPECT_EQ(pcf_text_, "");
     EXPECT_EQ(log_text_.find("For : PIPE-1") != std::string::npos, c.logged) << log_text_;
+    TearDown();
+  }
+}
+
+// Only spools of selected parts are reported, each once however many of its
+// parts the line holds.
+TEST_F(Header, SpoolLinesComeFromTheSelectedParts) {
+  const struct {
+    std::vector<std::string> selection;
+    const char* spool_lines;
+  } cases[] = {
+      {{"PIPE-1", "EL-1", "PIPE-2", "PIPE-3"}, "    ATTRIBUTE4 Spool A Spool B\n    ATTRIBUTE5 RAL 5010\n"},
+      {{"PIPE-1", "PIPE-3"}, "    ATTRIBUTE4 Spool A\n    ATTRIBUTE5 RAL 5010\n"},
+      {{"PIPE-1", "PIPE-2"}, "    ATTRIBUTE4 Spool A Spool B\n    ATTRIBUTE5 RAL 5010\n"},
+      {{"PIPE-3", "PIPE-2", "PIPE-3"}, "    ATTRIBUTE4 Spool B\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selection.size());
+    Open("imperial_spools");
+    SetUnits(kImperial);
+    EXPECT_EQ(WriteHeader(c.selection.front().c_str(), false, true, &c.selection), S_OK) << log_text_;
+    const std::string from = "    ATTRIBUTE8 from the model\n", to = "    OUTPUT-FILE-NAME";
+    const std::size_t begin = pcf_text_.find(from), end = pcf_text_.find(to);
+    ASSERT_NE(begin, std::string::npos) << pcf_text_;
+    ASSERT_NE(end, std::string::npos) << pcf_text_;
+    EXPECT_EQ(pcf_text_.substr(begin + from.size(), end - begin - from.size()), c.spool_lines);
     TearDown();
   }
 }
