@@ -71,7 +71,7 @@ TEST_F(BoltMapping, FirstRowOfTheSizeThatTheFiltersAccept) {
 }
 
 TEST_F(BoltMapping, SpecificationFilterHasNoWildcard) {
-  UseTable(kTable, "bolt/spec.csv");
+  UseTable(kTable, "bolt/piping_class.csv");
   const BoltCase cases[] = {
       {true, true, "DN50", "FL", "", "", "", "CS150", "M16-CS150", "4"},
       {true, true, "DN50", "FL", "", "", "", "<AnyValue>", "M16-PLAIN", "4"},
@@ -93,7 +93,7 @@ TEST_F(BoltMapping, SpecificationFilterHasNoWildcard) {
 }
 
 TEST_F(BoltMapping, BySizeSkipsRowsWithASpecification) {
-  UseTable(kTable, "bolt/spec.csv");
+  UseTable(kTable, "bolt/piping_class.csv");
   const struct {
     bool filters, spec;
     const char* bolt;
