@@ -411,24 +411,27 @@ class Loader {
 }  // namespace
 
 std::unique_ptr<Settings> LoadSettings(const std::string& project_dir, LoadErrors& errors) {
-  auto settings = std::make_unique<Settings>();
-  std::error_code ec;
-  fs::path dir = fs::absolute(project_dir.empty() ? "." : project_dir, ec);
-  if (ec) dir = project_dir;
   const std::string file = (fs::path(project_dir) / kSettingsFileName).string();
-
   std::string problem;
   switch (LookUp(file, problem)) {
-    case Entry::Absent: return settings;  // a project without settings runs on the defaults
-    case Entry::Broken: errors.push_back(LoadError::Io(file, problem)); return settings;
+    case Entry::Absent: return std::make_unique<Settings>();  // a project without settings runs on the defaults
+    case Entry::Broken: errors.push_back(LoadError::Io(file, problem)); return std::make_unique<Settings>();
     case Entry::Present: break;
   }
   const FileText read = ReadProjectFile(file, kSettingsLimitMb);
   if (!read.Ok()) {
     errors.push_back(LoadError::Io(file, read.problem));
-    return settings;
+    return std::make_unique<Settings>();
   }
-  const std::string& text = read.text;
+  return ReadSettings(read.text, file, project_dir, errors);
+}
+
+std::unique_ptr<Settings> ReadSettings(std::string_view text, const std::string& file, const std::string& project_dir,
+                                       LoadErrors& errors) {
+  auto settings = std::make_unique<Settings>();
+  std::error_code ec;
+  fs::path dir = fs::absolute(project_dir.empty() ? "." : project_dir, ec);
+  if (ec) dir = project_dir;
   if (const int line = FirstInvalidUtf8Line(text); line > 0) {
     errors.push_back(LoadError::Encoding(file, line, "invalid UTF-8; project.toml must be UTF-8 text"));
     return settings;

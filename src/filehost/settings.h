@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filehost/load_error.h"
@@ -70,5 +71,10 @@ inline constexpr const char* kSettingsFileName = "project.toml";
 // Loads the project's project.toml; problems are appended to `errors`. A
 // project without the file gets the defaults above.
 std::unique_ptr<Settings> LoadSettings(const std::string& project_dir, LoadErrors& errors);
+
+// Reads the text of a project.toml named `file`, relative paths taken from
+// `project_dir`; never null, problems are appended to `errors`.
+std::unique_ptr<Settings> ReadSettings(std::string_view text, const std::string& file, const std::string& project_dir,
+                                       LoadErrors& errors);
 
 }  // namespace filehost

@@ -12,6 +12,14 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// A text, the line its problem is reported on and a fragment of the message.
+struct ProblemCase {
+  const char* what;
+  std::string text;
+  int line;
+  const char* fragment;
+};
+
 std::string Text(const ORNUnicodeString* cell) { return cell ? cell->Utf8() : "absent"; }
 
 TEST(CsvReader, SplitsRowsAndCellsAsStored) {
@@ -47,12 +55,7 @@ TEST(CsvReader, SplitsRowsAndCellsAsStored) {
 }
 
 TEST(CsvReader, ReportsTheLineOfAProblem) {
-  struct {
-    const char* what;
-    std::string text;
-    int line;
-    const char* fragment;
-  } const cases[] = {
+  const ProblemCase cases[] = {
       {"unterminated quote", "A,B\n1,\"open\n2,3\n", 2, "unterminated"},
       {"text after closing quote", "A\n\"x\"y\n", 2, "after the closing quote"},
       {"invalid UTF-8", "A\nB\n\xC3\x28\n", 3, "UTF-8"},
@@ -91,12 +94,7 @@ TEST(CsvReader, RowsKnowTheLineTheyStartOn) {
 
 // Well-formed CSV that would still mislead a lookup is refused, so `check` reports it.
 TEST(Tables, MisleadingContentIsALoadError) {
-  struct {
-    const char* what;
-    std::string text;
-    int line;
-    const char* fragment;
-  } const cases[] = {
+  const ProblemCase cases[] = {
       {"NUL in a cell", std::string("Key,Value\nA,x\0y\n", 16), 2, "column 2 holds a NUL character"},
       {"commas alone", "Key,Value\nA,1\n,\n", 3, "only empty cells (commas alone)"},
       {"empty quoted cells alone", "Key,Value\n\"\",\"\"\n", 2, "only empty cells"},

@@ -4,14 +4,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "filehost/session.h"
+#include "scratch_dir.h"
 
 namespace testing_support {
 
@@ -19,34 +18,25 @@ class TempProject {
  public:
   explicit TempProject(const std::string& project_toml, const std::string& overlay = "") {
     namespace fs = std::filesystem;
-    static int counter = 0;
-    dir_ = (fs::temp_directory_path() /
-            ("pcfgen-hB-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-               .string();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::copy(PCFGEN_FIXTURES "/minimal", dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string& dir = dir_.Dir();
+    fs::copy(PCFGEN_FIXTURES "/minimal", dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     if (!overlay.empty())
-      fs::copy(overlay, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    if (!project_toml.empty()) std::ofstream(dir_ + "/project.toml") << project_toml;
+      fs::copy(overlay, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!project_toml.empty()) dir_.Write("project.toml", project_toml);
     filehost::LoadErrors errors;
-    session_ = filehost::Session::Open(dir_, errors);
+    session_ = filehost::Session::Open(dir, errors);
     for (const auto& e : errors) ADD_FAILURE() << e.Render();
   }
-  ~TempProject() {
-    session_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~TempProject() { session_.reset(); }
   TempProject(const TempProject&) = delete;
   TempProject& operator=(const TempProject&) = delete;
 
   bool IsOpen() const { return session_ != nullptr; }
   filehost::Session& Session() { return *session_; }
-  const std::string& Dir() const { return dir_; }
+  const std::string& Dir() const { return dir_.Dir(); }
 
  private:
-  std::string dir_;
+  ScratchDir dir_;  // removed after the session is closed
   std::unique_ptr<filehost::Session> session_;
 };
 

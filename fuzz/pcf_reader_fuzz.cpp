@@ -1,0 +1,30 @@
+// libFuzzer target: PCF text through sketchrun's reader and drawing; the
+// drawing must hold finite numbers only, as the DXF cannot take others.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "pcf_reader.h"
+#include "sketch.h"
+
+namespace {
+bool Finite(sketchrun::Vec2 p) { return std::isfinite(p.u) && std::isfinite(p.v); }
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const sketchrun::PcfResult read = sketchrun::ReadPcf(in, "fuzz.pcf");
+  const auto* doc = std::get_if<sketchrun::PcfDocument>(&read);
+  if (doc == nullptr) return 0;
+  const sketchrun::Sketch sketch = sketchrun::DrawSketch(*doc, "fuzz.pcf");
+  for (const auto& l : sketch.lines)
+    if (!Finite(l.a) || !Finite(l.b)) __builtin_trap();
+  for (const auto& c : sketch.circles)
+    if (!Finite(c.centre) || !std::isfinite(c.radius)) __builtin_trap();
+  for (const auto& t : sketch.texts)
+    if (!Finite(t.at)) __builtin_trap();
+  return 0;
+}
