@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -15,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "cli/host_setup.h"
+#include "cli/outcome.h"
 #include "filehost/drafting.h"
 #include "host/runtime.h"
 
@@ -22,21 +22,6 @@ namespace pcfgen::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The PCF files of the INPUTS directory written since `since`, newest last.
-std::vector<fs::path> PcfFilesWrittenSince(const fs::path& inputs, fs::file_time_type since) {
-  std::vector<std::pair<fs::file_time_type, fs::path>> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(inputs, ec)) {
-    if (entry.path().extension() != ".pcf") continue;
-    const auto when = entry.last_write_time(ec);
-    if (!ec && when >= since) found.emplace_back(when, entry.path());
-  }
-  std::sort(found.begin(), found.end());
-  std::vector<fs::path> out;
-  for (auto& f : found) out.push_back(std::move(f.second));
-  return out;
-}
 
 // The document folders of the drawings directory.
 std::set<fs::path> DocumentFolders(const fs::path& drawings) {
@@ -85,8 +70,10 @@ void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options) {
       ->check(CLI::Range(0, 4))
       ->default_str("from the selection: --select one id 1, several 4, --pipeline 2, --all 0");
   cmd.add_flag("--split-points", options.split_points, "Write the split points of pipes");
-  cmd.add_flag("--run-isogen", options.run_isogen, "Start the ISOGEN runner of project.toml on the PCF");
-  cmd.add_flag("--import", options.import_drawings, "Import the runner's drawings into a drawing document");
+  auto* run = cmd.add_flag("--run-isogen", options.run_isogen, "Start the ISOGEN runner of project.toml on the PCF");
+  // Without the runner there are no drawings of this run to import.
+  cmd.add_flag("--import", options.import_drawings, "Import the runner's drawings into a drawing document")
+      ->needs(run);
   cmd.add_option("--out", options.out, "Also copy the PCF and the error log into this directory");
 }
 
@@ -110,7 +97,9 @@ int RunGenerate(const GenerateOptions& options) {
 
     const fs::path inputs = fs::path(ORNL3dISOGenSettingData::GetISOGenRootPath().Utf8()) /
                             fs::path(ORNL3dISOGenSettingData::GetISOGenProjectPath().Utf8()).filename() / "INPUTS";
-    const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(1);
+    FileTimes times;
+    times.NoteFolder(inputs, ".pcf");
+    times.Note(ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8());
     const std::set<fs::path> documents_before = DocumentFolders(filehost::DrawingsDirectory());
 
     bool run_isogen = options.run_isogen, import_drawings = options.import_drawings;
@@ -120,10 +109,12 @@ int RunGenerate(const GenerateOptions& options) {
                                                      options.kind >= 0 ? options.kind : selection.kind,
                                                      &split_points, &save_as_reference);
 
-    const auto written = PcfFilesWrittenSince(inputs, started);
+    // Read after the run: the recording mode may move the error log.
     const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
-    std::cout << "PCF: " << (written.empty() ? std::string("(none written)") : written.back().string()) << '\n';
-    std::cout << "error log: " << log << '\n';
+    const auto written = times.WrittenIn(inputs, ".pcf");
+    const bool log_written = times.Written(log);
+    PrintWritten("PCF", written.empty() ? fs::path() : written.back(), times);
+    PrintWritten("error log", log, times);
     if (options.import_drawings) {
       PrintNewDocuments(filehost::DrawingsDirectory(), documents_before);
       if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
@@ -131,14 +122,15 @@ int RunGenerate(const GenerateOptions& options) {
     if (!options.out.empty()) {
       std::error_code ec;
       for (const fs::path& file : {written.empty() ? fs::path() : written.back(), fs::path(log)}) {
-        if (file.empty() || !fs::exists(file)) continue;
+        if (!times.Written(file)) continue;
         fs::copy_file(file, fs::path(options.out) / file.filename(), fs::copy_options::overwrite_existing, ec);
         if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
       }
     }
     // GenerateIsometrics hands out a key only when it fails.
     PrintOutcome("generation", hr, error_key,
-                 FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string());
+                 FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string(),
+                 log_written ? log : std::string());
     if (SUCCEEDED(hr)) exit_code = kExitOk;
   }
   return exit_code;

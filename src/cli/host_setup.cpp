@@ -3,22 +3,17 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "filehost/model.h"
 #include "filehost/model_data.h"
-#include "filehost/settings.h"
 #include "host/object_model.h"
 #include "host/runtime.h"
 
 namespace pcfgen::cli {
 namespace {
-
-// The key of a runner stopped at the timeout; its text names the seconds.
-constexpr const char* kKeyRunnerTimeout = "ISOGENTimeout";
 
 // The module next to the build's or the installation's executable.
 std::string DefaultModulePath() {
@@ -102,30 +97,6 @@ ORNPtr<ORNIL3dISOGenCreate> GetGenerator(filehost::Session& session) {
   auto generator = Query<ORNIL3dISOGenCreate>(session.GetModel().Root());
   if (!generator) std::cerr << "the module offers no isometric generator on the model's root occurrence\n";
   return generator;
-}
-
-std::string DescribeErrorKey(const ORNUnicodeString& key) {
-  // The host stops the runner, so the host fills in after how long.
-  std::vector<ORNUnicodeString> params;
-  if (key.Utf8() == kKeyRunnerTimeout) {
-    filehost::Session* session = filehost::Session::Current();
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", session ? session->GetSettings().runner_timeout_seconds : 0.0);
-    params.emplace_back(seconds);
-  }
-  const ORNUnicodeString text = ORNMsgCatalog::BuildMessage(ORN_CATALOG_CLU, key.Utf8(), params.data(),
-                                                            static_cast<int>(params.size()), ORNUnicodeString());
-  return key.Utf8() + (text.IsEmpty() ? std::string() : ": " + text.Utf8());
-}
-
-void PrintOutcome(const std::string& run, HRESULT hr, const ORNUnicodeString& key, const std::string& what_failed) {
-  if (SUCCEEDED(hr)) {
-    std::cout << (key.IsEmpty() ? std::string("the run succeeded") : "error key: " + DescribeErrorKey(key)) << '\n';
-  } else if (!key.IsEmpty()) {
-    std::cerr << run << " failed: " << DescribeErrorKey(key) << '\n';
-  } else {
-    std::cerr << run << " failed (" << ResultName(hr) << "): " << what_failed << '\n';
-  }
 }
 
 }  // namespace pcfgen::cli

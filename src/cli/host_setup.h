@@ -35,13 +35,4 @@ bool ResolveSelection(const filehost::Session& session, const SelectionOptions& 
 // The generator on the root occurrence; empty (and a message) when the module refuses.
 ORNPtr<ORNIL3dISOGenCreate> GetGenerator(filehost::Session& session);
 
-// "KEY: catalog text" of an error key.
-std::string DescribeErrorKey(const ORNUnicodeString& key);
-
-// Prints the outcome of `run` once. Success: the key with its text on
-// standard output, or that the run succeeded when there is no key. Failure,
-// on standard error: the key with its text, or without a key the result code
-// and `what_failed`.
-void PrintOutcome(const std::string& run, HRESULT hr, const ORNUnicodeString& key, const std::string& what_failed);
-
 }  // namespace pcfgen::cli

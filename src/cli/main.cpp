@@ -29,11 +29,13 @@ int main(int argc, char** argv) {
   auto* pcf_cmd = app.add_subcommand("pcf", "Write the PCF file of a selection (GeneratePCF)");
   pcfgen::cli::AddRunOptions(*pcf_cmd, pcf);
   pcf_cmd->add_option("-o,--output", pcf.output, "PCF file to write")->required();
-  pcf_cmd->add_option("--log", pcf.log, "Error log to write (default: the PCF path with .log)");
+  pcf_cmd->add_option("--log", pcf.log, "Error log to write (default: the PCF path with .log added, out.pcf.log)");
 
   pcfgen::cli::GenerateOptions generate;
   auto* generate_cmd = app.add_subcommand(
-      "generate", "Name the PCF, write it into the ISOGEN project's INPUTS, optionally run ISOGEN and import");
+      "generate",
+      "Name the PCF, write it into the ISOGEN project's INPUTS, optionally run ISOGEN and import.\n"
+      "The error log goes to isogen.error_log of project.toml.");
   pcfgen::cli::AddGenerateOptions(*generate_cmd, generate);
 
   try {

@@ -1,10 +1,12 @@
 // pcfgen pcf: SetInputObjects and GeneratePCF on a selection.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 
 #include "cli/commands.h"
 #include "cli/host_setup.h"
+#include "cli/outcome.h"
 
 namespace pcfgen::cli {
 
@@ -18,7 +20,23 @@ void AddRunOptions(CLI::App& cmd, PcfOptions& options) {
   cmd.add_option("--module", options.module, "The pcfgen module library to load (default: the one built or installed with pcfgen)");
 }
 
+namespace {
+
+// A PCF or log whose folder is missing cannot be written; say so before the
+// run instead of after it.
+bool FolderExists(const char* option, const std::string& file) {
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+  std::cerr << option << ": the folder " << folder.string() << " does not exist; nothing was written\n";
+  return false;
+}
+
+}  // namespace
+
 int RunPcf(const PcfOptions& options) {
+  const std::string log = options.log.empty() ? options.output + ".log" : options.log;
+  if (!FolderExists("--output", options.output) || !FolderExists("--log", log)) return kExitBadInput;
   HostSetup host;
   if (!SetUpHost(options.project, options.module, host)) return kExitBadInput;
   int exit_code = kExitRunFailed;
@@ -28,17 +46,21 @@ int RunPcf(const PcfOptions& options) {
     auto generator = GetGenerator(*host.session);
     if (!generator) return kExitRunFailed;
 
-    const std::string log = options.log.empty() ? options.output + ".log" : options.log;
     if (FAILED(generator->SetInputObjects(selection.occurrence.Get(), selection.objects, nullptr, nullptr))) {
       std::cerr << "the generator refused the selection\n";
       return kExitRunFailed;
     }
     ORNUnicodeString error_key;
     bool split_points = false;
+    FileTimes times;
+    times.Note(options.output);
+    times.Note(log);
     const HRESULT hr = generator->GeneratePCF(options.output, log, error_key, &split_points);
-    std::cout << "PCF: " << options.output << '\n' << "error log: " << log << '\n';
+    PrintWritten("PCF", options.output, times);
+    PrintWritten("error log", log, times);
     // Only an error log that cannot be opened ends the run without a key.
-    PrintOutcome("the PCF run", hr, error_key, "the error log " + log + " could not be opened");
+    PrintOutcome("the PCF run", hr, error_key, "the error log " + log + " could not be opened",
+                 times.Written(log) ? log : std::string());
     if (SUCCEEDED(hr)) exit_code = kExitOk;
   }
   return exit_code;

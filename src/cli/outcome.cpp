@@ -1,0 +1,166 @@
+// The end of a run as the user sees it: each failure key with what it is
+// about, taken from the settings the run used.
+#include "cli/outcome.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "filehost/drafting.h"
+#include "filehost/program_lookup.h"
+#include "filehost/session.h"
+#include "filehost/settings.h"
+#include "host/runtime.h"
+
+namespace pcfgen::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The key of a runner stopped at the timeout; its text names the seconds.
+constexpr const char* kKeyRunnerTimeout = "ISOGENTimeout";
+constexpr const char* kKeySuccess = "SuccessMessage";
+
+std::string ProjectFile(const char* relative) {
+  const filehost::Session* session = filehost::Session::Current();
+  return session == nullptr ? std::string(relative) : (fs::path(session->Directory()) / relative).string();
+}
+
+std::string ProjectDirectory() {
+  const fs::path root(ORNL3dISOGenSettingData::GetISOGenRootPath().Utf8());
+  const fs::path project(ORNL3dISOGenSettingData::GetISOGenProjectPath().Utf8());
+  const fs::path dir = root / project.filename();
+  std::error_code ec;
+  return "the ISOGEN project directory " + dir.string() +
+         (fs::is_directory(dir, ec) ? " cannot be written" : " does not exist") +
+         " (isogen.root and isogen.project in " + ProjectFile(filehost::kSettingsFileName) + ")";
+}
+
+std::string MissingSettings() {
+  std::string missing;
+  if (ORNL3dISOGenSettingData::GetISOGenStylePath().IsEmpty()) missing = "isogen.style";
+  if (ORNL3dISOGenSettingData::GetISOGenErrorPath().IsEmpty())
+    missing += std::string(missing.empty() ? "" : " and ") + "isogen.error_log";
+  return missing + " not set in " + ProjectFile(filehost::kSettingsFileName);
+}
+
+std::string Runner() {
+  const std::string runner = ORNL3dISOGenSettingData::GetISOGenIRUNPath().Utf8();
+  if (runner.empty()) return "isogen.runner not set in " + ProjectFile(filehost::kSettingsFileName);
+  std::string about = "the runner " + runner;
+  if (runner.find('/') == std::string::npos) {
+    filehost::Session* session = filehost::Session::Current();
+    const std::string found =
+        filehost::FindProgram(runner, filehost::ModuleEnvironment(session ? &session->GetSettings() : nullptr));
+    about += found.empty() ? ", found neither beside pcfgen nor on PATH" : " (" + found + ")";
+  } else if (::access(runner.c_str(), X_OK) != 0) {
+    about += ", which is not an executable file";
+  }
+  return about + " (isogen.runner in " + ProjectFile(filehost::kSettingsFileName) + ")";
+}
+
+std::string RunnerLog() {
+  const char* temp = ORNGetEnv("ORNTemp");
+  return std::string("the runner log ") + (temp ? (fs::path(temp) / "IRun.log").string() : "IRun.log in ORNTemp");
+}
+
+struct KeySubject {
+  const char* key;
+  std::string (*about)();
+};
+
+// What each failure key is about, so the user knows which file, folder or
+// setting to look at; keys not listed point at the error log.
+const KeySubject kSubjects[] = {
+    {"IsoProjValidityERR", ProjectDirectory},
+    {"existenceERR_10021", MissingSettings},
+    {"NoIRUNExe", Runner},
+    {"NoISOGenLicense", Runner},
+    {kKeyRunnerTimeout, [] { return Runner() + " and isogen.runner_timeout"; }},
+    {"DxfExistenceERR_1006", RunnerLog},
+    {"DxfExistenceERR_1007", RunnerLog},
+    {"DrawingGenError", [] { return "the drawings directory " + filehost::DrawingsDirectory(); }},
+    {"PRMMappingError", [] { return ProjectFile("tables/ISOAttributeMapping.csv"); }},
+    {"NoISOGenLicnoUnitERR_1008", [] { return ProjectFile("tables/ISOUnitMapping.csv"); }},
+    {"UnitError", [] { return ProjectFile("tables/ISOUnitMapping.csv"); }},
+    {"InvalidSymbolNameMsg", [] { return ProjectFile("tables/ISOSymbols.csv"); }},
+};
+
+}  // namespace
+
+std::string DescribeErrorKey(const ORNUnicodeString& key) {
+  // The host stops the runner, so the host fills in after how long.
+  std::vector<ORNUnicodeString> params;
+  if (key.Utf8() == kKeyRunnerTimeout) {
+    filehost::Session* session = filehost::Session::Current();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", session ? session->GetSettings().runner_timeout_seconds : 0.0);
+    params.emplace_back(seconds);
+  }
+  const ORNUnicodeString text = ORNMsgCatalog::BuildMessage(ORN_CATALOG_CLU, key.Utf8(), params.data(),
+                                                            static_cast<int>(params.size()), ORNUnicodeString());
+  return key.Utf8() + (text.IsEmpty() ? std::string() : ": " + text.Utf8());
+}
+
+void FileTimes::Note(const fs::path& file) {
+  std::error_code ec;
+  const auto when = fs::last_write_time(file, ec);
+  if (!ec) before_[file] = when;
+}
+
+void FileTimes::NoteFolder(const fs::path& folder, const char* extension) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.path().extension() == extension) Note(entry.path());
+}
+
+bool FileTimes::Written(const fs::path& file) const {
+  std::error_code ec;
+  if (file.empty() || !fs::is_regular_file(file, ec)) return false;
+  const auto when = fs::last_write_time(file, ec);
+  const auto it = before_.find(file);
+  return !ec && (it == before_.end() || it->second != when);
+}
+
+std::vector<fs::path> FileTimes::WrittenIn(const fs::path& folder, const char* extension) const {
+  std::vector<std::pair<fs::file_time_type, fs::path>> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.path().extension() == extension && Written(entry.path()))
+      found.emplace_back(fs::last_write_time(entry.path(), ec), entry.path());
+  std::sort(found.begin(), found.end());
+  std::vector<fs::path> out;
+  for (auto& f : found) out.push_back(std::move(f.second));
+  return out;
+}
+
+void PrintWritten(const char* label, const fs::path& path, const FileTimes& times) {
+  std::cout << label << ": " << (times.Written(path) ? path.string() : std::string("(none written)")) << '\n';
+}
+
+void PrintOutcome(const std::string& run, HRESULT hr, const ORNUnicodeString& key, const std::string& what_failed,
+                  const std::string& log) {
+  if (SUCCEEDED(hr)) {
+    std::cout << "the run succeeded\n";
+    if (!key.IsEmpty() && key.Utf8() != kKeySuccess)
+      std::cout << "error key: " << DescribeErrorKey(key) << (log.empty() ? "" : "; see the error log " + log) << '\n';
+    return;
+  }
+  if (key.IsEmpty()) {
+    std::cerr << run << " failed (" << ResultName(hr) << "): " << what_failed << '\n';
+    return;
+  }
+  std::cerr << run << " failed: " << DescribeErrorKey(key) << '\n';
+  for (const auto& subject : kSubjects) {
+    if (key.Utf8() == subject.key) {
+      std::cerr << "  about: " << subject.about() << '\n';
+      break;
+    }
+  }
+  if (!log.empty()) std::cerr << "  see the error log " << log << '\n';
+}
+
+}  // namespace pcfgen::cli

@@ -1,0 +1,98 @@
+// What pcf and generate print at the end: only files the run wrote, the
+// outcome worded alike, and each failure with what it is about.
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+
+namespace {
+
+using namespace cli_test;
+
+class Outcomes : public Scratch {
+ protected:
+  void SetUp() override {
+    Scratch::SetUp();
+    ASSERT_EQ(Shell("pcfgen init proj").exit_code, 0);
+  }
+  void Edit(const std::string& from, const std::string& to) {
+    WriteFile(dir_ / "proj/project.toml", Replaced(ReadFile(dir_ / "proj/project.toml"), from, to));
+  }
+};
+
+TEST_F(Outcomes, FailuresNameWhatTheyAreAbout) {
+  const struct {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* command;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {"project directory", "project = \"isogen/Starter\"", "project = \"isogen/Nope\"", "pcfgen generate proj", 1,
+       "generation failed: IsoProjValidityERR: The ISOGEN project directory does not exist or cannot be written.\n"
+       "  about: the ISOGEN project directory "},
+      {"project directory named", "project = \"isogen/Starter\"", "project = \"isogen/Nope\"", "pcfgen generate proj",
+       1, "/proj/isogen/Nope does not exist (isogen.root and isogen.project in proj/project.toml)\n"},
+      {"style not set", "style = \"isogen/Starter/Final-Basic\"", "style = \"\"", "pcfgen generate proj", 1,
+       "  about: isogen.style not set in proj/project.toml\n"},
+      {"runner not found", "runner = \"sketchrun\"", "runner = \"no-such-irun\"", "pcfgen generate proj --run-isogen",
+       1, "generation failed: NoISOGenLicense: The ISOGEN runner could not be started.\n"
+          "  about: the runner no-such-irun, found neither beside pcfgen nor on PATH (isogen.runner in "
+          "proj/project.toml)\n"},
+      {"runner not set", "runner = \"sketchrun\"", "runner = \"\"", "pcfgen generate proj --run-isogen", 1,
+       "  about: isogen.runner not set in proj/project.toml\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "proj");
+    ASSERT_EQ(Shell("pcfgen init proj").exit_code, 0);
+    Edit(c.from, c.to);
+    const Outcome o = Shell(c.command);
+    EXPECT_EQ(o.exit_code, c.exit_code) << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+  }
+}
+
+TEST_F(Outcomes, UsageMistakesStopBeforeTheRun) {
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"pcfgen pcf proj -o out/L-100.pcf", "--output: the folder out does not exist; nothing was written\n"},
+      {"pcfgen pcf proj -o L-100.pcf --log logs/L-100.log", "--log: the folder logs does not exist; nothing was written\n"},
+      {"pcfgen generate proj --import", "--import requires --run-isogen\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Outcome o = Shell(c.command);
+    EXPECT_EQ(o.exit_code, 2);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");  // no path is printed for a file nobody wrote
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "L-100.pcf"));
+}
+
+TEST_F(Outcomes, SuccessIsWordedAlikeAndTheDefaultLogIsWhereTheHelpSaysIt) {
+  const Outcome help = Shell("pcfgen pcf --help");
+  EXPECT_NE(help.out.find("default: the PCF path with .log added, out.pcf.log"), std::string::npos) << help.out;
+  const Outcome pcf = Shell("pcfgen pcf proj -o proj/L-100.pcf");
+  ASSERT_EQ(pcf.exit_code, 0) << pcf.err;
+  EXPECT_EQ(pcf.out, "PCF: proj/L-100.pcf\nerror log: proj/L-100.pcf.log\nthe run succeeded\n");
+  EXPECT_TRUE(fs::exists(dir_ / "proj/L-100.pcf.log"));
+  const Outcome generate = Shell("pcfgen generate proj");
+  ASSERT_EQ(generate.exit_code, 0) << generate.err;
+  EXPECT_EQ(generate.out.substr(generate.out.rfind('\n', generate.out.size() - 2) + 1), "the run succeeded\n");
+  const Outcome help_generate = Shell("pcfgen generate --help");
+  EXPECT_NE(help_generate.out.find("The error log goes to isogen.error_log of project.toml."), std::string::npos);
+}
+
+TEST_F(Outcomes, AFailedRunDoesNotShowTheFilesOfAnEarlierOne) {
+  ASSERT_EQ(Shell("pcfgen generate proj --run-isogen --import").exit_code, 0);
+  Edit("project = \"isogen/Starter\"", "project = \"isogen/Nope\"");
+  const Outcome o = Shell("pcfgen generate proj --run-isogen --import");
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.out, "PCF: (none written)\nerror log: (none written)\n");
+  EXPECT_EQ(o.err.find("see the error log"), std::string::npos) << o.err;
+}
+
+}  // namespace
