@@ -62,6 +62,9 @@ class DesignObject final : public orn::RefCounted,
   HRESULT GetTypeInterface(const ORNUnicodeString& type_name, const ORNIID& iid, void** out) override;
   // ORNIEnsAttribute
   HRESULT GetAttributeParm(const ORNUnicodeString& name, ORNICkeParm** parm) override;
+  // ORNIEnsRoute (defined with the route ends).
+  HRESULT GetRouteExtremities(ORNListValORNBaseUnknown_var* ends) override;
+  HRESULT GetRouteEndStyles(ORNUnicodeString* end1, ORNUnicodeString* end2) override;
   // ORNIFluRouteOcc
   HRESULT IsRouteOnly(bool* yes) override;
   // ORNIEnsPhysical

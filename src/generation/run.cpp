@@ -62,8 +62,15 @@ class Run {
   void Close(HRESULT& hr);
 
   ORNUnicodeString Message(const char* key) const { return catalog_.GetCatalogMsg(key).BuildMessage(); }
+  // An entry goes under its own block's heading: the heading is written again
+  // when anything else was logged since the block's last entry, so a list of
+  // one kind of problem never continues under another heading.
   void LogProblem(const char* catalog_key, bool first, const ORNUnicodeString& entry) {
-    (void)pcf::LogErrorEntry(Message(catalog_key), first, entry);
+    std::ostream* log = pcf::ThePcfOutput().error_log_stream;
+    const bool heading = first || last_block_ != catalog_key || log == nullptr || log->tellp() != last_block_end_;
+    (void)pcf::LogErrorEntry(Message(catalog_key), heading, entry);
+    last_block_ = catalog_key;
+    if (log != nullptr) last_block_end_ = log->tellp();
   }
 
   ORNL3dISOGenCreate& gen_;
@@ -72,6 +79,8 @@ class Run {
   bool* split_points_;
 
   ORNMsgCatalog catalog_;
+  std::string last_block_;              // catalog key of the last problem logged
+  std::streampos last_block_end_ = -1;  // where the log stood after it
   bool g_ = false, s2_ = false;
   ORNUnicodeString error_key_;
   ORNUnicodeString last_type_keyword_{kUnknownType};

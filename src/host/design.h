@@ -39,6 +39,17 @@ class ORNICkeParm : public ORNBaseUnknown {
 class ORNIEnsRoute : public ORNBaseUnknown {
  public:
   ORN_DECLARE_IID(ORNIEnsRoute);
+  // The objects at the route's ends, end 1 first.
+  virtual HRESULT GetRouteExtremities(ORNListValORNBaseUnknown_var* ends) = 0;
+  // The end styles of ends 1 and 2; empty where the route states none.
+  virtual HRESULT GetRouteEndStyles(ORNUnicodeString* end1, ORNUnicodeString* end2) = 0;
+};
+
+class ORNEnsServListTool {
+ public:
+  // 1-based position of `object` in `list` (the same host object, however
+  // handed out), 0 when absent.
+  static int LocateInList(const ORNListValORNBaseUnknown_var& list, ORNBaseUnknown* object);
 };
 
 class ORNIEnsInsulation : public ORNBaseUnknown {

@@ -48,8 +48,8 @@ class Barrier : public GeneratorProject {
   ORNUnicodeString key_;
 };
 
-// The first identifier the run asks for is the flange's, for its log entry:
-// the run ends there, and its summary names the flange's type and the key.
+// The first geometry the run asks for is the flange's, for its record: the
+// run ends there, and its summary names the flange's type and the key.
 TEST_F(Barrier, GeneratePcfEndsWithAKeyWhenAHostCallThrows) {
   struct Case {
     FaultKind kind;
@@ -64,7 +64,7 @@ TEST_F(Barrier, GeneratePcfEndsWithAKeyWhenAHostCallThrows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     Faults().Clear();
-    Faults().FailOperation("ORNEnsPLMServices::GetPLMID", 0, c.kind);
+    Faults().RefuseInterface("ORNIL3dISOGenCreateComponent", "", c.kind);
     EXPECT_EQ(Generate("out"), c.result);
     EXPECT_EQ(key_.Utf8(), c.key);
     EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) + c.summary);
@@ -76,13 +76,12 @@ TEST_F(Barrier, GeneratePcfEndsWithAKeyWhenAHostCallThrows) {
 // The second run after a failed one gets its own whole result, not a stale one.
 TEST_F(Barrier, TheRunAfterAnExceptionIsWhole) {
   ASSERT_EQ(SelectPipeline(), S_OK);
-  Faults().FailOperation("ORNEnsPLMServices::GetPLMID", 0, FaultKind::OutOfMemory);
+  Faults().RefuseInterface("ORNIL3dISOGenCreateComponent", "", FaultKind::OutOfMemory);
   ASSERT_EQ(Generate("first"), E_OUTOFMEMORY);
   Faults().Clear();
   EXPECT_EQ(Generate("second"), S_OK);
   EXPECT_EQ(key_.Utf8(), "SuccessMessage");
-  EXPECT_EQ(ReadFile(dir_ / "second.log"),
-            std::string(kLogHead) + "\n[writer not built]\nFL-1 OR WeldNeckFlange  \nGV-1 OR GateValve  \n");
+  EXPECT_EQ(ReadFile(dir_ / "second.log"), std::string(kLogHead));
   EXPECT_EQ(ReadFile(dir_ / "first.log"), std::string(kLogHead) + "\n[out of memory For : FLANGE]\n");
   ExpectNothingLeftOpen();
 }

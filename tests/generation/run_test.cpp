@@ -162,10 +162,20 @@ TEST_F(RunFixture, ASuccessfulRunWritesHeaderAndMaterials) {
   EXPECT_EQ(key_.Utf8(), "SuccessMessage");
   const std::string pcf = ReadFile(dir_ / "out.pcf");
   EXPECT_EQ(pcf.rfind("ISOGEN-FILES ISOGEN.FLS\n", 0), 0u) << pcf;
-  EXPECT_NE(pcf.find("\nMATERIALS\nITEM-CODE WNF-050 \nITEM-CODE GV-050 \n"), std::string::npos) << pcf;
-  // Components whose record writer is not built yet are listed, the run goes on.
-  EXPECT_EQ(ReadFile(dir_ / "out.log"),
-            std::string(kLogHead) + "\n[writer not built]\nFL-1 OR WeldNeckFlange  \nGV-1 OR GateValve  \n");
+  // Each component as its record, worked out from the fixture's ports; then MATERIALS.
+  EXPECT_NE(pcf.find("\nFLANGE \n"
+                     "    END-POINT 0.00 0.00 0.00 50  \n"
+                     "    END-POINT 60.00 0.00 0.00 50  \n"
+                     "    SKEY FLWN \n"
+                     "VALVE\n"
+                     "    END-POINT 60.00 0.00 0.00 50  \n"
+                     "    END-POINT 240.00 0.00 0.00 50  \n"
+                     "    CENTRE-POINT 150.00 0.00 0.00  \n"
+                     "    SKEY VTFL \n"
+                     "MATERIALS\nITEM-CODE WNF-050 \nITEM-CODE GV-050 \n"),
+            std::string::npos)
+      << pcf;
+  EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead));
   ExpectNothingLeftOpen();
 }
 
@@ -197,7 +207,7 @@ TEST_F(RunFixture, ASkippedObjectLeavesItsKeyOnASuccessfulRun) {
   EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
   EXPECT_EQ(key_.Utf8(), "SymbolNotFound");  // not "SuccessMessage"
   EXPECT_EQ(ReadFile(dir_ / "out.log"),
-            std::string(kLogHead) + "\n[symbol not found]\nGV-1  \n\n[writer not built]\nFL-1 OR WeldNeckFlange  \n");
+            std::string(kLogHead) + "\n[symbol not found]\nGV-1  \n");
   ExpectNothingLeftOpen();
 }
 
@@ -211,10 +221,10 @@ TEST_F(RunFixture, TypesWithoutWriterAndSetOnsByTheStep2Switch) {
     const char* log;  // after the header lines
   };
   const Case cases[] = {
-      {"CrossSetOn", false, "\n[writer not built]\nFL-1 OR WeldNeckFlange  \n\n[invalid symbol]\nGV-1 OR CrossSetOn  \n"},
-      {"SetOn", false, "\n[writer not built]\nFL-1 OR WeldNeckFlange  \n"},
-      {"Stub", false, "\n[writer not built]\nFL-1 OR WeldNeckFlange  \n"},
-      {"SetOn", true, "\n[writer not built]\nFL-1 OR WeldNeckFlange  \nGV-1 OR SetOn  \n"},
+      {"CrossSetOn", false, "\n[invalid symbol]\nGV-1 OR CrossSetOn  \n"},
+      {"SetOn", false, ""},
+      {"Stub", false, ""},
+      {"SetOn", true, "\n[writer not built]\nGV-1 OR SetOn  \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.valve_symbol) + (c.step2 ? " step 2 on" : " step 2 off"));
@@ -281,8 +291,7 @@ TEST_F(RunFixture, AFailedRunLeavesTheNextOneClean) {
   // The second run has its own whole result: no key, log line or registry entry of the first.
   EXPECT_EQ(Generate(dir_ / "second.pcf", dir_ / "second.log"), S_OK);
   EXPECT_EQ(key_.Utf8(), "SuccessMessage");
-  EXPECT_EQ(ReadFile(dir_ / "second.log"),
-            std::string(kLogHead) + "\n[writer not built]\nFL-1 OR WeldNeckFlange  \nGV-1 OR GateValve  \n");
+  EXPECT_EQ(ReadFile(dir_ / "second.log"), std::string(kLogHead));
   const std::string pcf = ReadFile(dir_ / "second.pcf");
   EXPECT_EQ(pcf.rfind("ISOGEN-FILES ISOGEN.FLS\n", 0), 0u) << pcf;
   EXPECT_NE(pcf.find("\nMATERIALS\n"), std::string::npos) << pcf;

@@ -1,0 +1,20 @@
+// The ISO end style code of a component, or of one of its ends, as the
+// record writers append it to an SKEY or write it on an END-POINT line.
+#pragma once
+
+#include "host/result.h"
+
+class ORNBaseUnknown;
+
+namespace mapping {
+
+// Writes the two-character code and its terminator into `code` (at least 3
+// bytes) when the mapping gives exactly two characters; another length
+// leaves `code` as it was. `port` may be null, a port of the component, or
+// (for a route) one of its route extremities. E_INVALIDARG without a
+// component; E_FAIL, logged under "EndStyleMappingError" with the
+// component's identifier and the end style text, when there is no end style
+// or no mapping for it.
+[[nodiscard]] HRESULT GetISOEndStyleCode(ORNBaseUnknown* component, char* code, ORNBaseUnknown* port);
+
+}  // namespace mapping

@@ -1,0 +1,171 @@
+// The record template every member of the component family follows; the
+// member row says where a member differs.
+#include "pcf/component_record.h"
+
+#include <cstring>
+#include <string>
+
+#include "host/design.h"
+#include "host/runtime.h"
+#include "mapping/end_style_code.h"
+#include "pcf/error_log.h"
+#include "pcf/record_lines.h"
+#include "pcf/pcf_output.h"
+#include "pcf/pcf_text.h"
+#include "pcf/point_lines.h"
+#include "geometry/geometry_client.h"
+#include "pcf/record_geometry.h"
+#include "pcf/record_tail.h"
+
+namespace pcf {
+namespace {
+
+constexpr const char* kNutSkey = "BNUT";
+constexpr const char* kOpenSkey = "OP";
+constexpr const char* kWriterFailedKey = "PcfGenerationERR_1001";
+
+bool On(const char* name) { return ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, name); }
+
+bool StatusOn(const char* name) {
+  bool on = false;
+  return ORNEnsTechVariable::GetVariableStatus(name, on) == S_OK && on;
+}
+
+std::size_t SkeyLength(const mapping::SkeyBuffer& skey) { return ::strnlen(skey.text, sizeof skey.text); }
+
+// Appends the component's own two-character end style code to a
+// two-character SKEY; false when the lookup failed (it logs its own entry).
+bool AppendEndStyle(ORNBaseUnknown* component, mapping::SkeyBuffer& skey) {
+  char code[3] = {};
+  if (FAILED(mapping::GetISOEndStyleCode(component, code, nullptr))) return false;
+  if (code[0] != '\0' && SkeyLength(skey) == 2) std::memcpy(skey.text + 2, code, 3);
+  return true;
+}
+
+// Size rule: end 2 takes end 1's size when its own would be written as 0.
+double SecondSize(const RecordPoints& p) {
+  const double s2 = p.sizes[1];
+  const bool zero = IsMetricBoreUnit(ThePcfOutput().bore_unit) ? TruncateToInt(s2) == 0 : s2 == 0.0;
+  return zero ? p.sizes[0] : s2;
+}
+
+// Records state no end text on their END-POINT lines: an empty one, which
+// leaves two blanks before the line end.
+constexpr const char* kNoEndText = "";
+
+void WriteEndLines(const RecordPoints& p, std::ostream* stream) {
+  if (p.end_lines >= 1) (void)WriteEndPoint(p.ends[0].Data(), p.sizes[0], kNoEndText, stream);
+  if (p.end_lines >= 2) (void)WriteEndPoint((p.cap ? p.ends[0] : p.ends[1]).Data(), SecondSize(p), kNoEndText, stream);
+}
+
+void WriteCentreLines(const RecordPoints& p, std::ostream* stream) {
+  for (int i = 0; i < p.centre_count; ++i) (void)WriteCentrePoint(p.centres[i].Data(), stream);
+}
+
+class RecordWriter {
+ public:
+  RecordWriter(const MemberSpec& m, const mapping::RecordCall& c) : m_(m), c_(c) {}
+
+  HRESULT Write() {
+    const HRESULT hr = Body();
+    if (FAILED(hr) && m_.code == 120 && !generation_) {
+      // A gasket that could not be written must not vanish without a word.
+      ORNUnicodeString id;
+      if (FAILED(ORNEnsPLMServices::GetPLMID(c_.component, id)) || id.IsEmpty()) id = ORNUnicodeString("_");
+      (void)LogCatalogError(id, kWriterFailedKey);
+      return S_OK;
+    }
+    return hr;
+  }
+
+ private:
+  bool HasSkey() const { return m_.skey != SkeyRule::None; }
+
+  HRESULT Body() {
+    if (c_.component == nullptr || c_.mapping == nullptr || (HasSkey() && c_.skey == nullptr))
+      return E_INVALIDARG;
+    if (ThePcfOutput().old_write_method && c_.stream == nullptr) return E_INVALIDARG;
+    extra3_ = On(orn::sw::kPCFExtraStep3);
+    message_ = On(orn::sw::kPCFMessage);
+    generation_ = StatusOn(orn::sw::kPCFGeneration);
+    if (ThePcfOutput().error_log_stream == nullptr) {
+      if (m_.closed_log == ClosedLog::InvalidArg) return E_INVALIDARG;
+      if (m_.closed_log == ClosedLog::Fail) return E_FAIL;
+    }
+    if (HRESULT hr = SkeyBeforeWriting(); FAILED(hr)) return hr;
+
+    const auto fetched = FetchRecordPoints(c_.component, m_.shape, generation_);
+    if (!fetched) return E_FAIL;
+    const RecordPoints& points = *fetched;
+
+    (void)WriteKeywordLine(m_.keyword_line, c_.stream);
+    WriteEndLines(points, c_.stream);
+    WriteCentreLines(points, c_.stream);
+    if (HRESULT hr = SkeyAfterPoints(); FAILED(hr)) return hr;
+    if (HasSkey()) (void)WriteSkeyLine(c_.skey->text, c_.stream);
+    if (m_.angle_line && points.centre_count >= 1) {
+      // A component whose ends meet its centre has no deflection to state.
+      if (const auto angle = geometry::BendAngleHundredths(points.ends[0], points.centres[0], points.ends[1]))
+        (void)WriteAngleLine(*angle, c_.stream);
+    }
+
+    RecordTail tail;
+    tail.component = c_.component;
+    tail.mapping = c_.mapping;
+    tail.stream = c_.stream;
+    tail.type_keyword = m_.type_keyword;
+    tail.skey = HasSkey() ? c_.skey->text : "";
+    tail.key_without_skey = !HasSkey();
+    tail.extra_step3 = extra3_;
+    tail.message = message_;
+    if (m_.tapping && extra3_) {
+      TappingPoints tap;
+      tap.ends = points.ends;
+      tap.end_count = points.end_lines;
+      tap.centres = points.centres;
+      tap.centre_count = points.centre_count;
+      tap.two_centres = m_.shape == Shape::ReturnCentres;
+      if (HRESULT hr = LookUpTapping(c_.component, tap, tail.tapping); FAILED(hr)) return hr;
+      tail.tapping_looked_up = true;
+    }
+    return WriteRecordTail(tail);
+  }
+
+  // The suffix kinds and SKEY rules that decide before anything is written.
+  HRESULT SkeyBeforeWriting() {
+    if (m_.skey == SkeyRule::Nut) return std::strcmp(c_.skey->text, kNutSkey) == 0 ? S_OK : E_FAIL;
+    if (m_.suffix != Suffix::First && m_.suffix != Suffix::FirstRequired) return S_OK;
+    if (SkeyLength(*c_.skey) != 2) return m_.suffix == Suffix::FirstRequired ? E_FAIL : S_OK;
+    return AppendEndStyle(c_.component, *c_.skey) ? S_OK : E_FAIL;
+  }
+
+  HRESULT SkeyAfterPoints() {
+    switch (m_.suffix) {
+      case Suffix::None:
+      case Suffix::First:
+      case Suffix::FirstRequired:
+        return S_OK;
+      case Suffix::AfterNotOp:
+        if (std::strcmp(c_.skey->text, kOpenSkey) == 0) return S_OK;
+        break;
+      case Suffix::After:
+      case Suffix::AfterStrict:
+        break;
+    }
+    if (SkeyLength(*c_.skey) != 2) return S_OK;
+    const bool found = AppendEndStyle(c_.component, *c_.skey);
+    return found || m_.suffix != Suffix::AfterStrict ? S_OK : E_FAIL;
+  }
+
+  const MemberSpec& m_;
+  const mapping::RecordCall& c_;
+  bool extra3_ = false, message_ = false, generation_ = false;
+};
+
+}  // namespace
+
+HRESULT WriteComponentRecord(const MemberSpec& member, const mapping::RecordCall& call) {
+  return RecordWriter(member, call).Write();
+}
+
+}  // namespace pcf

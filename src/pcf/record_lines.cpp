@@ -1,0 +1,35 @@
+// Keyword, SKEY and ANGLE lines of a component record, through the one line writer.
+#include "pcf/record_lines.h"
+
+#include <string_view>
+
+#include "pcf/line_writer.h"
+
+namespace pcf {
+
+HRESULT WriteKeywordLine(const char* line, std::ostream* stream) {
+  LineWriter out(stream);
+  if (HRESULT hr = out.Check(); FAILED(hr)) return hr;
+  // The table gives each line as written, "FLANGE \n" or "VALVE\n": the
+  // keyword, then its exact ending.
+  const std::string_view text(line);
+  const std::size_t end = text.find_first_of(" \n");
+  out.Keyword(text.substr(0, end)).End(end == std::string_view::npos ? "\n" : text.substr(end));
+  return S_OK;
+}
+
+HRESULT WriteSkeyLine(const char* skey, std::ostream* stream) {
+  LineWriter out(stream);
+  if (HRESULT hr = out.Check(); FAILED(hr)) return hr;
+  out.Attribute("SKEY").Value(skey).End(" \n");
+  return S_OK;
+}
+
+HRESULT WriteAngleLine(int hundredths, std::ostream* stream) {
+  LineWriter out(stream);
+  if (HRESULT hr = out.Check(); FAILED(hr)) return hr;
+  out.Attribute("ANGLE").Integer(hundredths).End("\n");
+  return S_OK;
+}
+
+}  // namespace pcf

@@ -1,0 +1,69 @@
+// The steps every record shares after its SKEY line: the tapping lookup, the
+// component key gate, then the attribute block, joint welds and bolts.
+#include "pcf/record_tail.h"
+
+#include "geometry/tapping_locator.h"
+#include "host/geometry.h"
+#include "mapping/end_style_code.h"
+
+namespace pcf {
+
+namespace {
+
+// The attribute block's tapping record from where the locator found the tapping.
+void Fill(mapping::TappingRecord& record, ORNBaseUnknown* component, const geometry::TappingLocation& at) {
+  record.point = {at.point.x(), at.point.y(), at.point.z()};
+  if (at.kind == geometry::TappingKind::KeyPoint) {
+    record.kind = mapping::TappingRecord::Kind::AtKeyPoint;
+    record.label = at.label;
+    record.size = at.size;
+    return;
+  }
+  record.kind = mapping::TappingRecord::Kind::ByPort;
+  char code[3] = {};
+  if (SUCCEEDED(mapping::GetISOEndStyleCode(component, code, at.port.Get()))) record.end_style = code;
+}
+
+}  // namespace
+
+HRESULT LookUpTapping(ORNBaseUnknown* component, const TappingPoints& points, mapping::TappingRecord& record) {
+  bool& pending = mapping::TappingPending();
+  pending = false;
+  record.Clear();
+  auto part = Query<ORNIEnsTappingPart>(component);
+  if (!part) return E_FAIL;
+  bool has = false;
+  if (FAILED(part->HasTapping(&has))) has = false;
+  pending = has;
+  if (!has) return S_OK;
+  bool at_key_point = false;
+  if (FAILED(part->IsTappingAtKeyPoint(&at_key_point))) return E_FAIL;
+  std::optional<geometry::TappingLocation> found;
+  if (!at_key_point) {
+    // A tapping described by its port: a failure leaves the record without one.
+    (void)geometry::LocateTappingPorts(component, found);
+  } else {
+    geometry::KeyPoints keys;
+    if (points.end_count >= 1) keys.end1 = points.ends[0];
+    if (points.end_count >= 2) keys.end2 = points.ends[1];
+    if (points.centre_count >= 1) keys.centre1 = points.centres[0];
+    if (points.centre_count >= 2 && points.two_centres) keys.centre2 = points.centres[1];
+    if (points.branch_count >= 1) keys.branch1 = points.branches[0];
+    if (points.branch_count >= 2 && points.two_branches) keys.branch2 = points.branches[1];
+    keys.two_centres = points.two_centres;
+    keys.two_branches = points.two_branches;
+    if (FAILED(geometry::LocateTappingAtKeyPoints(component, keys, found))) return E_FAIL;
+  }
+  if (found) Fill(record, component, *found);
+  return S_OK;
+}
+
+HRESULT WriteRecordTail(RecordTail& tail) {
+  // The component key: the type keyword and SKEY, absent without an SKEY.
+  const bool key_present = tail.key_without_skey || !tail.skey.empty();
+  if (tail.message && !key_present) return E_FAIL;
+  if (!tail.tapping_looked_up && tail.extra_step3) tail.tapping.Clear();
+  return S_OK;
+}
+
+}  // namespace pcf

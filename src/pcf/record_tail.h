@@ -1,0 +1,56 @@
+// What every component record does after its points and SKEY: the tapping
+// lookup, the component key gate and the attribute block, joint welds and
+// bolts that follow it.
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <string>
+
+#include "host/geometry_math.h"
+#include "host/result.h"
+#include "mapping/tapping_record.h"
+
+class ORNBaseUnknown;
+class ORNICluISOAttributeMapping;
+
+namespace pcf {
+
+// The key points a record has, for placing a tapping on one of them. Only
+// the points counted here are compared: a record without a centre has no
+// centre at the origin. A second centre counts only when announced.
+struct TappingPoints {
+  std::array<ORNMathPoint, 2> ends{};
+  int end_count = 0;
+  std::array<ORNMathPoint, 2> centres{};
+  int centre_count = 0;
+  bool two_centres = false;
+  std::array<ORNMathPoint, 2> branches{};
+  int branch_count = 0;
+  bool two_branches = false;
+};
+
+// The tapping lookup of a record with "LA_3DF_PCFExtraStep3" on: E_FAIL when
+// the component is no tapping part or a tapping at a key point cannot be
+// placed; S_OK with `record` kind none when there is no tapping.
+[[nodiscard]] HRESULT LookUpTapping(ORNBaseUnknown* component, const TappingPoints& points,
+                                    mapping::TappingRecord& record);
+
+struct RecordTail {
+  ORNBaseUnknown* component = nullptr;
+  ORNICluISOAttributeMapping* mapping = nullptr;
+  std::ostream* stream = nullptr;
+  const char* type_keyword = "";
+  std::string skey;
+  bool key_without_skey = false;  // GASKET, NOZZLE: the key is the type keyword alone
+  bool extra_step3 = false;
+  bool message = false;
+  bool tapping_looked_up = false;  // else the record is reset to none (with "LA_3DF_PCFExtraStep3" on)
+  mapping::TappingRecord tapping;
+};
+
+// The component key gate and the steps after it. E_FAIL, with nothing more
+// written, when "LA_3DF_PCFMessage" is on and the record has no SKEY.
+[[nodiscard]] HRESULT WriteRecordTail(RecordTail& tail);
+
+}  // namespace pcf

@@ -1,0 +1,417 @@
+// Whole component records, one per shape, against lines worked out by hand
+// from the fixture's co-ordinates; in millimetres and inches, both write
+// methods; SKEY suffix kinds, the size rule, failures and the tapping lookup.
+#include "pcf/component_record.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "filehost/model.h"
+#include "filehost/session.h"
+#include "filehost/settings.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+#include "mapping/iso_attribute_mapping.h"
+#include "mapping/tapping_record.h"
+#include "pcf/pcf_output.h"
+#include "pcf/pcf_units.h"
+#include "pcf/record_family.h"
+#include "pcf/record_tail.h"
+#include "scratch_dir.h"
+#include "text_compare.h"
+
+namespace {
+
+using pcfgen::test::ReadFile;
+using pcfgen::test::SameText;
+
+constexpr double kMillimetres = 1000.0;
+constexpr double kInches = 39.37007874015748;
+
+enum class Method { New, Old };
+
+class ComponentRecord : public testing::Test {
+ protected:
+  void SetUp() override {
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(PCFGEN_FIXTURES "/records/shapes", errors);
+    for (const auto& e : errors) ADD_FAILURE() << e.Render();
+    ASSERT_TRUE(session_);
+    saved_units_ = pcf::PcfUnits();
+    ResetOutput();
+    UseUnits("mm", kMillimetres);
+    pcf::ThePcfOutput().error_log_stream = &log_;
+    mapping_ = MakeObject<ORNEPipISOAttributeMapping>();
+  }
+  void TearDown() override {
+    mapping_.Reset();
+    ResetOutput();
+    pcf::PcfUnits() = saved_units_;
+    session_.reset();
+  }
+  static void ResetOutput() {
+    auto& out = pcf::ThePcfOutput();
+    out.Reset();
+    out.old_write_method = false;
+    out.locale_decimal_point = ORNUnicodeString(".");
+    out.locale_uses_point = true;
+  }
+  static void UseUnits(const char* bore_unit, double factor) {
+    pcf::PcfUnits().CoOrdsFactor = factor;
+    pcf::PcfUnits().BoreFactor = factor;
+    pcf::ThePcfOutput().bore_unit = ORNUnicodeString(bore_unit);
+  }
+  void SetSwitch(const char* name, bool on) { session_->GetSettings().switches[name] = on; }
+
+  // The record of part `id` written as member `code` with SKEY `skey`.
+  std::string Write(Method method, int code, const char* id, const char* skey, HRESULT* hr = nullptr,
+                    std::string* skey_after = nullptr) {
+    const pcf::MemberSpec* member = pcf::FindMember(code);
+    EXPECT_NE(member, nullptr) << code;
+    if (member == nullptr) return {};
+    auto part = session_->GetModel().FindObject(id);
+    EXPECT_TRUE(part) << id;
+    mapping::SkeyBuffer buffer;
+    std::snprintf(buffer.text, sizeof buffer.text, "%s", skey);
+    mapping::RecordCall call;
+    call.component = part.Get();
+    call.mapping = mapping_.Get();
+    call.skey = &buffer;
+    auto& out = pcf::ThePcfOutput();
+    out.old_write_method = method == Method::Old;
+    std::string text;
+    HRESULT result = E_UNEXPECTED;
+    if (method == Method::Old) {
+      std::ostringstream stream;
+      call.stream = &stream;
+      result = pcf::WriteComponentRecord(*member, call);
+      text = stream.str();
+    } else {
+      const std::string path = scratch_.Path("record.pcf");
+      EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(path)), S_OK);
+      result = pcf::WriteComponentRecord(*member, call);
+      EXPECT_EQ(out.ClosePcfFile(), S_OK);
+      text = ReadFile(path);
+    }
+    if (hr != nullptr) *hr = result;
+    if (skey_after != nullptr) *skey_after = buffer.text;
+    return text;
+  }
+
+  // Both methods write `expected` and succeed.
+  void ExpectRecord(int code, const char* id, const char* skey, const std::string& expected) {
+    for (const Method method : {Method::New, Method::Old}) {
+      SCOPED_TRACE(std::string(id) + (method == Method::Old ? " (old method)" : ""));
+      HRESULT hr = E_UNEXPECTED;
+      EXPECT_TRUE(SameText(Write(method, code, id, skey, &hr), expected));
+      EXPECT_EQ(hr, S_OK);
+    }
+  }
+
+  std::string Log() const { return log_.str(); }
+
+  std::unique_ptr<filehost::Session> session_;
+  ORNPtr<ORNICluISOAttributeMapping> mapping_;
+  testing_support::ScratchDir scratch_;
+
+ private:
+  pcf::PcfUnitsRecord saved_units_;
+  std::ostringstream log_;
+};
+
+// One record per shape in millimetres. The SKEY of two characters takes the
+// part's own end style code (RF maps to FL, BW to BW).
+TEST_F(ComponentRecord, EveryShapeInMillimetres) {
+  struct Case {
+    int code;
+    const char* id;
+    const char* skey;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {100, "FL-1", "FL",
+       "FLANGE \n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 76.20 0.00 0.00 100  \n"
+       "    SKEY FLFL \n"},
+      {290, "VLV-1", "VT",
+       "VALVE\n"
+       "    END-POINT 500.00 0.00 0.00 80  \n"
+       "    END-POINT 700.00 0.00 0.00 80  \n"
+       "    CENTRE-POINT 600.00 0.00 0.00  \n"
+       "    SKEY VTFL \n"},
+      {81, "EL-1", "EL",
+       "ELBOW\n"
+       "    END-POINT 1000.00 0.00 0.00 100  \n"
+       "    END-POINT 1152.40 152.40 0.00 100  \n"
+       "    CENTRE-POINT 1152.40 0.00 0.00  \n"
+       "    SKEY ELBW \n"
+       "    ANGLE 9000\n"},
+      {91, "EL-45", "FA",
+       "FILTER-ANGLE\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 170.71 70.71 0.00 100  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    SKEY FABW \n"
+       "    ANGLE 4500\n"},
+      {271, "EL-45", "TA",
+       "TRAP-ANGLE\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 170.71 70.71 0.00 100  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    SKEY TABW \n"},
+      {220, "RED-1", "RC",
+       "REDUCER-CONCENTRIC \n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 101.60 0.00 0.00 80  \n"
+       "    SKEY RCBW \n"},
+      {222, "RED-1", "RCBW",
+       "REDUCER-ECCENTRIC \n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 101.60 0.00 0.00 80  \n"
+       "    SKEY RCBW \n"},
+      {120, "GK-1", "",
+       "GASKET \n"
+       "    END-POINT 76.20 0.00 0.00 100  \n"
+       "    END-POINT 79.20 0.00 0.00 100  \n"},
+      {30, "CAP-1", "CP",
+       "CAP\n"
+       "    END-POINT 300.00 200.00 100.00 50  \n"
+       "    END-POINT 300.00 200.00 100.00 50  \n"
+       "    SKEY CP \n"},
+      {130, "INST-1", "OP",
+       "INSTRUMENT \n"
+       "    END-POINT 0.00 0.00 0.00 50  \n"
+       "    END-POINT 0.00 150.00 0.00 50  \n"
+       "    CENTRE-POINT 0.00 75.00 0.00  \n"
+       "    SKEY OP \n"},
+      {92, "OFF-1", "FO",
+       "FILTER-OFFSET \n"
+       "    END-POINT 0.00 0.00 0.00 50  \n"
+       "    END-POINT 300.00 100.00 0.00 50  \n"
+       "    CENTRE-POINT 150.00 0.00 0.00  \n"
+       "    CENTRE-POINT 150.00 100.00 0.00  \n"
+       "    SKEY FOFL \n"},
+      {11, "RB-1", "RB",
+       "BEND\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 0.00 200.00 0.00 100  \n"
+       "    CENTRE-POINT -100.00 0.00 0.00  \n"
+       "    CENTRE-POINT -100.00 200.00 0.00  \n"
+       "    SKEY RB \n"},
+      {50, "CONN-2", "CN",
+       "CONNECTOR \n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 50.00 0.00 0.00 100  \n"
+       "    SKEY CN \n"},
+      {50, "CONN-3", "CN", "CONNECTOR \n    SKEY CN \n"},
+      {135, "DIAL-1", "ID", "INSTRUMENT-DIAL\n    END-POINT 10.00 20.00 30.00 15  \n    SKEY IDFL \n"},
+      {190, "DIAL-1", "BNUT", "NUT\n    END-POINT 10.00 20.00 30.00 15  \n    SKEY BNUT \n"},
+      {40, "CLAMP-1", "CL",
+       "CLAMP\n"
+       "    END-POINT 0.00 0.00 0.00 50  \n"
+       "    END-POINT 20.00 0.00 0.00 50  \n"
+       "    SKEY CLFL \n"},
+      {171, "FL-1", "MH",
+       "MISC-COMPONENT-HYGENIC \n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 76.20 0.00 0.00 100  \n"
+       "    SKEY MHFL \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ExpectRecord(c.code, c.id, c.skey, c.expected);
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// Inches: co-ordinates and sizes with 4 decimals, centres with 2 as ever.
+TEST_F(ComponentRecord, InchesGiveFourDecimals) {
+  UseUnits("in", kInches);
+  ExpectRecord(100, "IMP-FL", "FLG",
+               "FLANGE \n"
+               "    END-POINT 0.0000 0.0000 0.0000 0.7500  \n"
+               "    END-POINT 3.0000 0.0000 0.0000 3.0000  \n"
+               "    SKEY FLG \n");
+  ExpectRecord(81, "EL-IMP", "ELBW",
+               "ELBOW\n"
+               "    END-POINT 39.3701 0.0000 0.0000 4.0000  \n"
+               "    END-POINT 45.3701 6.0000 0.0000 4.0000  \n"
+               "    CENTRE-POINT 45.37 0.00 0.00  \n"
+               "    SKEY ELBW \n"
+               "    ANGLE 9000\n");
+}
+
+TEST_F(ComponentRecord, SkeySuffixKinds) {
+  struct Case {
+    const char* what;
+    int code;
+    const char* id;
+    const char* skey;
+    HRESULT hr;
+    const char* skey_after;
+    const char* expected;
+  };
+  const char* flange_points =
+      "    END-POINT 0.00 0.00 0.00 100  \n"
+      "    END-POINT 76.20 0.00 0.00 100  \n";
+  const std::string flange = std::string("FLANGE \n") + flange_points;
+  const std::string valve = std::string("VALVE\n") + flange_points + "    CENTRE-POINT 38.10 0.00 0.00  \n";
+  const Case cases[] = {
+      {"three characters: no lookup", 100, "FL-1", "FLG", S_OK, "FLG", "    SKEY FLG \n"},
+      {"no end style: the SKEY stays", 100, "FL-NOSTYLE", "FL", S_OK, "FL", "    SKEY FL \n"},
+      {"a code of four characters is not appended", 100, "FL-ODD", "FL", S_OK, "FL", "    SKEY FL \n"},
+      {"strict: no SKEY line and a failure", 290, "FL-NOSTYLE", "VT", E_FAIL, "VT", ""},
+      {"instrument OP is never extended", 130, "FL-1", "OP", S_OK, "OP", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HRESULT hr = S_OK;
+    std::string after;
+    const std::string text = Write(Method::New, c.code, c.id, c.skey, &hr, &after);
+    EXPECT_EQ(hr, c.hr);
+    EXPECT_EQ(after, c.skey_after);
+    if (c.expected == nullptr) continue;
+    EXPECT_TRUE(SameText(text, (c.code == 290 ? valve : flange) + c.expected));
+  }
+  // A failing lookup names the part and the end style it could not map.
+  EXPECT_NE(Log().find("FL-NOSTYLE () "), std::string::npos) << Log();
+}
+
+// Before anything is written: a concentric reducer needs a two-character
+// SKEY, a nut "BNUT"; with anything else nothing at all is written.
+TEST_F(ComponentRecord, FailuresBeforeAnyLine) {
+  struct Case {
+    int code;
+    const char* id;
+    const char* skey;
+  };
+  for (const Case& c : {Case{220, "RED-1", "RCBW"}, Case{190, "DIAL-1", "NUT1"}}) {
+    SCOPED_TRACE(c.code);
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Write(Method::New, c.code, c.id, c.skey, &hr), "");
+    EXPECT_EQ(hr, E_FAIL);
+  }
+}
+
+// Part of a record must never stand alone in the PCF: a component whose
+// geometry cannot be read writes no line, keyword-first members included.
+TEST_F(ComponentRecord, UnreadableGeometryWritesNothing) {
+  session_->GetFaults().FailOperation("ORNIEnsPorts::ListPorts");
+  for (const int code : {100, 290, 81, 30, 40}) {
+    SCOPED_TRACE(code);
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Write(Method::New, code, "FL-1", "FL", &hr), "");
+    EXPECT_EQ(hr, E_FAIL);
+  }
+  EXPECT_NE(Log().find("FL-1"), std::string::npos) << Log();
+}
+
+// Size rule: end 2 takes end 1's size when its own would be written as 0.
+TEST_F(ComponentRecord, SecondEndTakesFirstSizeWhenItWouldShowZero) {
+  EXPECT_TRUE(SameText(Write(Method::New, 100, "FL-SMALL-END", "FLG"),
+                       "FLANGE \n"
+                       "    END-POINT 0.00 0.00 0.00 100  \n"
+                       "    END-POINT 76.20 0.00 0.00 100  \n"
+                       "    SKEY FLG \n"));
+}
+
+TEST_F(ComponentRecord, ClampWithGenerationOffHasOneEnd) {
+  SetSwitch("LA_3DF_PCFGeneration", false);
+  EXPECT_TRUE(SameText(Write(Method::New, 40, "CLAMP-1", "CLFL"),
+                       "CLAMP\n    END-POINT 0.00 0.00 0.00 50  \n    SKEY CLFL \n"));
+}
+
+TEST_F(ComponentRecord, EmptySkeyFailsOnlyWithMessagesOn) {
+  const std::string expected =
+      "FLANGE \n"
+      "    END-POINT 0.00 0.00 0.00 100  \n"
+      "    END-POINT 76.20 0.00 0.00 100  \n"
+      "    SKEY  \n";
+  for (const bool messages : {false, true}) {
+    SCOPED_TRACE(messages);
+    SetSwitch("LA_3DF_PCFMessage", messages);
+    HRESULT hr = S_OK;
+    EXPECT_TRUE(SameText(Write(Method::New, 100, "FL-1", "", &hr), expected));
+    EXPECT_EQ(hr, messages ? E_FAIL : S_OK);
+  }
+}
+
+TEST_F(ComponentRecord, MissingArgumentsWriteNothing) {
+  mapping::RecordCall call;
+  const pcf::MemberSpec& flange = *pcf::FindMember(100);
+  EXPECT_EQ(pcf::WriteComponentRecord(flange, call), E_INVALIDARG);
+  auto part = session_->GetModel().FindObject("FL-1");
+  call.component = part.Get();
+  call.mapping = mapping_.Get();
+  EXPECT_EQ(pcf::WriteComponentRecord(flange, call), E_INVALIDARG) << "no SKEY buffer";
+  mapping::SkeyBuffer skey;
+  call.skey = &skey;
+  pcf::ThePcfOutput().old_write_method = true;
+  EXPECT_EQ(pcf::WriteComponentRecord(flange, call), E_INVALIDARG) << "old method without a stream";
+}
+
+// A gasket that cannot be written is logged and the run goes on while
+// "LA_3DF_PCFGeneration" is off; with it on the failure is the run's.
+TEST_F(ComponentRecord, FailedGasketIsLoggedWithGenerationOff) {
+  session_->GetFaults().FailOperation("ORNIEnsPorts::ListPorts");
+  SetSwitch("LA_3DF_PCFGeneration", false);
+  HRESULT hr = E_UNEXPECTED;
+  EXPECT_EQ(Write(Method::New, 120, "GK-1", "", &hr), "");
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_NE(Log().find("For : GK-1]"), std::string::npos) << Log();
+  SetSwitch("LA_3DF_PCFGeneration", true);
+  EXPECT_EQ(Write(Method::New, 120, "GK-1", "", &hr), "");
+  EXPECT_EQ(hr, E_FAIL);
+}
+
+TEST_F(ComponentRecord, ClosedErrorLogAnswersByMember) {
+  pcf::ThePcfOutput().error_log_stream = nullptr;
+  struct Case {
+    int code;
+    HRESULT hr;
+  };
+  for (const Case c : {Case{100, E_FAIL}, Case{30, E_INVALIDARG}, Case{130, E_INVALIDARG}, Case{290, S_OK}}) {
+    SCOPED_TRACE(c.code);
+    HRESULT hr = E_UNEXPECTED;
+    (void)Write(Method::New, c.code, "FL-1", "FLG", &hr);
+    EXPECT_EQ(hr, c.hr);
+  }
+}
+
+// With "LA_3DF_PCFExtraStep3" on, a member with tapping lookup fails after
+// its SKEY line on a part that is no tapping part; one without does not look.
+TEST_F(ComponentRecord, TappingLookupNeedsATappingPart) {
+  SetSwitch("LA_3DF_PCFExtraStep3", true);
+  session_->GetFaults().RefuseInterface("ORNIEnsTappingPart");
+  HRESULT hr = S_OK;
+  EXPECT_TRUE(SameText(Write(Method::New, 100, "FL-1", "FLG", &hr),
+                       "FLANGE \n"
+                       "    END-POINT 0.00 0.00 0.00 100  \n"
+                       "    END-POINT 76.20 0.00 0.00 100  \n"
+                       "    SKEY FLG \n"));
+  EXPECT_EQ(hr, E_FAIL);
+  (void)Write(Method::New, 161, "FL-1", "LRG", &hr);
+  EXPECT_EQ(hr, S_OK);
+}
+
+TEST(RecordFamily, EveryKeywordLineIsExactAndEveryCodeUnique) {
+  int previous = 0;
+  for (const pcf::MemberSpec& m : pcf::AllMembers()) {
+    SCOPED_TRACE(m.code);
+    EXPECT_GT(m.code, previous);
+    previous = m.code;
+    const std::string line = m.keyword_line;
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), '\n');
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_NE(line[0], ' ');
+    EXPECT_EQ(pcf::FindMember(m.code), &m);
+  }
+  EXPECT_EQ(pcf::FindMember(210), nullptr) << "pipes have a writer of their own";
+  EXPECT_EQ(pcf::FindMember(260), nullptr) << "tees are branch components";
+}
+
+}  // namespace
