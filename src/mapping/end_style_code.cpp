@@ -38,9 +38,7 @@ ORNUnicodeString HostEndStyle(ORNBaseUnknown* component, ORNBaseUnknown* port) {
       if (at == 0) return {};
       return at == 1 ? e1 : e2;
     }
-    bool generation = false;
-    const bool on = ORNEnsTechVariable::GetVariableStatus(orn::sw::kPCFGeneration, generation) == S_OK && generation;
-    if (on && !(e1 == e2)) return ORNUnicodeString(e1).Append(kRouteJoin).Append(e2);
+    if (orn::sw::VariableStatusOn(orn::sw::kPCFGeneration) && !(e1 == e2)) return ORNUnicodeString(e1).Append(kRouteJoin).Append(e2);
     return e1;
   }
   ORNPtr<ORNIEnsAttribute> attributes;

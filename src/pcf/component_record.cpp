@@ -24,13 +24,6 @@ constexpr const char* kNutSkey = "BNUT";
 constexpr const char* kOpenSkey = "OP";
 constexpr const char* kWriterFailedKey = "PcfGenerationERR_1001";
 
-bool On(const char* name) { return ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, name); }
-
-bool StatusOn(const char* name) {
-  bool on = false;
-  return ORNEnsTechVariable::GetVariableStatus(name, on) == S_OK && on;
-}
-
 std::size_t SkeyLength(const mapping::SkeyBuffer& skey) { return ::strnlen(skey.text, sizeof skey.text); }
 
 // Appends the component's own two-character end style code to a
@@ -85,9 +78,9 @@ class RecordWriter {
     if (c_.component == nullptr || c_.mapping == nullptr || (HasSkey() && c_.skey == nullptr))
       return E_INVALIDARG;
     if (ThePcfOutput().old_write_method && c_.stream == nullptr) return E_INVALIDARG;
-    extra3_ = On(orn::sw::kPCFExtraStep3);
-    message_ = On(orn::sw::kPCFMessage);
-    generation_ = StatusOn(orn::sw::kPCFGeneration);
+    extra3_ = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
+    message_ = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
+    generation_ = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
     if (ThePcfOutput().error_log_stream == nullptr) {
       if (m_.closed_log == ClosedLog::InvalidArg) return E_INVALIDARG;
       if (m_.closed_log == ClosedLog::Fail) return E_FAIL;
