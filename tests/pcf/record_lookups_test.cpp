@@ -1,0 +1,135 @@
+// The lookups a record writer makes besides its geometry: the ISO end style
+// code of a part, a port or a route end, and where a tapping sits.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "filehost/model.h"
+#include "filehost/session.h"
+#include "filehost/settings.h"
+#include "filehost/tables.h"
+#include "filehost/csv_reader.h"
+#include "geometry/tapping_locator.h"
+#include "host/design.h"
+#include "host/geometry.h"
+#include "mapping/end_style_code.h"
+#include "mapping/tapping_record.h"
+#include "pcf/pcf_output.h"
+#include "pcf/pcf_units.h"
+
+namespace {
+
+class RecordLookups : public testing::Test {
+ protected:
+  void SetUp() override {
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(PCFGEN_FIXTURES "/records/shapes", errors);
+    for (const auto& e : errors) ADD_FAILURE() << e.Render();
+    ASSERT_TRUE(session_);
+    saved_units_ = pcf::PcfUnits();
+    pcf::PcfUnits().CoOrdsFactor = 1000.0;
+    pcf::PcfUnits().BoreFactor = 1000.0;
+    pcf::ThePcfOutput().error_log_stream = &log_;
+  }
+  void TearDown() override {
+    pcf::ThePcfOutput().error_log_stream = nullptr;
+    pcf::PcfUnits() = saved_units_;
+    session_.reset();
+  }
+  ORNPtr<ORNBaseUnknown> Part(const char* id) { return session_->GetModel().FindObject(id); }
+  ORNPtr<ORNBaseUnknown> PortOf(const char* id, int index) {
+    auto ports = Query<ORNIEnsPorts>(Part(id));
+    ORNListValORNBaseUnknown_var list;
+    EXPECT_TRUE(ports && SUCCEEDED(ports->ListPorts(ORNUnicodeString("x"), &list)));
+    return list.At1(index);
+  }
+  // The code written into a buffer that starts as "--".
+  std::string Code(ORNBaseUnknown* part, ORNBaseUnknown* port, HRESULT* hr = nullptr) {
+    char code[3] = {'-', '-', '\0'};
+    const HRESULT r = mapping::GetISOEndStyleCode(part, code, port);
+    if (hr != nullptr) *hr = r;
+    return code;
+  }
+  void SetSwitch(const char* name, bool on) { session_->GetSettings().switches[name] = on; }
+
+  std::unique_ptr<filehost::Session> session_;
+  std::ostringstream log_;
+  pcf::PcfUnitsRecord saved_units_;
+};
+
+TEST_F(RecordLookups, EndStyleOfAPartAPortAndARoute) {
+  HRESULT hr = E_UNEXPECTED;
+  EXPECT_EQ(Code(Part("FL-1").Get(), nullptr, &hr), "FL");  // the part's own RF
+  EXPECT_EQ(hr, S_OK);
+  // A port states its own end style; a port without one takes its part's.
+  EXPECT_EQ(Code(Part("PIPE-R").Get(), PortOf("PIPE-R", 1).Get()), "SW");
+  EXPECT_EQ(Code(Part("FL-1").Get(), PortOf("FL-1", 2).Get()), "FL");
+  // A route without a port: its two end styles joined with " X " while
+  // "LA_3DF_PCFGeneration" is on (a text the table does not have), else end 1's.
+  EXPECT_EQ(Code(Part("PIPE-R").Get(), nullptr, &hr), "--");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_NE(log_.str().find("PIPE-R (BW X RF) "), std::string::npos) << log_.str();
+  SetSwitch("LA_3DF_PCFGeneration", false);
+  EXPECT_EQ(Code(Part("PIPE-R").Get(), nullptr, &hr), "BW");
+  EXPECT_EQ(hr, S_OK);
+}
+
+TEST_F(RecordLookups, EndStyleFailuresAndOddCodes) {
+  HRESULT hr = S_OK;
+  // A code of other than two characters succeeds and leaves the buffer alone.
+  EXPECT_EQ(Code(Part("FL-ODD").Get(), nullptr, &hr), "--");
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(Code(Part("FL-NOSTYLE").Get(), nullptr, &hr), "--");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_NE(log_.str().find("FL-NOSTYLE () ]"), std::string::npos) << log_.str();
+  // Only "ISOgenEndStyle" is the result column: "ISOGenEndStyle" maps nothing.
+  const filehost::CsvResult csv = filehost::ParseCsv("EndStyle,ISOGenEndStyle\nRF,FL\n");
+  ASSERT_TRUE(csv.ok);
+  session_->GetTables().Put("ISOEndStyleMapping", csv.rows, "capital G");
+  EXPECT_EQ(Code(Part("FL-1").Get(), nullptr, &hr), "--");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_EQ(mapping::GetISOEndStyleCode(nullptr, nullptr, nullptr), E_INVALIDARG);
+}
+
+TEST_F(RecordLookups, ARouteEndIsFoundInItsExtremities) {
+  auto route = Query<ORNIEnsRoute>(Part("PIPE-R"));
+  ASSERT_TRUE(route);
+  ORNListValORNBaseUnknown_var ends;
+  ASSERT_EQ(route->GetRouteExtremities(&ends), S_OK);
+  ASSERT_EQ(ends.Size(), 2);
+  // Ports are handed out afresh: the list still knows the same port.
+  EXPECT_EQ(ORNEnsServListTool::LocateInList(ends, PortOf("PIPE-R", 2).Get()), 2);
+  EXPECT_EQ(ORNEnsServListTool::LocateInList(ends, PortOf("FL-1", 2).Get()), 0);
+}
+
+TEST_F(RecordLookups, TappingAtAKeyPoint) {
+  geometry::KeyPoints keys;
+  keys.ends = {ORNMathPoint(100, 0, 0), ORNMathPoint(200, 0, 0)};
+  mapping::TappingRecord record;
+  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-EP2").Get(), keys, record), S_OK);
+  EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::AtKeyPoint);
+  EXPECT_EQ(record.label, "EP2");  // within 0.001 of end 2
+  EXPECT_DOUBLE_EQ(record.size, 15.0);
+  EXPECT_DOUBLE_EQ(record.point[0], 200.0004);
+
+  // A record without a centre has no centre at the origin to match.
+  mapping::TappingRecord none;
+  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-ORIGIN").Get(), keys, none), S_OK);
+  EXPECT_EQ(none.kind, mapping::TappingRecord::Kind::None);
+  keys.centres = {ORNMathPoint(0, 0, 0)};
+  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-ORIGIN").Get(), keys, none), S_OK);
+  EXPECT_EQ(none.label, "CP");
+}
+
+TEST_F(RecordLookups, TappingByItsPortInInches) {
+  pcf::PcfUnits().CoOrdsFactor = 39.37007874015748;
+  mapping::TappingRecord record;
+  ASSERT_EQ(geometry::LocateTappingPorts(Part("TAP-PORT").Get(), record), S_OK);
+  EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::ByPort);
+  EXPECT_EQ(record.end_style, "SW");
+  EXPECT_NEAR(record.point[0], 150 / 25.4, 1e-9);
+  EXPECT_NEAR(record.point[1], 50 / 25.4, 1e-9);
+}
+
+}  // namespace
