@@ -38,7 +38,11 @@ class HeaderStep : public GeneratorProject {
     EXPECT_EQ(generator_->GeneratePCF(pcf.string(), (dir_ / "out.log").string(), key, &split), S_OK)
         << ReadFile(dir_ / "out.log");
     const std::string text = ReadFile(pcf);
-    const std::size_t end = text.find("\nMATERIALS\n");
+    // The header ends with the pipeline's indented lines; the first record follows at column 0.
+    std::size_t end = text.find("PIPELINE-REFERENCE");
+    while (end != std::string::npos && (end = text.find('\n', end)) != std::string::npos && end + 1 < text.size() &&
+           text[end + 1] == ' ')
+      ++end;
     generator_.Reset();
     session_.reset();
     return end == std::string::npos ? text : text.substr(0, end + 1);

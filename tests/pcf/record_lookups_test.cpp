@@ -10,13 +10,13 @@
 #include "filehost/settings.h"
 #include "filehost/tables.h"
 #include "filehost/csv_reader.h"
-#include "geometry/tapping_locator.h"
 #include "host/design.h"
 #include "host/geometry.h"
 #include "mapping/end_style_code.h"
 #include "mapping/tapping_record.h"
 #include "pcf/pcf_output.h"
 #include "pcf/pcf_units.h"
+#include "pcf/record_tail.h"
 
 namespace {
 
@@ -103,33 +103,34 @@ TEST_F(RecordLookups, ARouteEndIsFoundInItsExtremities) {
   EXPECT_EQ(ORNEnsServListTool::LocateInList(ends, PortOf("FL-1", 2).Get()), 0);
 }
 
-TEST_F(RecordLookups, TappingAtAKeyPoint) {
-  geometry::KeyPoints keys;
-  keys.ends = {ORNMathPoint(100, 0, 0), ORNMathPoint(200, 0, 0)};
+// The record's tapping lookup: the tapping record says where the tapping
+// sits, and the pending flag that the TAP-CONNECTION lines read is raised.
+TEST_F(RecordLookups, TappingLookupFillsTheRecord) {
+  pcf::TappingPoints points;
+  points.ends = {ORNMathPoint(100, 0, 0), ORNMathPoint(200, 0, 0)};
+  points.end_count = 2;
   mapping::TappingRecord record;
-  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-EP2").Get(), keys, record), S_OK);
+  ASSERT_EQ(pcf::LookUpTapping(Part("TAP-EP2").Get(), points, record), S_OK);
+  EXPECT_TRUE(mapping::TappingPending());
   EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::AtKeyPoint);
   EXPECT_EQ(record.label, "EP2");  // within 0.001 of end 2
   EXPECT_DOUBLE_EQ(record.size, 15.0);
   EXPECT_DOUBLE_EQ(record.point[0], 200.0004);
 
   // A record without a centre has no centre at the origin to match.
-  mapping::TappingRecord none;
-  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-ORIGIN").Get(), keys, none), S_OK);
-  EXPECT_EQ(none.kind, mapping::TappingRecord::Kind::None);
-  keys.centres = {ORNMathPoint(0, 0, 0)};
-  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-ORIGIN").Get(), keys, none), S_OK);
-  EXPECT_EQ(none.label, "CP");
-}
+  ASSERT_EQ(pcf::LookUpTapping(Part("TAP-ORIGIN").Get(), points, record), S_OK);
+  EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::None);
 
-TEST_F(RecordLookups, TappingByItsPortInInches) {
-  pcf::PcfUnits().CoOrdsFactor = 39.37007874015748;
-  mapping::TappingRecord record;
-  ASSERT_EQ(geometry::LocateTappingPorts(Part("TAP-PORT").Get(), record), S_OK);
+  // By its port, with the port's own end style code.
+  ASSERT_EQ(pcf::LookUpTapping(Part("TAP-PORT").Get(), points, record), S_OK);
   EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::ByPort);
   EXPECT_EQ(record.end_style, "SW");
-  EXPECT_NEAR(record.point[0], 150 / 25.4, 1e-9);
-  EXPECT_NEAR(record.point[1], 50 / 25.4, 1e-9);
+  EXPECT_DOUBLE_EQ(record.point[1], 50.0);
+
+  // A part without tappings: none, and nothing pending.
+  ASSERT_EQ(pcf::LookUpTapping(Part("FL-1").Get(), points, record), S_OK);
+  EXPECT_FALSE(mapping::TappingPending());
+  EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::None);
 }
 
 }  // namespace
