@@ -213,6 +213,7 @@ CheckReport CheckProject(Session& session) {
     report.warnings.push_back(LoadError::Io(model_file.string(), "has no pipelines: there is nothing to generate"));
   CheckTables(dir, session.GetTables(), session.GetSettings(), report);
   CheckSymbols(dir, session.GetModel(), session.GetTables(), session.GetSettings(), report);
+  CheckPortValues(dir, session.GetModel(), session.GetTables(), session.GetSettings(), report);
   CheckRunPaths(dir, session.GetSettings(), report);
   return report;
 }

@@ -33,6 +33,11 @@ void CheckTables(const std::string& project_dir, const Tables& tables, const Set
 void CheckSymbols(const std::string& project_dir, const Model& model, const Tables& tables, const Settings& settings,
                   CheckReport& report);
 
+// The parts' end styles and nominal sizes, where each port takes them from,
+// against the end style and nominal size tables.
+void CheckPortValues(const std::string& project_dir, const Model& model, const Tables& tables,
+                     const Settings& settings, CheckReport& report);
+
 // The ISOGEN settings and the runner's environment: directories that must
 // exist or be creatable, files that must be writable, the runner itself.
 void CheckRunPaths(const std::string& project_dir, const Settings& settings, CheckReport& report);

@@ -73,6 +73,15 @@ const Case kCases[] = {
      "warning: proj/model.json:"},
     {"part without a symbol says so", {{Edit::kReplace, "model.json", "\"V_SubPartType\": \"GateValve\", ", ""}}, 0,
      "/pipelines/0/parts/4: part \"VALVE-1\" has no V_SubPartType: it is left out of the PCF (SymbolNotFound)"},
+    {"end style without a row", {{Edit::kReplace, "tables/ISOEndStyleMapping.csv", "FL,FL\n", ""}}, 0,
+     "warning: proj/model.json:"},
+    {"end style without a row says which", {{Edit::kReplace, "tables/ISOEndStyleMapping.csv", "FL,FL\n", ""}}, 0,
+     "/pipelines/0/parts/3: the end style \"FL\" of port 2 of part \"FLANGE-1\" has no row in "
+     "proj/tables/ISOEndStyleMapping.csv: it is logged under EndStyleMappingError"},
+    {"nominal size without a row", {{Edit::kReplace, "tables/ISONominalSizeMapping.csv", "50mm,50", "DN50,50"}}, 0,
+     "/pipelines/0/parts/0: the nominal size \"50mm\" of port 1 of part \"PIPE-1\" has no row in "
+     "proj/tables/ISONominalSizeMapping.csv: the part's geometry fails (NominalSizeError) and its record is not "
+     "written"},
     {"runner missing", {{Edit::kReplace, "project.toml", kRunnerLine, "runner = \"/no/such/irun\""}}, 2,
      "proj/project.toml:11: isogen.runner: the runner /no/such/irun does not exist: generate --run-isogen fails"},
     {"runner not found by name", {{Edit::kReplace, "project.toml", kRunnerLine, "runner = \"no-such-irun\""}}, 2,
