@@ -1,7 +1,7 @@
 // The module-wide run registry.
-#include "generation/run_registry.h"
+#include "mapping/run_registry.h"
 
-namespace generation {
+namespace mapping {
 
 void RunRegistry::Rebuild(const ORNListValORNBaseUnknown_var& objects, int selection_kind) {
   Clear();
@@ -44,4 +44,4 @@ RunRegistry& TheRunRegistry() {
   return registry;
 }
 
-}  // namespace generation
+}  // namespace mapping
