@@ -47,6 +47,15 @@ struct RecordTail {
   bool message = false;
   bool tapping_looked_up = false;  // else the record is reset to none (with "LA_3DF_PCFExtraStep3" on)
   mapping::TappingRecord tapping;
+  // The insulation override the attribute block is prepared with: true for
+  // an insulated piece of a routed pipe and the bend after it.
+  bool insulated = false;
+  // Steps a record leaves out: the pieces of a routed pipe carry the joint
+  // messages on the first piece only and no welds or bolts (the pipe writes
+  // its welds once); its bends carry none of the three.
+  bool joint_messages = true;
+  bool joint_welds = true;
+  bool bolts = true;
 };
 
 // The component key gate and the steps after it. E_FAIL, with nothing more
