@@ -16,6 +16,7 @@
 #include "cli/host_setup.h"
 #include "cli/outcome.h"
 #include "filehost/drafting.h"
+#include "filehost/model.h"
 #include "host/runtime.h"
 
 namespace pcfgen::cli {
@@ -90,7 +91,11 @@ int RunGenerate(const GenerateOptions& options) {
     if (!ResolveSelection(*host.session, options.run.selection, selection)) return kExitBadInput;
     auto generator = GetGenerator(*host.session);
     if (!generator) return kExitRunFailed;
-    if (FAILED(generator->SetInputObjects(selection.occurrence.Get(), selection.objects, nullptr, nullptr))) {
+    // A drawing made by --import belongs to the plant, whichever part the
+    // command runs on (left to the generator, it would go under that part's
+    // catalog reference).
+    const ORNPtr<ORNBaseUnknown> plant = host.session->GetModel().Root();
+    if (FAILED(generator->SetInputObjects(selection.occurrence.Get(), selection.objects, nullptr, plant.Get()))) {
       std::cerr << "the generator refused the selection\n";
       return kExitRunFailed;
     }

@@ -286,17 +286,23 @@ HRESULT ListObjectsToProject(const GeneratorFields& fields, ORNListValORNBaseUnk
   auto occurrence = Query<ORNIPLMNavOccurrence>(fields.occurrence);
   if (!occurrence) return E_FAIL;
   ORNListValORNBaseUnknown_var children;
-  if (FAILED(occurrence->ListChildren(&children)) || children.Size() == 0) return E_FAIL;
+  if (FAILED(occurrence->ListChildren(&children))) return E_FAIL;
 
   std::vector<ORNPtr<ORNBaseUnknown>> selected;
   for (const auto& object : *fields.input_objects) selected.push_back(Identity(object));
-  bool all_selected = true;
-  for (const auto& child : children) {
-    if (!child) return E_FAIL;
-    const auto id = Identity(child);
+  const auto is_selected = [&](const ORNPtr<ORNBaseUnknown>& id) {
     bool found = false;
     for (const auto& s : selected) found = found || (s && s == id);
-    all_selected = all_selected && found;
+    return found;
+  };
+  // A command run on the part the user picked (a pipeline selection) has no
+  // product below it that could stand for the selection: the view shows what
+  // was selected. Any other occurrence without children has nothing to show.
+  if (children.Size() == 0 && !is_selected(Identity(ORNPtr<ORNBaseUnknown>(fields.occurrence)))) return E_FAIL;
+  bool all_selected = children.Size() > 0;
+  for (const auto& child : children) {
+    if (!child) return E_FAIL;
+    all_selected = all_selected && is_selected(Identity(child));
   }
   if (all_selected) {
     objects.Append(Identity(ORNPtr<ORNBaseUnknown>(fields.occurrence)));

@@ -37,8 +37,9 @@ HRESULT ImportISOGenDrawings(const GeneratorFields& fields, const ORNUnicodeStri
                              const bool* drawings_only, const bool* save_as_reference);
 
 // The objects the generated view shows: the product occurrence alone when the
-// selection holds every one of its children, else the selection in order.
-// `objects` must be empty on entry.
+// selection holds every one of its children, else the selection in order (so
+// also for an occurrence without children that is itself selected). `objects`
+// must be empty on entry.
 HRESULT ListObjectsToProject(const GeneratorFields& fields, ORNListValORNBaseUnknown_var& objects);
 
 // The host's path of an occurrence, as the view factory takes it.

@@ -57,4 +57,17 @@ TEST_F(Chain, StarterProjectRunsThroughTheRunnerIntoADrawing) {
   EXPECT_TRUE(fs::exists(dir_ / "proj/drawings/drawing-1/sheet-1.svg"));
 }
 
+// The pipeline command as the guide gives it: the runner's drawing and the
+// generated view go into a new drawing of the plant.
+TEST_F(Chain, PipelineThroughTheRunnerIntoADrawing) {
+  ASSERT_EQ(Shell("pcfgen init proj").exit_code, 0);
+  const Outcome o = Shell("pcfgen generate proj --pipeline L-100 --run-isogen --import");
+  ASSERT_EQ(o.exit_code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("drawing document: proj/drawings/drawing-1/drawing.json\n"), std::string::npos) << o.out;
+  const std::string manifest = ReadFile(dir_ / "proj" / "drawings" / "drawing-1" / "drawing.json");
+  for (const char* part : {"\"product\": \"PLANT#ref\"", "\"name\": \"3DF_ISOMetricSheet\"", "\"name\": \"L-100.dxf\"",
+                           "\"PIPE-1\""})
+    EXPECT_NE(manifest.find(part), std::string::npos) << part << "\n" << manifest;
+}
+
 }  // namespace

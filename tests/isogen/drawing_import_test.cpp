@@ -222,6 +222,30 @@ TEST_F(DrawingImport, WholeSelectionShowsTheProductOccurrence) {
   EXPECT_EQ(Manifest()["sheets"][0]["views"][1]["shows"], nlohmann::json::array({"PIPE-1", "EL-1", "FL-1"}));
 }
 
+// A pipeline command runs on the part the user picked: a leaf occurrence. Its
+// view shows the selection; an unselected leaf has nothing to stand for.
+TEST_F(DrawingImport, PickedPartShowsTheSelection) {
+  auto& model = session_->GetModel();
+  const ORNPtr<ORNBaseUnknown> picked = model.FindObject("EL-1");
+  isogen::GeneratorFields fields{picked.Get(), &selection_, nullptr, root_.Get()};
+  ORNListValORNBaseUnknown_var shown;
+  ASSERT_EQ(isogen::ListObjectsToProject(fields, shown), S_OK);
+  ASSERT_EQ(shown.Size(), 2);
+  EXPECT_EQ(model.DataOf(shown.At1(1).Get())->id, "PIPE-1");
+  EXPECT_EQ(model.DataOf(shown.At1(2).Get())->id, "EL-1");
+
+  const ORNPtr<ORNBaseUnknown> elsewhere = model.FindObject("FL-1");
+  fields.occurrence = elsewhere.Get();
+  shown.RemoveAll();
+  EXPECT_EQ(isogen::ListObjectsToProject(fields, shown), E_FAIL);
+
+  fields.occurrence = picked.Get();
+  const bool no = false;
+  ASSERT_EQ(isogen::ImportISOGenDrawings(fields, "P-1", drawings_, key_, &no, &no), S_OK)
+      << filehost::LastDrawingError();
+  EXPECT_EQ(Manifest()["sheets"][0]["views"][1]["shows"], nlohmann::json::array({"PIPE-1", "EL-1"}));
+}
+
 TEST_F(DrawingImport, OccurrencePaths) {
   ORNPtr<ORNPathElement> path;
   EXPECT_EQ(isogen::GetOccurrencePath(nullptr, path), E_INVALIDARG);
