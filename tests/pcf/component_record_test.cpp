@@ -149,6 +149,13 @@ TEST_F(ComponentRecord, EveryShapeInMillimetres) {
        "    CENTRE-POINT 1152.40 0.00 0.00  \n"
        "    SKEY ELBW \n"
        "    ANGLE 9000\n"},
+      // An end on the centre leaves no angle to state: no ANGLE line rather than a NaN.
+      {81, "EL-ZERO", "ELBW",
+       "ELBOW\n"
+       "    END-POINT 100.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 50.00 0.00 100  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    SKEY ELBW \n"},
       {91, "EL-45", "FA",
        "FILTER-ANGLE\n"
        "    END-POINT 0.00 0.00 0.00 100  \n"
