@@ -12,6 +12,7 @@
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
+#include "mapping/tapping_record.h"
 #include "pcf/error_log.h"
 #include "pcf/pcf_output.h"
 
@@ -280,6 +281,7 @@ void Run::Close(HRESULT& hr) {
   out.Reset();
   if (SUCCEEDED(hr) && error_key_.IsEmpty()) error_key_ = key::kSuccess;
   TheRunRegistry().Clear();
+  mapping::TappingPending() = false;
 }
 
 }  // namespace
@@ -291,6 +293,7 @@ HRESULT ORNL3dISOGenCreate::GeneratePCF(const ORNUnicodeString& pcf_path, const 
   const auto drop_run = [&](HRESULT hr) {
     generation::TheRunRegistry().Clear();
     pcf::ThePcfOutput().Reset();
+    mapping::TappingPending() = false;
     generation::SetExceptionKey(error_key, hr);
   };
   return generation::Barrier(
