@@ -143,10 +143,17 @@ HRESULT ORNStartProcess(const char* executable, const char* const* argv, int wai
     for (auto& e : env_texts) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    // The child leads a process group of its own, so that at the timeout
+    // whatever it started goes with it.
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return E_FAIL;
+    (void)posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    (void)posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
     // posix_spawn takes `char* const*` for historical reasons; it does not write through it.
     const int rc =
-        posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), envp.data());
+        posix_spawn(&pid, program.c_str(), nullptr, &attributes, const_cast<char* const*>(argv), envp.data());
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
       std::fprintf(stderr, "pcfgen: cannot start %s: %s\n", program.c_str(), std::strerror(rc));
       return E_FAIL;
@@ -158,7 +165,7 @@ HRESULT ORNStartProcess(const char* executable, const char* const* argv, int wai
                               std::chrono::duration<double>(timeout_seconds));
     int status = 0;
     if (!WaitUntil(pid, deadline, status)) {
-      kill(pid, SIGKILL);
+      kill(-pid, SIGKILL);
       Reap(pid);
       std::fprintf(stderr, "pcfgen: %s did not end within %g seconds and was stopped\n", program.c_str(),
                    timeout_seconds);

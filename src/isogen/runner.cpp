@@ -119,6 +119,12 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
       const HRESULT started = ORNStartProcess(runner8.c_str(), argv, 1, &exit_code, &process_id);
       ran = SUCCEEDED(started);
       if (!ran) key = started == ORN_E_TIMEOUT ? kKeyTimeout : kKeyNotStarted;
+      // A runner that reports failure has not made this run's drawings, whatever its log says.
+      if (ran && exit_code != 0) {
+        std::fprintf(stderr, "pcfgen: the ISOGEN runner %s ended with exit code %d\n", runner8.c_str(), exit_code);
+        key = kKeyRunnerFailed;
+        ran = false;
+      }
     }
 
     if (ran || rgt_in != nullptr) {

@@ -20,6 +20,7 @@ inline constexpr const char* kStatusFileName = "IRun.sta";
 inline constexpr const char* kKeyNoRunner = "NoIRUNExe";
 inline constexpr const char* kKeyNotStarted = "NoISOGenLicense";
 inline constexpr const char* kKeyTimeout = "ISOGENTimeout";
+inline constexpr const char* kKeyRunnerFailed = "ISOGENRunnerFailed";
 inline constexpr const char* kKeyLogUnreadable = "DxfExistenceERR_1006";
 inline constexpr const char* kKeyNoDrawing = "DxfExistenceERR_1007";
 

@@ -4,11 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filehost/session.h"
@@ -247,6 +249,37 @@ TEST_F(StartProcess, RunnerOutlivingTheTimeoutIsStopped) {
   EXPECT_NE(err.find("did not end within 0.2 seconds"), std::string::npos) << err;
   ASSERT_GT(pid, 0);
   EXPECT_NE(::kill(pid, 0), 0);  // killed and reaped
+}
+
+// Gone, or a zombie nobody has reaped yet: either way it runs no more.
+bool Ended(int pid) {
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const std::size_t close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(StartProcess, WhatTheRunnerStartedIsStoppedWithItAtTheTimeout) {
+  TempProject p("[isogen]\nrunner_timeout = 0.3\n");
+  ASSERT_TRUE(p.IsOpen());
+  const std::string pid_file = p.Dir() + "/child.pid";
+  const std::string script = "sleep 30 & echo $! > '" + pid_file + "'; wait";
+  const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ORNStartProcess("/bin/sh", argv, 1, nullptr, nullptr), ORN_E_TIMEOUT);
+  testing::internal::GetCapturedStderr();
+  std::ifstream in(pid_file);
+  int child = 0;
+  ASSERT_TRUE(in >> child);
+  ASSERT_GT(child, 1);
+  const bool ended = Ended(child);
+  EXPECT_TRUE(ended) << "the runner's own child " << child << " outlived the timeout";
+  if (!ended) ::kill(child, SIGKILL);
 }
 
 // Beside the running program comes first; the isogen tests cover that order.

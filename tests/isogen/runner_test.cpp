@@ -234,20 +234,24 @@ TEST(RunISOGen, LongLogLineIsReadWhole) {
   EXPECT_EQ(p.Drawings(), std::vector<std::string>{p.DxfPath()});
 }
 
-TEST(RunISOGen, ExitStatusOfTheRunnerIsNotWhatCounts) {
+// A runner that reports failure made no drawings of this run, even when its
+// log names one; the code is in the message.
+TEST(RunISOGen, RunnerEndingWithAnErrorIsAFailedRun) {
   ProjectOptions o;
   o.exit_code = "3";
   RunnerProject p(o);
   ASSERT_TRUE(p.IsOpen());
   p.SetLog("Drawing 1: Line-1.DXF\n");
-  EXPECT_EQ(p.Run(), S_OK);
-  EXPECT_EQ(p.Drawings().size(), 1u);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(p.Run(), E_FAIL);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ended with exit code 3"), std::string::npos) << err;
+  EXPECT_EQ(p.key.Utf8(), "ISOGENRunnerFailed");
+  EXPECT_TRUE(p.Drawings().empty());
 }
 
 TEST(RunISOGen, MissingLogIsError1006) {
-  ProjectOptions o;
-  o.exit_code = "2";
-  RunnerProject p(o);
+  RunnerProject p;
   ASSERT_TRUE(p.IsOpen());
   testing::internal::CaptureStdout();
   EXPECT_EQ(p.Run(), E_FAIL);
@@ -343,7 +347,7 @@ TEST(RunISOGen, LogOfAnEarlierRunIsNeverTakenForThisRun) {
     std::string runner, exit_code, expected_key;
   } cases[] = {
       {"runner ends without a log", kFakeRunner, "0", "DxfExistenceERR_1006"},
-      {"runner crashes", kFakeRunner, "139", "DxfExistenceERR_1006"},
+      {"runner crashes", kFakeRunner, "139", "ISOGENRunnerFailed"},
       {"runner cannot start", "/nonexistent/I-Run", "0", "NoISOGenLicense"},
   };
   for (const auto& c : cases) {
