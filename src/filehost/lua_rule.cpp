@@ -11,6 +11,7 @@
 #include <lua.hpp>
 
 #include "filehost/project_file.h"
+#include "filehost/utf8.h"
 #include "host/business_rule.h"
 
 namespace filehost {
@@ -264,6 +265,12 @@ void TakeValues(lua_State* L, Sandbox& s) {
     if (lua_type(L, -1) != LUA_TSTRING)
       luaL_error(L, "%s:%d: value %I (for keyword \"%s\") is a %s, not a text", where, line,
                  static_cast<lua_Integer>(i), s.input->keywords[i - 1].c_str(), luaL_typename(L, -1));
+    // utf8.char makes sequences past U+10FFFF that no UTF-8 reader takes.
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    if (FirstInvalidUtf8Line(std::string_view(text, length)) > 0)
+      luaL_error(L, "%s:%d: value %I (for keyword \"%s\") is not valid UTF-8 text", where, line,
+                 static_cast<lua_Integer>(i), s.input->keywords[i - 1].c_str());
     lua_pop(L, 1);
   }
   bool copied = true;

@@ -1,8 +1,6 @@
 // The PCF line writer: labels, fields and endings as pieces of the PCF output.
 #include "pcf/line_writer.h"
 
-#include <algorithm>
-
 #include "host/runtime.h"
 #include "pcf/pcf_output.h"
 #include "pcf/pcf_text.h"
@@ -19,8 +17,13 @@ constexpr int kOtherDecimals = 4;
 }  // namespace
 
 std::string OneLine(std::string_view text) {
-  std::string line(text);
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    // A NUL would end the value early for any reader that takes C strings.
+    if (c == '\0') continue;
+    line += c == '\r' || c == '\n' ? ' ' : c;
+  }
   return line;
 }
 

@@ -22,7 +22,7 @@ namespace pcf {
 //   out.Attribute("CENTRE-POINT").Coordinate(x).Coordinate(y).Coordinate(z).End(" \n");
 //
 // Only End writes a line break: a CR or LF in a keyword or a value is written
-// as a blank, so no value can start a PCF line of its own.
+// as a blank, so no value can start a PCF line of its own; a NUL is dropped.
 //
 // Write failures are not the writer's: the PCF output remembers the first
 // one, refuses every write after it and reports it when the PCF is closed
@@ -81,7 +81,7 @@ class LineWriter {
   bool label_pending_ = false;
 };
 
-// `text` with every CR and LF replaced by a blank.
+// `text` with every CR and LF replaced by a blank and every NUL left out.
 std::string OneLine(std::string_view text);
 
 }  // namespace pcf

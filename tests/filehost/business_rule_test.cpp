@@ -98,6 +98,7 @@ TEST(BusinessRule, FailuresNameFileAndLine) {
       {"syntax.lua", {"A"}, {"rules/syntax.lua:2: "}},
       {"wrong_count.lua", {"A", "B"}, {"rules/wrong_count.lua:4: the rule returned 1 values for 2 keywords"}},
       {"not_text.lua", {"A", "B"}, {"rules/not_text.lua:4: value 2 (for keyword \"B\") is a number, not a text"}},
+      {"not_utf8.lua", {"A", "B"}, {"rules/not_utf8.lua:4: value 2 (for keyword \"B\") is not valid UTF-8 text"}},
       {"not_list.lua", {"A"}, {"rules/not_list.lua:2: the rule must return a list of texts", "string value"}},
       {"keyed.lua", {"A", "B"}, {"rules/keyed.lua:1: the rule must return a list of 2 texts"}},
       {"uses_io.lua", {"A"}, {"rules/uses_io.lua:1: ", "(global 'io')"}},

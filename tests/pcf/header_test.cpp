@@ -19,6 +19,7 @@
 #include "filehost/model.h"
 #include "filehost/session.h"
 #include "filehost/settings.h"
+#include "host/business_rule.h"
 #include "host/design.h"
 #include "host/isogen.h"
 #include "host/object_model.h"
@@ -266,9 +267,28 @@ TEST_F(Header, LineBreaksInValuesAreWrittenAsBlanks) {
                                        "PIPELINE-REFERENCE 100-WATER  A1\n"
                                        "    DATE-DMY 14/11/2023\n"
                                        "    ATTRIBUTE1 Cooling UNITS-BORE INCH\n"
+                                       "    ATTRIBUTE2 Mineral wool\n"  // the NUL is left out
                                        "    OUTPUT-FILE-NAME LINE-1.pcf\n"));
     TearDown();
   }
+}
+
+// The rule's values go through the same line writer: breaks become blanks, NULs are left out.
+TEST_F(Header, RuleValuesCannotAddRecords) {
+  Open("rule");
+  SetUnits(kMetric);
+  session_->GetSettings().business_rules[ORN_ROLE_COMPUTE_PCF_ATTRIBUTES] =
+      PCFGEN_FIXTURES "/header/rule/rules/breaking_values.lua";
+  EXPECT_EQ(WriteHeader("PIPE-2", false), S_OK) << log_text_;
+  EXPECT_TRUE(pcfgen::test::SameText(pcf_text_,
+                                     "ISOGEN-FILES ISOGEN.FLS\n"
+                                     "UNITS-BORE MM\nUNITS-CO-ORDS MM\nUNITS-BOLT-LENGTH MM\nUNITS-BOLT-DIA MM\n"
+                                     "UNITS-WEIGHT KGS\n"
+                                     "PIPELINE-REFERENCE RULE-LINE MATERIALS\n"
+                                     "    DATE-DMY 14/11/2023\n"
+                                     "    ATTRIBUTE1 by  rule for T-1\n"
+                                     "    ATTRIBUTE2 Steam\n"
+                                     "    OUTPUT-FILE-NAME LINE-1.pcf\n"));
 }
 
 TEST_F(Header, PipelineWithoutItsAttributeInterfaceFailsAfterTheUnits) {

@@ -125,6 +125,7 @@ TEST_F(LineWriterTest, LineBreaksInKeywordsAndValuesBecomeBlanks) {
       "ITEM-CODE A  \n";
   for (const bool old_method : {false, true}) EXPECT_TRUE(SameText(Capture(old_method, lines), expected)) << old_method;
   EXPECT_EQ(pcf::OneLine("a\r\nb\n"), "a  b ");
+  EXPECT_EQ(pcf::OneLine(std::string("a\0b\0", 4)), "ab");
 }
 
 TEST_F(LineWriterTest, OldMethodNeedsAStream) {
