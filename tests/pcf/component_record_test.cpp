@@ -8,9 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "mapping/iso_attribute_mapping.h"
@@ -19,6 +16,7 @@
 #include "pcf/pcf_units.h"
 #include "pcf/record_family.h"
 #include "pcf/record_tail.h"
+#include "records_fixture.h"
 #include "scratch_dir.h"
 #include "text_compare.h"
 
@@ -27,43 +25,20 @@ namespace {
 using pcfgen::test::ReadFile;
 using pcfgen::test::SameText;
 
-constexpr double kMillimetres = 1000.0;
-constexpr double kInches = 39.37007874015748;
+using records_test::kInches;
 
 enum class Method { New, Old };
 
-class ComponentRecord : public testing::Test {
+class ComponentRecord : public records_test::RecordsFixture {
  protected:
   void SetUp() override {
-    filehost::LoadErrors errors;
-    session_ = filehost::Session::Open(PCFGEN_FIXTURES "/records/shapes", errors);
-    for (const auto& e : errors) ADD_FAILURE() << e.Render();
-    ASSERT_TRUE(session_);
-    saved_units_ = pcf::PcfUnits();
-    ResetOutput();
-    UseUnits("mm", kMillimetres);
-    pcf::ThePcfOutput().error_log_stream = &log_;
+    RecordsFixture::SetUp();
     mapping_ = MakeObject<ORNEPipISOAttributeMapping>();
   }
   void TearDown() override {
     mapping_.Reset();
-    ResetOutput();
-    pcf::PcfUnits() = saved_units_;
-    session_.reset();
+    RecordsFixture::TearDown();
   }
-  static void ResetOutput() {
-    auto& out = pcf::ThePcfOutput();
-    out.Reset();
-    out.old_write_method = false;
-    out.locale_decimal_point = ORNUnicodeString(".");
-    out.locale_uses_point = true;
-  }
-  static void UseUnits(const char* bore_unit, double factor) {
-    pcf::PcfUnits().CoOrdsFactor = factor;
-    pcf::PcfUnits().BoreFactor = factor;
-    pcf::ThePcfOutput().bore_unit = ORNUnicodeString(bore_unit);
-  }
-  void SetSwitch(const char* name, bool on) { session_->GetSettings().switches[name] = on; }
 
   // The record of part `id` written as member `code` with SKEY `skey`.
   std::string Write(Method method, int code, const char* id, const char* skey, HRESULT* hr = nullptr,
@@ -71,8 +46,7 @@ class ComponentRecord : public testing::Test {
     const pcf::MemberSpec* member = pcf::FindMember(code);
     EXPECT_NE(member, nullptr) << code;
     if (member == nullptr) return {};
-    auto part = session_->GetModel().FindObject(id);
-    EXPECT_TRUE(part) << id;
+    auto part = Part(id);
     mapping::SkeyBuffer buffer;
     std::snprintf(buffer.text, sizeof buffer.text, "%s", skey);
     mapping::RecordCall call;
@@ -110,15 +84,8 @@ class ComponentRecord : public testing::Test {
     }
   }
 
-  std::string Log() const { return log_.str(); }
-
-  std::unique_ptr<filehost::Session> session_;
   ORNPtr<ORNICluISOAttributeMapping> mapping_;
   testing_support::ScratchDir scratch_;
-
- private:
-  pcf::PcfUnitsRecord saved_units_;
-  std::ostringstream log_;
 };
 
 // One record per shape in millimetres. The SKEY of two characters takes the
@@ -350,7 +317,7 @@ TEST_F(ComponentRecord, MissingArgumentsWriteNothing) {
   mapping::RecordCall call;
   const pcf::MemberSpec& flange = *pcf::FindMember(100);
   EXPECT_EQ(pcf::WriteComponentRecord(flange, call), E_INVALIDARG);
-  auto part = session_->GetModel().FindObject("FL-1");
+  auto part = Part("FL-1");
   call.component = part.Get();
   call.mapping = mapping_.Get();
   EXPECT_EQ(pcf::WriteComponentRecord(flange, call), E_INVALIDARG) << "no SKEY buffer";

@@ -17,27 +17,12 @@
 #include "pcf/pcf_output.h"
 #include "pcf/pcf_units.h"
 #include "pcf/record_tail.h"
+#include "records_fixture.h"
 
 namespace {
 
-class RecordLookups : public testing::Test {
+class RecordLookups : public records_test::RecordsFixture {
  protected:
-  void SetUp() override {
-    filehost::LoadErrors errors;
-    session_ = filehost::Session::Open(PCFGEN_FIXTURES "/records/shapes", errors);
-    for (const auto& e : errors) ADD_FAILURE() << e.Render();
-    ASSERT_TRUE(session_);
-    saved_units_ = pcf::PcfUnits();
-    pcf::PcfUnits().CoOrdsFactor = 1000.0;
-    pcf::PcfUnits().BoreFactor = 1000.0;
-    pcf::ThePcfOutput().error_log_stream = &log_;
-  }
-  void TearDown() override {
-    pcf::ThePcfOutput().error_log_stream = nullptr;
-    pcf::PcfUnits() = saved_units_;
-    session_.reset();
-  }
-  ORNPtr<ORNBaseUnknown> Part(const char* id) { return session_->GetModel().FindObject(id); }
   ORNPtr<ORNBaseUnknown> PortOf(const char* id, int index) {
     auto ports = Query<ORNIEnsPorts>(Part(id));
     ORNListValORNBaseUnknown_var list;
@@ -51,11 +36,6 @@ class RecordLookups : public testing::Test {
     if (hr != nullptr) *hr = r;
     return code;
   }
-  void SetSwitch(const char* name, bool on) { session_->GetSettings().switches[name] = on; }
-
-  std::unique_ptr<filehost::Session> session_;
-  std::ostringstream log_;
-  pcf::PcfUnitsRecord saved_units_;
 };
 
 TEST_F(RecordLookups, EndStyleOfAPartAPortAndARoute) {
@@ -69,7 +49,7 @@ TEST_F(RecordLookups, EndStyleOfAPartAPortAndARoute) {
   // "LA_3DF_PCFGeneration" is on (a text the table does not have), else end 1's.
   EXPECT_EQ(Code(Part("PIPE-R").Get(), nullptr, &hr), "--");
   EXPECT_EQ(hr, E_FAIL);
-  EXPECT_NE(log_.str().find("PIPE-R (BW X RF) "), std::string::npos) << log_.str();
+  EXPECT_NE(Log().find("PIPE-R (BW X RF) "), std::string::npos) << Log();
   SetSwitch("LA_3DF_PCFGeneration", false);
   EXPECT_EQ(Code(Part("PIPE-R").Get(), nullptr, &hr), "BW");
   EXPECT_EQ(hr, S_OK);
@@ -82,7 +62,7 @@ TEST_F(RecordLookups, EndStyleFailuresAndOddCodes) {
   EXPECT_EQ(hr, S_OK);
   EXPECT_EQ(Code(Part("FL-NOSTYLE").Get(), nullptr, &hr), "--");
   EXPECT_EQ(hr, E_FAIL);
-  EXPECT_NE(log_.str().find("FL-NOSTYLE () ]"), std::string::npos) << log_.str();
+  EXPECT_NE(Log().find("FL-NOSTYLE () ]"), std::string::npos) << Log();
   // Only "ISOgenEndStyle" is the result column: "ISOGenEndStyle" maps nothing.
   const filehost::CsvResult csv = filehost::ParseCsv("EndStyle,ISOGenEndStyle\nRF,FL\n");
   ASSERT_TRUE(csv.ok);
