@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
 #include <unistd.h>
 
 #include "filehost/model.h"
+#include "filehost/model_reader.h"
 #include "model_gen.h"
 
 namespace {
@@ -37,6 +39,39 @@ void BM_LoadModel(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// One object with N attributes, or one part with N ports: the duplicate-key
+// and port-name checks must stay linear in N.
+std::string WideModel(std::size_t n, bool ports) {
+  std::string text = R"({"equipment": [{"id": "E", "type": "T", )";
+  text += ports ? R"("ports": [)" : R"("attributes": {)";
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) text += ',';
+    const std::string name = "n" + std::to_string(i);
+    text += ports ? R"({"name": ")" + name + R"(", "position": [0, 0, 0], "direction": [1, 0, 0]})"
+                  : "\"" + name + "\": \"v\"";
+  }
+  text += ports ? "]}]}" : "}}]}";
+  return text;
+}
+
+void BM_ReadWideObject(benchmark::State& state) {
+  const std::string text = WideModel(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) {
+    filehost::LoadErrors errors;
+    auto model = filehost::ReadModel(text, "model.json", errors);
+    if (!model) {
+      state.SkipWithError("the wide model did not load");
+      break;
+    }
+    benchmark::DoNotOptimize(model.get());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadWideObject)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"members", "ports"})
+    ->Unit(benchmark::kMillisecond);
 
 struct Cleanup {
   ~Cleanup() {
