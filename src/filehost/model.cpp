@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "filehost/design_object.h"
+#include "filehost/json_document.h"
 #include "filehost/model_data.h"
 #include "filehost/model_reader.h"
 #include "filehost/project_file.h"
@@ -64,12 +65,14 @@ std::unique_ptr<Model> LoadModel(const std::string& project_dir, LoadErrors& err
     case Entry::Broken: errors.push_back(LoadError::Io(file, problem)); return nullptr;
     case Entry::Present: break;
   }
-  const FileText read = ReadProjectFile(file, kModelLimitMb);
+  // Read once into one buffer with room for the parser to read ahead; it is
+  // gone, and the parse with it, once the model is read.
+  FileText read = ReadProjectFile(file, kModelLimitMb, json::kPadding);
   if (!read.Ok()) {
     errors.push_back(LoadError::Io(file, read.problem));
     return nullptr;
   }
-  auto data = ReadModel(read.text, file, errors);
+  auto data = ReadModel(read.text, file, errors, read.text.capacity());
   if (!data) return nullptr;
   return std::make_unique<Model>(std::move(data));
 }

@@ -7,13 +7,13 @@
 #include <limits>
 #include <unordered_map>
 
+#include "filehost/json_document.h"
 #include "filehost/json_tree.h"
 
 namespace filehost {
 namespace {
 
 using json::Kind;
-using json::Node;
 
 constexpr const char* kOccurrenceLateType = "WPXOccurrence";
 constexpr const char* kReferenceLateType = "WPXReference";
@@ -91,57 +91,204 @@ std::string Child(const std::string& path, std::string_view segment) {
 }
 std::string Child(const std::string& path, std::size_t index) { return Child(path, std::to_string(index)); }
 
+// The path of a value read on the fast path, which reports nothing: every
+// message comes from reading the file again with paths and lines.
+struct NoPath {
+  operator std::string() const { return {}; }  // NOLINT: stands in for a path wherever a message takes one
+};
+NoPath Child(NoPath, std::string_view) { return {}; }
+NoPath Child(NoPath, std::size_t) { return {}; }
+
 // Where a value is, as a path built only when a message needs it.
+template <class P>
 struct At {
-  const std::string& base;
+  At(const P& b, std::string_view k = {}, std::size_t i = std::string::npos) : base(b), key(k), index(i) {}
+  const P& base;
   std::string_view key;
-  std::size_t index = std::string::npos;
+  std::size_t index;
   std::string Str() const {
-    std::string p = key.empty() ? base : Child(base, key);
-    return index == std::string::npos ? p : Child(p, index);
+    const P p = key.empty() ? base : Child(base, key);
+    return index == std::string::npos ? std::string(p) : std::string(Child(p, index));
   }
 };
 
+// A value of the line-tracking tree.
+class TreeValue {
+ public:
+  using Path = std::string;
+  explicit TreeValue(const json::Node& n) : n_(&n) {}
+  Kind kind() const { return n_->kind; }
+  int line() const { return n_->line; }
+  // The line as the model keeps it.
+  int ModelLine() const { return n_->line; }
+  std::string text() const { return n_->text; }
+  double number() const { return n_->number; }
+  bool boolean() const { return n_->boolean; }
+  std::size_t size() const { return n_->items.size(); }
+  std::optional<TreeValue> Find(std::string_view key) const {
+    const json::Node* f = n_->Find(key);
+    if (f == nullptr) return std::nullopt;
+    return TreeValue(*f);
+  }
+  TreeValue Item(std::size_t i) const { return TreeValue(n_->items[i]); }
+  template <class F>
+  void ForEachItem(F&& f) const {
+    for (std::size_t i = 0; i < n_->items.size(); ++i) f(i, TreeValue(n_->items[i]));
+  }
+  // f(index, name, line of the name, value)
+  template <class F>
+  void ForEachMember(F&& f) const {
+    for (std::size_t i = 0; i < n_->keys.size(); ++i) f(i, std::string_view(n_->keys[i].name), n_->keys[i].line, TreeValue(n_->items[i]));
+  }
+
+ private:
+  const json::Node* n_;
+};
+
+// A value on simdjson's tape. Lines are looked up only for what the model
+// keeps; what cannot be told from the tape makes the read `unsure`, and the
+// file is read again on the line-tracking path.
+struct FastContext {
+  const json::Document* doc;
+  mutable bool unsure = false;
+};
+
+class FastValue {
+ public:
+  using Path = NoPath;
+  using element = simdjson::dom::element;
+  FastValue(const FastContext& c, element e, simdjson::dom::object parent = {}, std::size_t member = kNoMember)
+      : c_(&c), e_(e), parent_(parent), member_(member), has_parent_(member != kNoMember) {}
+  static constexpr std::size_t kNoMember = static_cast<std::size_t>(-1);
+
+  Kind kind() const {
+    switch (e_.type()) {
+      case simdjson::dom::element_type::ARRAY: return Kind::Array;
+      case simdjson::dom::element_type::OBJECT: return Kind::Object;
+      case simdjson::dom::element_type::INT64:
+      case simdjson::dom::element_type::UINT64:
+      case simdjson::dom::element_type::DOUBLE: return Kind::Number;
+      case simdjson::dom::element_type::STRING: return Kind::String;
+      case simdjson::dom::element_type::BOOL: return Kind::Bool;
+      case simdjson::dom::element_type::NULL_VALUE: return Kind::Null;
+    }
+    return Kind::Null;
+  }
+  int line() const { return 0; }
+  int ModelLine() const {
+    std::optional<int> l;
+    if (e_.type() == simdjson::dom::element_type::OBJECT) l = c_->doc->LineOf(e_.get_object().value_unsafe());
+    if (!l) c_->unsure = true;
+    return l.value_or(0);
+  }
+  std::string text() const {
+    switch (e_.type()) {
+      case simdjson::dom::element_type::STRING: return std::string(e_.get_string().value_unsafe());
+      case simdjson::dom::element_type::BOOL: return e_.get_bool().value_unsafe() ? "true" : "false";
+      case simdjson::dom::element_type::INT64: return std::to_string(e_.get_int64().value_unsafe());
+      case simdjson::dom::element_type::UINT64: return std::to_string(e_.get_uint64().value_unsafe());
+      case simdjson::dom::element_type::DOUBLE: {
+        std::optional<std::string_view> written;
+        if (has_parent_) written = c_->doc->WrittenValue(parent_, member_);
+        if (!written) c_->unsure = true;
+        return std::string(written.value_or(std::string_view()));
+      }
+      default: return {};
+    }
+  }
+  double number() const {
+    switch (e_.type()) {
+      case simdjson::dom::element_type::INT64: return static_cast<double>(e_.get_int64().value_unsafe());
+      case simdjson::dom::element_type::UINT64: return static_cast<double>(e_.get_uint64().value_unsafe());
+      case simdjson::dom::element_type::DOUBLE: return e_.get_double().value_unsafe();
+      default: return 0;
+    }
+  }
+  bool boolean() const { return e_.type() == simdjson::dom::element_type::BOOL && e_.get_bool().value_unsafe(); }
+  std::size_t size() const {
+    if (e_.type() == simdjson::dom::element_type::ARRAY) return e_.get_array().value_unsafe().size();
+    if (e_.type() == simdjson::dom::element_type::OBJECT) return e_.get_object().value_unsafe().size();
+    return 0;
+  }
+  std::optional<FastValue> Find(std::string_view key) const {
+    if (e_.type() != simdjson::dom::element_type::OBJECT) return std::nullopt;
+    const auto found = e_.get_object().value_unsafe().at_key(key);
+    if (found.error() != simdjson::SUCCESS) return std::nullopt;
+    return FastValue(*c_, found.value_unsafe(), {}, kNoMember);
+  }
+  FastValue Item(std::size_t i) const {
+    return FastValue(*c_, e_.get_array().value_unsafe().at(i).value_unsafe(), {}, kNoMember);
+  }
+  template <class F>
+  void ForEachItem(F&& f) const {
+    if (e_.type() != simdjson::dom::element_type::ARRAY) return;
+    const simdjson::dom::array items = e_.get_array().value_unsafe();
+    std::size_t i = 0;
+    for (element item : items) f(i++, FastValue(*c_, item, {}, kNoMember));
+  }
+  template <class F>
+  void ForEachMember(F&& f) const {
+    if (e_.type() != simdjson::dom::element_type::OBJECT) return;
+    const simdjson::dom::object o = e_.get_object().value_unsafe();
+    std::size_t i = 0;
+    for (const auto& member : o) {
+      f(i, member.key, 0, FastValue(*c_, member.value, o, i));
+      ++i;
+    }
+  }
+
+ private:
+  const FastContext* c_;
+  element e_;
+  simdjson::dom::object parent_;
+  std::size_t member_;
+  bool has_parent_;
+};
+
 // A cross reference written as an id, resolved once every object is known.
-struct Pending {
+template <class P>
+struct PendingRef {
   enum class What { Reference, Spool, Support, Branch, Member, Connection };
   What what;
   ObjectIndex from;
   std::int32_t slot;  // port, support or branch index
   std::string target;
-  std::string path;
+  P path;
   int line;
 };
 
+template <class V>
 class Reader {
  public:
+  using P = typename V::Path;
+  using Pending = PendingRef<P>;
   Reader(const std::string& file, LoadErrors& errors, ModelData& model)
       : file_(file), errors_(errors), m_(model) {}
 
-  void Run(const Node& top) {
-    const std::string path;
-    if (!ExpectKind(top, Kind::Object, "the model", At{path, ""}, top.line)) return;
+  void Run(const V& top) {
+    const P path{};
+    if (!ExpectKind(top, Kind::Object, "the model", At{path, ""})) return;
     CheckFields(top, path, "the model",
                 {"format", "units", "description", "comment", "root", "references", "spools", "equipment",
                  "pipelines", "groups"});
-    if (const Node* f = Field(top, "format", path, Kind::Number)) {
+    if (const auto f = Field(top, "format", path, Kind::Number)) {
       const auto v = Integer(*f, At{path, "format"}, "format");
       if (v && *v > kModelFormat)
         Error(LoadError::Value(file_, Child(path, "format"),
                                "the file is written in format " + std::to_string(*v) + "; this pcfgen reads format " +
                                    std::to_string(kModelFormat) + " and older",
-                               f->line));
+                               f->line()));
       else if (v && *v < 1)
-        Error(LoadError::Value(file_, Child(path, "format"), "the format is a positive whole number", f->line));
+        Error(LoadError::Value(file_, Child(path, "format"), "the format is a positive whole number", f->line()));
     }
-    if (const Node* u = Field(top, "units", path, Kind::String); u && u->text != "mm")
-      Error(LoadError::Value(file_, Child(path, "units"), "units must be \"mm\" (found \"" + u->text + "\")",
-                             u->line));
+    if (const auto u = Field(top, "units", path, Kind::String); u && u->text() != "mm")
+      Error(LoadError::Value(file_, Child(path, "units"), "units must be \"mm\" (found \"" + u->text() + "\")",
+                             u->line()));
     (void)Field(top, "description", path, Kind::String);
 
-    if (const Node* r = Field(top, "root", path, Kind::Object)) m_.root = ReadObject(*r, Child(path, "root"), Role::Root);
+    if (const auto r = Field(top, "root", path, Kind::Object)) m_.root = ReadObject(*r, Child(path, "root"), Role::Root);
     if (m_.root == kNoObject) {
-      m_.root = NewObject(Role::Root, "ROOT", top.line);
+      m_.root = NewObject(Role::Root, "ROOT", top.ModelLine());
       m_.objects[Idx(m_.root)].type_name = DefaultType(Role::Root);
       m_.objects[Idx(m_.root)].late_type = kOccurrenceLateType;
       m_.objects[Idx(m_.root)].kinds = DefaultKinds(Role::Root);
@@ -161,94 +308,95 @@ class Reader {
 
   void Error(LoadError e) { errors_.push_back(std::move(e)); }
 
-  bool ExpectKind(const Node& n, Kind want, std::string_view what, At at, int line) {
-    if (n.kind == want) return true;
+  bool ExpectKind(const V& n, Kind want, std::string_view what, At<P> at) {
+    if (n.kind() == want) return true;
     Error(LoadError::Schema(file_, at.Str(),
                             "expected " + std::string(json::KindName(want)) + " for " + std::string(what) + ", found " +
-                                json::KindName(n.kind),
-                            line));
+                                json::KindName(n.kind()),
+                            n.line()));
     return false;
   }
 
   // Unknown members are errors: a misspelt field would otherwise be ignored silently.
-  void CheckFields(const Node& obj, const std::string& path, const std::string& what,
+  void CheckFields(const V& obj, const P& path, const std::string& what,
                    std::initializer_list<const char*> allowed) {
-    for (std::size_t i = 0; i < obj.keys.size(); ++i) {
+    obj.ForEachMember([&](std::size_t, std::string_view name, int line, const V&) {
       bool known = false;
-      for (const char* a : allowed) known = known || obj.keys[i].name == a;
+      for (const char* a : allowed) known = known || name == a;
       if (!known)
-        Error(LoadError::Schema(file_, Child(path, obj.keys[i].name),
-                                "unknown field \"" + obj.keys[i].name + "\" in " + what + " (it takes: " + Join(allowed) + ")",
-                                obj.keys[i].line));
-    }
+        Error(LoadError::Schema(file_, Child(path, name),
+                                "unknown field \"" + std::string(name) + "\" in " + what + " (it takes: " + Join(allowed) +
+                                    ")",
+                                line));
+    });
   }
 
   // The member `key` when present and of kind `want`; a wrong kind is reported.
-  const Node* Field(const Node& obj, const char* key, const std::string& path, Kind want) {
-    const Node* n = obj.Find(key);
-    if (n == nullptr) return nullptr;
-    if (n->kind != want) {
-      (void)ExpectKind(*n, want, std::string("\"") + key + "\"", At{path, key}, n->line);
-      return nullptr;
+  std::optional<V> Field(const V& obj, const char* key, const P& path, Kind want) {
+    auto n = obj.Find(key);
+    if (!n) return std::nullopt;
+    if (n->kind() != want) {
+      (void)ExpectKind(*n, want, std::string("\"") + key + "\"", At{path, key});
+      return std::nullopt;
     }
     return n;
   }
 
-  const Node* Required(const Node& obj, const char* key, const std::string& path, Kind want, std::string_view what) {
-    if (obj.Find(key) == nullptr) {
+  std::optional<V> Required(const V& obj, const char* key, const P& path, Kind want, std::string_view what) {
+    if (!obj.Find(key)) {
       Error(LoadError::Schema(file_, path, "missing field \"" + std::string(key) + "\" (" + std::string(what) + " needs one)",
-                              obj.line));
-      return nullptr;
+                              obj.line()));
+    return std::nullopt;
     }
     return Field(obj, key, path, want);
   }
 
-  std::optional<std::int32_t> Integer(const Node& n, At at, const char* what) {
-    if (n.kind != Kind::Number || std::floor(n.number) != n.number ||
-        std::fabs(n.number) > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-      Error(LoadError::Value(file_, at.Str(), std::string("expected a whole number for \"") + what + "\"", n.line));
+  std::optional<std::int32_t> Integer(const V& n, At<P> at, const char* what) {
+    if (n.kind() != Kind::Number || std::floor(n.number()) != n.number() ||
+        std::fabs(n.number()) > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+      Error(LoadError::Value(file_, at.Str(), std::string("expected a whole number for \"") + what + "\"", n.line()));
       return std::nullopt;
     }
-    return static_cast<std::int32_t>(n.number);
+    return static_cast<std::int32_t>(n.number());
   }
 
-  std::optional<Vec3> Point(const Node& n, At at, const char* what) {
-    if (n.kind != Kind::Array || n.items.size() != 3) {
+  std::optional<Vec3> Point(const V& n, At<P> at, const char* what) {
+    if (n.kind() != Kind::Array || n.size() != 3) {
       Error(LoadError::Schema(file_, at.Str(), std::string("expected [x, y, z] (three numbers) for ") + what + ", found " +
-                                               (n.kind == Kind::Array ? std::to_string(n.items.size()) + " values"
-                                                                      : std::string(json::KindName(n.kind))),
-                              n.line));
+                                               (n.kind() == Kind::Array ? std::to_string(n.size()) + " values"
+                                                                      : std::string(json::KindName(n.kind()))),
+                              n.line()));
       return std::nullopt;
     }
     double v[3] = {0, 0, 0};
     bool ok = true;
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (n.items[i].kind != Kind::Number) {
+    n.ForEachItem([&](std::size_t i, const V& item) {
+      if (item.kind() != Kind::Number) {
         Error(LoadError::Schema(file_, Child(at.Str(), i),
-                                std::string("expected a number in ") + what + ", found " + json::KindName(n.items[i].kind),
-                                n.items[i].line));
+                                std::string("expected a number in ") + what + ", found " + json::KindName(item.kind()),
+                                item.line()));
         ok = false;
       } else {
-        v[i] = n.items[i].number;
+        v[i] = item.number();
       }
-    }
+    });
     if (!ok) return std::nullopt;
     return Vec3{v[0], v[1], v[2]};
   }
 
   // A unit vector; a zero vector has no direction and is refused.
-  std::optional<Vec3> Direction(const Node& n, At at, const char* what) {
+  std::optional<Vec3> Direction(const V& n, At<P> at, const char* what) {
     auto v = Point(n, at, what);
     if (!v) return std::nullopt;
     const double len = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
     if (!(len > 1e-9)) {
-      Error(LoadError::Value(file_, at.Str(), std::string(what) + " must not be a zero vector", n.line));
+      Error(LoadError::Value(file_, at.Str(), std::string(what) + " must not be a zero vector", n.line()));
       return std::nullopt;
     }
     // Dividing by an infinite length would quietly give a zero vector.
     if (!std::isfinite(len)) {
       Error(LoadError::Value(file_, at.Str(), std::string(what) + " is too long to be measured; write a unit vector",
-                             n.line));
+                             n.line()));
       return std::nullopt;
     }
     return Vec3{v->x / len, v->y / len, v->z / len};
@@ -263,7 +411,7 @@ class Reader {
     return static_cast<ObjectIndex>(m_.objects.size() - 1);
   }
 
-  bool RegisterId(ObjectIndex index, const std::string& path, int line) {
+  bool RegisterId(ObjectIndex index, const P& path, int line) {
     const std::string& id = m_.objects[Idx(index)].id;
     auto [it, fresh] = m_.by_id.emplace(id, index);
     if (!fresh) {
@@ -276,32 +424,32 @@ class Reader {
     return true;
   }
 
-  bool ValidId(const Node& n, const std::string& path) {
-    if (n.text.empty()) {
-      Error(LoadError::Value(file_, path, "an id must not be empty", n.line));
+  bool ValidId(const V& n, const P& path) {
+    if (n.text().empty()) {
+      Error(LoadError::Value(file_, path, "an id must not be empty", n.line()));
       return false;
     }
-    if (n.text.find(':') != std::string::npos) {
-      Error(LoadError::Value(file_, path, "an id must not contain ':' (it separates an id from a port name)", n.line));
+    if (n.text().find(':') != std::string::npos) {
+      Error(LoadError::Value(file_, path, "an id must not contain ':' (it separates an id from a port name)", n.line()));
       return false;
     }
     return true;
   }
 
-  void ForEach(const Node& top, const char* key, const std::string& path, Role role, std::vector<ObjectIndex>* list) {
-    const Node* arr = Field(top, key, path, Kind::Array);
-    if (arr == nullptr) return;
-    const std::string base = Child(path, key);
-    for (std::size_t i = 0; i < arr->items.size(); ++i) {
-      const ObjectIndex o = ReadObject(arr->items[i], Child(base, i), role);
+  void ForEach(const V& top, const char* key, const P& path, Role role, std::vector<ObjectIndex>* list) {
+    const auto arr = Field(top, key, path, Kind::Array);
+    if (!arr) return;
+    const P base = Child(path, key);
+    arr->ForEachItem([&](std::size_t i, const V& item) {
+      const ObjectIndex o = ReadObject(item, Child(base, i), role);
       if (o != kNoObject && list != nullptr) list->push_back(o);
-    }
+    });
   }
 
   // Fields every object takes, then those of its role.
-  ObjectIndex ReadObject(const Node& n, const std::string& path, Role role, ObjectIndex owner = kNoObject) {
+  ObjectIndex ReadObject(const V& n, const P& path, Role role, ObjectIndex owner = kNoObject) {
     const char* what = RoleName(role);
-    if (!ExpectKind(n, Kind::Object, what, At{path, ""}, n.line)) return kNoObject;
+    if (!ExpectKind(n, Kind::Object, what, At{path, ""})) return kNoObject;
     switch (role) {
       case Role::Root:
         CheckFields(n, path, what, {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "comment"});
@@ -345,37 +493,37 @@ class Reader {
     // An inline reference may leave out its id; it then takes its owner's.
     std::string id;
     const bool inline_reference = role == Role::Reference && owner != kNoObject;
-    if (inline_reference && n.Find("id") == nullptr) {
+    if (inline_reference && !n.Find("id")) {
       id = m_.objects[Idx(owner)].id + "#ref";
-    } else if (const Node* idn = Required(n, "id", path, Kind::String, what)) {
+    } else if (const auto idn = Required(n, "id", path, Kind::String, what)) {
       if (!ValidId(*idn, Child(path, "id"))) return kNoObject;
-      id = idn->text;
+      id = idn->text();
     } else {
       return kNoObject;
     }
-    const ObjectIndex index = NewObject(role, id, n.line);
+    const ObjectIndex index = NewObject(role, id, n.ModelLine());
     // A duplicate is still read through, so the rest of its problems show too.
-    if (!(inline_reference && n.Find("id") == nullptr)) (void)RegisterId(index, path, n.line);
+    if (!(inline_reference && !n.Find("id"))) (void)RegisterId(index, path, n.line());
     else m_.objects[Idx(index)].plm_id = m_.objects[Idx(owner)].id;
 
     std::string type = DefaultType(role);
     if (role == Role::Reference && owner != kNoObject) type = m_.objects[Idx(owner)].type_name;
     const bool type_required = role == Role::Part || role == Role::Equipment;
-    if (const Node* t = type_required ? Required(n, "type", path, Kind::String, what)
+    if (const auto t = type_required ? Required(n, "type", path, Kind::String, what)
                                       : Field(n, "type", path, Kind::String))
-      type = t->text;
+      type = t->text();
     if (role == Role::Reference && type.empty()) type = "ORNReference";
     std::string late = role == Role::Reference ? kReferenceLateType : kOccurrenceLateType;
-    if (const Node* l = Field(n, "late_type", path, Kind::String)) late = l->text;
+    if (const auto l = Field(n, "late_type", path, Kind::String)) late = l->text();
     unsigned kinds = DefaultKinds(role);
-    if (const Node* k = Field(n, "kinds", path, Kind::Array)) kinds |= Kinds(*k, Child(path, "kinds"));
+    if (const auto k = Field(n, "kinds", path, Kind::Array)) kinds |= Kinds(*k, Child(path, "kinds"));
 
     std::string name, discipline, part_number;
-    if (const Node* s = Field(n, "name", path, Kind::String)) name = s->text;
-    if (const Node* s = Field(n, "discipline", path, Kind::String)) discipline = s->text;
-    if (const Node* s = Field(n, "part_number", path, Kind::String)) part_number = s->text;
+    if (const auto s = Field(n, "name", path, Kind::String)) name = s->text();
+    if (const auto s = Field(n, "discipline", path, Kind::String)) discipline = s->text();
+    if (const auto s = Field(n, "part_number", path, Kind::String)) part_number = s->text();
     AttributeList attributes;
-    if (const Node* a = Field(n, "attributes", path, Kind::Object)) attributes = Attributes(*a, Child(path, "attributes"));
+    if (const auto a = Field(n, "attributes", path, Kind::Object)) attributes = Attributes(*a, Child(path, "attributes"));
     if (name.empty())
       for (const auto& [k, v] : attributes)
         if (k == "V_Name") name = v;
@@ -395,163 +543,160 @@ class Reader {
       }
     }
 
-    if (const Node* r = n.Find("reference")) ReadReferenceField(*r, Child(path, "reference"), index);
-    if (const Node* p = Field(n, "ports", path, Kind::Array)) ReadPorts(*p, Child(path, "ports"), index);
-    if (const Node* f = Field(n, "frame", path, Kind::Object)) ReadFrame(*f, Child(path, "frame"), index);
+    if (const auto r = n.Find("reference")) ReadReferenceField(*r, Child(path, "reference"), index);
+    if (const auto p = Field(n, "ports", path, Kind::Array)) ReadPorts(*p, Child(path, "ports"), index);
+    if (const auto f = Field(n, "frame", path, Kind::Object)) ReadFrame(*f, Child(path, "frame"), index);
     ReadGeometryExtras(n, path, role, index);
     if (role == Role::Pipeline) ReadParts(n, path, index);
     if (role == Role::Part) ReadPartExtras(n, path, index);
     if (role == Role::Insulation) ReadInsulationExtras(n, path, index);
     if (role == Role::Group)
-      if (const Node* mem = Field(n, "members", path, Kind::Array)) {
-        for (std::size_t i = 0; i < mem->items.size(); ++i) {
-          const Node& item = mem->items[i];
-          if (ExpectKind(item, Kind::String, "a member id", At{path, "members", i}, item.line))
-            pending_.push_back({Pending::What::Member, index, 0, item.text, Child(Child(path, "members"), i), item.line});
-        }
+      if (const auto mem = Field(n, "members", path, Kind::Array)) {
+        mem->ForEachItem([&](std::size_t i, const V& item) {
+          if (ExpectKind(item, Kind::String, "a member id", At{path, "members", i}))
+            pending_.push_back({Pending::What::Member, index, 0, item.text(), Child(Child(path, "members"), i), item.line()});
+        });
       }
     return index;
   }
 
-  unsigned Kinds(const Node& arr, const std::string& path) {
+  unsigned Kinds(const V& arr, const P& path) {
     unsigned kinds = 0;
-    for (std::size_t i = 0; i < arr.items.size(); ++i) {
-      const Node& k = arr.items[i];
-      if (!ExpectKind(k, Kind::String, "a kind", At{path, "", i}, k.line)) continue;
+    arr.ForEachItem([&](std::size_t i, const V& k) {
+      if (!ExpectKind(k, Kind::String, "a kind", At{path, "", i})) return;
       bool found = false;
       for (const auto& kn : kKindNames)
-        if (k.text == kn.name) {
+        if (k.text() == kn.name) {
           kinds |= Bit(kn.kind);
           found = true;
         }
       if (!found)
         Error(LoadError::Value(file_, Child(path, i),
-                               "unknown kind \"" + k.text +
+                               "unknown kind \"" + k.text() +
                                    "\" (kinds: route, insulation, spool, support, physical, groupable, occurrence, "
                                    "equipment, logical_line)",
-                               k.line));
-    }
+                               k.line()));
+    });
     return kinds;
   }
 
-  AttributeList Attributes(const Node& obj, const std::string& path) {
+  AttributeList Attributes(const V& obj, const P& path) {
     AttributeList out;
-    out.reserve(obj.keys.size());
-    for (std::size_t i = 0; i < obj.keys.size(); ++i) {
-      const Node& v = obj.items[i];
-      if (obj.keys[i].name.empty()) {
-        Error(LoadError::Value(file_, Child(path, ""), "an attribute name must not be empty", obj.keys[i].line));
-        continue;
+    out.reserve(obj.size());
+    obj.ForEachMember([&](std::size_t, std::string_view name, int line, const V& v) {
+      if (name.empty()) {
+        Error(LoadError::Value(file_, Child(path, ""), "an attribute name must not be empty", line));
+        return;
       }
-      if (v.kind != Kind::String && v.kind != Kind::Number && v.kind != Kind::Bool) {
-        Error(LoadError::Schema(file_, Child(path, obj.keys[i].name),
-                                "expected a string, number or boolean for attribute \"" + obj.keys[i].name + "\", found " +
-                                    json::KindName(v.kind),
-                                v.line));
-        continue;
+      if (v.kind() != Kind::String && v.kind() != Kind::Number && v.kind() != Kind::Bool) {
+        Error(LoadError::Schema(file_, Child(path, name),
+                                "expected a string, number or boolean for attribute \"" + std::string(name) +
+                                    "\", found " + json::KindName(v.kind()),
+                                v.line()));
+        return;
       }
-      out.emplace_back(obj.keys[i].name, v.text);
-    }
+      out.emplace_back(std::string(name), v.text());
+    });
     return out;
   }
 
-  void ReadReferenceField(const Node& r, const std::string& path, ObjectIndex owner) {
-    if (r.kind == Kind::String) {
-      pending_.push_back({Pending::What::Reference, owner, 0, r.text, path, r.line});
-    } else if (r.kind == Kind::Object) {
+  void ReadReferenceField(const V& r, const P& path, ObjectIndex owner) {
+    if (r.kind() == Kind::String) {
+      pending_.push_back({Pending::What::Reference, owner, 0, r.text(), path, r.line()});
+    } else if (r.kind() == Kind::Object) {
       const ObjectIndex ref = ReadObject(r, path, Role::Reference, owner);
       if (ref != kNoObject) m_.objects[Idx(owner)].reference = ref;
     } else {
       Error(LoadError::Schema(file_, path,
                               std::string("expected a reference id (a string) or an inline reference (an object) for "
                                           "\"reference\", found ") +
-                                  json::KindName(r.kind),
-                              r.line));
+                                  json::KindName(r.kind()),
+                              r.line()));
     }
   }
 
-  void ReadPorts(const Node& arr, const std::string& path, ObjectIndex owner) {
+  void ReadPorts(const V& arr, const P& path, ObjectIndex owner) {
     std::vector<PortData> ports;
     std::unordered_map<std::string, int> first_lines;  // port name -> its line
-    for (std::size_t i = 0; i < arr.items.size(); ++i) {
-      const Node& p = arr.items[i];
-      const std::string pp = Child(path, i);
-      if (!ExpectKind(p, Kind::Object, "a port", At{pp, ""}, p.line)) continue;
+    ports.reserve(arr.size());
+    arr.ForEachItem([&](std::size_t i, const V& p) {
+      const P pp = Child(path, i);
+      if (!ExpectKind(p, Kind::Object, "a port", At{pp, ""})) return;
       CheckFields(p, pp, "a port",
                   {"name", "position", "direction", "alignment", "orientation", "connected", "attributes", "comment"});
       (void)Field(p, "comment", pp, Kind::String);
       PortData port;
-      port.line = p.line;
+      port.line = p.ModelLine();
       port.name = std::to_string(i + 1);
-      if (const Node* nm = Field(p, "name", pp, Kind::String)) {
-        if (nm->text.empty() || nm->text.find(':') != std::string::npos)
-          Error(LoadError::Value(file_, Child(pp, "name"), "a port name must not be empty or contain ':'", nm->line));
+      if (const auto nm = Field(p, "name", pp, Kind::String)) {
+        if (nm->text().empty() || nm->text().find(':') != std::string::npos)
+          Error(LoadError::Value(file_, Child(pp, "name"), "a port name must not be empty or contain ':'", nm->line()));
         else
-          port.name = nm->text;
+          port.name = nm->text();
       }
-      if (const auto [earlier, fresh] = first_lines.emplace(port.name, p.line); !fresh)
+      if (const auto [earlier, fresh] = first_lines.emplace(port.name, p.line()); !fresh)
         Error(LoadError::Duplicate(file_, pp,
                                    "duplicate port name \"" + port.name + "\" on \"" + m_.objects[Idx(owner)].id +
                                        "\" (first given at line " + std::to_string(earlier->second) + ")",
-                                   p.line));
-      if (const Node* pos = Required(p, "position", pp, Kind::Array, "a port"))
+                                   p.line()));
+      if (const auto pos = Required(p, "position", pp, Kind::Array, "a port"))
         if (auto v = Point(*pos, At{pp, "position"}, "the port position")) port.position = *v;
-      if (const Node* dir = Required(p, "direction", pp, Kind::Array, "a port"))
+      if (const auto dir = Required(p, "direction", pp, Kind::Array, "a port"))
         if (auto v = Direction(*dir, At{pp, "direction"}, "the port direction")) port.direction = *v;
       ReadPortAxes(p, pp, port);
-      if (const Node* a = Field(p, "attributes", pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
-      if (const Node* c = Field(p, "connected", pp, Kind::String))
-        pending_.push_back({Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), c->text,
-                            Child(pp, "connected"), c->line});
+      if (const auto a = Field(p, "attributes", pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
+      if (const auto c = Field(p, "connected", pp, Kind::String))
+        pending_.push_back({Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), c->text(),
+                            Child(pp, "connected"), c->line()});
       ports.push_back(std::move(port));
-    }
+    });
     m_.objects[Idx(owner)].ports = std::move(ports);
   }
 
-  void ReadFrame(const Node& f, const std::string& path, ObjectIndex owner) {
+  void ReadFrame(const V& f, const P& path, ObjectIndex owner) {
     CheckFields(f, path, "a frame", {"origin", "x", "y", "comment"});
     Frame frame;
-    if (const Node* o = Field(f, "origin", path, Kind::Array))
+    if (const auto o = Field(f, "origin", path, Kind::Array))
       if (auto v = Point(*o, At{path, "origin"}, "the frame origin")) frame.origin = *v;
-    if (const Node* x = Field(f, "x", path, Kind::Array))
+    if (const auto x = Field(f, "x", path, Kind::Array))
       if (auto v = Direction(*x, At{path, "x"}, "the frame's x axis")) frame.x = *v;
-    if (const Node* y = Field(f, "y", path, Kind::Array))
+    if (const auto y = Field(f, "y", path, Kind::Array))
       if (auto v = Direction(*y, At{path, "y"}, "the frame's y axis")) frame.y = *v;
     const Vec3& x = frame.x;
     const Vec3& y = frame.y;
     if (std::fabs(x.x * y.x + x.y * y.y + x.z * y.z) > 1e-6) {
-      Error(LoadError::Value(file_, path, "the frame's x and y axes must be at right angles", f.line));
+      Error(LoadError::Value(file_, path, "the frame's x and y axes must be at right angles", f.line()));
       return;
     }
     frame.z = Vec3{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
     m_.objects[Idx(owner)].frame = frame;
   }
 
-  void ReadParts(const Node& n, const std::string& path, ObjectIndex pipeline) {
-    const Node* parts = Field(n, "parts", path, Kind::Array);
-    if (parts == nullptr) return;
-    const std::string base = Child(path, "parts");
-    for (std::size_t i = 0; i < parts->items.size(); ++i) {
-      const ObjectIndex part = ReadObject(parts->items[i], Child(base, i), Role::Part, pipeline);
-      if (part == kNoObject) continue;
+  void ReadParts(const V& n, const P& path, ObjectIndex pipeline) {
+    const auto parts = Field(n, "parts", path, Kind::Array);
+    if (!parts) return;
+    const P base = Child(path, "parts");
+    parts->ForEachItem([&](std::size_t i, const V& item) {
+      const ObjectIndex part = ReadObject(item, Child(base, i), Role::Part, pipeline);
+      if (part == kNoObject) return;
       m_.objects[Idx(part)].pipeline = pipeline;
       m_.objects[Idx(part)].groups.push_back(pipeline);
       m_.objects[Idx(pipeline)].members.push_back(part);
-    }
+    });
   }
 
-  void ReadPartExtras(const Node& n, const std::string& path, ObjectIndex part) {
-    if (const Node* s = Field(n, "spool", path, Kind::String))
-      pending_.push_back({Pending::What::Spool, part, 0, s->text, Child(path, "spool"), s->line});
-    if (const Node* r = Field(n, "route", path, Kind::Object)) {
+  void ReadPartExtras(const V& n, const P& path, ObjectIndex part) {
+    if (const auto s = Field(n, "spool", path, Kind::String))
+      pending_.push_back({Pending::What::Spool, part, 0, s->text(), Child(path, "spool"), s->line()});
+    if (const auto r = Field(n, "route", path, Kind::Object)) {
       ReadRoute(*r, Child(path, "route"), part);
       GiveRouteEndPorts(part);
     }
-    if (const Node* ins = Field(n, "insulation", path, Kind::Array)) {
-      const std::string base = Child(path, "insulation");
-      for (std::size_t i = 0; i < ins->items.size(); ++i) {
-        const ObjectIndex o = ReadObject(ins->items[i], Child(base, i), Role::Insulation, part);
-        if (o == kNoObject) continue;
+    if (const auto ins = Field(n, "insulation", path, Kind::Array)) {
+      const P base = Child(path, "insulation");
+      ins->ForEachItem([&](std::size_t i, const V& item) {
+        const ObjectIndex o = ReadObject(item, Child(base, i), Role::Insulation, part);
+        if (o == kNoObject) return;
         m_.objects[Idx(part)].insulations.push_back(o);
         // Pieces the route does not have would silently count as no length.
         const ObjectData& covered = m_.objects[Idx(part)];
@@ -561,94 +706,94 @@ class Reader {
           Error(LoadError::Value(file_, Child(Child(base, i), "segments"),
                                  "segments go past the route's " + std::to_string(covered.route->points.size() - 1) +
                                      " piece(s); pieces are numbered from 0",
-                                 ins->items[i].line));
-      }
+                                 item.line()));
+      });
     }
-    if (const Node* t = Field(n, "tapping", path, Kind::Object)) {
-      const std::string tp = Child(path, "tapping");
+    if (const auto t = Field(n, "tapping", path, Kind::Object)) {
+      const P tp = Child(path, "tapping");
       CheckFields(*t, tp, "a tapping", {"at_key_point", "ports", "comment"});
       TappingData tapping;
-      if (const Node* k = Field(*t, "at_key_point", tp, Kind::Bool)) tapping.at_key_point = k->boolean;
-      if (const Node* ports = Field(*t, "ports", tp, Kind::Array)) {
-        for (std::size_t i = 0; i < ports->items.size(); ++i) {
-          const Node& pn = ports->items[i];
-          const std::string ip = Child(Child(tp, "ports"), i);
-          if (!ExpectKind(pn, Kind::String, "a port name", At{ip, ""}, pn.line)) continue;
-          const std::int32_t at = PortIndex(part, pn.text);
+      if (const auto k = Field(*t, "at_key_point", tp, Kind::Bool)) tapping.at_key_point = k->boolean();
+      if (const auto ports = Field(*t, "ports", tp, Kind::Array)) {
+        ports->ForEachItem([&](std::size_t i, const V& pn) {
+          const P ip = Child(Child(tp, "ports"), i);
+          if (!ExpectKind(pn, Kind::String, "a port name", At{ip, ""})) return;
+          const std::int32_t at = PortIndex(part, pn.text());
           if (at < 0)
-            Error(LoadError::Reference(file_, ip, "the part has no port \"" + pn.text + "\"", pn.line));
+            Error(LoadError::Reference(file_, ip, "the part has no port \"" + pn.text() + "\"", pn.line()));
           else
             tapping.ports.push_back(at);
-        }
+        });
       }
       m_.objects[Idx(part)].tapping = std::move(tapping);
     }
   }
 
-  void ReadRoute(const Node& r, const std::string& path, ObjectIndex part) {
+  void ReadRoute(const V& r, const P& path, ObjectIndex part) {
     CheckFields(r, path, "a route",
                 {"points", "end_styles", "supports", "branches", "split_points", "route_only", "bend_radius", "bend_radii",
                  "comment"});
     auto route = std::make_unique<RouteData>();
-    if (const Node* pts = Required(r, "points", path, Kind::Array, "a route")) {
-      for (std::size_t i = 0; i < pts->items.size(); ++i)
-        if (auto v = Point(pts->items[i], At{path, "points", i}, "a route point")) route->points.push_back(*v);
-      if (pts->items.size() < 2)
-        Error(LoadError::Value(file_, Child(path, "points"), "a route needs at least two points", pts->line));
+    if (const auto pts = Required(r, "points", path, Kind::Array, "a route")) {
+      route->points.reserve(pts->size());
+      pts->ForEachItem([&](std::size_t i, const V& item) {
+        if (auto v = Point(item, At{path, "points", i}, "a route point")) route->points.push_back(*v);
+      });
+      if (pts->size() < 2)
+        Error(LoadError::Value(file_, Child(path, "points"), "a route needs at least two points", pts->line()));
     }
-    if (const Node* es = Field(r, "end_styles", path, Kind::Array)) {
-      if (es->items.size() != 2)
+    if (const auto es = Field(r, "end_styles", path, Kind::Array)) {
+      if (es->size() != 2)
         Error(LoadError::Value(file_, Child(path, "end_styles"),
-                               "expected two end styles (first end, last end), found " + std::to_string(es->items.size()),
-                               es->line));
-      for (std::size_t i = 0; i < es->items.size(); ++i)
-        if (ExpectKind(es->items[i], Kind::String, "an end style", At{path, "end_styles", i}, es->items[i].line))
-          route->end_styles.push_back(es->items[i].text);
+                               "expected two end styles (first end, last end), found " + std::to_string(es->size()),
+                               es->line()));
+      es->ForEachItem([&](std::size_t i, const V& item) {
+        if (ExpectKind(item, Kind::String, "an end style", At{path, "end_styles", i}))
+          route->end_styles.push_back(item.text());
+      });
     }
-    if (const Node* sup = Field(r, "supports", path, Kind::Array)) {
-      for (std::size_t i = 0; i < sup->items.size(); ++i) {
-        const Node& s = sup->items[i];
-        const std::string sp = Child(Child(path, "supports"), i);
-        if (!ExpectKind(s, Kind::Object, "a route support", At{sp, ""}, s.line)) continue;
+    if (const auto sup = Field(r, "supports", path, Kind::Array)) {
+      sup->ForEachItem([&](std::size_t i, const V& s) {
+        const P sp = Child(Child(path, "supports"), i);
+        if (!ExpectKind(s, Kind::Object, "a route support", At{sp, ""})) return;
         CheckFields(s, sp, "a route support", {"support", "point", "comment"});
         RouteSupport rs;
-        const Node* id = Required(s, "support", sp, Kind::String, "a route support");
-        const Node* pt = Required(s, "point", sp, Kind::Number, "a route support");
-        if (pt != nullptr)
+        const auto id = Required(s, "support", sp, Kind::String, "a route support");
+        const auto pt = Required(s, "point", sp, Kind::Number, "a route support");
+        if (pt)
           if (auto v = Integer(*pt, At{sp, "point"}, "point")) {
             rs.point = *v;
             if (*v < 1 || static_cast<std::size_t>(*v) > route->points.size())
               Error(LoadError::Value(file_, Child(sp, "point"),
                                      "route point " + std::to_string(*v) + " does not exist (the route has " +
                                          std::to_string(route->points.size()) + " points, numbered from 1)",
-                                     pt->line));
+                                     pt->line()));
           }
-        if (id != nullptr)
-          pending_.push_back({Pending::What::Support, part, static_cast<std::int32_t>(route->supports.size()), id->text,
-                              Child(sp, "support"), id->line});
+        if (id)
+          pending_.push_back({Pending::What::Support, part, static_cast<std::int32_t>(route->supports.size()), id->text(),
+                              Child(sp, "support"), id->line()});
         route->supports.push_back(rs);
-      }
+      });
     }
-    if (const Node* br = Field(r, "branches", path, Kind::Array)) {
-      for (std::size_t i = 0; i < br->items.size(); ++i) {
-        const Node& b = br->items[i];
-        const std::string bp = Child(Child(path, "branches"), i);
-        if (!ExpectKind(b, Kind::Object, "a route branch", At{bp, ""}, b.line)) continue;
+    if (const auto br = Field(r, "branches", path, Kind::Array)) {
+      br->ForEachItem([&](std::size_t i, const V& b) {
+        const P bp = Child(Child(path, "branches"), i);
+        if (!ExpectKind(b, Kind::Object, "a route branch", At{bp, ""})) return;
         CheckFields(b, bp, "a route branch", {"port", "point", "comment"});
         RouteBranch rb;
-        if (const Node* pt = Required(b, "point", bp, Kind::Array, "a route branch"))
+        if (const auto pt = Required(b, "point", bp, Kind::Array, "a route branch"))
           if (auto v = Point(*pt, At{bp, "point"}, "the branch point")) rb.point = *v;
-        if (const Node* port = Required(b, "port", bp, Kind::String, "a route branch"))
+        if (const auto port = Required(b, "port", bp, Kind::String, "a route branch"))
           pending_.push_back({Pending::What::Branch, part, static_cast<std::int32_t>(route->branches.size()),
-                              port->text, Child(bp, "port"), port->line});
+                              port->text(), Child(bp, "port"), port->line()});
         route->branches.push_back(rb);
-      }
+      });
     }
-    if (const Node* sp = Field(r, "split_points", path, Kind::Array))
-      for (std::size_t i = 0; i < sp->items.size(); ++i)
-        if (auto v = Point(sp->items[i], At{path, "split_points", i}, "a split point"))
-          route->split_points.push_back(*v);
-    if (const Node* ro = Field(r, "route_only", path, Kind::Bool)) route->route_only = ro->boolean;
+    if (const auto sp = Field(r, "split_points", path, Kind::Array))
+      sp->ForEachItem([&](std::size_t i, const V& item) {
+        if (auto v = Point(item, At{path, "split_points", i}, "a split point")) route->split_points.push_back(*v);
+      });
+    if (const auto ro = Field(r, "route_only", path, Kind::Bool)) route->route_only = ro->boolean();
     ReadBendRadii(r, path, *route);
     ObjectData& o = m_.objects[Idx(part)];
     o.route = std::move(route);
@@ -656,21 +801,21 @@ class Reader {
   }
 
   // The fields of the component geometry: specification, reference axis.
-  void ReadGeometryExtras(const Node& n, const std::string& path, Role role, ObjectIndex index) {
+  void ReadGeometryExtras(const V& n, const P& path, Role role, ObjectIndex index) {
     ObjectData& o = m_.objects[Idx(index)];
     if (role == Role::Pipeline || role == Role::Part)
-      if (const Node* s = Field(n, "specification", path, Kind::String)) o.specification = s->text;
+      if (const auto s = Field(n, "specification", path, Kind::String)) o.specification = s->text();
     if (role == Role::Part || role == Role::Reference)
-      if (const Node* a = Field(n, "reference_axis", path, Kind::Object)) {
-        const std::string ap = Child(path, "reference_axis");
+      if (const auto a = Field(n, "reference_axis", path, Kind::Object)) {
+        const P ap = Child(path, "reference_axis");
         CheckFields(*a, ap, "a reference axis", {"x", "y", "comment"});
         AxisData axis;
-        if (const Node* x = Required(*a, "x", ap, Kind::Array, "a reference axis"))
+        if (const auto x = Required(*a, "x", ap, Kind::Array, "a reference axis"))
           if (auto v = Direction(*x, At{ap, "x"}, "the reference axis's x")) axis.x = *v;
-        if (const Node* y = Required(*a, "y", ap, Kind::Array, "a reference axis"))
+        if (const auto y = Required(*a, "y", ap, Kind::Array, "a reference axis"))
           if (auto v = Direction(*y, At{ap, "y"}, "the reference axis's y")) axis.y = *v;
         if (!AtRightAngles(axis.x, axis.y))
-          Error(LoadError::Value(file_, ap, "the reference axis's x and y must be at right angles", a->line));
+          Error(LoadError::Value(file_, ap, "the reference axis's x and y must be at right angles", a->line()));
         else
           m_.objects[Idx(index)].reference_axis = axis;
       }
@@ -678,49 +823,48 @@ class Reader {
 
   static bool AtRightAngles(const Vec3& a, const Vec3& b) { return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z) <= 1e-6; }
 
-  void ReadPortAxes(const Node& p, const std::string& pp, PortData& port) {
-    if (const Node* a = Field(p, "alignment", pp, Kind::Array))
+  void ReadPortAxes(const V& p, const P& pp, PortData& port) {
+    if (const auto a = Field(p, "alignment", pp, Kind::Array))
       port.alignment = Direction(*a, At{pp, "alignment"}, "the port alignment");
-    if (const Node* o = Field(p, "orientation", pp, Kind::Array)) {
+    if (const auto o = Field(p, "orientation", pp, Kind::Array)) {
       port.orientation = Direction(*o, At{pp, "orientation"}, "the port orientation");
       const Vec3& along = port.alignment ? *port.alignment : port.direction;
       if (port.orientation && !AtRightAngles(*port.orientation, along))
         Error(LoadError::Value(file_, Child(pp, "orientation"),
-                               "the port orientation must be at right angles to its alignment", o->line));
+                               "the port orientation must be at right angles to its alignment", o->line()));
     }
   }
 
-  void ReadBendRadii(const Node& r, const std::string& path, RouteData& route) {
-    if (const Node* b = Field(r, "bend_radius", path, Kind::Number)) {
-      if (b->number < 0)
-        Error(LoadError::Value(file_, Child(path, "bend_radius"), "a bend radius must not be negative", b->line));
+  void ReadBendRadii(const V& r, const P& path, RouteData& route) {
+    if (const auto b = Field(r, "bend_radius", path, Kind::Number)) {
+      if (b->number() < 0)
+        Error(LoadError::Value(file_, Child(path, "bend_radius"), "a bend radius must not be negative", b->line()));
       else
-        route.bend_radius = b->number;
+        route.bend_radius = b->number();
     }
-    const Node* radii = Field(r, "bend_radii", path, Kind::Array);
-    if (radii == nullptr) return;
-    const std::string rp = Child(path, "bend_radii");
-    if (radii->items.size() != route.points.size()) {
+    const auto radii = Field(r, "bend_radii", path, Kind::Array);
+    if (!radii) return;
+    const P rp = Child(path, "bend_radii");
+    if (radii->size() != route.points.size()) {
       Error(LoadError::Value(file_, rp,
                              "expected one bend radius (or null) per route point: " +
-                                 std::to_string(route.points.size()) + ", found " + std::to_string(radii->items.size()),
-                             radii->line));
+                                 std::to_string(route.points.size()) + ", found " + std::to_string(radii->size()),
+                             radii->line()));
       return;
     }
-    for (std::size_t i = 0; i < radii->items.size(); ++i) {
-      const Node& v = radii->items[i];
-      if (v.kind == Kind::Null) {
+    radii->ForEachItem([&](std::size_t i, const V& v) {
+      if (v.kind() == Kind::Null) {
         route.bend_radii.emplace_back();
-      } else if (v.kind != Kind::Number) {
+      } else if (v.kind() != Kind::Number) {
         Error(LoadError::Schema(file_, Child(rp, i),
-                                std::string("expected a number or null for a bend radius, found ") + json::KindName(v.kind),
-                                v.line));
-      } else if (v.number < 0) {
-        Error(LoadError::Value(file_, Child(rp, i), "a bend radius must not be negative", v.line));
+                                std::string("expected a number or null for a bend radius, found ") + json::KindName(v.kind()),
+                                v.line()));
+      } else if (v.number() < 0) {
+        Error(LoadError::Value(file_, Child(rp, i), "a bend radius must not be negative", v.line()));
       } else {
-        route.bend_radii.emplace_back(v.number);
+        route.bend_radii.emplace_back(v.number());
       }
-    }
+    });
   }
 
   // A routed part written without ports gets the two its route ends in,
@@ -755,30 +899,31 @@ class Reader {
     o.ports.push_back(std::move(b));
   }
 
-  void ReadInsulationExtras(const Node& n, const std::string& path, ObjectIndex ins) {
+  void ReadInsulationExtras(const V& n, const P& path, ObjectIndex ins) {
     ObjectData& o = m_.objects[Idx(ins)];
-    if (const Node* s = Field(n, "segments", path, Kind::Array)) {
-      const std::string sp = Child(path, "segments");
+    if (const auto s = Field(n, "segments", path, Kind::Array)) {
+      const P sp = Child(path, "segments");
       std::optional<std::int32_t> from, to;
-      if (s->items.size() == 2) {
-        from = Integer(s->items[0], At{sp, "", 0}, "segments");
-        to = Integer(s->items[1], At{sp, "", 1}, "segments");
+      if (s->size() == 2) {
+        from = Integer(s->Item(0), At{sp, "", 0}, "segments");
+        to = Integer(s->Item(1), At{sp, "", 1}, "segments");
       }
-      if (s->items.size() != 2)
-        Error(LoadError::Value(file_, sp, "expected [from, to] for \"segments\"", s->line));
+      if (s->size() != 2)
+        Error(LoadError::Value(file_, sp, "expected [from, to] for \"segments\"", s->line()));
       else if (from && to && (*from < 0 || *to < *from))
-        Error(LoadError::Value(file_, sp, "segments must be [from, to] with 0 <= from <= to", s->line));
+        Error(LoadError::Value(file_, sp, "segments must be [from, to] with 0 <= from <= to", s->line()));
       else if (from && to) {
         o.segment_from = *from;
         o.segment_to = *to;
       }
     }
-    if (const Node* e = Field(n, "extremities", path, Kind::Array)) {
-      if (e->items.size() != 2)
-        Error(LoadError::Value(file_, Child(path, "extremities"), "expected two end points for \"extremities\"", e->line));
-      for (std::size_t i = 0; i < e->items.size(); ++i)
-        if (auto v = Point(e->items[i], At{path, "extremities", i}, "an insulation end point"))
+    if (const auto e = Field(n, "extremities", path, Kind::Array)) {
+      if (e->size() != 2)
+        Error(LoadError::Value(file_, Child(path, "extremities"), "expected two end points for \"extremities\"", e->line()));
+      e->ForEachItem([&](std::size_t i, const V& item) {
+        if (auto v = Point(item, At{path, "extremities", i}, "an insulation end point"))
           m_.objects[Idx(ins)].extremities.push_back(*v);
+      });
     }
   }
 
@@ -958,7 +1103,8 @@ class Reader {
 
 }  // namespace
 
-std::shared_ptr<ModelData> ReadModel(std::string_view text, const std::string& file, LoadErrors& errors) {
+// The line-tracking parse: every problem with its line, column and path.
+std::shared_ptr<ModelData> ReadModelTracked(std::string_view text, const std::string& file, LoadErrors& errors) {
   const std::size_t before = errors.size();
   json::ParseResult parsed = json::Parse(text);
   for (const json::Problem& p : parsed.problems)
@@ -978,11 +1124,37 @@ std::shared_ptr<ModelData> ReadModel(std::string_view text, const std::string& f
     return nullptr;
   }
   auto model = std::make_shared<ModelData>();
-  Reader reader(file, errors, *model);
-  reader.Run(parsed.root);
+  Reader<TreeValue> reader(file, errors, *model);
+  reader.Run(TreeValue(parsed.root));
   if (errors.size() != before) return nullptr;
   model->live.assign(model->objects.size(), nullptr);
   return model;
+}
+
+std::shared_ptr<ModelData> ReadModelFast(std::string_view text, std::size_t readable, const std::string& file) {
+  json::Document doc;
+  if (!doc.Parse(text, readable)) return nullptr;
+  const FastContext context{&doc};
+  LoadErrors errors;
+  auto model = std::make_shared<ModelData>();
+  Reader<FastValue> reader(file, errors, *model);
+  reader.Run(FastValue(context, doc.Root()));
+  if (!errors.empty() || context.unsure) return nullptr;
+  model->live.assign(model->objects.size(), nullptr);
+  return model;
+}
+
+std::shared_ptr<ModelData> ReadModel(std::string_view text, const std::string& file, LoadErrors& errors,
+                                     std::size_t readable) {
+  if (readable >= text.size() + json::kPadding) {
+    if (auto model = ReadModelFast(text, readable, file)) return model;
+  } else {
+    std::string padded;
+    padded.reserve(text.size() + json::kPadding);
+    padded.assign(text);
+    if (auto model = ReadModelFast(padded, padded.capacity(), file)) return model;
+  }
+  return ReadModelTracked(text, file, errors);
 }
 
 }  // namespace filehost

@@ -43,7 +43,7 @@ class Descriptor {
 
 }  // namespace
 
-FileText ReadProjectFile(const std::string& path, std::size_t limit_mb) {
+FileText ReadProjectFile(const std::string& path, std::size_t limit_mb, std::size_t spare) {
   FileText out;
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -69,6 +69,7 @@ FileText ReadProjectFile(const std::string& path, std::size_t limit_mb) {
   // The file may grow while it is read (or claim no size, as /proc does); one
   // byte past the limit is enough to tell.
   const std::size_t cap = limit + 1;
+  out.text.reserve(std::min(static_cast<std::size_t>(st.st_size) + 1, cap) + spare);
   out.text.resize(std::min(static_cast<std::size_t>(st.st_size) + 1, cap));
   std::size_t have = 0;
   for (;;) {

@@ -22,7 +22,9 @@ struct FileText {
   [[nodiscard]] bool Ok() const { return problem.empty(); }
 };
 
-[[nodiscard]] FileText ReadProjectFile(const std::string& path, std::size_t limit_mb);
+// `spare`: room kept past the text in the same buffer, for a parser that
+// reads ahead.
+[[nodiscard]] FileText ReadProjectFile(const std::string& path, std::size_t limit_mb, std::size_t spare = 0);
 
 // How an entry a project may leave out stands.
 enum class Entry { Absent, Present, Broken };

@@ -1,0 +1,203 @@
+// simdjson parses; one walk over its tape beside a scan of the text finds
+// each object's "{" (objects come in the same order in both) and checks
+// member names, as the line-tracking parse does.
+#include "filehost/json_document.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+#include "filehost/json_tree.h"
+
+namespace filehost::json {
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+using simdjson::dom::object;
+
+// Walks the text of a well-formed document from one "{" to the next that is
+// not inside a string, counting lines on the way.
+class BraceScanner {
+ public:
+  explicit BraceScanner(std::string_view text) : text_(text) {}
+
+  // Offset of the next "{", or npos.
+  std::size_t Next() {
+    const std::size_t n = text_.size();
+    while (at_ < n) {
+      const char c = text_[at_];
+      if (c == '"') {
+        ++at_;
+        // A well-formed string ends at the first quote no backslash escapes;
+        // strings hold no line breaks.
+        while (at_ < n && text_[at_] != '"') at_ += text_[at_] == '\\' ? 2 : 1;
+        ++at_;
+        continue;
+      }
+      if (c == '\n') ++line_;
+      ++at_;
+      if (c == '{') return at_ - 1;
+    }
+    return std::string_view::npos;
+  }
+  int Line() const { return line_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+};
+
+// The end of the value that starts at `at` in a well-formed document.
+std::size_t SkipValue(std::string_view text, std::size_t at) {
+  const std::size_t n = text.size();
+  int depth = 0;
+  while (at < n) {
+    const char c = text[at];
+    if (c == '"') {
+      ++at;
+      while (at < n && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+      ++at;
+      if (depth == 0) return at;
+      continue;
+    }
+    if (c == '{' || c == '[') ++depth;
+    else if (c == '}' || c == ']') {
+      if (depth == 0) return at;
+      --depth;
+      if (depth == 0) return at + 1;
+    } else if (depth == 0 && (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+      return at;
+    }
+    ++at;
+  }
+  return at;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  return at;
+}
+
+// Small objects are searched; a large one gets a set of its names.
+bool HasRepeatedName(object o) {
+  constexpr std::size_t kScanUpTo = 16;
+  if (o.size() <= kScanUpTo) {
+    std::string_view seen[kScanUpTo];
+    std::size_t count = 0;
+    for (const auto& member : o) {
+      for (std::size_t i = 0; i < count; ++i)
+        if (seen[i] == member.key) return true;
+      seen[count++] = member.key;
+    }
+    return false;
+  }
+  std::unordered_set<std::string_view> names;
+  names.reserve(o.size());
+  for (const auto& member : o)
+    if (!names.insert(member.key).second) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Document::Parse(std::string_view text, std::size_t readable) {
+  if (readable < text.size() + kPadding) return false;
+  text_ = text;
+  if (parser_.allocate(text.size(), kMaxDepth) != simdjson::SUCCESS) return false;
+  const auto parsed = parser_.parse(text.data(), text.size(), false);
+  if (parsed.error() != simdjson::SUCCESS) return false;
+  root_ = parsed.value_unsafe();
+  return Index(root_);
+}
+
+bool Document::Index(element root) {
+  BraceScanner braces(text_);
+  // Containers still to walk, each with the next of its items; the tape
+  // order of objects is the order of their braces in the text.
+  struct Open {
+    bool is_object;
+    simdjson::dom::array::iterator item, item_end;
+    object::iterator member, member_end;
+  };
+  std::vector<Open> stack;
+  auto enter = [&](element e) -> bool {
+    if (e.type() == element_type::OBJECT) {
+      const object o = e.get_object().value_unsafe();
+      const std::size_t at = braces.Next();
+      if (at == std::string_view::npos) return false;
+      if (o.size() != 0) objects_.push_back({o.begin().key_c_str(), at, braces.Line()});
+      if (HasRepeatedName(o)) return false;
+      Open open{};
+      open.is_object = true;
+      open.member = o.begin();
+      open.member_end = o.end();
+      stack.push_back(open);
+    } else if (e.type() == element_type::ARRAY) {
+      const auto a = e.get_array().value_unsafe();
+      Open open{};
+      open.is_object = false;
+      open.item = a.begin();
+      open.item_end = a.end();
+      stack.push_back(open);
+    }
+    return true;
+  };
+  if (!enter(root)) return false;
+  while (!stack.empty()) {
+    Open& top = stack.back();
+    element next;
+    if (top.is_object) {
+      if (top.member == top.member_end) {
+        stack.pop_back();
+        continue;
+      }
+      next = top.member.value();
+      ++top.member;
+    } else {
+      if (top.item == top.item_end) {
+        stack.pop_back();
+        continue;
+      }
+      next = *top.item;
+      ++top.item;
+    }
+    if (!enter(next)) return false;
+  }
+  return true;
+}
+
+const Document::ObjectStart* Document::Find(object o) const {
+  if (o.size() == 0) return nullptr;
+  const char* key = o.begin().key_c_str();
+  const auto it = std::lower_bound(objects_.begin(), objects_.end(), key,
+                                   [](const ObjectStart& s, const char* k) { return std::less<>()(s.first_key, k); });
+  if (it == objects_.end() || it->first_key != key) return nullptr;
+  return &*it;
+}
+
+std::optional<int> Document::LineOf(object o) const {
+  const ObjectStart* start = Find(o);
+  if (start == nullptr) return std::nullopt;
+  return start->line;
+}
+
+std::optional<std::string_view> Document::WrittenValue(object o, std::size_t member) const {
+  const ObjectStart* start = Find(o);
+  if (start == nullptr || member >= o.size()) return std::nullopt;
+  std::size_t at = start->offset + 1;
+  for (std::size_t i = 0;; ++i) {
+    at = SkipValue(text_, SkipBlanks(text_, at));  // the name
+    at = SkipBlanks(text_, at);
+    if (at >= text_.size() || text_[at] != ':') return std::nullopt;
+    const std::size_t value = SkipBlanks(text_, at + 1);
+    at = SkipValue(text_, value);
+    if (i == member) return text_.substr(value, at - value);
+    at = SkipBlanks(text_, at);
+    if (at >= text_.size() || text_[at] != ',') return std::nullopt;
+    ++at;
+  }
+}
+
+}  // namespace filehost::json
