@@ -30,9 +30,15 @@ void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& 
     row.Reserve(static_cast<int>(cells.size()));
     for (const auto& cell : cells) row.Append(ORNUnicodeString(cell));
     table->rows.push_back(std::move(row));
-    if (table->index.size() < cells.size()) table->index.resize(cells.size());
+    if (table->index.size() < cells.size()) {
+      table->index.resize(cells.size());
+      table->trimmed_index.resize(cells.size());
+    }
     const int number = static_cast<int>(table->rows.size());
-    for (std::size_t c = 0; c < cells.size(); ++c) table->index[c][cells[c]].push_back(number);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      table->index[c][cells[c]].push_back(number);
+      table->trimmed_index[c][ORNUnicodeString(cells[c]).Strip().Utf8()].push_back(number);
+    }
   }
   tables_[std::move(name)] = std::move(table);
 }
@@ -169,15 +175,23 @@ class TableSheet final : public orn::RefCounted, public ORNICkeSheet, public ORN
   }
   int FindRow(int column, const ORNUnicodeString& text, int from_row) override {
     if (ShouldFail("ORNICkeSheetRowIndex::FindRow")) return 0;
-    if (column < 1 || static_cast<std::size_t>(column) > table_->index.size()) return 0;
-    const auto& by_text = table_->index[static_cast<std::size_t>(column - 1)];
+    return Next(table_->index, column, text, from_row);
+  }
+  int FindTrimmedRow(int column, const ORNUnicodeString& text, int from_row) override {
+    if (ShouldFail("ORNICkeSheetRowIndex::FindTrimmedRow")) return 0;
+    return Next(table_->trimmed_index, column, text, from_row);
+  }
+
+ private:
+  static int Next(const Table::Index& index, int column, const ORNUnicodeString& text, int from_row) {
+    if (column < 1 || static_cast<std::size_t>(column) > index.size()) return 0;
+    const auto& by_text = index[static_cast<std::size_t>(column - 1)];
     const auto it = by_text.find(text.Utf8());
     if (it == by_text.end()) return 0;
     const auto row = std::lower_bound(it->second.begin(), it->second.end(), from_row);
     return row == it->second.end() ? 0 : *row;
   }
 
- private:
   std::shared_ptr<const Table> table_;  // stays valid after the session closes
 };
 

@@ -22,7 +22,10 @@ struct Table {
   std::vector<ORNListValORNUnicodeString> rows;
   std::vector<int> lines;  // the file line of each row; empty for tables built in memory
   // Per column (0-based): cell text -> the 1-based rows holding it, ascending.
-  std::vector<std::unordered_map<std::string, std::vector<int>>> index;
+  using Index = std::vector<std::unordered_map<std::string, std::vector<int>>>;
+  Index index;
+  // The same keyed on the cells without their blanks at both ends.
+  Index trimmed_index;
 };
 
 class Tables {

@@ -43,4 +43,7 @@ class ORNICkeSheetRowIndex : public ORNBaseUnknown {
   // The first row at or after `from_row` whose cell in `column` is identical
   // to `text` (rows without that cell never match), or 0 when none is.
   virtual int FindRow(int column, const ORNUnicodeString& text, int from_row) = 0;
+  // The same for the cell without the blanks Strip removes at both ends;
+  // `text` is compared as given.
+  virtual int FindTrimmedRow(int column, const ORNUnicodeString& text, int from_row) = 0;
 };

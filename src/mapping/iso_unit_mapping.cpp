@@ -37,7 +37,8 @@ HRESULT ORNEPipISOUnitMapping::GetISOUnit(const ORNUnicodeString* dimension, std
       if (!has_row) wanted = "Length";
     }
 
-    for (int row = 2; row <= table.RowCount(); ++row) {
+    for (int row = table.FindTrimmedRow(dimension_col, wanted, 2); row != 0;
+         row = table.FindTrimmedRow(dimension_col, wanted, row + 1)) {
       const auto cell = table.TrimmedView(row, dimension_col);
       const auto unit_cell = table.TrimmedView(row, unit_col);
       if (!cell || !unit_cell || *cell != wanted.View() || unit_cell->empty()) continue;

@@ -86,7 +86,9 @@ HRESULT ORNEPipSpecificationValues::GetISOSymbol(const ORNUnicodeString* piping_
     bool end_style_met = false;  // stays set for the rest of the scan
     HRESULT result = S_OK;
     std::vector<Candidate> candidates;
-    for (int row = 2; row <= table.RowCount(); ++row) {
+    // Only rows whose trimmed symbol cell is the symbol take part; visit them in order.
+    for (int row = table.FindTrimmedRow(cols.piping, *piping_symbol, 2); row != 0;
+         row = table.FindTrimmedRow(cols.piping, *piping_symbol, row + 1)) {
       const auto name_view = table.TrimmedView(row, cols.piping);
       if (!name_view || *name_view != piping_symbol->View()) continue;
       const auto symbol = table.TrimmedCell(row, cols.iso_symbol);

@@ -83,6 +83,16 @@ int TableAccess::FindRow(int column, const ORNUnicodeString& text, int from_row)
   return 0;
 }
 
+int TableAccess::FindTrimmedRow(int column, const ORNUnicodeString& text, int from_row) const {
+  if (!sheet_ || column < 1) return 0;
+  if (row_index_) return row_index_->FindTrimmedRow(column, text, from_row);
+  for (int row = from_row < 1 ? 1 : from_row; row <= row_count_; ++row) {
+    const auto cell = TrimmedView(row, column);
+    if (cell && *cell == text.View()) return row;
+  }
+  return 0;
+}
+
 namespace {
 // Without the blanks of ORNUnicodeString::Strip at both ends.
 std::string_view Trim(std::string_view v) {

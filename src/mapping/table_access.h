@@ -51,6 +51,8 @@ class TableAccess {
   // match: through the host's row index when it has one, else by a scan of
   // the cells. Call after ReadHeader.
   int FindRow(int column, const ORNUnicodeString& text, int from_row) const;
+  // The same for the trimmed cell (TrimmedView) equal to `text`.
+  int FindTrimmedRow(int column, const ORNUnicodeString& text, int from_row) const;
 
   // Copies of the cell read with GetCell, and of the trimmed cell.
   std::optional<ORNUnicodeString> Cell(int row, int column) const;

@@ -215,6 +215,25 @@ TEST_F(ResourceTables, FindRowGivesMatchingRowsInOrder) {
   EXPECT_EQ(sheet->FindRow(1, "a", 2), 0);
 }
 
+// Blanks at both ends of a cell do not count; those of the text asked for do.
+TEST_F(ResourceTables, FindTrimmedRowComparesTheCellWithoutItsBlanks) {
+  session_->GetTables().Put("Find", {{"K", "V"}, {"a", "1"}, {" a\t", "2"}, {"b"}, {"a b", "3"}, {"  ", ""}});
+  ORNPtr<ORNICkeSheet> table;
+  ASSERT_EQ(Sheet("Find", table), S_OK);
+  auto sheet = Query<ORNICkeSheetRowIndex>(table);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->FindTrimmedRow(1, "a", 2), 2);
+  EXPECT_EQ(sheet->FindTrimmedRow(1, "a", 3), 3);
+  EXPECT_EQ(sheet->FindTrimmedRow(1, "a", 4), 0);
+  EXPECT_EQ(sheet->FindTrimmedRow(1, " a", 1), 0);
+  EXPECT_EQ(sheet->FindTrimmedRow(1, "a b", 1), 5);
+  EXPECT_EQ(sheet->FindTrimmedRow(1, "", 1), 6);
+  EXPECT_EQ(sheet->FindTrimmedRow(2, "", 1), 6);
+  EXPECT_EQ(sheet->FindTrimmedRow(2, "1", 5), 0);
+  session_->GetFaults().FailOperation("ORNICkeSheetRowIndex::FindTrimmedRow");
+  EXPECT_EQ(sheet->FindTrimmedRow(1, "a", 2), 0);
+}
+
 TEST_F(ResourceTables, SheetOutlivesTheSession) {
   ORNPtr<ORNICkeSheet> sheet;
   ASSERT_EQ(Sheet("ISOUnitMapping", sheet), S_OK);

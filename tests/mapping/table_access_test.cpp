@@ -49,6 +49,28 @@ TEST_F(TableAccess, FindRowGivesMatchingRowsInOrder) {
   });
 }
 
+TEST_F(TableAccess, FindTrimmedRowGivesRowsWhoseTrimmedCellMatches) {
+  session_->GetTables().Put("Find", {{"K", "V"}, {" a", "1"}, {"b"}, {"a\t", "2"}, {"a", " 3 "}, {"x", "3"}});
+  WithAndWithoutRowIndex([] {
+    mapping::TableAccess table;
+    ASSERT_EQ(table.Open("Find"), S_OK);
+    ASSERT_TRUE(table.ReadHeader());
+    struct {
+      int column;
+      const char* text;
+      int from_row;
+      int row;
+    } const cases[] = {
+        {1, "a", 2, 2}, {1, "a", 3, 4}, {1, "a", 5, 5}, {1, "a", 6, 0}, {1, " a", 1, 0},  // the text is not trimmed
+        {2, "3", 1, 5}, {2, "", 1, 0},                                                     // the short row has no such cell
+        {3, "a", 1, 0}, {0, "a", 1, 0},
+    };
+    for (const auto& c : cases)
+      EXPECT_EQ(table.FindTrimmedRow(c.column, c.text, c.from_row), c.row)
+          << c.column << " '" << c.text << "' from " << c.from_row;
+  });
+}
+
 // GetAttributeName looks its keyword up with FindRow: same first row either way.
 TEST_F(TableAccess, AttributeLookupIsTheSameWithoutRowIndex) {
   UseTable("ISOAttributeMapping", "attribute/lookup.csv");
