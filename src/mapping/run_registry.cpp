@@ -12,15 +12,15 @@ void RunRegistry::Rebuild(const ORNListValORNBaseUnknown_var& objects, int selec
     components_.push_back(object);
     first_index_.emplace(object.Get(), index);  // keeps the first on duplicates
   }
-  weld_marks_.assign(components_.size(), 0);
   message_marks_.assign(components_.size(), 0);
   selection_kind_ = selection_kind;
 }
 
 void RunRegistry::Clear() {
   components_.clear();
-  weld_marks_.clear();
   message_marks_.clear();
+  welded_joints_.Clear();
+  bolted_joints_.Clear();
   first_index_.clear();
   selection_kind_ = kNoRunActive;
 }
@@ -28,6 +28,26 @@ void RunRegistry::Clear() {
 int RunRegistry::Find(const ORNBaseUnknown* object) const {
   const auto it = first_index_.find(object);
   return it == first_index_.end() ? -1 : it->second;
+}
+
+std::pair<const void*, const void*> JointSet::Key(ORNBaseUnknown* a, ORNBaseUnknown* b) {
+  // Identity is that of the object's own base view, however it was handed out.
+  const void* x = Query<ORNBaseUnknown>(a).Get();
+  const void* y = Query<ORNBaseUnknown>(b).Get();
+  return std::less<const void*>()(x, y) ? std::pair(x, y) : std::pair(y, x);
+}
+
+bool JointSet::Holds(ORNBaseUnknown* a, ORNBaseUnknown* b) const { return joints_.count(Key(a, b)) != 0; }
+
+void JointSet::Add(ORNBaseUnknown* a, ORNBaseUnknown* b) {
+  if (!joints_.insert(Key(a, b)).second) return;
+  held_.emplace_back(a);
+  held_.emplace_back(b);
+}
+
+void JointSet::Clear() {
+  joints_.clear();
+  held_.clear();
 }
 
 bool SupportIdIndex::Holds(const ORNUnicodeString& id) {

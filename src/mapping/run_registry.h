@@ -2,9 +2,11 @@
 // messages, and the look-up of the supports the run has written.
 #pragma once
 
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "host/lists.h"
@@ -12,6 +14,21 @@
 namespace mapping {
 
 inline constexpr int kNoRunActive = -1;
+
+// Joints between two parts, each known by its identity whatever order the
+// parts come in; a part may also stand for a joint alone (a gasket). The parts
+// are held, so an identity cannot come back as another part within the run.
+class JointSet {
+ public:
+  bool Holds(ORNBaseUnknown* a, ORNBaseUnknown* b) const;
+  void Add(ORNBaseUnknown* a, ORNBaseUnknown* b);
+  void Clear();
+
+ private:
+  static std::pair<const void*, const void*> Key(ORNBaseUnknown* a, ORNBaseUnknown* b);
+  std::set<std::pair<const void*, const void*>> joints_;
+  std::vector<ORNPtr<ORNBaseUnknown>> held_;
+};
 
 // Rebuilt at the start of every run and cleared at its end, so a failed run
 // leaves nothing behind for the next one.
@@ -26,14 +43,20 @@ class RunRegistry {
   int Size() const { return static_cast<int>(components_.size()); }
   const ORNPtr<ORNBaseUnknown>& Component(int index) const { return components_[static_cast<std::size_t>(index)]; }
 
-  int& WeldJointMark(int index) { return weld_marks_[static_cast<std::size_t>(index)]; }
   int& JointMessageMark(int index) { return message_marks_[static_cast<std::size_t>(index)]; }
   int SelectionKind() const { return selection_kind_; }
 
+  // The joints a WELD record was written for: each once, whichever of its two
+  // parts is written first.
+  JointSet& WeldedJoints() { return welded_joints_; }
+  // The joints that have their bolt set, so no other part of one adds another.
+  JointSet& BoltedJoints() { return bolted_joints_; }
+
  private:
   std::vector<ORNPtr<ORNBaseUnknown>> components_;
-  std::vector<int> weld_marks_;
   std::vector<int> message_marks_;
+  JointSet welded_joints_;
+  JointSet bolted_joints_;
   // Identity -> first index, so lookups stay constant time on big selections.
   std::unordered_map<const ORNBaseUnknown*, int> first_index_;
   int selection_kind_ = kNoRunActive;

@@ -34,6 +34,26 @@ TEST_F(RunRegistryTest, FindsTheFirstComponentOfAReference) {
   EXPECT_EQ(registry.SelectionKind(), generation::kNoRunActive);
 }
 
+TEST_F(RunRegistryTest, AJointIsTheSameWhicheverPartComesFirstAndTheRunClearsIt) {
+  OpenProject();
+  auto& model = session_->GetModel();
+  const auto flange = model.FindObject("FL-1"), valve = model.FindObject("GV-1");
+  ASSERT_TRUE(flange && valve);
+  ORNListValORNBaseUnknown_var objects;
+  objects.Append(flange);
+  RunRegistry registry;
+  registry.Rebuild(objects, 3);
+  registry.WeldedJoints().Add(flange.Get(), valve.Get());
+  EXPECT_TRUE(registry.WeldedJoints().Holds(valve.Get(), flange.Get()));
+  EXPECT_FALSE(registry.BoltedJoints().Holds(valve.Get(), flange.Get())) << "welds and bolts are kept apart";
+  registry.BoltedJoints().Add(valve.Get(), valve.Get());
+  EXPECT_TRUE(registry.BoltedJoints().Holds(valve.Get(), valve.Get()));
+  EXPECT_FALSE(registry.BoltedJoints().Holds(valve.Get(), flange.Get()));
+  registry.Rebuild(objects, 3);
+  EXPECT_FALSE(registry.WeldedJoints().Holds(flange.Get(), valve.Get())) << "a new run starts with no joints";
+  EXPECT_FALSE(registry.BoltedJoints().Holds(valve.Get(), valve.Get()));
+}
+
 TEST(SupportIdIndex, FollowsTheListItIndexes) {
   ORNListValORNUnicodeString ids;
   SupportIdIndex index(ids);
