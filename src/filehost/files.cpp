@@ -1,5 +1,6 @@
 // Host file services on POSIX descriptors: the PCF file and other outputs that
-// the module writes through ORNFOpen/ORNFWrite/ORNFClose.
+// the module writes through ORNFOpen/ORNFWrite/ORNFClose, and the rename that
+// gives a finished output its name.
 #include "filehost/files.h"
 
 #include <fcntl.h>
@@ -140,6 +141,12 @@ int Access(const char* path, int mode) {
   return ::access(path, how) == 0 ? 0 : -1;
 }
 
+// lstat, so that a link counts as what it is, not as what it points to.
+bool IsSpecial(const char* path) {
+  struct stat st {};
+  return ::lstat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 using orn::Guarded;
 
 }  // namespace
@@ -242,4 +249,30 @@ HRESULT ORNCreateDirectory(const ORNUnicodeString& path) {
   struct stat st {};
   if (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return S_OK;
   return E_FAIL;
+}
+
+HRESULT ORNFRename(const ORNUnicodeString& from, const ORNUnicodeString& to) {
+  return filehost::Guarded([&]() -> HRESULT {
+    if (from.IsEmpty() || to.IsEmpty() || filehost::HasNul(from.View()) || filehost::HasNul(to.View()))
+      return E_INVALIDARG;
+    if (filehost::ShouldFail("ORNFRename")) return E_FAIL;
+    // rename() would put a file in place of a device node or a link.
+    if (filehost::IsSpecial(to.c_str())) return E_FAIL;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? S_OK : E_FAIL;
+  });
+}
+
+HRESULT ORNFRemove(const ORNUnicodeString& path) {
+  return filehost::Guarded([&]() -> HRESULT {
+    if (path.IsEmpty() || filehost::HasNul(path.View())) return E_INVALIDARG;
+    if (filehost::ShouldFail("ORNFRemove")) return E_FAIL;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? S_OK : E_FAIL;
+    if (!S_ISREG(st.st_mode)) return E_FAIL;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? S_OK : E_FAIL;
+  });
+}
+
+bool ORNFIsSpecialFile(const ORNUnicodeString& path) {
+  return !path.IsEmpty() && !filehost::HasNul(path.View()) && filehost::IsSpecial(path.c_str());
 }

@@ -259,7 +259,8 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
 void Run::Close(HRESULT& hr) {
   auto& out = pcf::ThePcfOutput();
   const bool pcf_was_open = out.IsPcfOpen();
-  const HRESULT pcf_closed = out.ClosePcfFile();
+  // Only a run that got to its end has written the whole PCF.
+  const HRESULT pcf_closed = out.ClosePcfFile(/*complete=*/SUCCEEDED(hr));
   mapping_.Reset();
   spool_keywords_.Reset();
 
@@ -268,7 +269,10 @@ void Run::Close(HRESULT& hr) {
   if (pcf_was_open && FAILED(pcf_closed)) {
     hr = E_FAIL;
     error_key_ = key::kPcfWriteError;
-    (void)pcf::LogCatalogError(pcf_path_, key::kPcfWriteError);
+    ORNUnicodeString subject = pcf_path_;
+    if (!out.PartialPath().IsEmpty())
+      subject.Append(" (what was written is in ").Append(out.PartialPath()).Append(")");
+    (void)pcf::LogCatalogError(subject, key::kPcfWriteError);
   } else if (FAILED(hr)) {
     if (error_key_.IsEmpty()) error_key_ = key::kMandatoryAttr;
     (void)pcf::LogCatalogError(last_type_keyword_, error_key_.c_str());

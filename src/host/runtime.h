@@ -154,6 +154,19 @@ HRESULT ORNFOpen(const ORNUnicodeString& path, const char* mode, ORNFileDescript
 HRESULT ORNFWrite(ORNFileDescriptor fd, const void* bytes, std::size_t count, std::size_t* written);
 // Closes the descriptor; fails when any write to it failed.
 HRESULT ORNFClose(ORNFileDescriptor fd);
+// Gives the file `from` the name `to` in one step, replacing a regular file of
+// that name. Fails, changing nothing, when `to` is anything else (a folder, a
+// device, a link).
+HRESULT ORNFRename(const ORNUnicodeString& from, const ORNUnicodeString& to);
+// Removes the regular file `path`; S_OK when nothing has that name, a failure
+// (and nothing removed) when it is not a regular file.
+HRESULT ORNFRemove(const ORNUnicodeString& path);
+// True when `path` names something that is not a regular file: a device such
+// as /dev/null, a FIFO, a folder, a link.
+bool ORNFIsSpecialFile(const ORNUnicodeString& path);
+// What an output file is called while it is written: its own name and this.
+// It gets its own name only once it is complete.
+inline constexpr const char* ORN_PARTIAL_FILE_SUFFIX = ".part";
 // 0 when the 8-bit path is accessible: mode 0 exists, 4 readable, 6 read-write.
 int ORNFileAccess(const char* path8, int mode);
 // Negative when `path` is missing. (The host spells it with a leading underscore.)

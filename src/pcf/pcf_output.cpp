@@ -37,18 +37,26 @@ void PcfOutput::CaptureLoadTimeState() {
 HRESULT PcfOutput::OpenPcfFile(const ORNUnicodeString& path) {
   if (IsPcfOpen()) return E_UNEXPECTED;
   first_write_error_ = S_OK;
+  partial_path_ = ORNUnicodeString();
+  // A device or FIFO has no name to rename onto; what goes there never
+  // passes for a finished file anyway.
+  const ORNUnicodeString writing =
+      ORNFIsSpecialFile(path) ? path : ORNUnicodeString(path).Append(ORN_PARTIAL_FILE_SUFFIX);
   if (old_write_method) {
-    old_pcf_stream_ = OpenTextStream(path);
-    return old_pcf_stream_ ? S_OK : ORN_E_CANNOT_OPEN_FILE;
+    old_pcf_stream_ = OpenTextStream(writing);
+    if (!old_pcf_stream_) return ORN_E_CANNOT_OPEN_FILE;
+  } else {
+    ORNFileDescriptor fd = 0;
+    if (FAILED(ORNFOpen(writing, "w", &fd))) return E_FAIL;
+    pcf_file_handle = fd;
+    pcf_file_open = true;
   }
-  ORNFileDescriptor fd = 0;
-  if (FAILED(ORNFOpen(path, "w", &fd))) return E_FAIL;
-  pcf_file_handle = fd;
-  pcf_file_open = true;
+  final_path_ = path;
+  writing_path_ = writing;
   return S_OK;
 }
 
-HRESULT PcfOutput::ClosePcfFile() {
+HRESULT PcfOutput::ClosePcfFile(bool complete) {
   HRESULT hr = S_OK;
   if (pcf_file_open) {
     if (FAILED(ORNFClose(pcf_file_handle))) hr = E_FAIL;
@@ -58,6 +66,18 @@ HRESULT PcfOutput::ClosePcfFile() {
   if (FAILED(CloseStream(old_pcf_stream_))) hr = E_FAIL;
   if (PcfWriteFailed()) hr = E_FAIL;
   first_write_error_ = S_OK;
+
+  if (!writing_path_.IsEmpty() && !writing_path_.IsIdentical(final_path_)) {
+    if (complete && SUCCEEDED(hr) && SUCCEEDED(ORNFRename(writing_path_, final_path_))) {
+      writing_path_ = ORNUnicodeString();
+      return S_OK;
+    }
+    if (complete && SUCCEEDED(hr)) hr = E_FAIL;  // the rename failed
+    // An earlier run's PCF of this name would pass for this run's.
+    (void)ORNFRemove(final_path_);
+    partial_path_ = writing_path_;
+  }
+  writing_path_ = ORNUnicodeString();
   return hr;
 }
 
@@ -99,7 +119,7 @@ HRESULT PcfOutput::CloseErrorLog() {
 }
 
 void PcfOutput::Reset() {
-  (void)ClosePcfFile();
+  (void)ClosePcfFile(/*complete=*/false);
   (void)CloseErrorLog();
 }
 

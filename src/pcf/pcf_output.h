@@ -40,14 +40,22 @@ class PcfOutput {
 
   // Opens the PCF with the method the line writers use: through ORNFOpen
   // (failure E_FAIL) or, with the old method, as a text stream of the path's
-  // 8-bit form (failure ORN_E_CANNOT_OPEN_FILE).
+  // 8-bit form (failure ORN_E_CANNOT_OPEN_FILE). It is written under its
+  // partial name beside `path` (ORN_PARTIAL_FILE_SUFFIX), so a file of the
+  // PCF's own name is always a finished one; a device or FIFO such as
+  // /dev/null is written in place.
   [[nodiscard]] HRESULT OpenPcfFile(const ORNUnicodeString& path);
   // The old-method PCF stream for the writers; null unless it is open.
   std::ostream* OldMethodStream() const { return old_pcf_stream_.get(); }
   bool IsPcfOpen() const { return pcf_file_open || old_pcf_stream_ != nullptr; }
-  // Closes whichever PCF is open. E_FAIL when any write to it or the close
-  // failed, so a full disk is not reported as a finished PCF.
-  [[nodiscard]] HRESULT ClosePcfFile();
+  // Closes whichever PCF is open. With `complete` and every write done, the
+  // PCF gets its own name. Otherwise no file of its name is left, and what was
+  // written stays under PartialPath. E_FAIL when a write, the close or the
+  // rename failed, so a full disk is not reported as a finished PCF.
+  [[nodiscard]] HRESULT ClosePcfFile(bool complete = true);
+  // Where the last PCF's text stays because it did not get its name; empty
+  // when it did or was written in place.
+  const ORNUnicodeString& PartialPath() const { return partial_path_; }
 
   // Writes bytes to the PCF in the selected method: through ORNFWrite, or
   // into `stream` with the old method (E_INVALIDARG when it is null). With
@@ -67,13 +75,16 @@ class PcfOutput {
   [[nodiscard]] HRESULT CloseErrorLog();
 
   // Closes anything still open and clears the run's handles, so a failed run
-  // leaves nothing behind. Load-time fields and bore_unit stay.
+  // leaves nothing behind; an open PCF counts as not complete. Load-time
+  // fields and bore_unit stay.
   void Reset();
 
  private:
   HRESULT Remember(HRESULT hr);
 
   HRESULT first_write_error_ = S_OK;
+  // The PCF's own name while it is written under writing_path_.
+  ORNUnicodeString final_path_, writing_path_, partial_path_;
   std::unique_ptr<std::ofstream> old_pcf_stream_;
   std::unique_ptr<std::ofstream> error_log_file_;
 };

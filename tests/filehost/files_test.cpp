@@ -197,6 +197,41 @@ TEST_F(FilesInSession, CrLfProjectTranslatesEveryLineEnd) {
   EXPECT_EQ(ReadFile(path.Utf8()), "a\nb\n");
 }
 
+// The rename and remove that finish an output never put a file in place of
+// a device, a folder or a link, nor remove one.
+TEST_F(Files, RenameAndRemoveTouchOnlyRegularFiles) {
+  ASSERT_EQ(WriteFile(PathOf("a.part"), "w", {"new\n"}), S_OK);
+  ASSERT_EQ(WriteFile(PathOf("a.pcf"), "w", {"old\n"}), S_OK);
+  EXPECT_EQ(ORNFRename(PathOf("a.part"), PathOf("a.pcf")), S_OK);
+  EXPECT_EQ(ReadFile(dir_ / "a.pcf"), "new\n");
+  EXPECT_FALSE(fs::exists(dir_ / "a.part"));
+
+  fs::create_symlink(dir_ / "a.pcf", dir_ / "link.pcf");
+  fs::create_directory(dir_ / "folder.pcf");
+  ASSERT_EQ(WriteFile(PathOf("b.part"), "w", {"b\n"}), S_OK);
+  for (const char* special : {"link.pcf", "folder.pcf"}) {
+    SCOPED_TRACE(special);
+    EXPECT_TRUE(ORNFIsSpecialFile(PathOf(special)));
+    EXPECT_EQ(ORNFRename(PathOf("b.part"), PathOf(special)), E_FAIL);
+    EXPECT_EQ(ORNFRemove(PathOf(special)), E_FAIL);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.pcf"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.pcf"));
+  EXPECT_EQ(ReadFile(dir_ / "b.part"), "b\n");
+  if (fs::exists("/dev/null")) {
+    EXPECT_TRUE(ORNFIsSpecialFile("/dev/null"));
+  }
+  EXPECT_FALSE(ORNFIsSpecialFile(PathOf("a.pcf")));
+  EXPECT_FALSE(ORNFIsSpecialFile(PathOf("missing.pcf")));
+
+  EXPECT_EQ(ORNFRemove(PathOf("a.pcf")), S_OK);
+  EXPECT_FALSE(fs::exists(dir_ / "a.pcf"));
+  EXPECT_EQ(ORNFRemove(PathOf("a.pcf")), S_OK) << "nothing of that name is no failure";
+  EXPECT_EQ(ORNFRename(PathOf("missing.part"), PathOf("c.pcf")), E_FAIL);
+  EXPECT_EQ(ORNFRename(ORNUnicodeString(), PathOf("c.pcf")), E_INVALIDARG);
+  EXPECT_EQ(ORNFRemove(ORNUnicodeString(std::string("a\0b", 3))), E_INVALIDARG);
+}
+
 TEST_F(Files, AccessChecks) {
   std::ofstream(dir_ / "present.txt") << "x";
   const std::string present = (dir_ / "present.txt").string();

@@ -68,7 +68,9 @@ TEST_F(Barrier, GeneratePcfEndsWithAKeyWhenAHostCallThrows) {
     EXPECT_EQ(Generate("out"), c.result);
     EXPECT_EQ(key_.Utf8(), c.key);
     EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) + c.summary);
-    EXPECT_EQ(ReadFile(dir_ / "out.pcf").rfind("ISOGEN-FILES ISOGEN.FLS\n", 0), 0u);  // the header stays
+    // The header stays, under the partial name: the PCF is not finished.
+    EXPECT_EQ(ReadFile(dir_ / "out.pcf.part").rfind("ISOGEN-FILES ISOGEN.FLS\n", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir_ / "out.pcf"));
     ExpectNothingLeftOpen();
   }
 }

@@ -81,7 +81,7 @@ struct FailureCase {
   HRESULT result;
   const char* key;
   const char* log;  // the whole error log; "@head" stands for its two header lines
-  bool pcf_exists;
+  bool partial_pcf;  // what was written stays under the partial name
 };
 
 void NoEdit(const fs::path&) {}
@@ -133,7 +133,9 @@ TEST_F(RunFixture, FailurePathsEndWithTheirKeyAndLog) {
     std::string expected = c.log;
     if (expected.rfind("@head", 0) == 0) expected = kLogHead + expected.substr(5);
     EXPECT_EQ(ReadFile(dir_ / "out.log"), expected);
-    EXPECT_EQ(fs::exists(dir_ / "out.pcf"), c.pcf_exists);
+    // A failed run's PCF never has the PCF's name.
+    EXPECT_FALSE(fs::exists(dir_ / "out.pcf"));
+    EXPECT_EQ(fs::exists(dir_ / "out.pcf.part"), c.partial_pcf);
     ExpectNothingLeftOpen();
     generator_.Reset();
     session_.reset();
@@ -271,9 +273,13 @@ TEST_F(RunFixture, AWriteFailureIsOneSummaryLine) {
   const fs::path pcf = dir_ / "out.pcf";
   EXPECT_EQ(Generate(pcf, dir_ / "out.log"), E_FAIL);
   EXPECT_EQ(key_.Utf8(), "PCFWriteError");
-  EXPECT_EQ(ReadFile(pcf), "ISOGEN-FILES ISOGEN.FLS\n");
+  // Nothing of the PCF's name; the partial file stays for a look, and the log says where.
+  EXPECT_FALSE(fs::exists(pcf));
+  const fs::path partial = dir_ / "out.pcf.part";
+  EXPECT_EQ(ReadFile(partial), "ISOGEN-FILES ISOGEN.FLS\n");
   const std::string log = ReadFile(dir_ / "out.log");
-  const std::string summary = "\n[PCF not written whole For : " + pcf.string() + "]\n";
+  const std::string summary =
+      "\n[PCF not written whole For : " + pcf.string() + " (what was written is in " + partial.string() + ")]\n";
   ASSERT_GE(log.size(), summary.size()) << log;
   EXPECT_EQ(log.substr(log.size() - summary.size()), summary) << log;
   EXPECT_EQ(log.find(" For : "), log.size() - summary.size() + summary.find(" For : ")) << "one summary line: " << log;

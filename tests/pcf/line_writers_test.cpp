@@ -384,8 +384,70 @@ TEST_F(PcfInProject, WriteFailureIsReportedAtClose) {
   EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
   EXPECT_EQ(out.ClosePcfFile(), E_FAIL);
   EXPECT_FALSE(out.pcf_file_open);
-  EXPECT_EQ(ReadFile(path), "    END-POINT 1000.00 ") << "what was written before the failure stays";
+  EXPECT_FALSE(fs::exists(path)) << "a PCF cut short never has the PCF's name";
+  const fs::path partial = dir_ / "cut.pcf.part";
+  EXPECT_EQ(out.PartialPath().Utf8(), partial.string());
+  EXPECT_EQ(ReadFile(partial), "    END-POINT 1000.00 ") << "what was written before the failure stays";
   EXPECT_NE(filehost::LastFileCloseError().find("cut.pcf"), std::string::npos);
+}
+
+// The PCF is written under its partial name and gets its own only when the
+// run says it is complete; otherwise no file of its name is left, not even an
+// earlier run's, and the partial one stays for a look.
+TEST_F(PcfInProject, APcfHasItsNameOnlyWhenComplete) {
+  Open("lf");
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("mm");
+  const fs::path path = dir_ / "line.pcf";
+  const fs::path partial = dir_ / "line.pcf.part";
+  const ORNUnicodeString name(path.string());
+  const std::string line = "    CENTRE-POINT 1000.00 2000.50 3.00  \n";
+  for (const Method method : {Method::New, Method::Old}) {
+    SCOPED_TRACE(Name(method));
+    out.old_write_method = method == Method::Old;
+    std::ofstream(path) << "an earlier run's PCF\n";
+
+    ASSERT_EQ(out.OpenPcfFile(name), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, out.OldMethodStream()), S_OK);
+    EXPECT_TRUE(fs::exists(partial));
+    EXPECT_EQ(out.ClosePcfFile(/*complete=*/true), S_OK);
+    EXPECT_EQ(ReadFile(path), line);
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_TRUE(out.PartialPath().IsEmpty());
+
+    ASSERT_EQ(out.OpenPcfFile(name), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, out.OldMethodStream()), S_OK);
+    EXPECT_EQ(out.ClosePcfFile(/*complete=*/false), S_OK) << "nothing failed in the writing";
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(ReadFile(partial), line);
+    EXPECT_EQ(out.PartialPath().Utf8(), partial.string());
+
+    // A rename that fails leaves the PCF unfinished too.
+    session_->GetFaults().FailOperation("ORNFRename");
+    std::ofstream(path) << "an earlier run's PCF\n";
+    ASSERT_EQ(out.OpenPcfFile(name), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, out.OldMethodStream()), S_OK);
+    EXPECT_EQ(out.ClosePcfFile(/*complete=*/true), E_FAIL);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(ReadFile(partial), line);
+    session_->GetFaults().Clear();
+    fs::remove(partial);
+  }
+}
+
+// A device has no name a finished file could be renamed onto: it is written
+// in place, and nothing is created beside it.
+TEST_F(PcfTest, ADeviceIsWrittenInPlace) {
+  if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+  auto& out = ThePcfOutput();
+  for (const bool complete : {true, false}) {
+    ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString("/dev/null")), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
+    EXPECT_EQ(out.ClosePcfFile(complete), S_OK);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_FALSE(fs::exists("/dev/null.part"));
+    EXPECT_TRUE(out.PartialPath().IsEmpty());
+  }
 }
 
 TEST_F(PcfTest, FullDeviceIsReportedAtCloseInBothMethods) {
@@ -436,9 +498,11 @@ TEST_F(PcfTest, ResetLeavesNothingOpen) {
   EXPECT_EQ(out.error_log_stream, nullptr);
   EXPECT_EQ(filehost::OpenFileCount(), 0u);
   EXPECT_EQ(out.bore_unit.Utf8(), "mm") << "the bore unit is kept between runs";
-  // Both files stay on disk as far as they were written.
+  // Both files stay on disk as far as they were written; the PCF, not
+  // finished, under its partial name.
   EXPECT_EQ(ReadFile(dir_ / "log.txt"), "ISOGEN Error Log File \n");
-  EXPECT_EQ(ReadFile(dir_ / "run.pcf"), "    CENTRE-POINT 1000.00 2000.50 3.00  \n");
+  EXPECT_EQ(ReadFile(dir_ / "run.pcf.part"), "    CENTRE-POINT 1000.00 2000.50 3.00  \n");
+  EXPECT_FALSE(fs::exists(dir_ / "run.pcf"));
   ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "next.pcf").string())), S_OK);
   EXPECT_EQ(out.ClosePcfFile(), S_OK);
 }
