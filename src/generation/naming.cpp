@@ -3,6 +3,7 @@
 #include "generation/naming.h"
 
 #include <fstream>
+#include <string>
 
 #include "generation/generator.h"
 #include "host/design.h"
@@ -17,8 +18,16 @@ constexpr const char* kInputs = "INPUTS";
 constexpr const char* kSampleRoot = "C:/temp/WKB_RGT_1000/SampleProj";
 constexpr std::size_t kSampleRootPrefix = 20;  // "C:/temp/WKB_RGT_1000"
 
+// One element of a path holds at most this many bytes on the file systems in
+// use, and the PCF is first written as NAME.pcf.part.
+constexpr std::size_t kFileNameLimit = 255;
+constexpr std::size_t kBaseNameLimit =
+    kFileNameLimit - std::char_traits<char>::length(".pcf") - std::char_traits<char>::length(ORN_PARTIAL_FILE_SUFFIX);
+
 namespace key {
 constexpr const char* kEmptyName = "FileOpenERR_10025";
+// Not in the original key set: a name from the selection that no file can bear.
+constexpr const char* kNameTooLong = "PCFNameTooLong";
 constexpr const char* kMissingSetting = "existenceERR_10021";
 constexpr const char* kProjectInvalid = "IsoProjValidityERR";
 }  // namespace key
@@ -158,6 +167,10 @@ HRESULT ResolvePcfPaths(const ORNUnicodeString& base_name, PcfPaths& paths, ORNU
     return E_INVALIDARG;
   }
   paths = PcfPaths{};
+  if (base_name.Utf8().size() > kBaseNameLimit) {
+    error_key = key::kNameTooLong;
+    return E_FAIL;
+  }
 
   Settings s{ORNL3dISOGenSettingData::GetISOGenRootPath(), ORNL3dISOGenSettingData::GetISOGenProjectPath(),
              ORNL3dISOGenSettingData::GetISOGenStylePath(), ORNL3dISOGenSettingData::GetISOGenErrorPath()};

@@ -108,6 +108,33 @@ TEST_F(Naming, PathsUnderTheProjectAndInputsCreated) {
   EXPECT_EQ(key.Utf8(), "FileOpenERR_10025");
 }
 
+// A file name holds 255 bytes and the PCF is first written as NAME.pcf.part:
+// a longer name is refused with a key that says so, before anything is made.
+TEST_F(Naming, ANameNoFileCanBearHasItsOwnKey) {
+  Open();
+  generation::PcfPaths paths;
+  ORNUnicodeString key;
+  const std::string longest(246, 'L');
+  ASSERT_EQ(generation::ResolvePcfPaths(longest, paths, key), S_OK);
+  EXPECT_EQ(fs::path(paths.pcf.Utf8()).filename().string().size() + std::string(".part").size(), 255u);
+  EXPECT_EQ(generation::ResolvePcfPaths(longest + "L", paths, key), E_FAIL);
+  EXPECT_EQ(key.Utf8(), "PCFNameTooLong");
+  EXPECT_TRUE(paths.pcf.IsEmpty());
+  // Bytes count, not letters: 123 two-byte letters are 246 bytes.
+  std::string umlauts;
+  for (int i = 0; i < 123; ++i) umlauts += "\xC3\xBC";
+  EXPECT_EQ(generation::ResolvePcfPaths(umlauts, paths, key), S_OK);
+  EXPECT_EQ(generation::ResolvePcfPaths(umlauts + "x", paths, key), E_FAIL);
+
+  // The uniqueness loop's NAME_A is a name like any other.
+  const fs::path inputs = dir_ / "isogen" / "Proj" / "INPUTS";
+  std::ofstream(inputs / (longest + ".pcf")) << "x";
+  ORNUnicodeString name(longest);
+  ASSERT_EQ(generation::ResolvePcfPaths(name, paths, key), S_OK);
+  EXPECT_EQ(generation::MakeBaseNameUnique(name, paths, key), E_FAIL);
+  EXPECT_EQ(key.Utf8(), "PCFNameTooLong");
+}
+
 TEST_F(Naming, BadSettingsGiveTheirKeys) {
   Open();
   generation::PcfPaths paths;
