@@ -324,8 +324,12 @@ class Loader {
       }
       const std::string path = Resolve(script);
       std::error_code ec;
-      if (!fs::is_regular_file(path, ec)) {
-        errors_.push_back(LoadError::Reference(file_, key, "business rule script not found: " + path, LineOf(node)));
+      const fs::file_status status = fs::status(path, ec);
+      if (!fs::is_regular_file(status)) {
+        // A FIFO or a device there would stall or flood the rule's run.
+        const char* what = fs::exists(status) ? "business rule script is not a regular file: "
+                                              : "business rule script not found: ";
+        errors_.push_back(LoadError::Reference(file_, key, what + path, LineOf(node)));
         continue;
       }
       s_.business_rules[role] = path;

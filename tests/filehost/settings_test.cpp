@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"env_name", "environment.1ORNTemp: an environment variable name"},
                     BadCase{"env_true", "environment.ORNTemp: expected a text, or false to unset"},
                     BadCase{"missing_rule", "rules.FluComputeAttributeForPCFBRRole: business rule script not found"},
+                    BadCase{"rule_not_a_file",
+                            "rules.FluComputeAttributeForPCFBRRole: business rule script is not a regular file"},
                     BadCase{"nul_text", "isogen.root: a text must not contain a NUL character"},
                     BadCase{"not_a_table", "project.toml:1: isogen: expected a table, found a text"},
                     BadCase{"record_version", "host.record_versions.ISOImportDftStandard: expected an integer"},
