@@ -103,12 +103,18 @@ bool HasRepeatedName(object o) {
 }  // namespace
 
 bool Document::Parse(std::string_view text, std::size_t readable) {
-  if (readable < text.size() + kPadding) return false;
+  if (readable < text.size() + kPadding || text.size() > UINT32_MAX) return false;
   text_ = text;
-  if (parser_.allocate(text.size(), kMaxDepth) != simdjson::SUCCESS) return false;
-  const auto parsed = parser_.parse(text.data(), text.size(), false);
-  if (parsed.error() != simdjson::SUCCESS) return false;
-  root_ = parsed.value_unsafe();
+  {
+    // The parser's own buffers (an index entry for every structural
+    // character) are gone before the model is read; the tape stays in `doc_`.
+    simdjson::dom::parser parser;
+    if (parser.allocate(text.size(), kMaxDepth) != simdjson::SUCCESS) return false;
+    const auto parsed =
+        parser.parse_into_document(doc_, text.data(), text.size(), false);
+    if (parsed.error() != simdjson::SUCCESS) return false;
+    root_ = parsed.value_unsafe();
+  }
   return Index(root_);
 }
 
@@ -127,7 +133,7 @@ bool Document::Index(element root) {
       const object o = e.get_object().value_unsafe();
       const std::size_t at = braces.Next();
       if (at == std::string_view::npos) return false;
-      if (o.size() != 0) objects_.push_back({o.begin().key_c_str(), at, braces.Line()});
+      if (o.size() != 0) objects_.push_back({o.begin().key_c_str(), static_cast<std::uint32_t>(at), braces.Line()});
       if (HasRepeatedName(o)) return false;
       Open open{};
       open.is_object = true;

@@ -34,15 +34,16 @@ class Document {
   std::optional<std::string_view> WrittenValue(simdjson::dom::object object, std::size_t member) const;
 
  private:
+  // 16 bytes an object: a model may not pass 512 MB, so an offset fits in 32 bits.
   struct ObjectStart {
     const char* first_key;  // in the parser's string buffer, which grows in file order
-    std::size_t offset;     // of the "{"
-    int line;
+    std::uint32_t offset;   // of the "{"
+    std::int32_t line;
   };
   bool Index(simdjson::dom::element root);
   const ObjectStart* Find(simdjson::dom::object object) const;
 
-  simdjson::dom::parser parser_;
+  simdjson::dom::document doc_;
   simdjson::dom::element root_;
   std::string_view text_;
   std::vector<ObjectStart> objects_;  // non-empty objects, in file order

@@ -294,6 +294,7 @@ class Reader {
       m_.objects[Idx(m_.root)].kinds = DefaultKinds(Role::Root);
       m_.by_id.emplace("ROOT", m_.root);
     }
+    Reserve(top);
     ForEach(top, "references", path, Role::Reference, nullptr);
     ForEach(top, "spools", path, Role::Spool, &m_.spools);
     ForEach(top, "equipment", path, Role::Equipment, &m_.equipment);
@@ -305,6 +306,21 @@ class Reader {
 
  private:
   static std::size_t Idx(ObjectIndex i) { return static_cast<std::size_t>(i); }
+
+  // Room for the objects the file names and a reference each, so the list
+  // of objects never grows by copying itself while a large model is read.
+  void Reserve(const V& top) {
+    std::size_t named = 2;
+    for (const char* key : {"references", "spools", "equipment", "groups"})
+      if (const auto list = top.Find(key); list && list->kind() == Kind::Array) named += list->size();
+    if (const auto lines = top.Find("pipelines"); lines && lines->kind() == Kind::Array)
+      lines->ForEachItem([&](std::size_t, const V& line) {
+        ++named;
+        if (const auto parts = line.Find("parts"); parts && parts->kind() == Kind::Array) named += parts->size();
+      });
+    m_.objects.reserve(2 * named);
+    m_.by_id.reserve(named);
+  }
 
   void Error(LoadError e) { errors_.push_back(std::move(e)); }
 
