@@ -2,9 +2,12 @@
 // left and right at its elbows, so connected ports coincide and face each other.
 #include "model_gen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace pcfgen::bench {
 namespace {
@@ -146,6 +149,141 @@ bool WriteModel(const std::string& out_dir, std::size_t components, std::string*
   const std::string path = (std::filesystem::path(out_dir) / "model.json").string();
   std::ofstream file(path, std::ios::binary);
   const std::string text = GenerateModelText(components, parts_per_pipeline);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  if (!file) {
+    if (error) *error = path + ": cannot write the model";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pcfgen::bench
+
+// Copies of the demo plant.
+namespace pcfgen::bench {
+namespace {
+
+using nlohmann::ordered_json;
+
+// Renames ids and moves co-ordinates of one copied object, in place.
+class Copier {
+ public:
+  Copier(std::string suffix, double dz) : suffix_(std::move(suffix)), dz_(dz) {}
+
+  void Object(ordered_json& o) const {
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      const std::string& key = it.key();
+      ordered_json& v = it.value();
+      if ((key == "id" || key == "spool" || key == "support") && v.is_string()) {
+        v = v.get<std::string>() + suffix_;
+      } else if ((key == "connected" || key == "port") && v.is_string()) {
+        v = Renamed(v.get<std::string>());
+      } else if (key == "members" && v.is_array()) {
+        for (auto& m : v) m = m.get<std::string>() + suffix_;
+      } else if ((key == "position" || key == "origin" || key == "point") && IsPoint(v)) {
+        Move(v);
+      } else if ((key == "points" || key == "split_points" || key == "extremities") && v.is_array()) {
+        for (auto& p : v)
+          if (IsPoint(p)) Move(p);
+      } else if (key == "attributes") {
+        continue;
+      } else {
+        Walk(v);
+      }
+    }
+  }
+
+ private:
+  void Walk(ordered_json& v) const {
+    if (v.is_object()) Object(v);
+    else if (v.is_array())
+      for (auto& item : v) Walk(item);
+  }
+  static bool IsPoint(const ordered_json& v) { return v.is_array() && v.size() == 3 && v[2].is_number(); }
+  void Move(ordered_json& p) const { p[2] = p[2].get<double>() + dz_; }
+  // "OBJECT:PORT" with the object renamed.
+  std::string Renamed(const std::string& ref) const {
+    const std::size_t colon = ref.rfind(':');
+    if (colon == std::string::npos) return ref + suffix_;
+    return ref.substr(0, colon) + suffix_ + ref.substr(colon);
+  }
+
+  std::string suffix_;
+  double dz_;
+};
+
+void AppendCopies(std::string& out, const ordered_json& list, std::size_t copies, bool& first) {
+  for (std::size_t k = 0; k < copies; ++k) {
+    const Copier copier("-K" + std::to_string(k + 1), kPlantSpacing * static_cast<double>(k));
+    for (const auto& item : list) {
+      ordered_json copy = item;
+      copier.Object(copy);
+      if (!first) out += ",\n";
+      first = false;
+      out += copy.dump();
+    }
+  }
+}
+
+}  // namespace
+
+std::string GeneratePlantText(std::size_t components, const std::string& demo_model, std::size_t* parts,
+                              std::string* error) {
+  const ordered_json demo = ordered_json::parse(demo_model, nullptr, false);
+  if (!demo.is_object() || !demo.contains("pipelines") || !demo["pipelines"].is_array()) {
+    if (error) *error = "the demo model has no pipelines";
+    return {};
+  }
+  std::size_t per_copy = 0;
+  for (const auto& p : demo["pipelines"])
+    if (p.contains("parts")) per_copy += p["parts"].size();
+  if (per_copy == 0) {
+    if (error) *error = "the demo model's pipelines have no parts";
+    return {};
+  }
+  const std::size_t copies = std::max<std::size_t>(1, (components + per_copy - 1) / per_copy);
+  if (parts) *parts = copies * per_copy;
+  std::string out;
+  out.reserve(copies * demo_model.size() / 2 + 4096);
+  out += "{\"format\":1,\"units\":\"mm\",\"description\":\"" + std::to_string(copies) +
+         " copies of the demo plant\"";
+  if (demo.contains("root")) out += ",\n\"root\":" + demo["root"].dump();
+  if (demo.contains("references")) out += ",\n\"references\":" + demo["references"].dump();
+  for (const char* list : {"spools", "equipment", "pipelines", "groups"}) {
+    if (!demo.contains(list)) continue;
+    out += ",\n\"" + std::string(list) + "\":[\n";
+    bool first = true;
+    AppendCopies(out, demo[list], copies, first);
+    out += "]";
+  }
+  out += "}\n";
+  return out;
+}
+
+bool WritePlant(const std::string& demo_dir, const std::string& out_dir, std::size_t components, std::size_t* parts,
+                std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(out_dir, ec);
+  for (const auto& entry : fs::directory_iterator(demo_dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "model.json" || name == "tmp") continue;
+    fs::copy(entry.path(), fs::path(out_dir) / name,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) break;
+  }
+  if (ec) {
+    if (error) *error = out_dir + ": " + ec.message();
+    return false;
+  }
+  std::ifstream in(fs::path(demo_dir) / "model.json", std::ios::binary);
+  std::ostringstream demo;
+  demo << in.rdbuf();
+  const std::string text = GeneratePlantText(components, demo.str(), parts, error);
+  if (text.empty()) return false;
+  const std::string path = (fs::path(out_dir) / "model.json").string();
+  std::ofstream file(path, std::ios::binary);
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
   file.close();
   if (!file) {

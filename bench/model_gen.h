@@ -1,5 +1,7 @@
-// Writes synthetic but valid model.json files of a chosen size for the
-// benchmarks: pipelines of pipes, welds, elbows, flanges, gaskets and valves.
+// Writes model.json files of a chosen size for the benchmarks: synthetic
+// pipelines of pipes, welds, elbows, flanges, gaskets and valves, or whole
+// plants made of copies of the demo plant, every part of which classifies
+// with the demo's tables.
 #pragma once
 
 #include <cstddef>
@@ -17,5 +19,21 @@ std::string GenerateModelText(std::size_t components, std::size_t parts_per_pipe
 // Writes `out_dir`/model.json (creating the directory); false on an I/O failure.
 bool WriteModel(const std::string& out_dir, std::size_t components, std::string* error = nullptr,
                 std::size_t parts_per_pipeline = kPartsPerPipeline);
+
+// The text of a model.json of copies of the demo plant's pipelines, spools
+// and equipment side by side (ids suffixed "-K<copy>", each copy
+// kPlantSpacing mm above the last), enough copies for at least `components`
+// parts; they share the demo's references. `demo_model` is the demo's
+// model.json; `parts` gets the number of parts written. Empty when
+// `demo_model` is not a model this can copy.
+std::string GeneratePlantText(std::size_t components, const std::string& demo_model, std::size_t* parts = nullptr,
+                              std::string* error = nullptr);
+
+inline constexpr double kPlantSpacing = 10'000.0;
+
+// Writes a project into `out_dir`: the demo project `demo_dir` without its
+// model and scratch folder, and a plant of at least `components` parts.
+bool WritePlant(const std::string& demo_dir, const std::string& out_dir, std::size_t components,
+                std::size_t* parts = nullptr, std::string* error = nullptr);
 
 }  // namespace pcfgen::bench
