@@ -102,6 +102,19 @@ void Pipeline(std::string& out, std::size_t index, std::size_t parts) {
 
 }  // namespace
 
+// Writes `out_dir`/model.json.
+bool WriteModelFile(const std::string& out_dir, const std::string& text, std::string* error) {
+  const std::string path = (std::filesystem::path(out_dir) / "model.json").string();
+  std::ofstream file(path, std::ios::binary);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  if (!file) {
+    if (error) *error = path + ": cannot write the model";
+    return false;
+  }
+  return true;
+}
+
 std::string GenerateModelText(std::size_t components, std::size_t parts_per_pipeline) {
   if (parts_per_pipeline == 0) parts_per_pipeline = kPartsPerPipeline;
   const std::size_t pipelines = components == 0 ? 0 : (components + parts_per_pipeline - 1) / parts_per_pipeline;
@@ -146,16 +159,7 @@ bool WriteModel(const std::string& out_dir, std::size_t components, std::string*
     if (error) *error = out_dir + ": " + ec.message();
     return false;
   }
-  const std::string path = (std::filesystem::path(out_dir) / "model.json").string();
-  std::ofstream file(path, std::ios::binary);
-  const std::string text = GenerateModelText(components, parts_per_pipeline);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) {
-    if (error) *error = path + ": cannot write the model";
-    return false;
-  }
-  return true;
+  return WriteModelFile(out_dir, GenerateModelText(components, parts_per_pipeline), error);
 }
 
 }  // namespace pcfgen::bench
@@ -281,16 +285,7 @@ bool WritePlant(const std::string& demo_dir, const std::string& out_dir, std::si
   std::ostringstream demo;
   demo << in.rdbuf();
   const std::string text = GeneratePlantText(components, demo.str(), parts, error);
-  if (text.empty()) return false;
-  const std::string path = (fs::path(out_dir) / "model.json").string();
-  std::ofstream file(path, std::ios::binary);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) {
-    if (error) *error = path + ": cannot write the model";
-    return false;
-  }
-  return true;
+  return !text.empty() && WriteModelFile(out_dir, text, error);
 }
 
 }  // namespace pcfgen::bench

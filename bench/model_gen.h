@@ -20,6 +20,9 @@ std::string GenerateModelText(std::size_t components, std::size_t parts_per_pipe
 bool WriteModel(const std::string& out_dir, std::size_t components, std::string* error = nullptr,
                 std::size_t parts_per_pipeline = kPartsPerPipeline);
 
+// Writes `text` as `out_dir`/model.json; false on an I/O failure.
+bool WriteModelFile(const std::string& out_dir, const std::string& text, std::string* error = nullptr);
+
 // The text of a model.json of copies of the demo plant's pipelines, spools
 // and equipment side by side (ids suffixed "-K<copy>", each copy
 // kPlantSpacing mm above the last), enough copies for at least `components`
