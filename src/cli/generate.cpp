@@ -34,11 +34,17 @@ std::set<fs::path> DocumentFolders(const fs::path& drawings) {
   return out;
 }
 
-// Each drawing document the run made, once, with its sheet previews in sheet order.
-void PrintNewDocuments(const fs::path& drawings, const std::set<fs::path>& before) {
+// Each drawing document the run made, once, with its sheet previews in sheet
+// order. An import that failed discards what it made, so a folder it left
+// holds no finished document (a full disk may have cut its drawing.json).
+void PrintNewDocuments(const fs::path& drawings, const std::set<fs::path>& before, bool import_succeeded) {
   std::error_code ec;
   for (const fs::path& folder : DocumentFolders(drawings)) {
     if (before.count(folder) != 0) continue;
+    if (!import_succeeded) {
+      std::cerr << "drawing import: " << folder.string() << " holds an unfinished document\n";
+      continue;
+    }
     std::cout << "drawing document: " << (folder / filehost::kDrawingManifestName).string() << '\n';
     for (std::size_t sheet = 1; fs::exists(folder / filehost::SheetPreviewName(sheet), ec); ++sheet)
       std::cout << "  sheet preview: " << (folder / filehost::SheetPreviewName(sheet)).string() << '\n';
@@ -104,6 +110,7 @@ int RunGenerate(const GenerateOptions& options) {
                             fs::path(ORNL3dISOGenSettingData::GetISOGenProjectPath().Utf8()).filename() / "INPUTS";
     FileTimes times;
     times.NoteFolder(inputs, ".pcf");
+    times.NoteFolder(inputs, ORN_PARTIAL_FILE_SUFFIX);
     times.Note(ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8());
     const std::set<fs::path> documents_before = DocumentFolders(filehost::DrawingsDirectory());
 
@@ -118,10 +125,11 @@ int RunGenerate(const GenerateOptions& options) {
     const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
     const auto written = times.WrittenIn(inputs, ".pcf");
     const bool log_written = times.Written(log);
-    PrintWritten("PCF", written.empty() ? fs::path() : written.back(), times);
+    const auto partial = times.WrittenIn(inputs, ORN_PARTIAL_FILE_SUFFIX);
+    PrintPcfWritten(written.empty() ? fs::path() : written.back(), partial.empty() ? fs::path() : partial.back(), times);
     PrintWritten("error log", log, times);
     if (options.import_drawings) {
-      PrintNewDocuments(filehost::DrawingsDirectory(), documents_before);
+      PrintNewDocuments(filehost::DrawingsDirectory(), documents_before, SUCCEEDED(hr));
       if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
     }
     if (!options.out.empty()) {

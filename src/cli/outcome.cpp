@@ -141,6 +141,14 @@ void PrintWritten(const char* label, const fs::path& path, const FileTimes& time
   std::cout << label << ": " << (times.Written(path) ? path.string() : std::string("(none written)")) << '\n';
 }
 
+void PrintPcfWritten(const fs::path& pcf, const fs::path& partial, const FileTimes& times) {
+  if (!times.Written(pcf) && times.Written(partial)) {
+    std::cout << "PCF: (none written; what was written is in " << partial.string() << ")\n";
+    return;
+  }
+  PrintWritten("PCF", pcf, times);
+}
+
 void PrintOutcome(const std::string& run, HRESULT hr, const ORNUnicodeString& key, const std::string& what_failed,
                   const std::string& log) {
   if (SUCCEEDED(hr)) {

@@ -34,6 +34,9 @@ class FileTimes {
 
 // "LABEL: PATH" when the run wrote the file, "LABEL: (none written)" otherwise.
 void PrintWritten(const char* label, const std::filesystem::path& path, const FileTimes& times);
+// The same for the PCF, which has its own name only once it is finished:
+// when the run left its partial file instead, it says where that is.
+void PrintPcfWritten(const std::filesystem::path& pcf, const std::filesystem::path& partial, const FileTimes& times);
 
 // The outcome of `run`, once, worded alike by every subcommand. Success, on
 // standard output: "the run succeeded", then the key with its text when the

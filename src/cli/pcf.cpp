@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/host_setup.h"
 #include "cli/outcome.h"
+#include "host/runtime.h"
 
 namespace pcfgen::cli {
 
@@ -32,11 +33,22 @@ bool FolderExists(const char* option, const std::string& file) {
   return false;
 }
 
+// The PCF is first written as FILE.part, a name that must fit too.
+bool NameFits(const std::string& file) {
+  constexpr std::size_t kFileNameLimit = 255;
+  const std::string name = std::filesystem::path(file).filename().string() + ORN_PARTIAL_FILE_SUFFIX;
+  if (name.size() <= kFileNameLimit) return true;
+  std::cerr << "--output: the file name is too long: the PCF is first written as " << name << ", and a file name holds "
+            << kFileNameLimit << " bytes; nothing was written\n";
+  return false;
+}
+
 }  // namespace
 
 int RunPcf(const PcfOptions& options) {
   const std::string log = options.log.empty() ? options.output + ".log" : options.log;
-  if (!FolderExists("--output", options.output) || !FolderExists("--log", log)) return kExitBadInput;
+  if (!FolderExists("--output", options.output) || !FolderExists("--log", log) || !NameFits(options.output))
+    return kExitBadInput;
   HostSetup host;
   if (!SetUpHost(options.project, options.module, host)) return kExitBadInput;
   int exit_code = kExitRunFailed;
@@ -53,10 +65,12 @@ int RunPcf(const PcfOptions& options) {
     ORNUnicodeString error_key;
     bool split_points = false;
     FileTimes times;
+    const std::string partial = options.output + ORN_PARTIAL_FILE_SUFFIX;
     times.Note(options.output);
+    times.Note(partial);
     times.Note(log);
     const HRESULT hr = generator->GeneratePCF(options.output, log, error_key, &split_points);
-    PrintWritten("PCF", options.output, times);
+    PrintPcfWritten(options.output, partial, times);
     PrintWritten("error log", log, times);
     // Only an error log that cannot be opened ends the run without a key.
     PrintOutcome("the PCF run", hr, error_key, "the error log " + log + " could not be opened",

@@ -95,4 +95,41 @@ TEST_F(Outcomes, AFailedRunDoesNotShowTheFilesOfAnEarlierOne) {
   EXPECT_EQ(o.err.find("see the error log"), std::string::npos) << o.err;
 }
 
+// A PCF has its name only once it is finished: a run that stops after opening
+// it shows where what it wrote is, and leaves no PCF of that name, not even
+// the earlier run's.
+TEST_F(Outcomes, AnUnfinishedPcfIsShownAsWhatItIs) {
+  ASSERT_EQ(Shell("pcfgen pcf proj -o proj/L-100.pcf").exit_code, 0);
+  fs::remove(dir_ / "proj/tables/ISOUnitMapping.csv");
+  const Outcome o = Shell("pcfgen pcf proj -o proj/L-100.pcf");
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_EQ(o.out, "PCF: (none written; what was written is in proj/L-100.pcf.part)\nerror log: proj/L-100.pcf.log\n");
+  EXPECT_FALSE(fs::exists(dir_ / "proj/L-100.pcf"));
+  EXPECT_TRUE(fs::exists(dir_ / "proj/L-100.pcf.part"));
+
+  const std::string too_long = "proj/" + std::string(251, 'L');
+  const Outcome long_name = Shell("pcfgen pcf proj -o " + too_long);
+  EXPECT_EQ(long_name.exit_code, 2);
+  EXPECT_NE(long_name.err.find("--output: the file name is too long"), std::string::npos) << long_name.err;
+  EXPECT_EQ(long_name.out, "");
+}
+
+// A disk that fills while the import writes the drawing: the folder it left
+// is named as unfinished, not printed as a drawing document. Needs a mount
+// namespace of its own (root), so the small file system goes with it.
+TEST_F(Outcomes, AnUnfinishedDrawingIsNotShownAsADocument) {
+  if (Shell("unshare -m true").exit_code != 0) GTEST_SKIP() << "no mount namespace for a full disk";
+  WriteFile(dir_ / "proj/project.toml",
+            ReadFile(dir_ / "proj/project.toml") + "\n[drafting]\ndirectory = \"" + (dir_ / "full/drawings").string() + "\"\n");
+  fs::create_directories(dir_ / "full");
+  const Outcome o = Shell(
+      "unshare -m sh -c 'mount -t tmpfs -o size=12k tmpfs full && "
+      "dd if=/dev/zero of=full/filler bs=1k count=8 2>/dev/null && "
+      "pcfgen generate proj --pipeline L-100 --run-isogen --import; echo \"exit $?\"'");
+  EXPECT_NE(o.out.find("exit 1\n"), std::string::npos) << o.out << o.err;
+  EXPECT_EQ(o.out.find("drawing document:"), std::string::npos) << o.out;
+  EXPECT_NE(o.err.find("full/drawings/drawing-1 holds an unfinished document\n"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+}
+
 }  // namespace
