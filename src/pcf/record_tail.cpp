@@ -4,7 +4,10 @@
 
 #include "geometry/tapping_locator.h"
 #include "host/geometry.h"
+#include "host/runtime.h"
+#include "mapping/attribute_block.h"
 #include "mapping/end_style_code.h"
+#include "mapping/message_records.h"
 
 namespace pcf {
 
@@ -58,11 +61,33 @@ HRESULT LookUpTapping(ORNBaseUnknown* component, const TappingPoints& points, ma
   return S_OK;
 }
 
+namespace {
+
+// Options, collection, attribute lines and joint messages; the block's
+// texts go with it.
+HRESULT WriteAttributeBlock(RecordTail& tail, const mapping::ComponentKey* key) {
+  mapping::ComponentAttributeBlock block;
+  block.tapping = std::move(tail.tapping);
+  const char* identifier = tail.options_identifier != nullptr ? tail.options_identifier : tail.type_keyword;
+  if (FAILED(mapping::ApplyComponentOptions(identifier, tail.component, tail.insulated, block)) ||
+      FAILED(mapping::CollectComponentAttributes(tail.component, tail.mapping, block, key)) ||
+      FAILED(mapping::WriteComponentAttributes(tail.component, tail.stream, block)))
+    return E_FAIL;
+  if (tail.message && tail.joint_messages && key != nullptr)
+    (void)mapping::WriteJointMessages(tail.component, tail.stream, key->keyword.c_str(), key->skey.c_str());
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT WriteRecordTail(RecordTail& tail) {
   // The component key: the type keyword and SKEY, absent without an SKEY.
   const bool key_present = tail.key_without_skey || !tail.skey.empty();
   if (tail.message && !key_present) return E_FAIL;
   if (!tail.tapping_looked_up && tail.extra_step3) tail.tapping.Clear();
+  const mapping::ComponentKey key{tail.type_keyword, tail.skey};
+
+  if (HRESULT hr = WriteAttributeBlock(tail, key_present ? &key : nullptr); FAILED(hr)) return hr;
   return S_OK;
 }
 

@@ -56,10 +56,14 @@ struct RecordTail {
   bool joint_messages = true;
   bool joint_welds = true;
   bool bolts = true;
+  // The identifier the options are listed for ("BEND-TEED", ...); null: the type keyword.
+  const char* options_identifier = nullptr;
 };
 
-// The component key gate and the steps after it. E_FAIL, with nothing more
-// written, when "LA_3DF_PCFMessage" is on and the record has no SKEY.
+// The component key gate and the steps after it: the attribute block and
+// the joint messages, then the joint welds and the bolts. E_FAIL, with
+// nothing more written, when "LA_3DF_PCFMessage" is on and the record has
+// no SKEY, or when a step of the block fails (the lines so far stay).
 [[nodiscard]] HRESULT WriteRecordTail(RecordTail& tail);
 
 }  // namespace pcf

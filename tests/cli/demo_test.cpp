@@ -2,6 +2,10 @@
 // hand from the demo's model.json.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "cli_run.h"
 
 namespace {
@@ -20,56 +24,197 @@ class Demo : public Scratch {
 
 TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
   const std::string pcf = Pcf();
+  // Each record with its attribute lines: the bare item code as MATERIALS
+  // lists it, the record keyword from the company rule, NAME or TAG as the
+  // options say, the spool's part number; messages by "ISOMessageMapping".
   const char* records[] = {
-      // The flange at the pump nozzle and its gasket.
+      // The flange at the pump nozzle and its gasket. The joint's message
+      // comes with the flange: the gasket carries none (RF to RF).
       "GASKET \n"
       "    END-POINT 0.00 0.00 0.00 100  \n"
       "    END-POINT 3.00 0.00 0.00 100  \n"
+      "    ITEM-CODE GSW150-100\n"
+      "    COMPONENT-ATTRIBUTE3  GASKET  \n"
+      "    NAME GK-1001-01  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP01\n"
       "FLANGE \n"
       "    END-POINT 3.00 0.00 0.00 100  \n"
       "    END-POINT 79.20 0.00 0.00 100  \n"
-      "    SKEY FLWN \n",
-      // The elbow's centre is where its port axes meet.
+      "    SKEY FLWN \n"
+      "    ITEM-CODE FWN150RF-S40-100\n"
+      "    COMPONENT-ATTRIBUTE3  FLANGE  \n"
+      "    MESSAGE-SQUARE\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT WELD NECK FLANGE\n"
+      "    NAME FL-1001-01  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP01\n"
+      "MESSAGE-CIRCLE\n"
+      "    CO-ORDS 3.00 0.00 0.00\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT CHECK GASKET BEFORE BOLT UP\n",
+      // The elbow's centre is where its port axes meet. "INSULATION ON" on a
+      // part without insulation is no line and no failure.
       "ELBOW\n"
       "    END-POINT 1000.00 0.00 0.00 100  \n"
       "    END-POINT 1152.40 152.40 0.00 100  \n"
       "    CENTRE-POINT 1152.40 0.00 0.00  \n"
       "    SKEY ELBW \n"
-      "    ANGLE 9000\n",
-      // A two-character SKEY takes the part's end style code: RC + BW.
+      "    ANGLE 9000\n"
+      "    ITEM-CODE E90LR-S40-100\n"
+      "    COMPONENT-ATTRIBUTE3  ELBOW  \n"
+      "    NAME EL-1001-01  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP01\n",
+      // A two-character SKEY takes the part's end style code: RC + BW. Both
+      // of its butt-welded joints get the reducer's message.
       "REDUCER-CONCENTRIC \n"
       "    END-POINT 1152.40 1500.00 0.00 100  \n"
       "    END-POINT 1152.40 1601.60 0.00 80  \n"
-      "    SKEY RCBW \n",
+      "    SKEY RCBW \n"
+      "    ITEM-CODE RC-S40-100x080\n"
+      "    COMPONENT-ATTRIBUTE3  REDUCER-CONCENTRIC  \n"
+      "    NAME RED-1001-01  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP01\n"
+      "MESSAGE-SQUARE\n"
+      "    CO-ORDS 1152.40 1500.00 0.00\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT FIELD WELD\n"
+      "MESSAGE-SQUARE\n"
+      "    CO-ORDS 1152.40 1601.60 0.00\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT FIELD WELD\n"
+      "FLANGE \n",
+      // The valve's message is its tag, from the rule; its spindle (port 1's
+      // orientation) points up along the valve's own z axis. Each face of
+      // each gasket is a joint of its own.
+      "MESSAGE-CIRCLE\n"
+      "    CO-ORDS 1152.40 1671.50 0.00\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT CHECK GASKET BEFORE BOLT UP\n"
+      "GASKET \n"
+      "    END-POINT 1152.40 1671.50 0.00 80  \n"
+      "    END-POINT 1152.40 1674.50 0.00 80  \n"
+      "    ITEM-CODE GSW150-080\n"
+      "    COMPONENT-ATTRIBUTE3  GASKET  \n"
+      "    NAME GK-1001-02  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP02\n"
       "VALVE\n"
       "    END-POINT 1152.40 1674.50 0.00 80  \n"
       "    END-POINT 1152.40 1877.70 0.00 80  \n"
       "    CENTRE-POINT 1152.40 1776.10 0.00  \n"
-      "    SKEY VTFL \n",
+      "    SKEY VTFL \n"
+      "    ITEM-CODE VGA150RF-080\n"
+      "    COMPONENT-ATTRIBUTE3  VALVE  \n"
+      "    MESSAGE-ROUND\n"
+      "    STATUS DIMENSIONED\n"
+      "    TEXT HV-1001\n"
+      "    TAG HV-1001  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP02\n"
+      "    DIRECTION UP\n"
+      "    SPINDLE-DIRECTION UP\n"
+      "MESSAGE-CIRCLE\n"
+      "    CO-ORDS 1152.40 1674.50 0.00\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT CHECK GASKET BEFORE BOLT UP\n"
+      "MESSAGE-CIRCLE\n"
+      "    CO-ORDS 1152.40 1877.70 0.00\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT CHECK GASKET BEFORE BOLT UP\n"
+      "GASKET \n",
+      // The flow element's tapping sits at its centre: TAP-CONNECTION CP and
+      // the tapping port's point with its DN15.
       "INSTRUMENT \n"
       "    END-POINT 1152.40 3000.00 0.00 80  \n"
       "    END-POINT 1152.40 3250.00 0.00 80  \n"
       "    CENTRE-POINT 1152.40 3125.00 0.00  \n"
-      "    SKEY IIBW \n",
+      "    SKEY IIBW \n"
+      "    ITEM-CODE FE-VTX-080\n"
+      "    TAP-CONNECTION CP\n"
+      "    CO-ORDS 1152.40 3125.00 0.00 15 \n"
+      "    COMPONENT-ATTRIBUTE3  INSTRUMENT  \n"
+      "    TAG FE-1001  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n"
+      "    DIRECTION UP\n"
+      "    SPINDLE-DIRECTION UP\n"
+      // Its reference axis points down: the eccentric reducer reads UP.
+      "REDUCER-ECCENTRIC \n"
+      "    END-POINT 1152.40 3250.00 0.00 80  \n"
+      "    END-POINT 1152.40 3339.00 0.00 50  \n"
+      "    SKEY REBW \n"
+      "    ITEM-CODE RE-S40-080x050\n"
+      "    COMPONENT-ATTRIBUTE3  REDUCER-ECCENTRIC  \n"
+      "    NAME RED-1001-02  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n"
+      "    DIRECTION UP\n"
+      "    FLAT-DIRECTION UP\n",
       "ELBOW\n"
       "    END-POINT 1152.40 904.80 1200.00 50  \n"
       "    END-POINT 1228.60 904.80 1276.20 50  \n"
       "    CENTRE-POINT 1152.40 904.80 1276.20  \n"
       "    SKEY ELBW \n"
-      "    ANGLE 9000\n",
-      // P-1002 is closed by a blind flange: FB + the RF face's FL.
+      "    ANGLE 9000\n"
+      "    ITEM-CODE E90LR-S80-050\n"
+      "    COMPONENT-ATTRIBUTE3  ELBOW  \n"
+      "    NAME EL-1002-01  \n"
+      "    SPOOL-IDENTIFIER P-1002-SP01\n",
+      // P-1002 is closed by a blind flange (FB + the RF face's FL) until the
+      // cooler is connected: the line continues there.
       "GASKET \n"
       "    END-POINT 2063.50 904.80 1276.20 50  \n"
       "    END-POINT 2066.50 904.80 1276.20 50  \n"
+      "    ITEM-CODE GSW150-050\n"
+      "    COMPONENT-ATTRIBUTE3  GASKET  \n"
+      "    NAME GK-1002-01  \n"
+      "    SPOOL-IDENTIFIER P-1002-SP01\n"
       "FLANGE-BLIND \n"
       "    END-POINT 2066.50 904.80 1276.20 50  \n"
       "    END-POINT 2084.00 904.80 1276.20 50  \n"
       "    SKEY FBFL \n"
+      "    ITEM-CODE FBL150RF-050\n"
+      "    CONTINUATION\n"
+      "    COMPONENT-ATTRIBUTE3  FLANGE-BLIND  \n"
+      "    NAME FLB-1002-01  \n"
+      "    SPOOL-IDENTIFIER P-1002-SP01\n"
+      "MESSAGE-CIRCLE\n"
+      "    CO-ORDS 2066.50 904.80 1276.20\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT CHECK GASKET BEFORE BOLT UP\n"
       "MATERIALS\n",
   };
   for (const char* record : records) EXPECT_NE(pcf.find(record), std::string::npos) << record << "\nin:\n" << pcf;
   // Every part the family writes is written; none failed.
-  EXPECT_EQ(ReadFile(dir_ / "demo.log").find("could not be written"), std::string::npos) << ReadFile(dir_ / "demo.log");
+  const std::string log = ReadFile(dir_ / "demo.log");
+  EXPECT_EQ(log.find("could not be written"), std::string::npos) << log;
+  EXPECT_EQ(log.find("component options could not be mapped"), std::string::npos) << log;
+}
+
+// Every record the family writes carries its item code, NAME or TAG and its
+// spool, and every ITEM-CODE on a record is one that MATERIALS lists.
+TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
+  const std::string pcf = Pcf();
+  const std::size_t materials = pcf.find("\nMATERIALS\n");
+  ASSERT_NE(materials, std::string::npos);
+  // Records start at a line without indentation; the header ends at the first gasket.
+  std::vector<std::string> records;
+  for (std::size_t at = pcf.find("\nGASKET \n"); at < materials;) {
+    std::size_t next = at + 1;
+    while ((next = pcf.find('\n', next)) < materials && pcf[next + 1] == ' ') ++next;
+    records.push_back(pcf.substr(at + 1, std::min(next, materials) - at));
+    at = next;
+  }
+  int components = 0;
+  for (const std::string& record : records) {
+    if (record.rfind("MESSAGE-", 0) == 0) continue;  // a joint's message
+    ++components;
+    SCOPED_TRACE(record);
+    const std::size_t code = record.find("\n    ITEM-CODE ");
+    ASSERT_NE(code, std::string::npos);
+    const std::size_t value = code + std::string("\n    ITEM-CODE ").size();
+    const std::string item = record.substr(value, record.find('\n', value) - value);
+    EXPECT_NE(pcf.find("\nITEM-CODE " + item + " \n", materials), std::string::npos) << item;
+    EXPECT_TRUE(record.find("\n    NAME ") != std::string::npos || record.find("\n    TAG ") != std::string::npos);
+    EXPECT_NE(record.find("\n    SPOOL-IDENTIFIER P-100"), std::string::npos);
+  }
+  EXPECT_EQ(components, 15) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, the valve, the instrument, the blind";
 }
 
 }  // namespace

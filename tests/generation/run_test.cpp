@@ -164,16 +164,24 @@ TEST_F(RunFixture, ASuccessfulRunWritesHeaderAndMaterials) {
   EXPECT_EQ(key_.Utf8(), "SuccessMessage");
   const std::string pcf = ReadFile(dir_ / "out.pcf");
   EXPECT_EQ(pcf.rfind("ISOGEN-FILES ISOGEN.FLS\n", 0), 0u) << pcf;
-  // Each component as its record, worked out from the fixture's ports; then MATERIALS.
+  // Each component as its record, worked out from the fixture's ports, with
+  // its item code, its spool's part number and, for the valve, the words of
+  // its last port's direction; then MATERIALS. Neither part is insulated, so
+  // "INSULATION ON" leaves no line.
   EXPECT_NE(pcf.find("\nFLANGE \n"
                      "    END-POINT 0.00 0.00 0.00 50  \n"
                      "    END-POINT 60.00 0.00 0.00 50  \n"
                      "    SKEY FLWN \n"
+                     "    ITEM-CODE WNF-050\n"
+                     "    SPOOL-IDENTIFIER L-1-SP01\n"
                      "VALVE\n"
                      "    END-POINT 60.00 0.00 0.00 50  \n"
                      "    END-POINT 240.00 0.00 0.00 50  \n"
                      "    CENTRE-POINT 150.00 0.00 0.00  \n"
                      "    SKEY VTFL \n"
+                     "    ITEM-CODE GV-050\n"
+                     "    DIRECTION EAST\n"
+                     "    SPINDLE-DIRECTION EAST\n"
                      "MATERIALS\nITEM-CODE WNF-050 \nITEM-CODE GV-050 \n"),
             std::string::npos)
       << pcf;

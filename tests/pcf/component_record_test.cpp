@@ -89,7 +89,9 @@ class ComponentRecord : public records_test::RecordsFixture {
 };
 
 // One record per shape in millimetres. The SKEY of two characters takes the
-// part's own end style code (RF maps to FL, BW to BW).
+// part's own end style code (RF maps to FL, BW to BW). The fixture's tables
+// give no attribute a value, so of the attribute block only the direction
+// lines of the valve remain.
 TEST_F(ComponentRecord, EveryShapeInMillimetres) {
   struct Case {
     int code;
@@ -103,12 +105,16 @@ TEST_F(ComponentRecord, EveryShapeInMillimetres) {
        "    END-POINT 0.00 0.00 0.00 100  \n"
        "    END-POINT 76.20 0.00 0.00 100  \n"
        "    SKEY FLFL \n"},
+      // A valve states its direction: its last port points east, along
+      // its unrotated x axis.
       {290, "VLV-1", "VT",
        "VALVE\n"
        "    END-POINT 500.00 0.00 0.00 80  \n"
        "    END-POINT 700.00 0.00 0.00 80  \n"
        "    CENTRE-POINT 600.00 0.00 0.00  \n"
-       "    SKEY VTFL \n"},
+       "    SKEY VTFL \n"
+       "    DIRECTION EAST\n"
+       "    SPINDLE-DIRECTION EAST\n"},
       {81, "EL-1", "EL",
        "ELBOW\n"
        "    END-POINT 1000.00 0.00 0.00 100  \n"

@@ -27,10 +27,24 @@ local function record_kind()
   return ComponentName or ""
 end
 
+-- The valve's message on the isometric: its tag.
+local function tag()
+  return instance_attribute("V_Tag") or ""
+end
+
+-- "true" where the line goes on beyond the part (to equipment not yet
+-- modelled), "false" everywhere else, so no part lacks a value.
+local function continuation()
+  if instance_attribute("V_Continuation") == "true" then return "true" end
+  return "false"
+end
+
 local by_keyword = {
   ["COMPONENT-ATTRIBUTE1"] = design_conditions,
   ["COMPONENT-ATTRIBUTE2"] = fabrication,
   ["COMPONENT-ATTRIBUTE3"] = record_kind,
+  ["CONTINUATION"] = continuation,
+  ["MESSAGE-ROUND"] = tag,
 }
 
 -- One text per keyword, in the order asked. "" means no value: the keyword is
