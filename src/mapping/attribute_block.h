@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/result.h"
 #include "mapping/tapping_record.h"
@@ -103,5 +104,16 @@ HRESULT WriteComponentAttributes(ORNBaseUnknown* component, std::ostream* stream
 
 // `text` cut to at most `max` bytes without splitting a UTF-8 character.
 std::string CutUtf8(std::string text, std::size_t max);
+
+// One insulation object on a part, as the INSULATION-SPEC names it.
+struct InsulationLayer {
+  std::string material, type;
+};
+
+// "spec, thickness, material, type, ..." of a part's insulation attributes
+// and its insulation objects in order; empty parts are left out as the
+// reader of the line expects, and the result is cut to kInsulationSpecMax.
+std::string ComposeInsulationSpec(const std::string& spec, const std::string& thickness,
+                                  const std::vector<InsulationLayer>& layers);
 
 }  // namespace mapping

@@ -51,23 +51,15 @@ std::string OwnText(ORNBaseUnknown* object, const char* name) {
   return value.Utf8();
 }
 
-// "spec, thickness, material, type" of the part and its insulation objects.
-Text ComposeInsulationSpec(ORNBaseUnknown* component) {
-  std::string text;
-  const std::string spec = OwnText(component, kInsulationSpecAttribute);
-  const std::string thickness = OwnText(component, kInsulationThicknessAttribute);
-  if (!spec.empty()) text = spec + ", ";
-  text += thickness;
-  for (const auto& insulation : Insulations(component)) {
-    const std::string type = OwnText(insulation.Get(), kInsulationTypeAttribute);
-    const std::string material = OwnText(insulation.Get(), kMaterialNameAttribute);
-    if (type.empty() && material.empty()) continue;
-    if (!text.empty()) text += ", ";
-    if (!material.empty()) text += material + ", ";
-    text += type;
-  }
+// The insulation specification of the part and its insulation objects.
+Text InsulationSpecOf(ORNBaseUnknown* component) {
+  std::vector<InsulationLayer> layers;
+  for (const auto& insulation : Insulations(component))
+    layers.push_back({OwnText(insulation.Get(), kMaterialNameAttribute), OwnText(insulation.Get(), kInsulationTypeAttribute)});
+  std::string text = ComposeInsulationSpec(OwnText(component, kInsulationSpecAttribute),
+                                           OwnText(component, kInsulationThicknessAttribute), layers);
   if (text.empty()) return std::nullopt;
-  return CutUtf8(std::move(text), kInsulationSpecMax);
+  return text;
 }
 
 // One collection run: the resolutions share the component, the service,
@@ -127,7 +119,7 @@ class Collector {
     s = SpecificationInfo{};
     s.insulated = insulated;
     if (!orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation) && s.insulated == 1)
-      s.insulation_spec = ComposeInsulationSpec(component_);
+      s.insulation_spec = InsulationSpecOf(component_);
     static constexpr const char* kMisc[] = {"MISC-SPEC1", "MISC-SPEC2", "MISC-SPEC3", "MISC-SPEC4", "MISC-SPEC5"};
     for (std::size_t i = 0; i < s.misc_spec.size(); ++i) (void)Resolve(kMisc[i], s.misc_spec[i]);
     (void)Resolve("PAINTING-SPEC", s.painting_spec);
@@ -150,7 +142,8 @@ class Collector {
     std::optional<ORNUnicodeString> name;
     bool instance = false;
     if (FAILED(mapping_->GetAttributeName(&type, &iso, &name, &instance))) return E_FAIL;
-    if (!name || name->IsEmpty()) return S_OK;
+    if (!name || name->IsEmpty() || name->IsIdentical(kUserDefinedSource) || name->IsIdentical(kRuleDefinedSource))
+      return S_OK;
     ORNUnicodeString value;
     if (instance) {
       (void)ORNEnsPLMServices::GetAttribute(component_, *name, value, true);
@@ -257,6 +250,20 @@ std::string CutUtf8(std::string text, std::size_t max) {
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   text.resize(cut);
   return text;
+}
+
+std::string ComposeInsulationSpec(const std::string& spec, const std::string& thickness,
+                                  const std::vector<InsulationLayer>& layers) {
+  std::string text;
+  if (!spec.empty()) text = spec + ", ";
+  text += thickness;
+  for (const InsulationLayer& layer : layers) {
+    if (layer.type.empty() && layer.material.empty()) continue;
+    if (!text.empty()) text += ", ";
+    if (!layer.material.empty()) text += layer.material + ", ";
+    text += layer.type;
+  }
+  return CutUtf8(std::move(text), kInsulationSpecMax);
 }
 
 HRESULT ApplyComponentOptions(const char* identifier, ORNBaseUnknown* component, bool insulation_override,

@@ -24,7 +24,6 @@ using direction::SkewWords;
 
 constexpr const char* kNominalSize = "V_NominalSize";
 constexpr double kZeroWord = 1e-6;
-constexpr double kRadianToDegree = 180.0 / ORNPI;
 
 const ORNMathVector kEast{1, 0, 0}, kNorth{0, 1, 0}, kUp{0, 0, 1};
 
@@ -51,12 +50,7 @@ ORNMathAxis Frame(ORNBaseUnknown* component) {
   return frame;
 }
 
-// Whole degrees between two vectors, unfolded (0 to 180).
-int Degrees(const ORNMathVector& a, const ORNMathVector& b) {
-  const auto angle = a.GetAngleTo(b);
-  if (!angle) return 0;
-  return static_cast<int>(std::floor(std::fabs(*angle * kRadianToDegree) + 0.5));
-}
+int Degrees(const ORNMathVector& a, const ORNMathVector& b) { return direction::WholeDegrees(a, b); }
 int Folded(int degrees) { return degrees > 90 ? 180 - degrees : degrees; }
 
 double Zeroed(double c) { return std::fabs(c) < kZeroWord ? 0.0 : c; }
@@ -94,57 +88,6 @@ double SizeNumber(const ORNUnicodeString& size) {
   const std::string& text = size.Utf8();
   const std::size_t at = text.find_first_of("0123456789.");
   return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at, nullptr);
-}
-
-// A reference direction in words: the primary word names -v, the secondary
-// words how far -v leans off it.
-void DescribeReferenceAxis(const ORNMathVector& v, DirectionTexts& out) {
-  double x = v.x(), y = v.y(), z = v.z();
-  auto tie = [](double& a, double b) {
-    if (std::fabs(std::fabs(a) - std::fabs(b)) < kZeroWord) a = a == 0.0 ? 0.0 : std::copysign(std::fabs(b), a);
-  };
-  tie(x, y);
-  tie(z, y);
-  tie(x, z);
-  std::string primary;
-  if (std::fabs(x) < std::fabs(y) && std::fabs(y) > std::fabs(z)) primary = y < 0 ? "NORTH" : "SOUTH";
-  else if (std::fabs(z) < std::fabs(x)) primary = x < 0 ? "EAST" : "WEST";
-  else primary = z < 0 ? "UP" : "DOWN";
-
-  const auto unit = ORNMathDirection::FromVector(-1.0 * v);
-  const ORNMathVector w = unit ? unit->Vector() : kEast;
-  const ORNMathVector horizontal{w.x(), w.y(), 0}, north_vertical{0, w.y(), w.z()}, east_vertical{w.x(), 0, w.z()};
-  auto word = [](double c, const char* positive, const char* negative) -> std::string {
-    if (std::fabs(c) < kZeroWord) return {};
-    return c > 0 ? positive : negative;
-  };
-  ORNMathVector d1, d2, r;
-  std::string w1, w2;
-  if (primary == "UP" || primary == "DOWN") {
-    d1 = north_vertical;
-    w1 = word(d1.y(), "NORTH", "SOUTH");
-    d2 = east_vertical;
-    w2 = word(d2.x(), "EAST", "WEST");
-    r = primary == "UP" ? kUp : -1.0 * kUp;
-  } else if (primary == "NORTH" || primary == "SOUTH") {
-    d1 = horizontal;
-    w1 = word(d1.x(), "EAST", "WEST");
-    d2 = north_vertical;
-    w2 = word(d2.z(), "UP", "DOWN");
-    r = primary == "NORTH" ? kNorth : -1.0 * kNorth;
-  } else {
-    d1 = horizontal;
-    w1 = word(d1.y(), "NORTH", "SOUTH");
-    d2 = east_vertical;
-    w2 = word(d2.z(), "UP", "DOWN");
-    r = primary == "EAST" ? kEast : -1.0 * kEast;
-  }
-  std::string t = primary;
-  const int a1 = Degrees(d1, r), a2 = Degrees(d2, r);
-  if (!w1.empty() && a1 > 0) t += " " + std::to_string(a1) + " " + w1;
-  if (!w2.empty() && a2 > 0) t += " " + std::to_string(a2) + " " + w2;
-  out.direction = t;
-  out.flat_direction = primary;
 }
 
 class Directions {
@@ -216,7 +159,9 @@ class Directions {
     if (extra3_) {
       ORNMathDirection up;
       if (SUCCEEDED(geometry::GetReferenceUpDirection(ORNPtr<ORNBaseUnknown>(component_), up))) {
-        DescribeReferenceAxis(up.Vector(), out_);
+        const direction::ReferenceWords words = direction::DescribeReferenceAxis(up.Vector());
+        out_.direction = words.direction;
+        out_.flat_direction = words.flat_direction;
         return;
       }
       out_.failed = true;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "host/geometry_math.h"
+
 namespace mapping::direction {
 namespace {
 
@@ -12,6 +14,8 @@ using enum AngleIs;
 using enum Word;
 
 constexpr double kZeroComponent = 1e-6;
+constexpr double kRadianToDegree = 180.0 / ORNPI;
+const ORNMathVector kEast{1, 0, 0}, kNorth{0, 1, 0}, kUp{0, 0, 1};
 
 constexpr Match M(Sign x, Sign y, Sign z, Axis a, AngleIs is) { return Match{x, y, z, a, is}; }
 constexpr Phrase P(Word a, Word b = None, Word c = None, Word d = None) { return Phrase{a, b, c, d}; }
@@ -133,6 +137,62 @@ std::string Piece(Word w, const Context& c) {
 }
 
 }  // namespace
+
+int WholeDegrees(const ORNMathVector& a, const ORNMathVector& b) {
+  const auto angle = a.GetAngleTo(b);
+  if (!angle) return 0;
+  return static_cast<int>(std::floor(std::fabs(*angle * kRadianToDegree) + 0.5));
+}
+
+// A reference direction in words: the primary word names -v, the secondary
+// words how far -v leans off it.
+ReferenceWords DescribeReferenceAxis(const ORNMathVector& v) {
+  double x = v.x(), y = v.y(), z = v.z();
+  auto tie = [](double& a, double b) {
+    if (std::fabs(std::fabs(a) - std::fabs(b)) < kZeroComponent) a = a == 0.0 ? 0.0 : std::copysign(std::fabs(b), a);
+  };
+  tie(x, y);
+  tie(z, y);
+  tie(x, z);
+  std::string primary;
+  if (std::fabs(x) < std::fabs(y) && std::fabs(y) > std::fabs(z)) primary = y < 0 ? "NORTH" : "SOUTH";
+  else if (std::fabs(z) < std::fabs(x)) primary = x < 0 ? "EAST" : "WEST";
+  else primary = z < 0 ? "UP" : "DOWN";
+
+  const auto unit = ORNMathDirection::FromVector(-1.0 * v);
+  const ORNMathVector w = unit ? unit->Vector() : kEast;
+  const ORNMathVector horizontal{w.x(), w.y(), 0}, north_vertical{0, w.y(), w.z()}, east_vertical{w.x(), 0, w.z()};
+  auto word = [](double c, const char* positive, const char* negative) -> std::string {
+    if (std::fabs(c) < kZeroComponent) return {};
+    return c > 0 ? positive : negative;
+  };
+  ORNMathVector d1, d2, r;
+  std::string w1, w2;
+  if (primary == "UP" || primary == "DOWN") {
+    d1 = north_vertical;
+    w1 = word(d1.y(), "NORTH", "SOUTH");
+    d2 = east_vertical;
+    w2 = word(d2.x(), "EAST", "WEST");
+    r = primary == "UP" ? kUp : -1.0 * kUp;
+  } else if (primary == "NORTH" || primary == "SOUTH") {
+    d1 = horizontal;
+    w1 = word(d1.x(), "EAST", "WEST");
+    d2 = north_vertical;
+    w2 = word(d2.z(), "UP", "DOWN");
+    r = primary == "NORTH" ? kNorth : -1.0 * kNorth;
+  } else {
+    d1 = horizontal;
+    w1 = word(d1.y(), "NORTH", "SOUTH");
+    d2 = east_vertical;
+    w2 = word(d2.z(), "UP", "DOWN");
+    r = primary == "EAST" ? kEast : -1.0 * kEast;
+  }
+  std::string t = primary;
+  const int a1 = WholeDegrees(d1, r), a2 = WholeDegrees(d2, r);
+  if (!w1.empty() && a1 > 0) t += " " + std::to_string(a1) + " " + w1;
+  if (!w2.empty() && a2 > 0) t += " " + std::to_string(a2) + " " + w2;
+  return ReferenceWords{t, primary};
+}
 
 std::span<const ReducerRow> ReducerTable() { return kReducer; }
 std::span<const SpindleRow> SpindleTable() { return kSpindle; }

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+class ORNMathVector;
+
 namespace mapping::direction {
 
 enum class Sign : std::uint8_t { Any, Pos, Neg, Zero };
@@ -86,5 +88,16 @@ std::string Render(const Phrase& phrase, const Context& c);
 
 // The sign of a component as the tables compare it.
 Sign SignOf(double component);
+
+// Whole degrees between two vectors, 0 to 180 (0 for a zero vector).
+int WholeDegrees(const ORNMathVector& a, const ORNMathVector& b);
+
+// A reducer's reference up direction `v` in words: the primary word names
+// -v, then how many degrees -v leans off it towards which side, for each
+// of the two vertical planes through the primary axis.
+struct ReferenceWords {
+  std::string direction, flat_direction;
+};
+ReferenceWords DescribeReferenceAxis(const ORNMathVector& v);
 
 }  // namespace mapping::direction

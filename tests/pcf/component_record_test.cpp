@@ -26,8 +26,7 @@ using pcfgen::test::ReadFile;
 using pcfgen::test::SameText;
 
 using records_test::kInches;
-
-enum class Method { New, Old };
+using records_test::Method;
 
 class ComponentRecord : public records_test::RecordsFixture {
  protected:
@@ -53,22 +52,11 @@ class ComponentRecord : public records_test::RecordsFixture {
     call.component = part.Get();
     call.mapping = mapping_.Get();
     call.skey = &buffer;
-    auto& out = pcf::ThePcfOutput();
-    out.old_write_method = method == Method::Old;
-    std::string text;
     HRESULT result = E_UNEXPECTED;
-    if (method == Method::Old) {
-      std::ostringstream stream;
-      call.stream = &stream;
+    const std::string text = Written(method, scratch_.Path("record.pcf"), [&](std::ostream* stream) {
+      call.stream = stream;
       result = pcf::WriteComponentRecord(*member, call);
-      text = stream.str();
-    } else {
-      const std::string path = scratch_.Path("record.pcf");
-      EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(path)), S_OK);
-      result = pcf::WriteComponentRecord(*member, call);
-      EXPECT_EQ(out.ClosePcfFile(), S_OK);
-      text = ReadFile(path);
-    }
+    });
     if (hr != nullptr) *hr = result;
     if (skey_after != nullptr) *skey_after = buffer.text;
     return text;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,11 +22,16 @@ namespace records_test {
 inline constexpr double kMillimetres = 1000.0;
 inline constexpr double kInches = 39.37007874015748;
 
+enum class Method { New, Old };
+
 class RecordsFixture : public testing::Test {
  protected:
+  // The project folder the session opens.
+  virtual std::string Project() const { return PCFGEN_FIXTURES "/records/shapes"; }
+
   void SetUp() override {
     filehost::LoadErrors errors;
-    session_ = filehost::Session::Open(PCFGEN_FIXTURES "/records/shapes", errors);
+    session_ = filehost::Session::Open(Project(), errors);
     for (const auto& e : errors) ADD_FAILURE() << e.Render();
     ASSERT_TRUE(session_);
     saved_units_ = pcf::PcfUnits();
@@ -56,6 +63,24 @@ class RecordsFixture : public testing::Test {
     return part;
   }
   std::string Log() const { return log_.str(); }
+
+  // What `write` puts into the PCF: with the new method through a PCF file
+  // at `path`, with the old one into a stream it is handed.
+  template <class Write>
+  static std::string Written(Method method, const std::string& path, Write&& write) {
+    auto& out = pcf::ThePcfOutput();
+    out.old_write_method = method == Method::Old;
+    if (method == Method::Old) {
+      std::ostringstream stream;
+      write(&stream);
+      return stream.str();
+    }
+    EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(path)), S_OK);
+    write(nullptr);
+    EXPECT_EQ(out.ClosePcfFile(), S_OK);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
   std::unique_ptr<filehost::Session> session_;
 
