@@ -23,34 +23,12 @@ namespace {
 using pcfgen::test::SameText;
 using records_test::Method;
 
-class AttributeBlock : public records_test::RecordsFixture {
+class AttributeBlock : public records_test::MemberRecordsFixture {
  protected:
   std::string Project() const override { return PCFGEN_FIXTURES "/records/attributes"; }
-  void SetUp() override {
-    RecordsFixture::SetUp();
-    mapping_ = MakeObject<ORNEPipISOAttributeMapping>();
-  }
   void TearDown() override {
     mapping::TheRunRegistry().Clear();
-    mapping_.Reset();
-    RecordsFixture::TearDown();
-  }
-
-  std::string Write(Method method, int code, const char* id, const char* skey, HRESULT* hr = nullptr) {
-    auto part = Part(id);
-    mapping::SkeyBuffer buffer;
-    std::snprintf(buffer.text, sizeof buffer.text, "%s", skey);
-    mapping::RecordCall call;
-    call.component = part.Get();
-    call.mapping = mapping_.Get();
-    call.skey = &buffer;
-    HRESULT result = E_UNEXPECTED;
-    const std::string text = Written(method, scratch_.Path("record.pcf"), [&](std::ostream* stream) {
-      call.stream = stream;
-      result = pcf::WriteComponentRecord(*pcf::FindMember(code), call);
-    });
-    if (hr != nullptr) *hr = result;
-    return text;
+    MemberRecordsFixture::TearDown();
   }
 
   // Both methods write `expected`; `before` runs before each (a run's marks
@@ -73,8 +51,6 @@ class AttributeBlock : public records_test::RecordsFixture {
     mapping::TheRunRegistry().Rebuild(objects, 0);
   }
 
-  ORNPtr<ORNICluISOAttributeMapping> mapping_;
-  testing_support::ScratchDir scratch_;
 };
 
 constexpr const char* kValvePoints =
@@ -84,6 +60,33 @@ constexpr const char* kValvePoints =
     "    CENTRE-POINT 100.00 0.00 0.00  \n"
     "    SKEY VTFL \n";
 
+// The valve's lines before and after its message.
+constexpr const char* kValveHead =
+    "    ITEM-CODE VG-80\n"
+    "    END-CONNECTION FLANGED\n"
+    "    END-POSITION E1\n"
+    "    TAP-CONNECTION T1CONN\n"
+    "    CONTINUATION\n"
+    "    INSULATION ON\n"
+    "    SPECIAL\n"
+    "    INSULATION-SPEC A, 50, M1, T1\n"
+    "    MISC-SPEC1 MS1\n"
+    "    PAINTING-SPEC P1\n"
+    "    TRACING-SPEC ST1\n"
+    "    COMPONENT-ATTRIBUTE3  CA3  \n"
+    "    SPOOL-ATTRIBUTE1  S1  \n"
+    "    WELD-ATTRIBUTE2  WA2  \n"
+    "    BOP-ELEVATION  BOP 100  \n";
+constexpr const char* kValveTail =
+    "    NAME VLV-1  \n"
+    "    PLANT-AREA AREA 10   \n"
+    "    SPOOL-IDENTIFIER L-1-SP01\n"
+    "    UCI UCI-1\n"
+    "    WASTE 5%\n"
+    "    WELD-SPEC WS-1\n"
+    "    DIRECTION EAST\n"
+    "    SPINDLE-DIRECTION EAST\n";
+
 // Every line the valve's attributes give. Options TAG then NAME: NAME wins;
 // INSULATION ON holds on an insulated part and is a line of its own, as is
 // SPECIAL; the insulation specification joins the part's spec and thickness
@@ -91,32 +94,10 @@ constexpr const char* kValvePoints =
 // has the description). Its last port points east on unrotated axes.
 TEST_F(AttributeBlock, EveryLineOfAValve) {
   ExpectRecord(290, "VLV-1", "VT",
-               std::string(kValvePoints) +
-                   "    ITEM-CODE VG-80\n"
-                   "    END-CONNECTION FLANGED\n"
-                   "    END-POSITION E1\n"
-                   "    TAP-CONNECTION T1CONN\n"
-                   "    CONTINUATION\n"
-                   "    INSULATION ON\n"
-                   "    SPECIAL\n"
-                   "    INSULATION-SPEC A, 50, M1, T1\n"
-                   "    MISC-SPEC1 MS1\n"
-                   "    PAINTING-SPEC P1\n"
-                   "    TRACING-SPEC ST1\n"
-                   "    COMPONENT-ATTRIBUTE3  CA3  \n"
-                   "    SPOOL-ATTRIBUTE1  S1  \n"
-                   "    WELD-ATTRIBUTE2  WA2  \n"
-                   "    BOP-ELEVATION  BOP 100  \n"
+               std::string(kValvePoints) + kValveHead +
                    "    MESSAGE \n"
-                   "    TEXT OPEN SLOWLY \n"
-                   "    NAME VLV-1  \n"
-                   "    PLANT-AREA AREA 10   \n"
-                   "    SPOOL-IDENTIFIER L-1-SP01\n"
-                   "    UCI UCI-1\n"
-                   "    WASTE 5%\n"
-                   "    WELD-SPEC WS-1\n"
-                   "    DIRECTION EAST\n"
-                   "    SPINDLE-DIRECTION EAST\n");
+                   "    TEXT OPEN SLOWLY \n" +
+                   kValveTail);
   EXPECT_EQ(Log(), "");
 }
 
@@ -177,33 +158,11 @@ TEST_F(AttributeBlock, MessagesInsideTheRecordAndAtItsJoints) {
   SetSwitch("LA_3DF_PCFMessage", true);
   const auto run = [this] { RunOver({"FL-1", "GK-1", "VLV-1", "RED-1"}); };
   ExpectRecord(290, "VLV-1", "VT",
-               std::string(kValvePoints) +
-                   "    ITEM-CODE VG-80\n"
-                   "    END-CONNECTION FLANGED\n"
-                   "    END-POSITION E1\n"
-                   "    TAP-CONNECTION T1CONN\n"
-                   "    CONTINUATION\n"
-                   "    INSULATION ON\n"
-                   "    SPECIAL\n"
-                   "    INSULATION-SPEC A, 50, M1, T1\n"
-                   "    MISC-SPEC1 MS1\n"
-                   "    PAINTING-SPEC P1\n"
-                   "    TRACING-SPEC ST1\n"
-                   "    COMPONENT-ATTRIBUTE3  CA3  \n"
-                   "    SPOOL-ATTRIBUTE1  S1  \n"
-                   "    WELD-ATTRIBUTE2  WA2  \n"
-                   "    BOP-ELEVATION  BOP 100  \n"
+               std::string(kValvePoints) + kValveHead +
                    "    MESSAGE-ROUND\n"
                    "    STATUS DIMENSIONED\n"
-                   "    TEXT Gate valve\n"
-                   "    NAME VLV-1  \n"
-                   "    PLANT-AREA AREA 10   \n"
-                   "    SPOOL-IDENTIFIER L-1-SP01\n"
-                   "    UCI UCI-1\n"
-                   "    WASTE 5%\n"
-                   "    WELD-SPEC WS-1\n"
-                   "    DIRECTION EAST\n"
-                   "    SPINDLE-DIRECTION EAST\n"
+                   "    TEXT Gate valve\n" +
+                   kValveTail +
                    "MESSAGE-CIRCLE\n"
                    "    CO-ORDS 0.00 0.00 0.00\n"
                    "    STATUS UNDIMENSIONED\n"

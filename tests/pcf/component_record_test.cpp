@@ -28,40 +28,8 @@ using pcfgen::test::SameText;
 using records_test::kInches;
 using records_test::Method;
 
-class ComponentRecord : public records_test::RecordsFixture {
+class ComponentRecord : public records_test::MemberRecordsFixture {
  protected:
-  void SetUp() override {
-    RecordsFixture::SetUp();
-    mapping_ = MakeObject<ORNEPipISOAttributeMapping>();
-  }
-  void TearDown() override {
-    mapping_.Reset();
-    RecordsFixture::TearDown();
-  }
-
-  // The record of part `id` written as member `code` with SKEY `skey`.
-  std::string Write(Method method, int code, const char* id, const char* skey, HRESULT* hr = nullptr,
-                    std::string* skey_after = nullptr) {
-    const pcf::MemberSpec* member = pcf::FindMember(code);
-    EXPECT_NE(member, nullptr) << code;
-    if (member == nullptr) return {};
-    auto part = Part(id);
-    mapping::SkeyBuffer buffer;
-    std::snprintf(buffer.text, sizeof buffer.text, "%s", skey);
-    mapping::RecordCall call;
-    call.component = part.Get();
-    call.mapping = mapping_.Get();
-    call.skey = &buffer;
-    HRESULT result = E_UNEXPECTED;
-    const std::string text = Written(method, scratch_.Path("record.pcf"), [&](std::ostream* stream) {
-      call.stream = stream;
-      result = pcf::WriteComponentRecord(*member, call);
-    });
-    if (hr != nullptr) *hr = result;
-    if (skey_after != nullptr) *skey_after = buffer.text;
-    return text;
-  }
-
   // Both methods write `expected` and succeed.
   void ExpectRecord(int code, const char* id, const char* skey, const std::string& expected) {
     for (const Method method : {Method::New, Method::Old}) {
@@ -72,8 +40,6 @@ class ComponentRecord : public records_test::RecordsFixture {
     }
   }
 
-  ORNPtr<ORNICluISOAttributeMapping> mapping_;
-  testing_support::ScratchDir scratch_;
 };
 
 // One record per shape in millimetres. The SKEY of two characters takes the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -13,8 +14,15 @@
 #include "filehost/model.h"
 #include "filehost/session.h"
 #include "filehost/settings.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+#include "mapping/iso_attribute_mapping.h"
+#include "mapping/record_call.h"
+#include "pcf/component_record.h"
 #include "pcf/pcf_output.h"
 #include "pcf/pcf_units.h"
+#include "pcf/record_family.h"
+#include "scratch_dir.h"
 
 namespace records_test {
 
@@ -87,6 +95,46 @@ class RecordsFixture : public testing::Test {
  private:
   pcf::PcfUnitsRecord saved_units_;
   std::ostringstream log_;
+};
+
+// The fixture with an attribute mapping service and a scratch folder, for
+// writing one member record of a part.
+class MemberRecordsFixture : public RecordsFixture {
+ protected:
+  void SetUp() override {
+    RecordsFixture::SetUp();
+    mapping_ = MakeObject<ORNEPipISOAttributeMapping>();
+  }
+  void TearDown() override {
+    mapping_.Reset();
+    RecordsFixture::TearDown();
+  }
+
+  // The record of part `id` written as member `code` with SKEY `skey`.
+  std::string Write(Method method, int code, const char* id, const char* skey, HRESULT* hr = nullptr,
+                    std::string* skey_after = nullptr) {
+    const pcf::MemberSpec* member = pcf::FindMember(code);
+    EXPECT_NE(member, nullptr) << code;
+    if (member == nullptr) return {};
+    auto part = Part(id);
+    mapping::SkeyBuffer buffer;
+    std::snprintf(buffer.text, sizeof buffer.text, "%s", skey);
+    mapping::RecordCall call;
+    call.component = part.Get();
+    call.mapping = mapping_.Get();
+    call.skey = &buffer;
+    HRESULT result = E_UNEXPECTED;
+    const std::string text = Written(method, scratch_.Path("record.pcf"), [&](std::ostream* stream) {
+      call.stream = stream;
+      result = pcf::WriteComponentRecord(*member, call);
+    });
+    if (hr != nullptr) *hr = result;
+    if (skey_after != nullptr) *skey_after = buffer.text;
+    return text;
+  }
+
+  ORNPtr<ORNICluISOAttributeMapping> mapping_;
+  testing_support::ScratchDir scratch_;
 };
 
 }  // namespace records_test
