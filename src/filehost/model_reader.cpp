@@ -896,7 +896,8 @@ class Reader {
         const Vec3& tip = end == 0 ? pts.front() : pts.back();
         const Vec3 d{tip.x - inner.x, tip.y - inner.y, tip.z - inner.z};
         const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        if (len > 1e-9) return Vec3{d.x / len, d.y / len, d.z / len};
+        // A segment too long to measure would give a direction of NaN.
+        if (len > 1e-9 && std::isfinite(len)) return Vec3{d.x / len, d.y / len, d.z / len};
       }
       return std::nullopt;
     };

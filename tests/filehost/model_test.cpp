@@ -193,6 +193,20 @@ TEST(ModelLoad, PartWithManyPorts) {
   EXPECT_EQ(e.ports[1998].connected_port, 0);
 }
 
+// End ports taken from a route whose ends are too far apart to measure
+// would point nowhere (NaN); such a route gives none.
+TEST(ModelLoad, RouteTooLongToMeasureGivesNoNaNPorts) {
+  LoadErrors errors;
+  const auto model = filehost::ReadModel(
+      R"({"pipelines": [{"id": "P", "parts": [{"id": "A", "type": "ORNPipe", )"
+      R"("route": {"points": [[-1e308, 0, 0], [1e308, 0, 0]]}}]}]})",
+      "model.json", errors);
+  ASSERT_TRUE(model) << RenderAll(errors);
+  for (const auto& port : model->objects[static_cast<std::size_t>(model->Find("A"))].ports)
+    EXPECT_TRUE(std::isfinite(port.direction.x) && std::isfinite(port.direction.y) && std::isfinite(port.direction.z))
+        << port.name;
+}
+
 TEST(ModelLoad, MissingFileIsAnEmptyModel) {
   LoadErrors errors;
   auto model = filehost::LoadModel(PCFGEN_FIXTURES "/minimal", errors);
