@@ -2,6 +2,8 @@
 // joints, looked up in "ISOMessageMapping" and written once per joint.
 #include "mapping/message_records.h"
 
+#include <unordered_set>
+
 #include "host/design.h"
 #include "host/geometry.h"
 #include "host/object_model.h"
@@ -72,7 +74,8 @@ bool ReadRouteEnds(ORNBaseUnknown* route_part, RouteEnds& ends) {
          PortPoint(route_part, extremities.At1(extremities.Size()).Get(), ends.points[1]);
 }
 
-// Which run components a joint's SKEY pairs and neighbour keyword apply to.
+// Which run components a joint's SKEY pairs and neighbour keyword apply to:
+// those of the component's pipeline or spool, or the whole run.
 class MessageScope {
  public:
   HRESULT Build(ORNBaseUnknown* component) {
@@ -81,29 +84,46 @@ class MessageScope {
     limited_ = true;
     auto physical = Query<ORNIEnsPhysical>(component);
     if (!physical) return E_FAIL;
+    ORNPtr<ORNBaseUnknown> group;
     if (kind == kSelectionByLine) {
       auto occurrence = Query<ORNIPLMNavOccurrence>(component);
-      ORNPtr<ORNBaseUnknown> line;
-      if (!occurrence || FAILED(GetLineObject(occurrence.Get(), nullptr, line)) || !line) return E_FAIL;
-      auto logical = Query<ORNIEnsLogicalLine>(line);
-      return logical && SUCCEEDED(logical->ListLineMembers(kLineParts, &members_)) ? S_OK : E_FAIL;
+      if (!occurrence || FAILED(GetLineObject(occurrence.Get(), nullptr, group)) || !group) return E_FAIL;
+    } else if (FAILED(physical->GetParentSpool(group.Put()))) {
+      return E_FAIL;
     }
-    ORNPtr<ORNBaseUnknown> spool;
-    if (FAILED(physical->GetParentSpool(spool.Put()))) return E_FAIL;
-    if (!spool) return S_OK;  // in no spool: a scope of none
-    auto view = Query<ORNIEnsSpool>(spool);
-    int spool_kind = 0;
-    if (!view || FAILED(view->GetSpoolKind(&spool_kind))) return E_FAIL;
-    return SUCCEEDED(view->ListSpoolMembers(spool_kind, &members_)) ? S_OK : E_FAIL;
+    members_ = nullptr;
+    if (!group) return S_OK;  // in no spool: a scope of none
+    RunRegistry::GroupMembers& cached = TheRunRegistry().MessageScopeGroup();
+    if (cached.group.Get() != group.Get()) {
+      ORNListValORNBaseUnknown_var listed;
+      if (FAILED(ListMembers(kind, group.Get(), listed))) return E_FAIL;
+      cached.group = group;
+      cached.members.clear();
+      for (const auto& member : listed)
+        if (member) cached.members.insert(member.Get());
+    }
+    members_ = &cached.members;
+    return S_OK;
   }
   bool Holds(ORNBaseUnknown* object) const {
     if (!limited_) return TheRunRegistry().Find(object) >= 0;
-    return ORNEnsServListTool::LocateInList(members_, object) > 0;
+    return members_ != nullptr && members_->count(object) != 0;
   }
 
  private:
+  static HRESULT ListMembers(int kind, ORNBaseUnknown* group, ORNListValORNBaseUnknown_var& members) {
+    if (kind == kSelectionByLine) {
+      auto logical = Query<ORNIEnsLogicalLine>(group);
+      return logical && SUCCEEDED(logical->ListLineMembers(kLineParts, &members)) ? S_OK : E_FAIL;
+    }
+    auto view = Query<ORNIEnsSpool>(group);
+    int spool_kind = 0;
+    if (!view || FAILED(view->GetSpoolKind(&spool_kind))) return E_FAIL;
+    return SUCCEEDED(view->ListSpoolMembers(spool_kind, &members)) ? S_OK : E_FAIL;
+  }
+
   bool limited_ = false;
-  ORNListValORNBaseUnknown_var members_;
+  const std::unordered_set<const ORNBaseUnknown*>* members_ = nullptr;
 };
 
 // The neighbour's key: empty for a gasket, nozzle or bolt; absent when it
@@ -275,19 +295,20 @@ HRESULT WriteJointMessages(ORNBaseUnknown* component, std::ostream* stream, cons
   if (!connectable || FAILED(connectable->ListConnections(&own_ports, &objects, &their_ports, true)) ||
       own_ports.Size() != objects.Size() || objects.Size() != their_ports.Size())
     return S_OK;
-  const int me = run.Find(component);
+  const bool mine = run.Find(component) >= 0;
   for (int i = 1; i <= objects.Size(); ++i) {
     ORNBaseUnknown* neighbour = objects.At1(i).Get();
     if (neighbour == nullptr) continue;
-    const int other = run.Find(neighbour);
-    if (me >= 0 && other >= 0 && run.JointMessageMark(me) != 0 && run.JointMessageMark(other) != 0) continue;
+    // A joint between two parts of the run is stated by the first of them
+    // written; a joint is marked as such, so no order of the parts loses one.
+    const bool both_in_run = mine && run.Find(neighbour) >= 0;
+    if (both_in_run && run.MessageJoints().Holds(component, neighbour)) continue;
     ORNUnicodeString k2, s2;
     if (!NeighbourKey(neighbour, k2, s2)) continue;
     Joint joint;
     if (FAILED(FindJoint(component, neighbour, own_ports, objects, their_ports, i, joint))) return E_FAIL;
     JointLookups(component, stream, service.Get(), k1, s1, k2, s2, joint, scope.Holds(neighbour));
-    if (me >= 0) run.JointMessageMark(me) = 1;
-    if (other >= 0) run.JointMessageMark(other) = 1;
+    if (both_in_run) run.MessageJoints().Add(component, neighbour);
   }
   return S_OK;
 }

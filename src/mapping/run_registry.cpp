@@ -12,13 +12,13 @@ void RunRegistry::Rebuild(const ORNListValORNBaseUnknown_var& objects, int selec
     components_.push_back(object);
     first_index_.emplace(object.Get(), index);  // keeps the first on duplicates
   }
-  message_marks_.assign(components_.size(), 0);
   selection_kind_ = selection_kind;
 }
 
 void RunRegistry::Clear() {
   components_.clear();
-  message_marks_.clear();
+  message_joints_.Clear();
+  scope_group_ = GroupMembers{};
   welded_joints_.Clear();
   bolted_joints_.Clear();
   first_index_.clear();

@@ -43,8 +43,20 @@ class RunRegistry {
   int Size() const { return static_cast<int>(components_.size()); }
   const ORNPtr<ORNBaseUnknown>& Component(int index) const { return components_[static_cast<std::size_t>(index)]; }
 
-  int& JointMessageMark(int index) { return message_marks_[static_cast<std::size_t>(index)]; }
   int SelectionKind() const { return selection_kind_; }
+
+  // The joints a message was written for (or looked up for without one):
+  // each once, whichever of its two parts is written first.
+  JointSet& MessageJoints() { return message_joints_; }
+
+  // The members of the pipeline or spool a message scope was last built
+  // for, so that the parts of one group are listed once in a run and not
+  // once for each of them.
+  struct GroupMembers {
+    ORNPtr<ORNBaseUnknown> group;
+    std::unordered_set<const ORNBaseUnknown*> members;
+  };
+  GroupMembers& MessageScopeGroup() { return scope_group_; }
 
   // The joints a WELD record was written for: each once, whichever of its two
   // parts is written first.
@@ -54,7 +66,8 @@ class RunRegistry {
 
  private:
   std::vector<ORNPtr<ORNBaseUnknown>> components_;
-  std::vector<int> message_marks_;
+  JointSet message_joints_;
+  GroupMembers scope_group_;
   JointSet welded_joints_;
   JointSet bolted_joints_;
   // Identity -> first index, so lookups stay constant time on big selections.

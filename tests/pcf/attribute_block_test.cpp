@@ -45,10 +45,10 @@ class AttributeBlock : public records_test::MemberRecordsFixture {
   }
 
   // The run's components, for the joint marks and the message scope.
-  void RunOver(std::initializer_list<const char*> ids) {
+  void RunOver(std::initializer_list<const char*> ids, int selection_kind = 0) {
     ORNListValORNBaseUnknown_var objects;
     for (const char* id : ids) objects.Append(Part(id));
-    mapping::TheRunRegistry().Rebuild(objects, 0);
+    mapping::TheRunRegistry().Rebuild(objects, selection_kind);
   }
 
 };
@@ -194,6 +194,34 @@ TEST_F(AttributeBlock, AJointMessageIsWrittenOnce) {
                        "    TEXT VALVE END\n"),
             std::string::npos)
       << first;
+}
+
+// Joints are marked, not parts: the valve's joint with the gasket is stated
+// although both were already marked by their other joints.
+TEST_F(AttributeBlock, NoOrderOfThePartsLosesAJointMessage) {
+  SetSwitch("LA_3DF_PCFMessage", true);
+  RunOver({"FL-1", "GK-1", "VLV-1", "RED-1"});
+  (void)Write(Method::New, 222, "RED-1", "RE");
+  (void)Write(Method::New, 100, "FL-1", "FLWN");
+  const std::string valve = Write(Method::New, 290, "VLV-1", "VT");
+  EXPECT_NE(valve.find("MESSAGE-CIRCLE\n"
+                       "    CO-ORDS 0.00 0.00 0.00\n"),
+            std::string::npos)
+      << valve;
+  EXPECT_EQ(valve.find("MESSAGE-TRIANGLE"), std::string::npos) << valve;
+}
+
+// A pipeline run (kind 2) holds the valve in the reducer's scope; a spool
+// run (kind 3) does not, the reducer being in no spool: the valve's keyword
+// then says nothing at the reducer's joint.
+TEST_F(AttributeBlock, TheNeighboursKeywordCountsOnlyInTheScope) {
+  SetSwitch("LA_3DF_PCFMessage", true);
+  for (const int kind : {2, 3}) {
+    SCOPED_TRACE(kind);
+    RunOver({"RED-1", "VLV-1"}, kind);
+    const std::string reducer = Write(Method::New, 222, "RED-1", "RE");
+    EXPECT_EQ(reducer.find("MESSAGE-TRIANGLE") != std::string::npos, kind == 2) << reducer;
+  }
 }
 
 TEST_F(AttributeBlock, GasketsCarryNoMessages) {
