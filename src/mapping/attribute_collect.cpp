@@ -72,7 +72,9 @@ class Collector {
   HRESULT Run(const ComponentKey* key, bool message) {
     if (orn::sw::DomainSwitchOn(orn::sw::kPCFBL)) {
       if (FAILED(GetRuleAttributeNames(mapping_, kComponent, names_))) return E_FAIL;
-      (void)ComputeRuleAttributeValues(component_, names_, key != nullptr ? key->keyword.c_str() : nullptr, values_);
+      // No rule keyword: the rule has nothing to compute.
+      if (names_.Size() > 0)
+        (void)ComputeRuleAttributeValues(component_, names_, key != nullptr ? key->keyword.c_str() : nullptr, values_);
     }
     Material();
     EndConnection();
