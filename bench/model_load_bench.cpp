@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "filehost/json_document.h"
 #include "filehost/model.h"
 #include "filehost/model_reader.h"
 #include "model_gen.h"
@@ -39,6 +40,30 @@ void BM_LoadModel(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The two ways a model is read, side by side on the same text: the fast
+// parse every good file takes, and the line-tracking one that a file with a
+// problem is read again with for its messages.
+void BM_ReadModelPath(benchmark::State& state) {
+  const bool tracked = state.range(1) != 0;
+  std::string text = pcfgen::bench::GenerateModelText(static_cast<std::size_t>(state.range(0)));
+  text.reserve(text.size() + filehost::json::kPadding);
+  for (auto _ : state) {
+    filehost::LoadErrors errors;
+    auto model = tracked ? filehost::ReadModelTracked(text, "model.json", errors)
+                         : filehost::ReadModelFast(text, text.capacity(), "model.json");
+    if (!model) {
+      state.SkipWithError("the generated model did not load");
+      break;
+    }
+    benchmark::DoNotOptimize(model.get());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ReadModelPath)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"components", "tracked"})
+    ->Unit(benchmark::kMillisecond);
 
 // One object with N attributes, or one part with N ports: the duplicate-key
 // and port-name checks must stay linear in N.
