@@ -4,6 +4,7 @@
 #include "filehost/json_document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -17,35 +18,61 @@ using simdjson::dom::element_type;
 using simdjson::dom::object;
 
 // Walks the text of a well-formed document from one "{" to the next that is
-// not inside a string, counting lines on the way.
+// not inside a string, counting lines on the way; memchr does the walking.
 class BraceScanner {
  public:
-  explicit BraceScanner(std::string_view text) : text_(text) {}
+  explicit BraceScanner(std::string_view text)
+      : begin_(text.data()), end_(text.data() + text.size()), at_(begin_), counted_(begin_) {}
 
   // Offset of the next "{", or npos.
   std::size_t Next() {
-    const std::size_t n = text_.size();
-    while (at_ < n) {
-      const char c = text_[at_];
-      if (c == '"') {
-        ++at_;
-        // A well-formed string ends at the first quote no backslash escapes;
-        // strings hold no line breaks.
-        while (at_ < n && text_[at_] != '"') at_ += text_[at_] == '\\' ? 2 : 1;
-        ++at_;
-        continue;
+    for (;;) {
+      if (brace_ == nullptr || brace_ < at_) brace_ = Find(at_, '{');
+      if (quote_ == nullptr || quote_ < at_) quote_ = Find(at_, '"');
+      if (brace_ == end_) return std::string_view::npos;
+      if (brace_ < quote_) {
+        at_ = brace_ + 1;
+        return static_cast<std::size_t>(brace_ - begin_);
       }
-      if (c == '\n') ++line_;
-      ++at_;
-      if (c == '{') return at_ - 1;
+      // A well-formed string ends at the first quote not escaped by an odd
+      // number of backslashes.
+      const char* close = quote_ + 1;
+      for (;;) {
+        close = Find(close, '"');
+        if (close == end_) return std::string_view::npos;
+        const char* back = close;
+        while (back > quote_ + 1 && back[-1] == '\\') --back;
+        if ((close - back) % 2 == 0) break;
+        ++close;
+      }
+      at_ = close + 1;
     }
-    return std::string_view::npos;
   }
-  int Line() const { return line_; }
+
+  // The line of the last "{" found.
+  int Line() {
+    const char* upto = at_ - 1;
+    while (counted_ < upto) {
+      const char* nl = static_cast<const char*>(std::memchr(counted_, '\n', static_cast<std::size_t>(upto - counted_)));
+      if (nl == nullptr) break;
+      ++line_;
+      counted_ = nl + 1;
+    }
+    return line_;
+  }
 
  private:
-  std::string_view text_;
-  std::size_t at_ = 0;
+  const char* Find(const char* from, char c) const {
+    const void* hit = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
+    return hit == nullptr ? end_ : static_cast<const char*>(hit);
+  }
+
+  const char* begin_;
+  const char* end_;
+  const char* at_;
+  const char* counted_;  // lines are counted up to here
+  const char* brace_ = nullptr;
+  const char* quote_ = nullptr;
   int line_ = 1;
 };
 

@@ -971,16 +971,18 @@ class Reader {
                                  p.line));
       return false;
     }
-    const std::string id = p.target.substr(0, colon), name = p.target.substr(colon + 1);
+    const std::string_view target(p.target);
+    const std::string_view id = target.substr(0, colon), name = target.substr(colon + 1);
     object = m_.Find(id);
     if (object == kNoObject) {
-      Error(LoadError::Reference(file_, p.path, "\"" + p.target + "\" does not exist: no object has the id \"" + id + "\"",
+      Error(LoadError::Reference(file_, p.path, "\"" + p.target + "\" does not exist: no object has the id \"" + std::string(id) + "\"",
                                  p.line));
       return false;
     }
     port = PortIndex(object, name);
     if (port < 0) {
-      Error(LoadError::Reference(file_, p.path, "\"" + p.target + "\" does not exist: \"" + id + "\" has no port \"" + name + "\"",
+      Error(LoadError::Reference(file_, p.path, "\"" + p.target + "\" does not exist: \"" + std::string(id) + "\" has no port \"" +
+                                                    std::string(name) + "\"",
                                  p.line));
       return false;
     }
