@@ -7,6 +7,7 @@
 
 #include "host/design.h"
 #include "host/runtime.h"
+#include "mapping/classification.h"
 #include "mapping/end_style_code.h"
 #include "pcf/error_log.h"
 #include "pcf/record_lines.h"
@@ -109,6 +110,8 @@ class RecordWriter {
     tail.type_keyword = m_.type_keyword;
     tail.skey = HasSkey() ? c_.skey->text : "";
     tail.key_without_skey = !HasSkey();
+    tail.bolts_in_both_states = !HasSkey();
+    tail.joint_welds = m_.code != mapping::kTypeWeld;
     tail.extra_step3 = extra3_;
     tail.message = message_;
     if (m_.tapping && extra3_) {

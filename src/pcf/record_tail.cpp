@@ -8,6 +8,8 @@
 #include "mapping/attribute_block.h"
 #include "mapping/end_style_code.h"
 #include "mapping/message_records.h"
+#include "pcf/bolt_record.h"
+#include "pcf/joint_weld.h"
 
 namespace pcf {
 
@@ -25,6 +27,16 @@ void Fill(mapping::TappingRecord& record, ORNBaseUnknown* component, const geome
   record.kind = mapping::TappingRecord::Kind::ByPort;
   char code[3] = {};
   if (SUCCEEDED(mapping::GetISOEndStyleCode(component, code, at.port.Get()))) record.end_style = code;
+}
+
+// The last steps of every record: its joint welds, then its bolt records.
+HRESULT WriteWeldsAndBolts(const RecordTail& tail) {
+  if (tail.joint_welds && FAILED(WriteJointWeld(tail.component, tail.stream))) return E_FAIL;
+  if (!tail.bolts) return S_OK;
+  const bool generation = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
+  if (!generation && !tail.bolts_in_both_states) return S_OK;
+  const char* keyword = generation ? tail.type_keyword : nullptr;
+  return FAILED(WriteBoltRecords(tail.component, tail.stream, keyword)) ? E_FAIL : S_OK;
 }
 
 }  // namespace
@@ -88,7 +100,7 @@ HRESULT WriteRecordTail(RecordTail& tail) {
   const mapping::ComponentKey key{tail.type_keyword, tail.skey};
 
   if (HRESULT hr = WriteAttributeBlock(tail, key_present ? &key : nullptr); FAILED(hr)) return hr;
-  return S_OK;
+  return WriteWeldsAndBolts(tail);
 }
 
 }  // namespace pcf

@@ -54,10 +54,13 @@ struct RecordTail {
   // messages on the first piece only and no welds or bolts (the pipe writes
   // its welds once); its bends carry none of the three.
   bool joint_messages = true;
-  bool joint_welds = true;
+  bool joint_welds = true;  // also none for a weld component: it is the weld
   bool bolts = true;
   // The identifier the options are listed for ("BEND-TEED", ...); null: the type keyword.
   const char* options_identifier = nullptr;
+  // GASKET, NOZZLE: bolts also with "LA_3DF_PCFGeneration" off, then without
+  // type keyword (with the switch on, every record's bolts carry it).
+  bool bolts_in_both_states = false;
 };
 
 // The component key gate and the steps after it: the attribute block and

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "text_compare.h"
 
 namespace {
 
 using namespace cli_test;
+using pcfgen::test::CountOf;
 
 class Demo : public Scratch {
  protected:
@@ -37,6 +39,14 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    COMPONENT-ATTRIBUTE3  GASKET  \n"
       "    NAME GK-1001-01  \n"
       "    SPOOL-IDENTIFIER P-1001-SP01\n"
+      "BOLT\n"
+      "    CO-ORDS 0.00 0.00 0.00 100\n"
+      "    BOLT-QUANTITY 8\n"
+      "    BOLT-DIA 16\n"
+      "    BOLT-LENGTH 100\n"
+      "    ITEM-CODE SB-16-100\n"
+      "    ITEM-DESCRIPTION STUD BOLT M16 X 100 WITH 2 NUTS\n"
+      "    MATERIAL ASTM A193 B7 / A194 2H\n"
       "FLANGE \n"
       "    END-POINT 3.00 0.00 0.00 100  \n"
       "    END-POINT 79.20 0.00 0.00 100  \n"
@@ -66,6 +76,13 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    SPOOL-IDENTIFIER P-1001-SP01\n",
       // A two-character SKEY takes the part's end style code: RC + BW. Both
       // of its butt-welded joints get the reducer's message.
+      // The message of its joint with the weld part before it comes with that
+      // part, written first; the one of its joint with the weld part after it
+      // comes with the reducer.
+      "MESSAGE-SQUARE\n"
+      "    CO-ORDS 1152.40 1500.00 0.00\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT FIELD WELD\n"
       "REDUCER-CONCENTRIC \n"
       "    END-POINT 1152.40 1500.00 0.00 100  \n"
       "    END-POINT 1152.40 1601.60 0.00 80  \n"
@@ -75,14 +92,10 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    NAME RED-1001-01  \n"
       "    SPOOL-IDENTIFIER P-1001-SP01\n"
       "MESSAGE-SQUARE\n"
-      "    CO-ORDS 1152.40 1500.00 0.00\n"
-      "    STATUS UNDIMENSIONED\n"
-      "    TEXT FIELD WELD\n"
-      "MESSAGE-SQUARE\n"
       "    CO-ORDS 1152.40 1601.60 0.00\n"
       "    STATUS UNDIMENSIONED\n"
       "    TEXT FIELD WELD\n"
-      "FLANGE \n",
+      "WELD \n",
       // The valve's message is its tag, from the rule; its spindle (port 1's
       // orientation) points up along the valve's own z axis. Each face of
       // each gasket is a joint of its own.
@@ -97,6 +110,14 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    COMPONENT-ATTRIBUTE3  GASKET  \n"
       "    NAME GK-1001-02  \n"
       "    SPOOL-IDENTIFIER P-1001-SP02\n"
+      "BOLT\n"
+      "    CO-ORDS 1152.40 1671.50 0.00 80\n"
+      "    BOLT-QUANTITY 4\n"
+      "    BOLT-DIA 16\n"
+      "    BOLT-LENGTH 100\n"
+      "    ITEM-CODE SB-16-100\n"
+      "    ITEM-DESCRIPTION STUD BOLT M16 X 100 WITH 2 NUTS\n"
+      "    MATERIAL ASTM A193 B7 / A194 2H\n"
       "VALVE\n"
       "    END-POINT 1152.40 1674.50 0.00 80  \n"
       "    END-POINT 1152.40 1877.70 0.00 80  \n"
@@ -135,6 +156,14 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    SPOOL-IDENTIFIER P-1001-SP03\n"
       "    DIRECTION UP\n"
       "    SPINDLE-DIRECTION UP\n"
+      "WELD \n"
+      "    END-POINT 1152.40 3250.00 0.00 80  \n"
+      "    END-POINT 1152.40 3250.00 0.00 80  \n"
+      "    SKEY WWBW \n"
+      "    ITEM-CODE BW\n"
+      "    COMPONENT-ATTRIBUTE3  WELD  \n"
+      "    NAME W-1001-10  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n"
       // Its reference axis points down: the eccentric reducer reads UP.
       "REDUCER-ECCENTRIC \n"
       "    END-POINT 1152.40 3250.00 0.00 80  \n"
@@ -165,6 +194,14 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    COMPONENT-ATTRIBUTE3  GASKET  \n"
       "    NAME GK-1002-01  \n"
       "    SPOOL-IDENTIFIER P-1002-SP01\n"
+      "BOLT\n"
+      "    CO-ORDS 2063.50 904.80 1276.20 50\n"
+      "    BOLT-QUANTITY 4\n"
+      "    BOLT-DIA 16\n"
+      "    BOLT-LENGTH 90\n"
+      "    ITEM-CODE SB-16-90\n"
+      "    ITEM-DESCRIPTION STUD BOLT M16 X 90 WITH 2 NUTS\n"
+      "    MATERIAL ASTM A193 B7 / A194 2H\n"
       "FLANGE-BLIND \n"
       "    END-POINT 2066.50 904.80 1276.20 50  \n"
       "    END-POINT 2084.00 904.80 1276.20 50  \n"
@@ -204,6 +241,8 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
   int components = 0;
   for (const std::string& record : records) {
     if (record.rfind("MESSAGE-", 0) == 0) continue;  // a joint's message
+    // A joint's weld and a joint's bolts state the weld's and the bolts' own attributes.
+    if (record.rfind("WELD\n", 0) == 0 || record.rfind("BOLT\n", 0) == 0) continue;
     ++components;
     SCOPED_TRACE(record);
     const std::size_t code = record.find("\n    ITEM-CODE ");
@@ -214,7 +253,83 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
     EXPECT_TRUE(record.find("\n    NAME ") != std::string::npos || record.find("\n    TAG ") != std::string::npos);
     EXPECT_NE(record.find("\n    SPOOL-IDENTIFIER P-100"), std::string::npos);
   }
-  EXPECT_EQ(components, 15) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, the valve, the instrument, the blind";
+  EXPECT_EQ(components, 30)
+      << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, 14 weld parts";
+}
+
+// Where each of `blocks` is found in `text`, each after the one before; npos
+// from the first block not found on.
+std::vector<std::size_t> PlacesInOrder(const std::string& text, const std::vector<std::string>& blocks) {
+  std::vector<std::size_t> at;
+  std::size_t from = 0;
+  for (const auto& block : blocks) {
+    const std::size_t found = from == std::string::npos ? std::string::npos : text.find(block, from);
+    at.push_back(found);
+    from = found == std::string::npos ? found : found + block.size();
+  }
+  return at;
+}
+
+// The demo's welds and bolts: a WELD record for each of its 14 butt weld
+// parts, a WELD record of its own at the joint made directly between two
+// parts (the drain valve's socket on the reducer's plain end), and one bolt
+// set at each of its four gasketed joints, written with the gasket, whatever
+// the flanges and valves on either side. A joint at a weld part is the weld
+// part's: the parts beside it add no WELD record. (The two pipes butted end
+// to start, PIPE-1001-04 and PIPE-1001-05, get theirs once pipes are written.)
+TEST_F(Demo, WeldsAndBoltsStandAtTheirJoints) {
+  const std::string pcf = Pcf();
+  // A weld part: its ports' points, the size it is given, SKEY WW + its BW.
+  const auto weld = [](const char* at, const char* size) {
+    const std::string end = std::string("    END-POINT ") + at + " " + size + "  \n";
+    return "WELD \n" + end + end + "    SKEY WWBW \n";
+  };
+  const std::vector<std::string> welds = {
+      weld("79.20 0.00 0.00", "100"),        weld("1000.00 0.00 0.00", "100"),
+      weld("1152.40 152.40 0.00", "100"),    weld("1152.40 800.00 0.00", "100"),
+      weld("1152.40 1009.60 0.00", "100"),   weld("1152.40 1500.00 0.00", "100"),
+      weld("1152.40 1601.60 0.00", "80"),    weld("1152.40 1950.60 0.00", "80"),
+      weld("1152.40 3000.00 0.00", "80"),    weld("1152.40 3250.00 0.00", "80"),
+      weld("1152.40 904.80 95.30", "50"),    weld("1152.40 904.80 1200.00", "50"),
+      weld("1228.60 904.80 1276.20", "50"),  weld("2000.00 904.80 1276.20", "50"),
+  };
+  for (const auto& at : PlacesInOrder(pcf, welds)) EXPECT_NE(at, std::string::npos) << pcf;
+  EXPECT_EQ(CountOf(pcf, "\nWELD \n"), welds.size()) << pcf;
+
+  // SW meets BW at the reducer's small end, at that end's size (DN50);
+  // WELD-NUMBER is "USER-DEFINED" in the weld table and so left out.
+  const auto direct = PlacesInOrder(pcf, {"REDUCER-ECCENTRIC \n"
+                                          "    END-POINT 1152.40 3250.00 0.00 80  \n"
+                                          "    END-POINT 1152.40 3339.00 0.00 50  \n",
+                                          "WELD\n"
+                                          "    END-POINT 1152.40 3339.00 0.00 50\n"
+                                          "    END-POINT 1152.40 3339.00 0.00 50\n"
+                                          "    SKEY WS\n"
+                                          "    WELD-CLASS SOCKET WELD\n",
+                                          "VALVE\n"
+                                          "    END-POINT 1152.40 3339.00 0.00 50  \n"
+                                          "    END-POINT 1152.40 3479.00 0.00 50  \n"
+                                          "    CENTRE-POINT 1152.40 3409.00 0.00  \n"
+                                          "    SKEY VTSW \n"});
+  for (const auto at : direct) EXPECT_NE(at, std::string::npos) << pcf;
+  EXPECT_EQ(CountOf(pcf, "\nWELD\n"), 1u) << "the direct joint once, though both its parts are written\n" << pcf;
+
+  // Bolt sets: gasket end 1, the DN100, DN80 and DN50 CL150 sets by the
+  // gasket's size; the rows select the gasket by its sub-part type.
+  const auto bolt = [](const char* at, const char* quantity, const char* length) {
+    return std::string("BOLT\n    CO-ORDS ") + at + "\n    BOLT-QUANTITY " + quantity +
+           "\n    BOLT-DIA 16\n    BOLT-LENGTH " + length + "\n    ITEM-CODE SB-16-" + length +
+           "\n    ITEM-DESCRIPTION STUD BOLT M16 X " + length + " WITH 2 NUTS\n    MATERIAL ASTM A193 B7 / A194 2H\n";
+  };
+  const auto bolts = PlacesInOrder(pcf, {"GASKET \n    END-POINT 0.00 0.00 0.00 100  \n", bolt("0.00 0.00 0.00 100", "8", "100"),
+                                         "GASKET \n    END-POINT 1152.40 1671.50 0.00 80  \n",
+                                         bolt("1152.40 1671.50 0.00 80", "4", "100"), "VALVE\n",
+                                         "GASKET \n    END-POINT 1152.40 1877.70 0.00 80  \n",
+                                         bolt("1152.40 1877.70 0.00 80", "4", "100"), "FLANGE \n",
+                                         "GASKET \n    END-POINT 2063.50 904.80 1276.20 50  \n",
+                                         bolt("2063.50 904.80 1276.20 50", "4", "90"), "FLANGE-BLIND \n"});
+  for (const auto at : bolts) EXPECT_NE(at, std::string::npos) << pcf;
+  EXPECT_EQ(CountOf(pcf, "\nBOLT\n"), 4u) << pcf;
 }
 
 }  // namespace

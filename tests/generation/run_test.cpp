@@ -174,6 +174,13 @@ TEST_F(RunFixture, ASuccessfulRunWritesHeaderAndMaterials) {
                      "    SKEY FLWN \n"
                      "    ITEM-CODE WNF-050\n"
                      "    SPOOL-IDENTIFIER L-1-SP01\n"
+                     // The flange and valve bolted together: one bolt set, the first part's.
+                     "BOLT\n"
+                     "    CO-ORDS 0.00 0.00 0.00 50\n"
+                     "    BOLT-QUANTITY 4\n"
+                     "    BOLT-DIA 16\n"
+                     "    BOLT-LENGTH 90\n"
+                     "    ITEM-CODE SB-16-90\n"
                      "VALVE\n"
                      "    END-POINT 60.00 0.00 0.00 50  \n"
                      "    END-POINT 240.00 0.00 0.00 50  \n"

@@ -98,7 +98,7 @@ TEST_F(AttributeBlock, EveryLineOfAValve) {
                    "    MESSAGE \n"
                    "    TEXT OPEN SLOWLY \n" +
                    kValveTail);
-  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(LogWithoutMissingBolts(), "");
 }
 
 TEST_F(AttributeBlock, NoInsulationSpecWhenCreatedWithoutInsulation) {

@@ -158,7 +158,9 @@ TEST_F(ComponentRecord, EveryShapeInMillimetres) {
     SCOPED_TRACE(c.code);
     ExpectRecord(c.code, c.id, c.skey, c.expected);
   }
-  EXPECT_EQ(Log(), "");
+  // Nothing is logged but the bolts the fixture's bolt table has no row
+  // for (the bolt records have tests of their own).
+  EXPECT_EQ(LogWithoutMissingBolts(), "");
 }
 
 // Inches: co-ordinates and sizes with 4 decimals, centres with 2 as ever.

@@ -71,6 +71,15 @@ class RecordsFixture : public testing::Test {
     return part;
   }
   std::string Log() const { return log_.str(); }
+  // The log without the entries of bolts the bolt table has no row for: the
+  // shapes fixture's has none, and every record with a size asks for its bolts.
+  std::string LogWithoutMissingBolts() const {
+    std::string log = Log();
+    const std::string no_bolt = "\n[ISO-BoltMapping]\nThe ISOBoltMapping table has no bolt for ";
+    for (std::size_t at = log.find(no_bolt); at != std::string::npos; at = log.find(no_bolt))
+      log.erase(at, log.find("  \n", at) + 3 - at);
+    return log;
+  }
 
   // What `write` puts into the PCF: with the new method through a PCF file
   // at `path`, with the old one into a stream it is handed.

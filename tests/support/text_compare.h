@@ -20,4 +20,11 @@ testing::AssertionResult SameText(std::string_view actual, std::string_view expe
 // from `actual`, so a golden file changes only on purpose.
 std::string GoldenText(const std::filesystem::path& golden, std::string_view actual);
 
+// How often `what` stands in `text`, the places not overlapping.
+inline std::size_t CountOf(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 }  // namespace pcfgen::test

@@ -1,0 +1,152 @@
+// BOLT records against lines worked out by hand from the joints fixture: the
+// record, absent filters, no size, no bolt, no bolt attributes, inch bores,
+// one bolt set per flanged joint whatever the order, and the bolts of the
+// record tail in both switch states.
+#include "pcf/bolt_record.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "host/object_model.h"
+#include "mapping/iso_attribute_mapping.h"
+#include "pcf/component_record.h"
+#include "pcf/record_family.h"
+#include "text_compare.h"
+#include "welds_fixture.h"
+
+namespace {
+
+using pcfgen::test::CountOf;
+using records_test::kInches;
+
+constexpr const char* kFlangeBolts =
+    "BOLT\n"
+    "    CO-ORDS 100.00 6000.00 0.00 100\n"
+    "    BOLT-QUANTITY 8\n"
+    "    BOLT-DIA 16\n"
+    "    BOLT-LENGTH 100\n"
+    "    ITEM-CODE SB-16-100\n";
+
+class BoltRecord : public records_test::WeldsFixture {
+ protected:
+  std::string Bolts(const char* id, HRESULT expected = S_OK, const char* keyword = "FLANGE") {
+    auto part = Part(id);
+    HRESULT hr = E_UNEXPECTED;
+    std::string text = Written([&](std::ostream* s) { return pcf::WriteBoltRecords(part.Get(), s, keyword); }, &hr);
+    EXPECT_EQ(hr, expected) << id;
+    return text;
+  }
+};
+
+// The gasket's end 1 and size, the quantity, then the bolt's attributes in
+// column order; "USER-DEFINED" (its WEIGHT) is left out.
+TEST_F(BoltRecord, TheRecordOfABoltSet) {
+  EXPECT_EQ(Bolts("GK-1", S_OK, "GASKET"), kFlangeBolts);
+  EXPECT_EQ(Log(), "");
+}
+
+// A flange stating no rating, end style or standard: each is "any" to the
+// bolt mapping, not a failure of the record.
+TEST_F(BoltRecord, AbsentRatingEndStyleAndStandardMatchAnyRow) {
+  EXPECT_EQ(Bolts("FL-BARE-1"),
+            "BOLT\n"
+            "    CO-ORDS 0.00 7000.00 0.00 100\n"
+            "    BOLT-QUANTITY 8\n"
+            "    BOLT-DIA 16\n"
+            "    BOLT-LENGTH 100\n"
+            "    ITEM-CODE SB-16-100\n");
+}
+
+TEST_F(BoltRecord, APartWithoutNominalSizeHasNoBoltsDue) {
+  EXPECT_EQ(Bolts("FL-NOSIZE-1"), "");
+  EXPECT_EQ(Log(), "");
+}
+
+// No row: no record, an entry in the log, and a result the record writers
+// take for success.
+TEST_F(BoltRecord, ABoltNotInTheTableIsLoggedAndTheRecordStays) {
+  EXPECT_EQ(Bolts("FL-NOROW-1", pcf::kNoBoltMapped), "");
+  EXPECT_EQ(Log(),
+            "\n[ISO-BoltMapping]\n"
+            "The ISOBoltMapping table has no bolt for FL-NOROW OR FLANGE of nominal size DN80.  \n");
+}
+
+TEST_F(BoltRecord, ABoltWithoutAttributesFailsTheRecord) {
+  EXPECT_EQ(Bolts("FL-NOATTR-1", E_FAIL), "");
+  EXPECT_EQ(Log(),
+            "\n[ISO-BoltAttributeMapping]\n"
+            "The ISOBoltAttributeValues table has no values for bolt NO-ATTRIBUTES of FL-NOATTR OR FLANGE.  \n");
+}
+
+// Inch bores: the size by the line writers' rule, not cut to 0; an attribute
+// with an empty value (its WEIGHT) is left out.
+TEST_F(BoltRecord, InchBoresKeepTheirFraction) {
+  UseUnits("in", kInches);
+  EXPECT_EQ(Bolts("SW-A"),
+            "BOLT\n"
+            "    CO-ORDS 0.00 200.00 0.00 0.7500\n"
+            "    BOLT-QUANTITY 4\n"
+            "    BOLT-DIA 12\n"
+            "    BOLT-LENGTH 60\n"
+            "    ITEM-CODE SB-12-60\n");
+}
+
+TEST_F(BoltRecord, ARouteHasBoltsOnlyWithGenerationOn) {
+  SetSwitch("LA_3DF_PCFGeneration", false);
+  EXPECT_EQ(Bolts("PIPE-B", S_OK, "PIPE"), "");
+  EXPECT_EQ(Log(), "");
+}
+
+// A flange, its gasket and the flange beyond are one joint: in a run it gets
+// one bolt set in whatever order its parts are written; so do two flanges
+// bolted together.
+TEST_F(BoltRecord, OneBoltSetPerJointWhateverTheOrder) {
+  std::vector<const char*> parts = {"FLG-1", "GK-1", "FLG-2"};
+  std::sort(parts.begin(), parts.end());
+  do {
+    StartRun({parts[0], parts[1], parts[2]});
+    std::string all;
+    for (const char* id : parts) all += Bolts(id);
+    EXPECT_EQ(CountOf(all, "BOLT\n"), 1u) << parts[0] << " " << parts[1] << " " << parts[2] << "\n" << all;
+    EXPECT_EQ(CountOf(all, "    BOLT-QUANTITY 8\n"), 1u);
+  } while (std::next_permutation(parts.begin(), parts.end()));
+
+  for (const std::array<const char*, 2>& order : {std::array{"FLG-3", "FLG-4"}, std::array{"FLG-4", "FLG-3"}}) {
+    StartRun({order[0], order[1]});
+    const std::string first = Bolts(order[0]), second = Bolts(order[1]);
+    EXPECT_EQ(CountOf(first, "BOLT\n"), 1u) << order[0];
+    EXPECT_EQ(second, "") << order[1];
+  }
+}
+
+// The record tail: a FLANGE has bolts only with "LA_3DF_PCFGeneration" on; a
+// GASKET has them in both states, once, and without type keyword when off.
+TEST_F(BoltRecord, TheRecordTailWritesBoltsAsTheSwitchSays) {
+  auto mapping = MakeObject<ORNEPipISOAttributeMapping>();
+  const auto record = [&](int code, const char* id) {
+    auto part = Part(id);
+    mapping::SkeyBuffer skey;
+    std::snprintf(skey.text, sizeof skey.text, "%s", code == 120 ? "" : "FL");
+    mapping::RecordCall call;
+    call.component = part.Get();
+    call.mapping = mapping.Get();
+    call.skey = &skey;
+    return Written([&](std::ostream* s) {
+      call.stream = s;
+      return pcf::WriteComponentRecord(*pcf::FindMember(code), call);
+    });
+  };
+  for (const bool generation : {true, false}) {
+    SCOPED_TRACE(generation);
+    SetSwitch("LA_3DF_PCFGeneration", generation);
+    EXPECT_EQ(CountOf(record(100, "FLG-3"), "BOLT\n"), generation ? 1u : 0u);
+    const std::string gasket = record(120, "GK-1");
+    EXPECT_EQ(CountOf(gasket, "BOLT\n"), 1u) << gasket;
+    EXPECT_NE(gasket.find(kFlangeBolts), std::string::npos) << gasket;
+  }
+}
+
+}  // namespace
