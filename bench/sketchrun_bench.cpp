@@ -1,5 +1,6 @@
-// sketchrun on generated PCFs: reading, drawing, DXF writing and the whole
-// run, for 1,000 and 10,000 components.
+// sketchrun on generated PCFs: reading, drawing the sheets, writing DXF and
+// PDF, and the whole run (DXF, PDF and an SVG per sheet), for 1,000 and
+// 10,000 components.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app.h"
+#include "output.h"
 #include "pcf_reader.h"
 #include "sketch.h"
 
@@ -64,8 +66,8 @@ void BM_DrawSketch(benchmark::State& state) {
   std::istringstream in(GeneratePcf(static_cast<int>(state.range(0))));
   const auto doc = std::get<sketchrun::PcfDocument>(sketchrun::ReadPcf(in, "bench.pcf"));
   for (auto _ : state) {
-    auto sketch = sketchrun::DrawSketch(doc, "bench.pcf");
-    benchmark::DoNotOptimize(sketch);
+    auto sheets = sketchrun::DrawSketch(doc, {"bench.pcf", "A3"});
+    benchmark::DoNotOptimize(sheets);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -73,12 +75,25 @@ void BM_DrawSketch(benchmark::State& state) {
 void BM_WriteDxf(benchmark::State& state) {
   std::istringstream in(GeneratePcf(static_cast<int>(state.range(0))));
   const auto doc = std::get<sketchrun::PcfDocument>(sketchrun::ReadPcf(in, "bench.pcf"));
-  const auto sketch = sketchrun::DrawSketch(doc, "bench.pcf");
+  const auto sheets = sketchrun::DrawSketch(doc, {"bench.pcf", "A3"});
   const std::string path = (BenchDir() / "bench.dxf").string();
   std::string error;
   for (auto _ : state) {
-    if (!sketchrun::WriteDxf(sketch, path, error)) state.SkipWithError(error.c_str());
+    if (!sketchrun::WriteDxf(sheets, path, error)) state.SkipWithError(error.c_str());
   }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_WritePdf(benchmark::State& state) {
+  std::istringstream in(GeneratePcf(static_cast<int>(state.range(0))));
+  const auto doc = std::get<sketchrun::PcfDocument>(sketchrun::ReadPcf(in, "bench.pcf"));
+  const auto sheets = sketchrun::DrawSketch(doc, {"bench.pcf", "A3"});
+  const std::string path = (BenchDir() / "bench.pdf").string();
+  std::string error;
+  for (auto _ : state) {
+    if (!sketchrun::WritePdf(sheets, path, error)) state.SkipWithError(error.c_str());
+  }
+  state.counters["sheets"] = static_cast<double>(sheets.size());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -100,6 +115,7 @@ void BM_WholeRun(benchmark::State& state) {
 BENCHMARK(BM_ReadPcf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSketch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDxf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -108,6 +124,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  sketchrun::ReleaseRenderingCaches();
   std::error_code ec;
   fs::remove_all(BenchDir(), ec);
   return 0;

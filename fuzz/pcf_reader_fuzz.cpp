@@ -19,12 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sketchrun::PcfResult read = sketchrun::ReadPcf(in, "fuzz.pcf");
   const auto* doc = std::get_if<sketchrun::PcfDocument>(&read);
   if (doc == nullptr) return 0;
-  const sketchrun::Sketch sketch = sketchrun::DrawSketch(*doc, "fuzz.pcf");
-  for (const auto& l : sketch.lines)
-    if (!Finite(l.a) || !Finite(l.b)) __builtin_trap();
-  for (const auto& c : sketch.circles)
-    if (!Finite(c.centre) || !std::isfinite(c.radius)) __builtin_trap();
-  for (const auto& t : sketch.texts)
-    if (!Finite(t.at)) __builtin_trap();
+  for (const sketchrun::Sketch& sketch : sketchrun::DrawSketch(*doc, {"fuzz.pcf", "A3"})) {
+    for (const auto& l : sketch.lines)
+      if (!Finite(l.a) || !Finite(l.b)) __builtin_trap();
+    for (const auto& c : sketch.circles)
+      if (!Finite(c.centre) || !std::isfinite(c.radius)) __builtin_trap();
+    for (const auto& t : sketch.texts)
+      if (!Finite(t.at) || !std::isfinite(t.angle)) __builtin_trap();
+  }
   return 0;
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ clang-14 cmake ninja-build pkg-config
   nlohmann-json3-dev libsimdjson-dev libtomlplusplus-dev libcli11-dev liblua5.4-dev libdxflib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev locales time
+  libcairo2-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev locales time
 )
 
 missing=()

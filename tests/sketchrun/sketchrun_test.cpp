@@ -140,11 +140,12 @@ TEST(Sketch, ExtremePointsStayFinite) {
     std::istringstream in(text);
     PcfResult r = ReadPcf(in, "t.pcf");
     ASSERT_TRUE(std::holds_alternative<PcfDocument>(r)) << std::get<PcfError>(r).Render();
-    const Sketch s = DrawSketch(std::get<PcfDocument>(r), "t.pcf");
     auto finite = [](Vec2 p) { return std::isfinite(p.u) && std::isfinite(p.v); };
-    for (const auto& l : s.lines) EXPECT_TRUE(finite(l.a) && finite(l.b)) << text;
-    for (const auto& c : s.circles) EXPECT_TRUE(finite(c.centre) && std::isfinite(c.radius)) << text;
-    for (const auto& t : s.texts) EXPECT_TRUE(finite(t.at)) << text;
+    for (const Sketch& s : DrawSketch(std::get<PcfDocument>(r), {"t.pcf", "A3"})) {
+      for (const auto& l : s.lines) EXPECT_TRUE(finite(l.a) && finite(l.b)) << text;
+      for (const auto& c : s.circles) EXPECT_TRUE(finite(c.centre) && std::isfinite(c.radius)) << text;
+      for (const auto& t : s.texts) EXPECT_TRUE(finite(t.at) && std::isfinite(t.angle)) << text;
+    }
   }
 }
 
@@ -194,7 +195,9 @@ TEST(Sketch, IsometricAxes) {
 }
 
 TEST(Sketch, FitsTheSheetAndSaysItIsASketch) {
-  const Sketch s = DrawSketch(ReadGood("line.pcf"), "line.pcf");
+  const std::vector<Sketch> sheets = DrawSketch(ReadGood("line.pcf"), {"line.pcf", "A3"});
+  ASSERT_EQ(sheets.size(), 1u);
+  const Sketch& s = sheets[0];
   EXPECT_DOUBLE_EQ(s.width, 420);
   EXPECT_DOUBLE_EQ(s.height, 297);
   for (const SketchLine& l : s.lines)
@@ -206,9 +209,10 @@ TEST(Sketch, FitsTheSheetAndSaysItIsASketch) {
     }
   std::string all;
   for (const SketchText& t : s.texts) all += t.text + "\n";
-  EXPECT_NE(all.find("NOT A FABRICATION ISOMETRIC"), std::string::npos) << all;
-  EXPECT_NE(all.find("Pipeline: L-100"), std::string::npos) << all;
-  EXPECT_NE(all.find("line.pcf"), std::string::npos) << all;
+  EXPECT_NE(all.find("sketch, not a fabrication isometric\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("PIPELINE L-100\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("PCF line.pcf\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("SHEET 1 OF 1\n"), std::string::npos) << all;
 }
 
 // Counts what dxflib reads back.
@@ -272,11 +276,10 @@ TEST_F(SketchRun, WritesTheDxfAndNamesItInTheLog) {
   DL_Dxf reader;
   ASSERT_TRUE(reader.in(dxf.string(), &c));
   EXPECT_GT(c.lines, 20);
-  EXPECT_GE(c.circles, 3);  // elbow, tee, weld
-  EXPECT_NE(std::find(c.texts.begin(), c.texts.end(), "ISOMETRIC SKETCH - NOT A FABRICATION ISOMETRIC"),
-            c.texts.end());
-  EXPECT_NE(std::find(c.texts.begin(), c.texts.end(), "L-100"), c.texts.end());
-  for (const char* layer : {"CENTRELINE", "SYMBOL", "TEXT", "SHEET"})
+  EXPECT_GE(c.circles, 2);  // instrument, weld
+  EXPECT_NE(std::find(c.texts.begin(), c.texts.end(), "sketch, not a fabrication isometric"), c.texts.end());
+  EXPECT_NE(std::find(c.texts.begin(), c.texts.end(), "PIPELINE L-100"), c.texts.end());
+  for (const char* layer : {"PIPE", "SYMBOL", "DIMENSION", "TEXT", "FRAME"})
     EXPECT_NE(std::find(c.layers.begin(), c.layers.end(), layer), c.layers.end()) << layer;
 }
 

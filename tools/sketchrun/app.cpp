@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "input_file.h"
+#include "output.h"
 #include "pcf_reader.h"
 #include "sketch.h"
 
@@ -73,6 +74,10 @@ std::string DrawingsDirectory(const RunnerInput& input) {
 
 std::string DrawingLogLine(const std::string& dxf_path) { return "Drawing written (.DXF): " + dxf_path; }
 
+std::string SheetFileName(const std::string& stem, int number, const std::string& extension) {
+  return stem + "-" + std::to_string(number) + extension;
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string input_path, pcf_path;
   for (const std::string& raw : args) {
@@ -110,24 +115,57 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const PcfDocument& doc = std::get<PcfDocument>(read);
 
   const fs::path dir = DrawingsDirectory(input);
+  // The sheet size is the style's: its sketch-style.txt, or the input file.
+  SketchOptions options;
+  options.source_name = fs::path(pcf_path).filename().string();
+  RunnerInput style;
+  std::string style_error;
+  const fs::path style_file = fs::path(dir).parent_path() / kStyleFileName;
+  if (std::error_code exists_ec; fs::exists(style_file, exists_ec) && !ReadRunnerInput(style_file.string(), style, style_error)) {
+    WriteLog(log_path, {"ERROR " + style_error}, err);
+    return kExitUsage;
+  }
+  if (!input.Get("SheetSize").empty()) options.sheet_size = input.Get("SheetSize");
+  else if (!style.Get("SheetSize").empty()) options.sheet_size = style.Get("SheetSize");
+  if (double w = 0, h = 0; !SheetSize(options.sheet_size, w, h)) {
+    WriteLog(log_path, {"ERROR unknown sheet size \"" + options.sheet_size + "\" (A4, A3, A2, A1 or A0)"}, err);
+    return kExitUsage;
+  }
+
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
     WriteLog(log_path, {"ERROR " + dir.string() + ": cannot create the drawings directory: " + ec.message()}, err);
     return kExitPcfError;
   }
-  const std::string dxf_path = (dir / (fs::path(pcf_path).stem().string() + ".dxf")).string();
-  const Sketch sketch = DrawSketch(doc, fs::path(pcf_path).filename().string());
-  if (!WriteDxf(sketch, dxf_path, error)) {
+  const std::string stem = fs::path(pcf_path).stem().string();
+  const std::string dxf_path = (dir / (stem + ".dxf")).string();
+  const std::vector<Sketch> sheets = DrawSketch(doc, options);
+  std::vector<std::string> lines{"sketchrun " + pcf_path + ": " + std::to_string(doc.component_count) +
+                                 " components, " + std::to_string(sheets.size()) + " sheets, " + kSketchNote};
+  if (!WriteDxf(sheets, dxf_path, error)) {
     WriteLog(log_path, {"ERROR " + error}, err);
     return kExitPcfError;
   }
+  lines.push_back(DrawingLogLine(dxf_path));
+  const std::string pdf_path = (dir / (stem + ".pdf")).string();
+  if (!WritePdf(sheets, pdf_path, error)) {
+    WriteLog(log_path, {"ERROR " + error}, err);
+    return kExitPcfError;
+  }
+  lines.push_back("Sheets written (PDF): " + pdf_path);
+  for (const Sketch& sheet : sheets) {
+    const std::string svg_path = (dir / SheetFileName(stem, sheet.number, ".svg")).string();
+    if (!WriteSvg(sheet, svg_path, error)) {
+      WriteLog(log_path, {"ERROR " + error}, err);
+      return kExitPcfError;
+    }
+    lines.push_back("Sheet " + std::to_string(sheet.number) + " of " + std::to_string(sheets.size()) +
+                    " (SVG), pipeline " + (sheet.pipeline.empty() ? std::string("-") : sheet.pipeline) + ": " +
+                    svg_path);
+  }
   // Without its log line the drawing would not be found: that is no success.
-  if (!WriteLog(log_path,
-                {"sketchrun " + pcf_path + ": " + std::to_string(doc.component_count) + " components, " + kSketchNote,
-                 DrawingLogLine(dxf_path)},
-                err))
-    return kExitLogError;
+  if (!WriteLog(log_path, lines, err)) return kExitLogError;
   out << "sketchrun: " << dxf_path << ": " << kSketchNote << '\n';
   return kExitOk;
 }

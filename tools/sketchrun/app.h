@@ -31,6 +31,12 @@ std::string DrawingsDirectory(const RunnerInput& input);
 // The log line naming a produced drawing; RunISOGen counts lines holding ".DXF".
 std::string DrawingLogLine(const std::string& dxf_path);
 
+// The style's own settings beside its Drawings folder ("SheetSize=A2").
+inline constexpr const char* kStyleFileName = "sketch-style.txt";
+
+// "<stem>-<number><extension>": the SVG of one sheet.
+std::string SheetFileName(const std::string& stem, int number, const std::string& extension);
+
 // Runs like I-Run: args are the command-line arguments after the program
 // name ("/run=<input file>" and the PCF path, either order, with or without
 // Windows-style double quotes). Messages go to `out` / `err`.

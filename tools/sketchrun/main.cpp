@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "app.h"
+#include "output.h"
 
 int main(int argc, char** argv) {
+  int rc = sketchrun::kExitPcfError;
   try {
-    return sketchrun::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    rc = sketchrun::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "sketchrun: " << e.what() << '\n';
-    return sketchrun::kExitPcfError;
   }
+  sketchrun::ReleaseRenderingCaches();
+  return rc;
 }

@@ -1,39 +1,68 @@
-// Drawing the sketch: project, fit to the sheet, one symbol per family.
+// Composing the sheets: pipelines cut into sheets at a legible scale, then
+// centre lines, symbols, dimensions, numbers, tables and the title block.
 #include "sketch.h"
-
-#include <dl_dxf.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
-#include <memory>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "dimensions.h"
+#include "materials.h"
+#include "placement.h"
+#include "point_key.h"
+#include "symbols.h"
 
 namespace sketchrun {
 namespace {
 
-// A3 landscape, mm.
-constexpr double kSheetW = 420, kSheetH = 297;
 constexpr double kBorder = 10;
-constexpr double kAreaLeft = 20, kAreaRight = 400, kAreaBottom = 60, kAreaTop = 277;
-constexpr double kSymbol = 3;  // symbol size on paper, mm
-constexpr double kLabel = 2.5;
+constexpr double kColumn = 130;     // tables and title block on the right
+constexpr double kTitleHeight = 52;
+constexpr double kMargin = 14;      // room for dimensions round the drawing
+constexpr double kTableText = 1.8;
+constexpr double kTableRow = 2.7;
+constexpr double kLabelText = 2.0;
+constexpr double kMinPaperPerComponent = 3;  // mm of centre line of the median component
+constexpr double kComponentsPerA3 = 45;
 
 const double kCos30 = std::sqrt(3.0) / 2;
 constexpr double kSin30 = 0.5;
+constexpr double kPi = 3.14159265358979323846;
 
 Vec2 Add(Vec2 a, Vec2 b) { return {a.u + b.u, a.v + b.v}; }
 Vec2 Sub(Vec2 a, Vec2 b) { return {a.u - b.u, a.v - b.v}; }
 Vec2 Mul(Vec2 a, double f) { return {a.u * f, a.v * f}; }
-Vec2 Mid(Vec2 a, Vec2 b) { return Mul(Add(a, b), 0.5); }
 double Length(Vec2 a) { return std::hypot(a.u, a.v); }
-
-// Unit direction from a to b on paper; straight up when they coincide.
-Vec2 Direction(Vec2 a, Vec2 b) {
-  const Vec2 d = Sub(b, a);
+Vec2 Unit(Vec2 d, Vec2 fallback) {
   const double len = Length(d);
-  return len < 1e-9 ? Vec2{0, 1} : Mul(d, 1 / len);
+  return len < 1e-9 ? fallback : Mul(d, 1 / len);
 }
-Vec2 Normal(Vec2 d) { return {-d.v, d.u}; }
+
+std::string Value(const Record& r, const char* label) {
+  const auto it = r.attributes.find(label);
+  if (it == r.attributes.end()) return {};
+  std::string s = it->second;
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+struct Layout {
+  double width, height;
+  Box frame, area, column, title;
+};
+
+Layout LayoutFor(double w, double h) {
+  Layout l{w, h, {}, {}, {}, {}};
+  l.frame = {kBorder, kBorder, w - kBorder, h - kBorder};
+  l.column = {w - kBorder - kColumn, kBorder, w - kBorder, h - kBorder};
+  l.title = {l.column.u0, kBorder, l.column.u1, kBorder + kTitleHeight};
+  l.area = {kBorder + 2, kBorder + 2, l.column.u0 - 2, h - kBorder - 2};
+  return l;
+}
 
 struct Fit {
   double scale = 1;
@@ -41,296 +70,541 @@ struct Fit {
   Vec2 operator()(const Point3& p) const { return Add(Mul(Isometric(p), scale), offset); }
 };
 
-Fit FitToArea(const PcfDocument& doc) {
-  double min_u = std::numeric_limits<double>::max(), min_v = min_u;
-  double max_u = std::numeric_limits<double>::lowest(), max_v = max_u;
+// The extent of components on the isometric plane.
+struct Extent {
+  double u0 = std::numeric_limits<double>::max(), v0 = u0;
+  double u1 = std::numeric_limits<double>::lowest(), v1 = u1;
+  double median = 0;  // projected length of the median component with a length
   bool any = false;
-  for (const Record& r : doc.records) {
-    if (r.kind != RecordKind::Component) continue;
+};
+
+Extent ExtentOf(const std::vector<const Record*>& components, std::size_t from, std::size_t to) {
+  Extent e;
+  std::vector<double> lengths;
+  for (std::size_t i = from; i < to; ++i) {
+    const Record& r = *components[i];
+    const PointLine* first_end = nullptr;
     for (const PointLine& p : r.points) {
       const Vec2 q = Isometric(p.at);
-      min_u = std::min(min_u, q.u), max_u = std::max(max_u, q.u);
-      min_v = std::min(min_v, q.v), max_v = std::max(max_v, q.v);
-      any = true;
+      e.u0 = std::min(e.u0, q.u), e.u1 = std::max(e.u1, q.u);
+      e.v0 = std::min(e.v0, q.v), e.v1 = std::max(e.v1, q.v);
+      e.any = true;
+      if (p.kind != PointKind::End) continue;
+      if (first_end == nullptr) first_end = &p;
+      else if (const double len = Length(Sub(q, Isometric(first_end->at))); len > 0) lengths.push_back(len);
     }
   }
+  if (!lengths.empty()) {
+    std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
+    e.median = lengths[lengths.size() / 2];
+  }
+  return e;
+}
+
+Fit FitTo(const Extent& e, const Box& area) {
   Fit fit;
-  const Vec2 area_centre{(kAreaLeft + kAreaRight) / 2, (kAreaBottom + kAreaTop) / 2};
-  if (!any) {
-    fit.offset = area_centre;
+  const Vec2 centre{(area.u0 + area.u1) / 2, (area.v0 + area.v1) / 2};
+  if (!e.any) {
+    fit.offset = centre;
     return fit;
   }
-  const double w = max_u - min_u, h = max_v - min_v;
-  const double sx = w > 1e-9 ? (kAreaRight - kAreaLeft) / w : std::numeric_limits<double>::max();
-  const double sy = h > 1e-9 ? (kAreaTop - kAreaBottom) / h : std::numeric_limits<double>::max();
+  const double w = e.u1 - e.u0, h = e.v1 - e.v0;
+  const double aw = area.u1 - area.u0 - 2 * kMargin, ah = area.v1 - area.v0 - 2 * kMargin;
+  const double big = std::numeric_limits<double>::max();
+  const double sx = w > 1e-9 ? aw / w : big, sy = h > 1e-9 ? ah / h : big;
   fit.scale = std::min(sx, sy);
-  if (fit.scale == std::numeric_limits<double>::max()) fit.scale = 1;
-  const Vec2 centre{(min_u + max_u) / 2, (min_v + max_v) / 2};
-  fit.offset = Sub(area_centre, Mul(centre, fit.scale));
+  if (fit.scale == big) fit.scale = 1;
+  fit.offset = Sub(centre, Mul(Vec2{(e.u0 + e.u1) / 2, (e.v0 + e.v1) / 2}, fit.scale));
   return fit;
 }
 
-class Painter {
+// Cuts [from, to) until every piece can be drawn legibly on one sheet.
+void Paginate(const std::vector<const Record*>& c, std::size_t from, std::size_t to, const Layout& l,
+              double max_components, std::vector<std::pair<std::size_t, std::size_t>>& out) {
+  const std::size_t n = to - from;
+  bool fits = n <= 1;
+  if (!fits && static_cast<double>(n) <= max_components) {
+    const Extent e = ExtentOf(c, from, to);
+    const double scale = FitTo(e, l.area).scale;
+    fits = e.median * scale >= kMinPaperPerComponent;
+  }
+  if (fits) {
+    out.emplace_back(from, to);
+    return;
+  }
+  const std::size_t mid = from + n / 2;
+  Paginate(c, from, mid, l, max_components, out);
+  Paginate(c, mid, to, l, max_components, out);
+}
+
+bool Joins(PointKind k) { return k == PointKind::End || k == PointKind::Branch1 || k == PointKind::Branch2; }
+
+// One sheet's worth of a pipeline.
+struct Page {
+  std::size_t line = 0;          // index into the pipelines
+  std::size_t from = 0, to = 0;  // components drawn
+  bool tables_only = false;
+  int number = 0;
+};
+
+Vec2 SpindleOf(const Record& r, Vec2 axis) {
+  const std::string s = Value(r, "SPINDLE-DIRECTION");
+  Point3 d{0, 0, 1};
+  if (s == "DOWN") d = {0, 0, -1};
+  else if (s == "NORTH") d = {0, 1, 0};
+  else if (s == "SOUTH") d = {0, -1, 0};
+  else if (s == "EAST") d = {1, 0, 0};
+  else if (s == "WEST") d = {-1, 0, 0};
+  Vec2 p = Unit(Isometric(d), {0, 1});
+  // A spindle seen end on along the pipe would vanish into it.
+  if (std::fabs(p.u * axis.v - p.v * axis.u) < 0.2) p = {-axis.v, axis.u};
+  return p;
+}
+
+class SheetPainter {
  public:
-  explicit Painter(Sketch& s) : s_(s) {}
-  void Line(Vec2 a, Vec2 b, const char* layer = "SYMBOL") { s_.lines.push_back({a, b, layer}); }
-  void Circle(Vec2 c, double r) { s_.circles.push_back({c, r, "SYMBOL"}); }
-  void Text(Vec2 at, double h, std::string text) { s_.texts.push_back({at, h, std::move(text), "TEXT"}); }
-  void Polygon(std::initializer_list<Vec2> pts) {
-    const Vec2* prev = pts.end() - 1;
-    for (const Vec2& p : pts) {
-      Line(*prev, p);
-      prev = &p;
+  SheetPainter(Sketch& s, const Layout& l) : s_(s), l_(l), occupied_({l.area.u0, l.area.v0, l.area.u1, l.area.v1}) {}
+
+  Occupancy& Occupied() { return occupied_; }
+  void Line(Vec2 a, Vec2 b, Layer layer) { s_.lines.push_back({a, b, layer}); }
+  void Rect(const Box& b, Layer layer) {
+    Line({b.u0, b.v0}, {b.u1, b.v0}, layer);
+    Line({b.u1, b.v0}, {b.u1, b.v1}, layer);
+    Line({b.u1, b.v1}, {b.u0, b.v1}, layer);
+    Line({b.u0, b.v1}, {b.u0, b.v0}, layer);
+  }
+  void Text(Vec2 at, double h, std::string text, Layer layer = Layer::Text, double angle = 0) {
+    s_.texts.push_back({at, h, angle, std::move(text), layer});
+  }
+
+  // A label near `target`, on the first free place round it, with a leader.
+  bool Label(Vec2 target, const std::string& text, double h, bool balloon) {
+    const double w = TextWidth(text, h);
+    const double radius = balloon ? std::max(w, h) / 2 + 0.9 : 0;
+    for (double d : {6.0, 9.0, 12.0, 16.0, 21.0}) {
+      for (int k = 0; k < 12; ++k) {
+        const double a = (k * 30 + 45) * kPi / 180;
+        const Vec2 c{target.u + d * std::cos(a), target.v + d * std::sin(a)};
+        SketchText t{{c.u - w / 2, c.v - 0.36 * h}, h, 0, text, Layer::Text};
+        Box b = TextBox(t);
+        if (balloon) b = {c.u - radius, c.v - radius, c.u + radius, c.v + radius};
+        if (!occupied_.Free(b)) continue;
+        occupied_.AddBox(b);
+        const Vec2 dir = Unit(Sub(target, c), {1, 0});
+        const Vec2 from = Add(c, Mul(dir, balloon ? radius : std::max(w, h) / 2 + 0.3));
+        Line(from, Add(target, Mul(dir, -0.8)), Layer::Text);
+        occupied_.AddSegment(from, Add(target, Mul(dir, -0.8)));
+        if (balloon) s_.circles.push_back({c, radius, Layer::Text, false});
+        s_.texts.push_back(std::move(t));
+        return true;
+      }
     }
+    ++crowded_;
+    return false;
   }
-  void Rect(Vec2 lo, Vec2 hi, const char* layer) {
-    Line(lo, {hi.u, lo.v}, layer);
-    Line({hi.u, lo.v}, hi, layer);
-    Line(hi, {lo.u, hi.v}, layer);
-    Line({lo.u, hi.v}, lo, layer);
-  }
+
+  int Crowded() const { return crowded_; }
+  void AddCrowded(int n) { crowded_ += n; }
 
  private:
   Sketch& s_;
+  const Layout& l_;
+  Occupancy occupied_;
+  int crowded_ = 0;
 };
 
-// The points of one component on paper.
-struct Shape {
-  std::vector<Vec2> ends, branches, coords;
+SymbolFrame FrameOf(const Record& r, const Fit& fit, const std::unordered_map<PointKey, int, PointHash>& gasket_ends) {
+  SymbolFrame f;
   bool has_centre = false;
-  Vec2 centre;
-
-  // Where the symbol goes: the centre, else between the ends, else a point.
-  Vec2 Anchor() const {
-    if (has_centre) return centre;
-    if (ends.size() >= 2) return Mid(ends[0], ends[1]);
-    if (!ends.empty()) return ends[0];
-    if (!coords.empty()) return coords[0];
-    if (!branches.empty()) return branches[0];
-    return {};
-  }
-  bool Empty() const { return ends.empty() && branches.empty() && coords.empty() && !has_centre; }
-  Vec2 Axis() const { return ends.size() >= 2 ? Direction(ends[0], ends[1]) : Vec2{1, 0}; }
-};
-
-Shape ShapeOf(const Record& r, const Fit& fit) {
-  Shape s;
+  Vec2 centre, coords;
+  bool has_coords = false;
+  int face = -1;
   for (const PointLine& p : r.points) {
     const Vec2 q = fit(p.at);
     switch (p.kind) {
-      case PointKind::End: s.ends.push_back(q); break;
+      case PointKind::End:
+        if (f.end_count < 2) {
+          if (gasket_ends.count(KeyOf(p.at)) && face < 0) face = f.end_count;
+          f.ends[f.end_count++] = q;
+        }
+        break;
       case PointKind::Centre:
-        if (!s.has_centre) s.centre = q, s.has_centre = true;
+        if (!has_centre) centre = q, has_centre = true;
         break;
       case PointKind::Branch1:
-      case PointKind::Branch2: s.branches.push_back(q); break;
-      case PointKind::CoOrds: s.coords.push_back(q); break;
+      case PointKind::Branch2:
+        if (!f.has_branch) f.branch = q, f.has_branch = true;
+        break;
+      case PointKind::CoOrds:
+        if (!has_coords) coords = q, has_coords = true;
+        break;
     }
   }
-  return s;
-}
-
-// Centre line through the component: end, centre, end, and centre to each branch.
-void CentreLine(Painter& p, const Shape& s) {
-  if (s.ends.size() >= 2) {
-    if (s.has_centre) {
-      p.Line(s.ends[0], s.centre, "CENTRELINE");
-      p.Line(s.centre, s.ends[1], "CENTRELINE");
-    } else {
-      p.Line(s.ends[0], s.ends[1], "CENTRELINE");
-    }
-  } else if (s.ends.size() == 1 && s.has_centre) {
-    p.Line(s.ends[0], s.centre, "CENTRELINE");
+  if (has_centre) f.anchor = centre;
+  else if (f.end_count == 2) f.anchor = Mul(Add(f.ends[0], f.ends[1]), 0.5);
+  else if (f.end_count == 1) f.anchor = f.ends[0];
+  else if (has_coords) f.anchor = coords;
+  else if (f.has_branch) f.anchor = f.branch;
+  if (f.end_count == 2) f.axis = Unit(Sub(f.ends[1], f.ends[0]), {1, 0});
+  else if (f.end_count == 1 && has_centre) f.axis = Unit(Sub(centre, f.ends[0]), {1, 0});
+  const Vec2 hub = has_centre ? centre : f.anchor;
+  for (int i = 0; i < f.end_count; ++i) {
+    const Vec2 other = has_centre ? centre : (f.end_count == 2 ? f.ends[1 - i] : hub);
+    f.end_axis[i] = Unit(Sub(f.ends[i], other), i == 0 ? Mul(f.axis, -1) : f.axis);
   }
-  const Vec2 hub = s.Anchor();
-  for (const Vec2& b : s.branches) p.Line(hub, b, "CENTRELINE");
+  if (f.has_branch) f.branch_axis = Unit(Sub(f.branch, hub), {0, 1});
+  f.spindle = SpindleOf(r, f.axis);
+  f.face = face < 0 ? (f.end_count > 1 ? 1 : 0) : face;
+  return f;
 }
 
-void Symbol(Painter& p, Family family, const Shape& s) {
-  const Vec2 m = s.Anchor();
-  const Vec2 d = s.Axis();
-  const Vec2 n = Normal(d);
-  const double h = kSymbol / 2;
-  switch (family) {
-    case Family::Pipe: break;
-    case Family::Bend: p.Circle(m, h); break;
-    case Family::Tee:
-      p.Circle(m, h / 2);
-      p.Circle(m, h);
-      break;
-    case Family::Flange:
-      for (const Vec2& e : s.ends) p.Line(Add(e, Mul(n, kSymbol)), Sub(e, Mul(n, kSymbol)));
-      if (s.ends.empty()) p.Line(Add(m, Mul(n, kSymbol)), Sub(m, Mul(n, kSymbol)));
-      break;
-    case Family::Valve: {
-      // Bow-tie: two triangles meeting at the anchor.
-      const Vec2 a = Sub(m, Mul(d, kSymbol)), b = Add(m, Mul(d, kSymbol));
-      p.Polygon({m, Add(a, Mul(n, h)), Sub(a, Mul(n, h))});
-      p.Polygon({m, Add(b, Mul(n, h)), Sub(b, Mul(n, h))});
-      break;
-    }
-    case Family::Reducer: {
-      const Vec2 a = Sub(m, Mul(d, kSymbol)), b = Add(m, Mul(d, kSymbol));
-      p.Polygon({Add(a, Mul(n, h)), Add(b, Mul(n, h / 2)), Sub(b, Mul(n, h / 2)), Sub(a, Mul(n, h))});
-      break;
-    }
-    case Family::Support: {
-      // A triangle under the supported point.
-      const Vec2 base{m.u, m.v - kSymbol};
-      p.Polygon({m, {base.u - h, base.v}, {base.u + h, base.v}});
-      break;
-    }
-    case Family::Gasket:
-      p.Line(Add(Sub(m, Mul(d, 0.3)), Mul(n, h)), Sub(Sub(m, Mul(d, 0.3)), Mul(n, h)));
-      p.Line(Add(Add(m, Mul(d, 0.3)), Mul(n, h)), Sub(Add(m, Mul(d, 0.3)), Mul(n, h)));
-      break;
-    case Family::Weld: p.Circle(m, h / 2); break;
-    case Family::Other: {
-      const Vec2 c1 = Add(Mul(d, h), Mul(n, h)), c2 = Sub(Mul(d, h), Mul(n, h));
-      p.Polygon({Add(m, c1), Add(m, c2), Sub(m, c1), Sub(m, c2)});
-      break;
-    }
+void CentreLine(SheetPainter& p, const Record& r, const Fit& fit) {
+  std::vector<Vec2> ends, branches;
+  bool has_centre = false;
+  Vec2 centre;
+  for (const PointLine& pt : r.points) {
+    if (pt.kind == PointKind::End) ends.push_back(fit(pt.at));
+    if (pt.kind == PointKind::Centre && !has_centre) centre = fit(pt.at), has_centre = true;
+    if (pt.kind == PointKind::Branch1 || pt.kind == PointKind::Branch2) branches.push_back(fit(pt.at));
   }
+  auto seg = [&p](Vec2 a, Vec2 b) {
+    p.Line(a, b, Layer::Pipe);
+    p.Occupied().AddSegment(a, b);
+  };
+  if (ends.size() >= 2) {
+    if (has_centre) seg(ends[0], centre), seg(centre, ends[1]);
+    else seg(ends[0], ends[1]);
+  } else if (ends.size() == 1 && has_centre) {
+    seg(ends[0], centre);
+  }
+  const Vec2 hub = has_centre ? centre : (ends.size() >= 2 ? Mul(Add(ends[0], ends[1]), 0.5) : Vec2{});
+  if (has_centre || ends.size() >= 2)
+    for (const Vec2& b : branches) seg(hub, b);
 }
 
-void AxisLegend(Painter& p) {
-  const Vec2 o{35, 32};
-  const double len = 12;
-  const Vec2 x = Mul(Isometric({1, 0, 0}), len), y = Mul(Isometric({0, 1, 0}), len), z{0, len};
-  p.Line(o, Add(o, x), "SHEET");
-  p.Line(o, Add(o, y), "SHEET");
-  p.Line(o, Add(o, z), "SHEET");
-  p.Text(Add(o, Mul(x, 1.15)), kLabel, "X");
-  p.Text(Add(o, Mul(y, 1.15)), kLabel, "Y");
-  p.Text(Add(o, Mul(z, 1.15)), kLabel, "Z");
+void NorthArrow(SheetPainter& p, const Layout& l) {
+  const Vec2 o{l.area.u0 + 10, l.area.v1 - 16};
+  const Vec2 n = Unit(Isometric({0, 1, 0}), {0, 1});
+  const Vec2 side{-n.v, n.u};
+  const Vec2 tip = Add(o, Mul(n, 10));
+  p.Line(o, tip, Layer::Frame);
+  p.Line(tip, Add(Sub(tip, Mul(n, 3)), Mul(side, 1.5)), Layer::Frame);
+  p.Line(tip, Sub(Sub(tip, Mul(n, 3)), Mul(side, 1.5)), Layer::Frame);
+  p.Text(Add(tip, {0.8, 0.5}), 3.5, "N", Layer::Frame);
+  p.Occupied().AddBox({o.u - 3, o.v - 3, o.u + 14, o.v + 12});
 }
 
-std::string PipelineTitle(const std::vector<std::string>& pipelines) {
-  if (pipelines.empty()) return "(no pipeline reference)";
-  std::string out;
-  for (std::size_t i = 0; i < pipelines.size() && i < 3; ++i) out += (i ? ", " : "") + pipelines[i];
-  if (pipelines.size() > 3) out += " and " + std::to_string(pipelines.size() - 3) + " more";
+// Wraps `text` into lines of at most `width` mm at `height`.
+std::vector<std::string> Wrap(const std::string& text, double width, double height) {
+  const std::size_t max_chars = std::max<std::size_t>(8, static_cast<std::size_t>(width / TextWidth("M", height)));
+  std::vector<std::string> out;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > max_chars) {
+      if (!line.empty()) out.push_back(line), line.clear();
+      out.push_back(word.substr(0, max_chars));
+      word = word.substr(max_chars);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > max_chars) out.push_back(line), line.clear();
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) out.push_back(line);
   return out;
 }
 
-void TitleBlock(Painter& p, const PcfDocument& doc, const std::string& source_name) {
-  const Vec2 lo{230, kBorder}, hi{kSheetW - kBorder, 50};
-  p.Rect(lo, hi, "SHEET");
-  p.Line({lo.u, 38}, {hi.u, 38}, "SHEET");
-  p.Text({lo.u + 3, 41}, 5, "ISOMETRIC SKETCH - NOT A FABRICATION ISOMETRIC");
-  p.Text({lo.u + 3, 31}, 3.5, "Pipeline: " + PipelineTitle(doc.pipelines));
-  p.Text({lo.u + 3, 24}, kLabel, "From: " + source_name);
-  p.Text({lo.u + 3, 18}, kLabel, "Components: " + std::to_string(doc.component_count) +
-                                      (doc.coords_unit.empty() ? "" : "   Co-ordinates: " + doc.coords_unit));
-  p.Text({lo.u + 3, 12}, kLabel, "Drawn by sketchrun. Not to scale; not for fabrication or checking.");
+// One line of a table: cells at fixed columns; a rule above it when `rule`.
+struct TableLine {
+  std::vector<std::string> cells;
+  bool heading = false;
+  bool rule = false;
+};
+
+// Column positions (mm from the column's left edge) of the two tables.
+constexpr double kBomColumns[] = {1.5, 9, 20, 38};
+constexpr double kCutColumns[] = {1.5, 16, 30, 46};
+
+struct Table {
+  const double* columns;
+  std::vector<TableLine> lines;
+};
+
+std::vector<Table> TablesFor(const Pipeline& line, const Materials& m, bool first, const std::string& unit) {
+  Table bom{kBomColumns, {}};
+  bom.lines.push_back({{"BILL OF MATERIALS"}, true, false});
+  bom.lines.push_back({{"PT", "QTY", "LENGTH", "ITEM CODE / DESCRIPTION"}, true, true});
+  const std::vector<BomRow> rows = m.RowsFor(line, first);
+  for (const BomRow& row : rows) {
+    const std::vector<std::string> text = Wrap(row.description, kColumn - kBomColumns[3] - 1, kTableText);
+    bom.lines.push_back({{std::to_string(row.item), std::to_string(row.quantity),
+                          row.pipe_length > 0 ? FormatLength(row.pipe_length, unit) : "", row.code},
+                         false, true});
+    for (const std::string& t : text) bom.lines.push_back({{"", "", "", t}, false, false});
+  }
+  if (rows.empty()) bom.lines.push_back({{"", "", "", "(no MATERIALS section for this line)"}, false, true});
+  Table cut{kCutColumns, {}};
+  const std::vector<CutPiece> pieces = m.CutList(line);
+  cut.lines.push_back({{"CUT LIST"}, true, false});
+  cut.lines.push_back({{"PIECE", "PT", "BORE", "LENGTH (" + (unit.empty() ? std::string("MM") : unit) + ")"}, true, true});
+  double total = 0;
+  for (const CutPiece& p : pieces) {
+    cut.lines.push_back({{std::to_string(p.piece), p.item ? std::to_string(p.item) : "-", p.bore,
+                          FormatLength(p.length, unit)},
+                         false, true});
+    total += p.length;
+  }
+  if (pieces.empty()) cut.lines.push_back({{"", "", "", "(no pipe pieces)"}, false, true});
+  else cut.lines.push_back({{"TOTAL", "", "", FormatLength(total, unit)}, true, true});
+  return {bom, cut};
+}
+
+// Lays table lines into the column from its top down; returns how many fit.
+// Without a painter it only measures.
+std::size_t PaintTable(SheetPainter* p, const Layout& l, const Table& t, std::size_t from, double& top) {
+  const double bottom = l.title.v1 + 2;
+  std::size_t i = from;
+  for (; i < t.lines.size(); ++i) {
+    if (top - kTableRow < bottom) break;
+    const TableLine& tl = t.lines[i];
+    if (tl.rule && p) p->Line({l.column.u0, top}, {l.column.u1, top}, Layer::Frame);
+    top -= kTableRow;
+    for (std::size_t c = 0; p && c < tl.cells.size() && c < 4; ++c)
+      if (!tl.cells[c].empty())
+        p->Text({l.column.u0 + t.columns[c], top + 0.7}, tl.heading && tl.cells.size() == 1 ? 2.5 : kTableText,
+               tl.cells[c]);
+  }
+  if (i > from && p) p->Line({l.column.u0, top}, {l.column.u1, top}, Layer::Frame);
+  top -= 3;
+  return i;
+}
+
+// Paints the tables from where the last sheet stopped; false when they are done.
+bool PaintTables(SheetPainter* p, const Layout& l, const std::vector<Table>& tables, std::size_t& table,
+                 std::size_t& line) {
+  double top = l.column.v1;
+  const std::size_t start_table = table, start_line = line;
+  while (table < tables.size()) {
+    const std::size_t done = PaintTable(p, l, tables[table], line, top);
+    if (done < tables[table].lines.size()) {
+      line = done;
+      break;
+    }
+    ++table, line = 0;
+  }
+  // A table line taller than the column would never be placed.
+  if (table == start_table && line == start_line && table < tables.size()) table = tables.size();
+  return table < tables.size();
+}
+
+std::size_t SheetsForTables(const Layout& l, const std::vector<Table>& tables) {
+  std::size_t table = 0, line = 0, sheets = 1;
+  while (PaintTables(nullptr, l, tables, table, line)) ++sheets;
+  return sheets;
+}
+
+std::string DesignConditions(const Record* header) {
+  if (header == nullptr) return {};
+  std::string out;
+  for (const auto& [label, value] : header->attributes) {
+    if (label.find("PRESSURE") == std::string::npos && label.find("TEMP") == std::string::npos) continue;
+    std::string v = value;
+    while (!v.empty() && v.back() == ' ') v.pop_back();
+    out += (out.empty() ? "" : "  ") + label + " " + v;
+  }
+  return out;
+}
+
+void TitleBlock(SheetPainter& p, const Layout& l, const Pipeline& line, const PcfDocument& doc,
+                const SketchOptions& options, int number, int count) {
+  const Box& t = l.title;
+  p.Rect(t, Layer::Frame);
+  const double x = t.u0 + 2;
+  double y = t.v1 - 6;
+  p.Text({x, y}, 3.5, kSketchNote, Layer::Frame);
+  p.Line({t.u0, y - 2}, {t.u1, y - 2}, Layer::Frame);
+  y -= 7;
+  p.Text({x, y}, 3, "PIPELINE " + (line.name.empty() ? std::string("(no pipeline reference)") : line.name), Layer::Frame);
+  y -= 5;
+  const std::string spec = line.header ? Value(*line.header, "PIPING-SPEC") : "";
+  const std::string fluid = line.header ? Value(*line.header, "FLUID") : "";
+  p.Text({x, y}, 2.2, "SPEC " + (spec.empty() ? "-" : spec) + "    FLUID " + (fluid.empty() ? "-" : fluid), Layer::Frame);
+  y -= 4.5;
+  const std::string design = DesignConditions(line.header);
+  for (const std::string& d : Wrap("DESIGN " + (design.empty() ? std::string("(not in the PCF)") : design), kColumn - 4, 2.2)) {
+    p.Text({x, y}, 2.2, d, Layer::Frame);
+    y -= 3.5;
+  }
+  y -= 1;
+  p.Text({x, y}, 2.2, "PCF " + options.source_name, Layer::Frame);
+  y -= 4.5;
+  const std::string unit = doc.coords_unit.empty() ? "MM" : doc.coords_unit;
+  p.Text({x, y}, 2.2, "DIMENSIONS IN " + unit + ", BORE IN " + (doc.bore_unit.empty() ? "MM" : doc.bore_unit) +
+                          "; NOT TO SCALE", Layer::Frame);
+  p.Line({t.u0, t.v0 + 8}, {t.u1, t.v0 + 8}, Layer::Frame);
+  p.Text({x, t.v0 + 2.5}, 3, "SHEET " + std::to_string(number) + " OF " + std::to_string(count), Layer::Frame);
+  p.Text({t.u1 - TextWidth("DRAWN BY SKETCHRUN", 2) - 4, t.v0 + 2.8}, 2, "DRAWN BY SKETCHRUN", Layer::Frame);
 }
 
 }  // namespace
 
-Vec2 Isometric(const Point3& p) { return {(p.x + p.y) * kCos30, (p.y - p.x) * kSin30 + p.z}; }
-
-Sketch DrawSketch(const PcfDocument& doc, const std::string& source_name) {
-  Sketch sketch;
-  sketch.width = kSheetW;
-  sketch.height = kSheetH;
-  Painter p(sketch);
-  p.Rect({kBorder, kBorder}, {kSheetW - kBorder, kSheetH - kBorder}, "SHEET");
-
-  const Fit fit = FitToArea(doc);
-  bool label_pending = false;
-  std::string label;
-  for (const Record& r : doc.records) {
-    if (r.keyword == "PIPELINE-REFERENCE") {
-      label = r.value;
-      label_pending = !label.empty();
-      continue;
-    }
-    if (r.kind != RecordKind::Component) continue;
-    const Shape s = ShapeOf(r, fit);
-    if (s.Empty()) continue;
-    CentreLine(p, s);
-    Symbol(p, r.family, s);
-    if (label_pending) {
-      // The pipeline's name beside its first component.
-      p.Text(Add(s.Anchor(), {kSymbol, kSymbol}), kLabel, label);
-      label_pending = false;
-    }
+const char* LayerName(Layer layer) {
+  switch (layer) {
+    case Layer::Pipe: return "PIPE";
+    case Layer::Symbol: return "SYMBOL";
+    case Layer::Dimension: return "DIMENSION";
+    case Layer::Text: return "TEXT";
+    case Layer::Frame: return "FRAME";
   }
-  AxisLegend(p);
-  TitleBlock(p, doc, source_name);
-  return sketch;
+  return "FRAME";
 }
 
-bool WriteDxf(const Sketch& sketch, const std::string& path, std::string& error) {
-  DL_Dxf dxf;
-  std::unique_ptr<DL_WriterA> owned(dxf.out(path.c_str(), DL_Codes::AC1015));
-  if (!owned) {
-    error = "cannot write " + path;
-    return false;
-  }
-  DL_WriterA& dw = *owned;
-  dxf.writeHeader(dw);
-  dw.dxfString(9, "$INSUNITS");
-  dw.dxfInt(70, 4);  // millimetres
-  dw.dxfString(9, "$EXTMIN");
-  dw.dxfReal(10, 0.0);
-  dw.dxfReal(20, 0.0);
-  dw.dxfString(9, "$EXTMAX");
-  dw.dxfReal(10, sketch.width);
-  dw.dxfReal(20, sketch.height);
-  dw.sectionEnd();
-
-  dw.sectionTables();
-  dxf.writeVPort(dw);
-  dw.tableLinetypes(3);
-  dxf.writeLinetype(dw, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
-  dxf.writeLinetype(dw, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
-  dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
-  dw.tableEnd();
-  const struct {
-    const char* name;
-    int colour;
-  } layers[] = {{"0", DL_Codes::black}, {"SHEET", DL_Codes::black}, {"CENTRELINE", DL_Codes::blue},
-                {"SYMBOL", DL_Codes::red}, {"TEXT", DL_Codes::black}};
-  dw.tableLayers(static_cast<int>(std::size(layers)));
-  for (const auto& l : layers)
-    dxf.writeLayer(dw, DL_LayerData(l.name, 0), DL_Attributes("", l.colour, 100, "CONTINUOUS", 1.0));
-  dw.tableEnd();
-  dw.tableStyle(1);
-  dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
-  dw.tableEnd();
-  dxf.writeView(dw);
-  dxf.writeUcs(dw);
-  dw.tableAppid(1);
-  dxf.writeAppid(dw, "ACAD");
-  dw.tableEnd();
-  dxf.writeDimStyle(dw, 2.5, 1.25, 0.625, 0.625, 2.5);
-  dxf.writeBlockRecord(dw);
-  dw.tableEnd();
-  dw.sectionEnd();
-
-  dw.sectionBlocks();
-  for (const char* block : {"*Model_Space", "*Paper_Space", "*Paper_Space0"}) {
-    dxf.writeBlock(dw, DL_BlockData(block, 0, 0.0, 0.0, 0.0));
-    dxf.writeEndBlock(dw, block);
-  }
-  dw.sectionEnd();
-
-  dw.sectionEntities();
-  auto attributes = [](const std::string& layer) { return DL_Attributes(layer, 256, -1, "BYLAYER", 1.0); };
-  for (const SketchLine& l : sketch.lines)
-    dxf.writeLine(dw, DL_LineData(l.a.u, l.a.v, 0.0, l.b.u, l.b.v, 0.0), attributes(l.layer));
-  for (const SketchCircle& c : sketch.circles)
-    dxf.writeCircle(dw, DL_CircleData(c.centre.u, c.centre.v, 0.0, c.radius), attributes(c.layer));
-  for (const SketchText& t : sketch.texts)
-    dxf.writeText(dw, DL_TextData(t.at.u, t.at.v, 0.0, t.at.u, t.at.v, 0.0, t.height, 1.0, 0, 0, 0, t.text, "Standard", 0.0),
-                  attributes(t.layer));
-  dw.sectionEnd();
-  dxf.writeObjects(dw);
-  dxf.writeObjectsEnd(dw);
-  dw.dxfEOF();
-  dw.close();
+bool SheetSize(const std::string& name, double& width, double& height) {
+  static const std::map<std::string, std::pair<double, double>> sizes = {
+      {"A4", {297, 210}}, {"A3", {420, 297}}, {"A2", {594, 420}}, {"A1", {841, 594}}, {"A0", {1189, 841}}};
+  const auto it = sizes.find(name);
+  if (it == sizes.end()) return false;
+  width = it->second.first, height = it->second.second;
   return true;
+}
+
+Vec2 Isometric(const Point3& p) { return {(p.x + p.y) * kCos30, (p.y - p.x) * kSin30 + p.z}; }
+
+double TextWidth(const std::string& text, double height) {
+  // Characters, not bytes: a UTF-8 sequence is one advance.
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return 0.6 * height * static_cast<double>(n);
+}
+
+std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& options) {
+  double w = 420, h = 297;
+  SheetSize(options.sheet_size, w, h);
+  const Layout l = LayoutFor(w, h);
+  const double max_components = kComponentsPerA3 * (l.area.u1 - l.area.u0) * (l.area.v1 - l.area.v0) / (266 * 273);
+
+  const std::vector<Pipeline> lines = SplitPipelines(doc);
+  const Materials materials(doc);
+  const std::string unit = doc.coords_unit;
+
+  // Pages first, so each sheet knows its number and the count.
+  std::vector<Page> pages;
+  std::vector<std::vector<Table>> tables(lines.size());
+  std::vector<std::vector<std::size_t>> pages_of(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    Paginate(lines[i].components, 0, lines[i].components.size(), l, max_components, pieces);
+    if (pieces.empty()) pieces.emplace_back(0, 0);
+    for (const auto& [from, to] : pieces) {
+      pages_of[i].push_back(pages.size());
+      pages.push_back({i, from, to, false, static_cast<int>(pages.size()) + 1});
+    }
+    tables[i] = TablesFor(lines[i], materials, i == 0, unit);
+    // Tables that do not fit beside the drawing go on sheets of their own.
+    const std::size_t needed = SheetsForTables(l, tables[i]);
+    for (std::size_t extra = pieces.size(); extra < needed; ++extra) {
+      pages_of[i].push_back(pages.size());
+      pages.push_back({i, 0, 0, true, static_cast<int>(pages.size()) + 1});
+    }
+  }
+
+  // Which sheet draws each point, for the continuation marks.
+  std::vector<std::unordered_map<PointKey, std::vector<int>, PointHash>> sheet_of_point(lines.size());
+  for (const Page& pg : pages) {
+    if (pg.tables_only) continue;
+    auto& map = sheet_of_point[pg.line];
+    for (std::size_t c = pg.from; c < pg.to; ++c)
+      for (const PointLine& p : lines[pg.line].components[c]->points) {
+        if (!Joins(p.kind)) continue;
+        auto& sheets = map[KeyOf(p.at)];
+        if (sheets.empty() || sheets.back() != pg.number) sheets.push_back(pg.number);
+      }
+  }
+
+  std::vector<Sketch> out;
+  std::vector<std::size_t> table_at(lines.size(), 0), line_at(lines.size(), 0);
+  int weld_number = 0;
+  for (const Page& pg : pages) {
+    const Pipeline& line = lines[pg.line];
+    Sketch sheet;
+    sheet.width = w, sheet.height = h, sheet.pipeline = line.name, sheet.number = pg.number;
+    SheetPainter p(sheet, l);
+    p.Rect(l.frame, Layer::Frame);
+    p.Line({l.column.u0, l.frame.v0}, {l.column.u0, l.frame.v1}, Layer::Frame);
+    NorthArrow(p, l);
+
+    if (pg.tables_only) {
+      p.Text({l.area.u0 + 20, (l.area.v0 + l.area.v1) / 2}, 3.5,
+             "TABLES OF " + (line.name.empty() ? std::string("THE LINE") : line.name) + " CONTINUED",
+             Layer::Text);
+    }
+    const Extent e = ExtentOf(line.components, pg.from, pg.to);
+    const Fit fit = FitTo(e, l.area);
+    std::unordered_map<PointKey, int, PointHash> gasket_ends;
+    for (std::size_t c = pg.from; c < pg.to; ++c)
+      if (line.components[c]->family == Family::Gasket)
+        for (const PointLine& pt : line.components[c]->points) gasket_ends[KeyOf(pt.at)] = 1;
+
+    for (std::size_t c = pg.from; c < pg.to; ++c) CentreLine(p, *line.components[c], fit);
+    std::vector<SymbolFrame> frames;
+    for (std::size_t c = pg.from; c < pg.to; ++c) {
+      frames.push_back(FrameOf(*line.components[c], fit, gasket_ends));
+      if (line.components[c]->points.empty()) continue;
+      DrawSymbol(*line.components[c], frames.back(), sheet, p.Occupied());
+    }
+
+    // Dimension strings first: they matter most to a checker.
+    std::vector<const Record*> drawn(line.components.begin() + static_cast<std::ptrdiff_t>(pg.from),
+                                     line.components.begin() + static_cast<std::ptrdiff_t>(pg.to));
+    DimensionOptions dim;
+    dim.unit = unit;
+    dim.scale = fit.scale;
+    dim.offset = fit.offset;
+    p.AddCrowded(DrawDimensions(drawn, dim, sheet, p.Occupied()));
+
+    // Continuation marks where the line goes on on another sheet.
+    std::set<std::pair<PointKey, int>> marked;
+    for (const Record* r : drawn)
+      for (const PointLine& pt : r->points) {
+        if (!Joins(pt.kind)) continue;
+        const auto it = sheet_of_point[pg.line].find(KeyOf(pt.at));
+        if (it == sheet_of_point[pg.line].end()) continue;
+        for (int other : it->second) {
+          if (other == pg.number || !marked.insert({KeyOf(pt.at), other}).second) continue;
+          const Vec2 at = fit(pt.at);
+          sheet.circles.push_back({at, 1.2, Layer::Symbol, false});
+          p.Label(at, (other > pg.number ? "CONTINUED ON SHEET " : "CONTINUED FROM SHEET ") + std::to_string(other),
+                  kLabelText, false);
+        }
+      }
+
+    // Weld numbers, then item numbers in balloons.
+    for (std::size_t c = 0; c < drawn.size(); ++c) {
+      if (drawn[c]->family != Family::Weld || drawn[c]->points.empty()) continue;
+      ++weld_number;
+      std::string number = Value(*drawn[c], "WELD-NUMBER");
+      if (number.empty()) number = Value(*drawn[c], "WELD-NO");
+      if (number.empty()) number = "W" + std::to_string(weld_number);
+      p.Label(frames[c].anchor, number, kLabelText, false);
+    }
+    for (std::size_t c = 0; c < drawn.size(); ++c) {
+      if (drawn[c]->family == Family::Weld || drawn[c]->points.empty()) continue;
+      const int item = materials.ItemOf(Value(*drawn[c], "ITEM-CODE"));
+      if (item > 0) p.Label(frames[c].anchor, std::to_string(item), kLabelText, true);
+    }
+
+    // The line's tables flow over its sheets in order.
+    PaintTables(&p, l, tables[pg.line], table_at[pg.line], line_at[pg.line]);
+    if (p.Crowded() > 0)
+      p.Text({l.area.u0 + 2, l.area.v0 + 2}, kLabelText,
+             std::to_string(p.Crowded()) + " labels could not be placed clear of the drawing", Layer::Text);
+    TitleBlock(p, l, line, doc, options, pg.number, static_cast<int>(pages.size()));
+    out.push_back(std::move(sheet));
+  }
+  return out;
 }
 
 }  // namespace sketchrun

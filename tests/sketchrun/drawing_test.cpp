@@ -1,0 +1,485 @@
+// sketchrun's sheets: bill of materials and cut list, symbols by SKEY,
+// dimension strings placed clear of the drawing, sheets per pipeline with
+// continuation marks, and the files a run writes.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "dimensions.h"
+#include "materials.h"
+#include "output.h"
+#include "pcf_reader.h"
+#include "placement.h"
+#include "sketch.h"
+#include "symbols.h"
+
+namespace fs = std::filesystem;
+using namespace sketchrun;
+
+namespace {
+
+const std::string kFixtures = PCFGEN_FIXTURES "/sketchrun/";
+
+// cairo's and fontconfig's caches go when the tests are done, as in main().
+class RenderingCaches : public testing::Environment {
+ public:
+  void TearDown() override { ReleaseRenderingCaches(); }
+};
+const testing::Environment* const kCaches = testing::AddGlobalTestEnvironment(new RenderingCaches);
+
+PcfDocument Read(const std::string& name) {
+  PcfResult r = ReadPcfFile(kFixtures + name);
+  if (const auto* e = std::get_if<PcfError>(&r)) {
+    ADD_FAILURE() << e->Render();
+    return {};
+  }
+  return std::get<PcfDocument>(r);
+}
+
+PcfDocument ReadText(const std::string& text) {
+  std::istringstream in(text);
+  PcfResult r = ReadPcf(in, "t.pcf");
+  if (const auto* e = std::get_if<PcfError>(&r)) {
+    ADD_FAILURE() << e->Render();
+    return {};
+  }
+  return std::get<PcfDocument>(r);
+}
+
+std::vector<std::string> Texts(const Sketch& s, Layer layer) {
+  std::vector<std::string> out;
+  for (const SketchText& t : s.texts)
+    if (t.layer == layer) out.push_back(t.text);
+  return out;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// A line of short legs: a pipe of 60 to 140 units, then an elbow turning
+// to the next axis; every fifth piece a flange pair with a gasket.
+std::string GeneratedLine(int components) {
+  std::ostringstream out;
+  out << "ISOGEN-FILES ISOGEN.FLS\nUNITS-BORE MM\nUNITS-CO-ORDS MM\nPIPELINE-REFERENCE GEN-1\n";
+  double p[3] = {0, 0, 0};
+  int axis = 0, written = 0;
+  auto point = [&out](const char* label, const double* q) {
+    out << "    " << label << ' ' << q[0] << ' ' << q[1] << ' ' << q[2] << " 50 \n";
+  };
+  auto straight = [&](const char* keyword, double length, const char* skey) {
+    double q[3] = {p[0], p[1], p[2]};
+    q[axis] += length;
+    out << keyword << '\n';
+    point("END-POINT", p);
+    point("END-POINT", q);
+    if (skey) out << "    SKEY " << skey << " \n";
+    std::copy(q, q + 3, p);
+    ++written;
+  };
+  while (written < components) {
+    straight("PIPE", 60 + (written * 37) % 80, nullptr);
+    if (written % 5 == 0 && written + 3 <= components) {
+      straight("FLANGE ", 40, "FLWN");
+      straight("GASKET ", 3, nullptr);
+      straight("FLANGE ", 40, "FLWN");
+    }
+    if (written >= components) break;
+    // Elbow: to the centre along this axis, then out along the next one.
+    double c[3] = {p[0], p[1], p[2]}, e[3];
+    c[axis] += 76;
+    const int next = (axis + 1 + written % 2) % 3;
+    std::copy(c, c + 3, e);
+    e[next] += 76;
+    out << "ELBOW\n";
+    point("END-POINT", p);
+    point("END-POINT", e);
+    point("CENTRE-POINT", c);
+    out << "    SKEY ELBW \n";
+    std::copy(e, e + 3, p);
+    axis = next;
+    ++written;
+  }
+  return out.str();
+}
+
+// Dimension and label texts must touch neither each other nor a centre line.
+void ExpectNothingOverlaps(const Sketch& s, const std::string& what) {
+  std::vector<Box> boxes;
+  for (const SketchText& t : s.texts)
+    if (t.layer == Layer::Dimension || (t.layer == Layer::Text && t.at.u < s.width - 140)) boxes.push_back(TextBox(t));
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << what << " sheet " << s.number << ": texts " << i << " and " << j;
+  Occupancy pipes({-1e9, -1e9, 1e9, 1e9});
+  for (const SketchLine& l : s.lines)
+    if (l.layer == Layer::Pipe) pipes.AddSegment(l.a, l.b);
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    EXPECT_TRUE(pipes.Free(boxes[i])) << what << " sheet " << s.number << ": text " << i << " on a centre line";
+  for (const SketchText& t : s.texts)
+    EXPECT_EQ(t.text.find("could not be placed"), std::string::npos) << what << " sheet " << s.number;
+}
+
+TEST(Materials, BillOfMaterialsAndCutList) {
+  const PcfDocument doc = Read("bom.pcf");
+  const Materials m(doc);
+  const std::vector<Pipeline> lines = SplitPipelines(doc);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].name, "L-200");
+  EXPECT_EQ(lines[0].components.size(), 6u);
+  const std::vector<BomRow> rows = m.RowsFor(lines[0], true);
+  const struct {
+    int item;
+    const char* code;
+    const char* description;
+    int quantity;
+    double length;
+  } expected[] = {{1, "FL-100", "Flange weld neck DN100", 1, 0},
+                  {2, "P-100", "Pipe DN100", 2, 1500.5},  // 1000 + 500.5
+                  {3, "EL-100", "Elbow 90 DN100", 1, 0},
+                  {4, "V-100", "Valve DN100", 1, 0},
+                  {5, "SPARE-1", "Spare gasket", 1, 0}};  // carried by nothing: listed once
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].item, expected[i].item) << i;
+    EXPECT_EQ(rows[i].code, expected[i].code) << i;
+    EXPECT_EQ(rows[i].description, expected[i].description) << i;
+    EXPECT_EQ(rows[i].quantity, expected[i].quantity) << i;
+    EXPECT_DOUBLE_EQ(rows[i].pipe_length, expected[i].length) << i;
+  }
+  const std::vector<CutPiece> cut = m.CutList(lines[0]);
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_EQ(cut[0].item, 2);
+  EXPECT_DOUBLE_EQ(cut[0].length, 1000);
+  EXPECT_EQ(cut[0].bore, "100");
+  EXPECT_DOUBLE_EQ(cut[1].length, 500.5);
+}
+
+TEST(Materials, UnlinkedSectionCountsItsEntries) {
+  // The demo's section: an entry per component, components without item codes.
+  const PcfDocument doc = Read("demo.pcf");
+  const Materials m(doc);
+  const std::vector<BomRow> rows = m.RowsFor(SplitPipelines(doc)[0], true);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0].code, "GSW150-100");
+  EXPECT_EQ(rows[2].code, "BW");
+  EXPECT_EQ(rows[2].quantity, 13);  // ITEM-CODE BW thirteen times
+}
+
+TEST(Materials, PipelinesKeepTheirOwnItems) {
+  const PcfDocument doc = Read("two_lines.pcf");
+  const Materials m(doc);
+  const std::vector<Pipeline> lines = SplitPipelines(doc);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<BomRow> a = m.RowsFor(lines[0], true), b = m.RowsFor(lines[1], false);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(a[0].code, "PA");
+  EXPECT_DOUBLE_EQ(a[0].pipe_length, 500);
+  EXPECT_EQ(b[0].code, "PB");
+  EXPECT_EQ(b[0].item, 2);
+  EXPECT_DOUBLE_EQ(b[0].pipe_length, 250);
+}
+
+TEST(Materials, LengthsInTheCoOrdinateUnit) {
+  const struct {
+    double length;
+    const char* unit;
+    const char* text;
+  } cases[] = {{1000, "MM", "1000"}, {500.54, "MM", "500.5"}, {76.2, "", "76.2"}, {1.25049, "M", "1.25"},
+               {12.3456, "INCH", "12.35"}, {-0.01, "MM", "0"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatLength(c.length, c.unit), c.text) << c.length << ' ' << c.unit;
+}
+
+TEST(Symbols, ChosenBySkeyPrefixThenKeyword) {
+  const struct {
+    const char* record;
+    const char* shape;
+  } cases[] = {
+      {"FLANGE \n    SKEY FLWN \n", "flange weld neck"},  {"FLANGE \n    SKEY FLSO \n", "flange slip-on"},
+      {"FLANGE \n    SKEY FLRJ \n", "flange"},            {"FLANGE-BLIND \n    SKEY FBFL \n", "flange blind"},
+      {"GASKET \n", "gasket"},                            {"VALVE\n    SKEY VTFL \n", "gate valve"},
+      {"VALVE\n    SKEY VGBW \n", "globe valve"},         {"VALVE\n    SKEY VCFL \n", "check valve"},
+      {"VALVE\n    SKEY VBFL \n", "ball valve"},          {"VALVE\n    SKEY VYFL \n", "butterfly valve"},
+      {"REDUCER-CONCENTRIC \n    SKEY RCBW \n", "reducer concentric"},
+      {"REDUCER-ECCENTRIC \n    SKEY REBW \n", "reducer eccentric"},
+      {"TEE\n    SKEY TEBW \n", "tee"},                 {"OLET\n    SKEY OLBW \n", "olet"},
+      {"ELBOW\n    SKEY ELBW \n", "elbow"},             {"BEND\n    SKEY BEBW \n", "bend"},
+      {"CAP\n    SKEY CABW \n", "cap"},                 {"SUPPORT\n    SKEY 01HG \n", "support"},
+      {"INSTRUMENT \n    SKEY IIBW \n", "instrument"},  {"WELD\n", "weld"},
+      {"PIPE\n", "pipe"},                               {"VALVE\n    SKEY QQFL \n", "unknown"},
+      {"TRAP\n", "unknown"},
+  };
+  for (const auto& c : cases) {
+    const PcfDocument doc = ReadText(c.record);
+    ASSERT_EQ(doc.records.size(), 1u) << c.record;
+    EXPECT_EQ(SymbolName(doc.records[0]), c.shape) << c.record;
+  }
+}
+
+TEST(Symbols, UnknownSkeyIsALabelledBox) {
+  const std::vector<Sketch> sheets = DrawSketch(Read("bom.pcf"), {"bom.pcf", "A3"});
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_TRUE(Has(Texts(sheets[0], Layer::Symbol), "VXFL"));
+}
+
+TEST(Dimensions, LegsAreChainsBetweenFittings) {
+  const PcfDocument doc = Read("bom.pcf");
+  std::vector<const Record*> components;
+  for (const Record& r : doc.records)
+    if (r.kind == RecordKind::Component) components.push_back(&r);
+  const std::vector<Leg> legs = FindLegs(components, 1);
+  ASSERT_EQ(legs.size(), 2u);
+  // Along x: flange face, flange to pipe, pipe to elbow, elbow centre.
+  std::vector<double> xs, ys;
+  for (const Point3& p : legs[0].stations) xs.push_back(p.x);
+  for (const Point3& p : legs[1].stations) ys.push_back(p.y);
+  EXPECT_EQ(xs, (std::vector<double>{0, 100, 1100, 1250}));
+  EXPECT_EQ(ys, (std::vector<double>{0, 150, 650.5, 800.5, 950.5}));
+  // Stations closer than the gap merge, the leg's ends stay.
+  const std::vector<Leg> coarse = FindLegs(components, 160);
+  ASSERT_EQ(coarse.size(), 2u);
+  EXPECT_EQ(coarse[0].stations.front().x, 0);
+  EXPECT_EQ(coarse[0].stations.back().x, 1250);
+  EXPECT_EQ(coarse[0].stations.size(), 2u);  // 100 and 1100 give way
+}
+
+TEST(Dimensions, TextsInTheCoOrdinateUnit) {
+  const std::vector<Sketch> sheets = DrawSketch(Read("bom.pcf"), {"bom.pcf", "A3"});
+  ASSERT_EQ(sheets.size(), 1u);
+  std::vector<std::string> dims = Texts(sheets[0], Layer::Dimension);
+  std::sort(dims.begin(), dims.end());
+  EXPECT_EQ(dims, (std::vector<std::string>{"100", "1000", "150", "150", "150", "150", "500.5"}));
+}
+
+TEST(Dimensions, PlacedClearOnTheDemoAndOnShortLegs) {
+  for (const Sketch& s : DrawSketch(Read("demo.pcf"), {"demo.pcf", "A3"})) ExpectNothingOverlaps(s, "demo");
+  for (const Sketch& s : DrawSketch(Read("bom.pcf"), {"bom.pcf", "A3"})) ExpectNothingOverlaps(s, "bom");
+  const std::vector<Sketch> generated = DrawSketch(ReadText(GeneratedLine(200)), {"gen.pcf", "A3"});
+  for (const Sketch& s : generated) ExpectNothingOverlaps(s, "generated");
+}
+
+TEST(Sheets, TitleBlockFromTheHeader) {
+  const std::vector<Sketch> sheets = DrawSketch(Read("bom.pcf"), {"bom.pcf", "A3"});
+  ASSERT_EQ(sheets.size(), 1u);
+  const std::vector<std::string> frame = Texts(sheets[0], Layer::Frame);
+  for (const char* text : {"sketch, not a fabrication isometric", "PIPELINE L-200", "SPEC B2    FLUID STEAM",
+                           "DESIGN DESIGN-PRESSURE 16 BAR  DESIGN-TEMPERATURE 220 C", "PCF bom.pcf", "SHEET 1 OF 1", "N"})
+    EXPECT_TRUE(Has(frame, text)) << text;
+  const std::vector<std::string> text = Texts(sheets[0], Layer::Text);
+  EXPECT_TRUE(Has(text, "7"));  // the weld number
+  for (const char* item : {"1", "2", "3", "4"}) EXPECT_TRUE(Has(text, item)) << item;
+  for (const char* cell : {"BILL OF MATERIALS", "P-100", "Pipe DN100", "1500.5", "CUT LIST", "500.5", "TOTAL"})
+    EXPECT_TRUE(Has(text, cell)) << cell;
+}
+
+TEST(Sheets, OnePerPipelineAndWeldsNumberedThrough) {
+  const std::vector<Sketch> sheets = DrawSketch(Read("two_lines.pcf"), {"two_lines.pcf", "A4"});
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[0].pipeline, "A-1");
+  EXPECT_EQ(sheets[1].pipeline, "B-2");
+  EXPECT_DOUBLE_EQ(sheets[1].width, 297);
+  EXPECT_TRUE(Has(Texts(sheets[0], Layer::Frame), "SHEET 1 OF 2"));
+  EXPECT_TRUE(Has(Texts(sheets[1], Layer::Frame), "SHEET 2 OF 2"));
+  EXPECT_TRUE(Has(Texts(sheets[1], Layer::Frame), "SPEC -    FLUID AIR"));
+}
+
+TEST(Sheets, LongLineGoesOnWithContinuationMarks) {
+  const std::vector<Sketch> sheets = DrawSketch(ReadText(GeneratedLine(200)), {"gen.pcf", "A3"});
+  ASSERT_GE(sheets.size(), 4u);
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::vector<std::string> text = Texts(sheets[i], Layer::Text);
+    if (i + 1 < sheets.size()) {
+      EXPECT_TRUE(Has(text, "CONTINUED ON SHEET " + std::to_string(i + 2))) << i;
+    }
+    if (i > 0) {
+      EXPECT_TRUE(Has(text, "CONTINUED FROM SHEET " + std::to_string(i))) << i;
+    }
+    EXPECT_EQ(sheets[i].pipeline, "GEN-1");
+  }
+}
+
+TEST(Sheets, NothingIsDroppedForWantOfRoom) {
+  // Every component of every sheet leaves a centre line or a symbol behind.
+  const std::vector<Sketch> sheets = DrawSketch(ReadText(GeneratedLine(200)), {"gen.pcf", "A3"});
+  std::size_t pipes = 0;
+  for (const Sketch& s : sheets)
+    for (const SketchLine& l : s.lines) pipes += l.layer == Layer::Pipe;
+  EXPECT_GE(pipes, 200u);
+}
+
+// ---- pictures -------------------------------------------------------------
+
+constexpr double kPixelsPerMm = 3;
+
+class TempDir {
+ public:
+  TempDir() : path_(fs::temp_directory_path() / ("pcfgen-sk-draw-" + std::to_string(::getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Share of pixels whose colour differs by more than a quarter of the range.
+double DifferentPixels(const std::string& a, const std::string& b, std::string& problem) {
+  cairo_surface_t* sa = cairo_image_surface_create_from_png(a.c_str());
+  cairo_surface_t* sb = cairo_image_surface_create_from_png(b.c_str());
+  double share = 1;
+  if (cairo_surface_status(sa) != CAIRO_STATUS_SUCCESS || cairo_surface_status(sb) != CAIRO_STATUS_SUCCESS) {
+    problem = "cannot read " + a + " or " + b;
+  } else if (cairo_image_surface_get_width(sa) != cairo_image_surface_get_width(sb) ||
+             cairo_image_surface_get_height(sa) != cairo_image_surface_get_height(sb)) {
+    problem = "the pictures differ in size";
+  } else {
+    cairo_surface_flush(sa);
+    cairo_surface_flush(sb);
+    const int w = cairo_image_surface_get_width(sa), h = cairo_image_surface_get_height(sa);
+    const int stride_a = cairo_image_surface_get_stride(sa), stride_b = cairo_image_surface_get_stride(sb);
+    const unsigned char* pa = cairo_image_surface_get_data(sa);
+    const unsigned char* pb = cairo_image_surface_get_data(sb);
+    long differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* ca = pa + y * stride_a + 4 * x;
+        const unsigned char* cb = pb + y * stride_b + 4 * x;
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(ca[c] - cb[c]) > 64) {
+            ++differing;
+            break;
+          }
+      }
+    share = static_cast<double>(differing) / (static_cast<double>(w) * h);
+  }
+  cairo_surface_destroy(sa);
+  cairo_surface_destroy(sb);
+  return share;
+}
+
+// The demo's sheets as a person sees them, against pictures checked by eye.
+// UPDATE_GOLDEN=1 writes new reference pictures (look at them first).
+TEST(Pictures, DemoSheetsLookAsChecked) {
+  const std::vector<Sketch> sheets = DrawSketch(Read("demo.pcf"), {"demo.pcf", "A3"});
+  ASSERT_FALSE(sheets.empty());
+  TempDir dir;
+  const bool update = std::getenv("UPDATE_GOLDEN") != nullptr;
+  for (const Sketch& s : sheets) {
+    const std::string name = "demo-" + std::to_string(s.number) + ".png";
+    const std::string reference = kFixtures + "pictures/" + name;
+    const std::string drawn = update ? reference : (dir.Path() / name).string();
+    std::string error;
+    ASSERT_TRUE(WritePng(s, drawn, kPixelsPerMm, error)) << error;
+    if (update) continue;
+    std::string problem;
+    const double share = DifferentPixels(drawn, reference, problem);
+    EXPECT_EQ(problem, "") << name;
+    EXPECT_LT(share, 0.002) << name << " differs from its reference in " << share * 100 << "% of its pixels";
+  }
+}
+
+TEST(Pictures, ADifferentSheetIsNoticed) {
+  // The comparison itself must see a changed drawing.
+  std::vector<Sketch> sheets = DrawSketch(Read("demo.pcf"), {"demo.pcf", "A3"});
+  ASSERT_FALSE(sheets.empty());
+  for (SketchLine& l : sheets[0].lines)
+    if (l.layer == Layer::Pipe) l.b = {l.b.u + 40, l.b.v + 30};
+  sheets[0].texts.push_back({{40, 150}, 12, 0, "CHANGED", Layer::Text});
+  TempDir dir;
+  const std::string drawn = (dir.Path() / "changed.png").string();
+  std::string error, problem;
+  ASSERT_TRUE(WritePng(sheets[0], drawn, kPixelsPerMm, error)) << error;
+  EXPECT_GT(DifferentPixels(drawn, kFixtures + "pictures/demo-1.png", problem), 0.002);
+}
+
+// ---- the run's files ------------------------------------------------------
+
+class SketchFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    dir_ = fs::temp_directory_path() / ("pcfgen-sk-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    WriteInput("");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void WriteInput(const std::string& extra) {
+    std::ofstream(dir_ / "in.txt") << "RootDirectory=" << dir_.string() << "\nProject=P\nStyle=S\nErrlogFile="
+                                   << (dir_ / "IRun.log").string() << "\n" << extra;
+  }
+  int Run(const std::string& pcf) {
+    std::ostringstream o, e;
+    const int rc = sketchrun::Run({"/run=" + (dir_ / "in.txt").string(), kFixtures + pcf}, o, e);
+    err = e.str();
+    return rc;
+  }
+  std::string Log() const {
+    std::ifstream in(dir_ / "IRun.log");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path Drawings() const { return dir_ / "P/S/Drawings"; }
+  fs::path dir_;
+  std::string err;
+};
+
+TEST_F(SketchFiles, DxfPdfAndAnSvgPerSheet) {
+  ASSERT_EQ(Run("two_lines.pcf"), kExitOk) << err;
+  const std::string log = Log();
+  for (const char* file : {"two_lines.dxf", "two_lines.pdf", "two_lines-1.svg", "two_lines-2.svg"})
+    EXPECT_TRUE(fs::exists(Drawings() / file)) << file;
+  EXPECT_FALSE(fs::exists(Drawings() / "two_lines-3.svg"));
+  EXPECT_NE(log.find("Sheet 2 of 2 (SVG), pipeline B-2: " + (Drawings() / "two_lines-2.svg").string() + "\n"),
+            std::string::npos)
+      << log;
+  // Still exactly one line RunISOGen takes for a drawing.
+  int drawing_lines = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    drawing_lines += line.find(".DXF", 1) != std::string::npos || line.find(".DWG", 1) != std::string::npos;
+  EXPECT_EQ(drawing_lines, 1) << log;
+  std::ifstream pdf(Drawings() / "two_lines.pdf", std::ios::binary);
+  std::string head(5, '\0');
+  pdf.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+}
+
+TEST_F(SketchFiles, SheetSizeOfTheStyle) {
+  fs::create_directories(dir_ / "P/S");
+  std::ofstream(dir_ / "P/S" / kStyleFileName) << "SheetSize=A2\n";
+  ASSERT_EQ(Run("bom.pcf"), kExitOk) << err;
+  std::ifstream svg(Drawings() / "bom-1.svg");
+  std::ostringstream text;
+  text << svg.rdbuf();
+  EXPECT_NE(text.str().find("width=\"1683.779"), std::string::npos) << text.str().substr(0, 300);  // 594 mm in pt
+}
+
+TEST_F(SketchFiles, UnknownSheetSizeIsRefused) {
+  WriteInput("SheetSize=B7\n");
+  EXPECT_EQ(Run("bom.pcf"), kExitUsage);
+  EXPECT_EQ(Log(), "ERROR unknown sheet size \"B7\" (A4, A3, A2, A1 or A0)\n");
+  EXPECT_FALSE(fs::exists(Drawings() / "bom.dxf"));
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Dimension strings: each straight leg of a sheet (collinear centre-line
+// pieces that meet end to end) gets a chain of dimensions between the
+// fittings on it, in the co-ordinate unit of the PCF, placed clear of what
+// is drawn.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pcf_reader.h"
+#include "placement.h"
+#include "sketch.h"
+
+namespace sketchrun {
+
+struct DimensionOptions {
+  std::string unit;  // UNITS-CO-ORDS
+  double scale = 1;  // isometric plane to paper
+  Vec2 offset;
+};
+
+// A leg's stations along it, as plant points; every consecutive pair is one
+// dimension of the chain.
+struct Leg {
+  std::vector<Point3> stations;
+};
+
+// The straight legs of `components`, with stations closer than `min_gap`
+// (plant units) merged into one.
+std::vector<Leg> FindLegs(const std::vector<const Record*>& components, double min_gap);
+
+// Draws the dimension strings; returns how many texts found no clear place
+// (they are drawn at the last place tried).
+int DrawDimensions(const std::vector<const Record*>& components, const DimensionOptions& options, Sketch& sheet,
+                   Occupancy& occupied);
+
+}  // namespace sketchrun

@@ -1,0 +1,68 @@
+// What a checker counts: the bill of materials from the MATERIALS section
+// and the cut list of the pipe pieces, per pipeline.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pcf_reader.h"
+
+namespace sketchrun {
+
+// The records of one pipeline: its PIPELINE-REFERENCE (null for components
+// written before any) and the components after it.
+struct Pipeline {
+  std::string name;
+  const Record* header = nullptr;
+  std::vector<const Record*> components;
+};
+
+// Pipelines in PCF order; components before the first reference form a
+// pipeline without name.
+std::vector<Pipeline> SplitPipelines(const PcfDocument& doc);
+
+struct BomRow {
+  int item = 0;  // item number, the same on every sheet of the PCF
+  std::string code, description;
+  int quantity = 0;
+  double pipe_length = 0;  // summed over the pipe pieces of this code
+  bool pipe = false;
+};
+
+struct CutPiece {
+  int piece = 0;
+  int item = 0;  // 0 when the pipe carries no item code of the MATERIALS section
+  double length = 0;
+  std::string bore;
+};
+
+// Item numbers of the MATERIALS section: each item code once, numbered in
+// the order it first appears.
+class Materials {
+ public:
+  explicit Materials(const PcfDocument& doc);
+
+  // 0 when the code is not listed.
+  int ItemOf(const std::string& code) const;
+  // The rows of one pipeline: the items its components carry, counted over
+  // them. When no component of the PCF carries an item code, every pipeline
+  // lists the whole section; items no component carries go with `first`.
+  std::vector<BomRow> RowsFor(const Pipeline& line, bool first) const;
+  std::vector<CutPiece> CutList(const Pipeline& line) const;
+
+ private:
+  std::vector<BomRow> rows_;
+  std::map<std::string, int> index_;  // code -> position in rows_
+  std::vector<int> entries_;          // MATERIALS entries per row
+  std::vector<int> carried_;          // components of the PCF carrying each row's code
+  bool linked_ = false;
+};
+
+// Length of a straight piece between the first two end points.
+double PieceLength(const Record& r);
+// A length in the co-ordinate unit: whole millimetres to a tenth, metres to a
+// millimetre, inches and others to a hundredth; trailing zeros dropped.
+std::string FormatLength(double length, const std::string& unit);
+
+}  // namespace sketchrun
