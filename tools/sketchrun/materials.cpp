@@ -9,11 +9,6 @@
 namespace sketchrun {
 namespace {
 
-std::string Attribute(const Record& r, const char* label) {
-  const auto it = r.attributes.find(label);
-  return it == r.attributes.end() ? std::string() : it->second;
-}
-
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -63,13 +58,13 @@ Materials::Materials(const PcfDocument& doc) {
     BomRow& row = rows_[static_cast<std::size_t>(it->second)];
     ++entries_[static_cast<std::size_t>(it->second)];
     if (row.description.empty()) {
-      row.description = Trimmed(Attribute(r, "DESCRIPTION"));
-      if (row.description.empty()) row.description = Trimmed(Attribute(r, "ITEM-DESCRIPTION"));
+      row.description = AttributeValue(r, "DESCRIPTION");
+      if (row.description.empty()) row.description = AttributeValue(r, "ITEM-DESCRIPTION");
     }
   }
   for (const Record& r : doc.records) {
     if (r.kind != RecordKind::Component) continue;
-    const auto it = index_.find(Trimmed(Attribute(r, "ITEM-CODE")));
+    const auto it = index_.find(AttributeValue(r, "ITEM-CODE"));
     if (it == index_.end()) continue;
     linked_ = true;
     ++carried_[static_cast<std::size_t>(it->second)];
@@ -88,7 +83,7 @@ std::vector<BomRow> Materials::RowsFor(const Pipeline& line, bool first) const {
   std::vector<int> count(rows_.size(), 0);
   std::vector<double> length(rows_.size(), 0);
   for (const Record* r : line.components) {
-    const auto it = index_.find(Trimmed(Attribute(*r, "ITEM-CODE")));
+    const auto it = index_.find(AttributeValue(*r, "ITEM-CODE"));
     if (it == index_.end()) continue;
     const auto i = static_cast<std::size_t>(it->second);
     ++count[i];
@@ -121,7 +116,7 @@ std::vector<CutPiece> Materials::CutList(const Pipeline& line) const {
     if (!IsPipe(*r)) continue;
     CutPiece p;
     p.piece = static_cast<int>(out.size()) + 1;
-    p.item = ItemOf(Attribute(*r, "ITEM-CODE"));
+    p.item = ItemOf(AttributeValue(*r, "ITEM-CODE"));
     p.length = PieceLength(*r);
     for (const PointLine& pt : r->points)
       if (pt.kind == PointKind::End && pt.size) {

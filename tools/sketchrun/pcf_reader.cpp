@@ -280,6 +280,12 @@ const char* FamilyName(Family family) {
   return "other";
 }
 
+std::string AttributeValue(const Record& r, const std::string& label) {
+  const auto it = r.attributes.find(label);
+  if (it == r.attributes.end()) return {};
+  return std::string(TrimRight(it->second));
+}
+
 PcfResult ReadPcf(std::istream& in, const std::string& file) {
   Reader reader(file);
   std::string line;

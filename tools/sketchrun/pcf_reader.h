@@ -67,4 +67,8 @@ bool ClassifyKeyword(const std::string& keyword, RecordKind& kind, Family& famil
 
 const char* FamilyName(Family family);
 
+// The value of an indented `label` line of `r` without the blanks writers
+// leave at its end; empty when there is none.
+std::string AttributeValue(const Record& r, const std::string& label);
+
 }  // namespace sketchrun

@@ -42,14 +42,6 @@ Vec2 Unit(Vec2 d, Vec2 fallback) {
   return len < 1e-9 ? fallback : Mul(d, 1 / len);
 }
 
-std::string Value(const Record& r, const char* label) {
-  const auto it = r.attributes.find(label);
-  if (it == r.attributes.end()) return {};
-  std::string s = it->second;
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 struct Layout {
   double width, height;
   Box frame, area, column, title;
@@ -148,7 +140,7 @@ struct Page {
 };
 
 Vec2 SpindleOf(const Record& r, Vec2 axis) {
-  const std::string s = Value(r, "SPINDLE-DIRECTION");
+  const std::string s = AttributeValue(r, "SPINDLE-DIRECTION");
   Point3 d{0, 0, 1};
   if (s == "DOWN") d = {0, 0, -1};
   else if (s == "NORTH") d = {0, 1, 0};
@@ -163,7 +155,7 @@ Vec2 SpindleOf(const Record& r, Vec2 axis) {
 
 class SheetPainter {
  public:
-  SheetPainter(Sketch& s, const Layout& l) : s_(s), l_(l), occupied_({l.area.u0, l.area.v0, l.area.u1, l.area.v1}) {}
+  SheetPainter(Sketch& s, const Layout& l) : s_(s), occupied_({l.area.u0, l.area.v0, l.area.u1, l.area.v1}) {}
 
   Occupancy& Occupied() { return occupied_; }
   void Line(Vec2 a, Vec2 b, Layer layer) { s_.lines.push_back({a, b, layer}); }
@@ -208,7 +200,6 @@ class SheetPainter {
 
  private:
   Sketch& s_;
-  const Layout& l_;
   Occupancy occupied_;
   int crowded_ = 0;
 };
@@ -429,8 +420,8 @@ void TitleBlock(SheetPainter& p, const Layout& l, const Pipeline& line, const Pc
   y -= 7;
   p.Text({x, y}, 3, "PIPELINE " + (line.name.empty() ? std::string("(no pipeline reference)") : line.name), Layer::Frame);
   y -= 5;
-  const std::string spec = line.header ? Value(*line.header, "PIPING-SPEC") : "";
-  const std::string fluid = line.header ? Value(*line.header, "FLUID") : "";
+  const std::string spec = line.header ? AttributeValue(*line.header, "PIPING-SPEC") : "";
+  const std::string fluid = line.header ? AttributeValue(*line.header, "FLUID") : "";
   p.Text({x, y}, 2.2, "SPEC " + (spec.empty() ? "-" : spec) + "    FLUID " + (fluid.empty() ? "-" : fluid), Layer::Frame);
   y -= 4.5;
   const std::string design = DesignConditions(line.header);
@@ -585,14 +576,14 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
     for (std::size_t c = 0; c < drawn.size(); ++c) {
       if (drawn[c]->family != Family::Weld || drawn[c]->points.empty()) continue;
       ++weld_number;
-      std::string number = Value(*drawn[c], "WELD-NUMBER");
-      if (number.empty()) number = Value(*drawn[c], "WELD-NO");
+      std::string number = AttributeValue(*drawn[c], "WELD-NUMBER");
+      if (number.empty()) number = AttributeValue(*drawn[c], "WELD-NO");
       if (number.empty()) number = "W" + std::to_string(weld_number);
       p.Label(frames[c].anchor, number, kLabelText, false);
     }
     for (std::size_t c = 0; c < drawn.size(); ++c) {
       if (drawn[c]->family == Family::Weld || drawn[c]->points.empty()) continue;
-      const int item = materials.ItemOf(Value(*drawn[c], "ITEM-CODE"));
+      const int item = materials.ItemOf(AttributeValue(*drawn[c], "ITEM-CODE"));
       if (item > 0) p.Label(frames[c].anchor, std::to_string(item), kLabelText, true);
     }
 

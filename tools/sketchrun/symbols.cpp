@@ -118,14 +118,6 @@ constexpr SymbolRow kSymbols[] = {
     {"*INSTRUMENT", "instrument"},
 };
 
-std::string Value(const Record& r, const char* label) {
-  const auto it = r.attributes.find(label);
-  if (it == r.attributes.end()) return {};
-  std::string s = it->second;
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 const Shape* FindShape(std::string_view name) {
   for (const Shape& s : Shapes())
     if (name == s.name) return &s;
@@ -149,7 +141,7 @@ struct Choice {
 };
 
 Choice Choose(const Record& r) {
-  const std::string skey = Value(r, "SKEY");
+  const std::string skey = AttributeValue(r, "SKEY");
   const SymbolRow* row = Lookup(skey.empty() ? "*" + r.keyword : skey);
   // A support's SKEY names its kind of support, which the sheet shows.
   if (r.family == Family::Support) return {FindShape("support"), skey};
