@@ -60,6 +60,22 @@ TEST_F(BoltRecord, AbsentRatingEndStyleAndStandardMatchAnyRow) {
             "    ITEM-CODE SB-16-100\n");
 }
 
+// With "LA_3DF_BoltSpec" on the part's main specification picks its row; a
+// part without one takes the rows without specification.
+TEST_F(BoltRecord, TheMainSpecificationPicksTheRowWithBoltSpecOn) {
+  SetSwitch("LA_3DF_BoltSpec", true);
+  EXPECT_EQ(Bolts("FL-SPEC-1"),
+            "BOLT\n"
+            "    CO-ORDS 0.00 7400.00 0.00 100\n"
+            "    BOLT-QUANTITY 8\n"
+            "    BOLT-DIA 16\n"
+            "    BOLT-LENGTH 110\n"
+            "    ITEM-CODE SB-16-110\n");
+  EXPECT_NE(Bolts("FL-BARE-1").find("    ITEM-CODE SB-16-100\n"), std::string::npos);
+  SetSwitch("LA_3DF_BoltSpec", false);
+  EXPECT_NE(Bolts("FL-SPEC-1").find("    ITEM-CODE SB-16-100\n"), std::string::npos) << "the specification unread";
+}
+
 TEST_F(BoltRecord, APartWithoutNominalSizeHasNoBoltsDue) {
   EXPECT_EQ(Bolts("FL-NOSIZE-1"), "");
   EXPECT_EQ(Log(), "");
