@@ -62,11 +62,13 @@ TEST(Registration, EachQueryMakesAFreshInstance) {
 
 TEST(Registration, ConcurrentFirstQueriesShareOneMetaObject) {
   std::vector<std::thread> threads;
-  std::vector<bool> ok(8, false);
+  // One byte a thread: the bits of a std::vector<bool> share bytes, and
+  // threads setting neighbouring bits would race.
+  std::vector<char> ok(8, 0);
   for (std::size_t i = 0; i < ok.size(); ++i)
-    threads.emplace_back([&ok, i] { ok[i] = static_cast<bool>(QueryOnTransient<ORNICluISOEndStyleMapping>("ORNPiping")); });
+    threads.emplace_back([&ok, i] { ok[i] = QueryOnTransient<ORNICluISOEndStyleMapping>("ORNPiping") ? 1 : 0; });
   for (auto& t : threads) t.join();
-  for (bool b : ok) EXPECT_TRUE(b);
+  for (char b : ok) EXPECT_TRUE(b);
   std::size_t end_style_entries = 0;
   for (const auto& e : orn::ListDictionary()) end_style_entries += e.class_name == "ORNEPipISOEndStyleMapping";
   EXPECT_EQ(end_style_entries, 1u);
