@@ -165,15 +165,35 @@ TEST(Materials, BillOfMaterialsAndCutList) {
   EXPECT_DOUBLE_EQ(cut[1].length, 500.5);
 }
 
-TEST(Materials, UnlinkedSectionCountsItsEntries) {
-  // The demo's section: an entry per component, components without item codes.
+TEST(Materials, ItemsNoComponentCarriesCountTheirEntries) {
+  // The demo's section has an entry per component; its pipes have no records
+  // yet, so their items are counted in the section. Its welds carry theirs.
   const PcfDocument doc = Read("demo.pcf");
   const Materials m(doc);
   const std::vector<BomRow> rows = m.RowsFor(SplitPipelines(doc)[0], true);
-  ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(rows[0].code, "GSW150-100");
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[0].code, "GSW150-100");  // the first gasket's record carries it
+  EXPECT_EQ(rows[0].quantity, 1);
   EXPECT_EQ(rows[2].code, "BW");
-  EXPECT_EQ(rows[2].quantity, 13);  // ITEM-CODE BW thirteen times
+  EXPECT_EQ(rows[2].quantity, 14);  // fourteen WELD records with ITEM-CODE BW
+  EXPECT_EQ(rows[3].code, "PBE-S40-100");
+  EXPECT_EQ(rows[3].quantity, 3);
+}
+
+TEST(Materials, SectionWithoutCarriersListsEverything) {
+  // Nothing links items to components: every line lists the whole section.
+  const PcfDocument doc = ReadText(
+      "PIPELINE-REFERENCE A\nPIPE\n    END-POINT 0 0 0 50\n    END-POINT 10 0 0 50\nPIPELINE-REFERENCE B\n"
+      "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 0 10 0 50\nMATERIALS\nITEM-CODE X \nITEM-CODE X \nITEM-CODE Y \n");
+  const Materials m(doc);
+  const std::vector<Pipeline> lines = SplitPipelines(doc);
+  ASSERT_EQ(lines.size(), 2u);
+  for (bool first : {true, false}) {
+    const std::vector<BomRow> rows = m.RowsFor(lines[first ? 0 : 1], first);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].quantity, 2);
+    EXPECT_EQ(rows[1].quantity, 1);
+  }
 }
 
 TEST(Materials, PipelinesKeepTheirOwnItems) {
@@ -316,6 +336,19 @@ TEST(Sheets, NothingIsDroppedForWantOfRoom) {
   for (const Sketch& s : sheets)
     for (const SketchLine& l : s.lines) pipes += l.layer == Layer::Pipe;
   EXPECT_GE(pipes, 200u);
+}
+
+TEST(Sheets, CrowdedLabelsAreKeptAndCounted) {
+  // Eighty welds on one point: more numbers than free places round it.
+  std::string text = "PIPELINE-REFERENCE C\nPIPE\n    END-POINT 0 0 0 50\n    END-POINT 1000 0 0 50\n";
+  for (int i = 0; i < 80; ++i) text += "WELD\n    END-POINT 500 0 0 50\n    END-POINT 500 0 0 50\n";
+  const std::vector<Sketch> sheets = DrawSketch(ReadText(text), {"c.pcf", "A3"});
+  ASSERT_EQ(sheets.size(), 1u);
+  const std::vector<std::string> labels = Texts(sheets[0], Layer::Text);
+  for (int i = 1; i <= 80; ++i) EXPECT_TRUE(Has(labels, "W" + std::to_string(i))) << i;
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const std::string& t) {
+    return t.find("labels could not be placed clear of the drawing") != std::string::npos;
+  }));
 }
 
 // ---- pictures -------------------------------------------------------------

@@ -67,6 +67,7 @@ struct Extent {
   double u0 = std::numeric_limits<double>::max(), v0 = u0;
   double u1 = std::numeric_limits<double>::lowest(), v1 = u1;
   double median = 0;  // projected length of the median component with a length
+  std::size_t with_length = 0;  // welds and supports take no room along the line
   bool any = false;
 };
 
@@ -86,6 +87,7 @@ Extent ExtentOf(const std::vector<const Record*>& components, std::size_t from, 
       else if (const double len = Length(Sub(q, Isometric(first_end->at))); len > 0) lengths.push_back(len);
     }
   }
+  e.with_length = lengths.size();
   if (!lengths.empty()) {
     std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
     e.median = lengths[lengths.size() / 2];
@@ -115,10 +117,11 @@ void Paginate(const std::vector<const Record*>& c, std::size_t from, std::size_t
               double max_components, std::vector<std::pair<std::size_t, std::size_t>>& out) {
   const std::size_t n = to - from;
   bool fits = n <= 1;
-  if (!fits && static_cast<double>(n) <= max_components) {
+  if (!fits) {
     const Extent e = ExtentOf(c, from, to);
     const double scale = FitTo(e, l.area).scale;
-    fits = e.median * scale >= kMinPaperPerComponent;
+    fits = e.with_length <= 1 ||
+           (static_cast<double>(e.with_length) <= max_components && e.median * scale >= kMinPaperPerComponent);
   }
   if (fits) {
     out.emplace_back(from, to);
@@ -169,30 +172,34 @@ class SheetPainter {
     s_.texts.push_back({at, h, angle, std::move(text), layer});
   }
 
-  // A label near `target`, on the first free place round it, with a leader.
-  bool Label(Vec2 target, const std::string& text, double h, bool balloon) {
+  // A label near `target`, on the first free place round it, with a leader;
+  // with no free place it still goes on the sheet, on the first one tried.
+  void Label(Vec2 target, const std::string& text, double h, bool balloon) {
     const double w = TextWidth(text, h);
     const double radius = balloon ? std::max(w, h) / 2 + 0.9 : 0;
+    auto box_at = [&](Vec2 c) {
+      if (balloon) return Box{c.u - radius, c.v - radius, c.u + radius, c.v + radius};
+      return TextBox({{c.u - w / 2, c.v - 0.36 * h}, h, 0, text, Layer::Text});
+    };
+    auto candidate = [&target](double d, int k) {
+      const double a = (k * 30 + 45) * kPi / 180;
+      return Vec2{target.u + d * std::cos(a), target.v + d * std::sin(a)};
+    };
+    Vec2 c = candidate(6, 0);
+    bool found = false;
     for (double d : {6.0, 9.0, 12.0, 16.0, 21.0}) {
-      for (int k = 0; k < 12; ++k) {
-        const double a = (k * 30 + 45) * kPi / 180;
-        const Vec2 c{target.u + d * std::cos(a), target.v + d * std::sin(a)};
-        SketchText t{{c.u - w / 2, c.v - 0.36 * h}, h, 0, text, Layer::Text};
-        Box b = TextBox(t);
-        if (balloon) b = {c.u - radius, c.v - radius, c.u + radius, c.v + radius};
-        if (!occupied_.Free(b)) continue;
-        occupied_.AddBox(b);
-        const Vec2 dir = Unit(Sub(target, c), {1, 0});
-        const Vec2 from = Add(c, Mul(dir, balloon ? radius : std::max(w, h) / 2 + 0.3));
-        Line(from, Add(target, Mul(dir, -0.8)), Layer::Text);
-        occupied_.AddSegment(from, Add(target, Mul(dir, -0.8)));
-        if (balloon) s_.circles.push_back({c, radius, Layer::Text, false});
-        s_.texts.push_back(std::move(t));
-        return true;
-      }
+      for (int k = 0; k < 12 && !found; ++k)
+        if (occupied_.Free(box_at(candidate(d, k)))) c = candidate(d, k), found = true;
+      if (found) break;
     }
-    ++crowded_;
-    return false;
+    if (!found) ++crowded_;
+    occupied_.AddBox(box_at(c));
+    const Vec2 dir = Unit(Sub(target, c), {1, 0});
+    const Vec2 from = Add(c, Mul(dir, balloon ? radius : std::max(w, h) / 2 + 0.3));
+    Line(from, Add(target, Mul(dir, -0.8)), Layer::Text);
+    occupied_.AddSegment(from, Add(target, Mul(dir, -0.8)));
+    if (balloon) s_.circles.push_back({c, radius, Layer::Text, false});
+    s_.texts.push_back({{c.u - w / 2, c.v - 0.36 * h}, h, 0, text, Layer::Text});
   }
 
   int Crowded() const { return crowded_; }
