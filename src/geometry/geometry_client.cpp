@@ -133,4 +133,16 @@ std::array<ORNMathPoint, 2> OffsetCentres(const AlignedPortPoints& ends) {
           ORNMathLine(ends.points[1], ends.alignments[1]).Project(mid)};
 }
 
+ORNMathPoint CrossCentre(const ORNPortPoints& ports) {
+  const ORNMathPoint mid = ORNMathPoint::MidPoint(ports[0], ports[1]);
+  const auto along_a = ORNMathDirection::FromVector(ports[1] - ports[0]);
+  const auto along_b = ORNMathDirection::FromVector(ports[3] - ports[2]);
+  if (!along_a || !along_b) return mid;
+  const ORNMathLine a(ports[0], *along_a), b(ports[2], *along_b);
+  constexpr double kUnbounded = 1e12, kMeetTolerance = 0.001;
+  double t_a = 0, t_b = 0;
+  if (a.Intersect(b, -kUnbounded, kUnbounded, kMeetTolerance, t_a, t_b) != ORNMathLine::Meeting::One) return mid;
+  return a.EvalPoint(t_a);
+}
+
 }  // namespace geometry

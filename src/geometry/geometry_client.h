@@ -97,4 +97,10 @@ std::optional<int> BendAngleHundredths(const ORNMathPoint& end1, const ORNMathPo
 // projected on the axis of each end.
 std::array<ORNMathPoint, 2> OffsetCentres(const AlignedPortPoints& ends);
 
+// The centre of a cross or four-way component: where the line through ports
+// 1 and 2 meets the line through ports 3 and 4. Lines that do not meet (or
+// cannot be drawn) give the mid-point of ports 1 and 2, which lies on the run
+// rather than at the origin.
+ORNMathPoint CrossCentre(const ORNPortPoints& ports);
+
 }  // namespace geometry

@@ -36,11 +36,13 @@ bool AppendEndStyle(ORNBaseUnknown* component, mapping::SkeyBuffer& skey) {
   return true;
 }
 
-// Size rule: end 2 takes end 1's size when its own would be written as 0.
-double SecondSize(const RecordPoints& p) {
-  const double s2 = p.sizes[1];
-  const bool zero = IsMetricBoreUnit(ThePcfOutput().bore_unit) ? TruncateToInt(s2) == 0 : s2 == 0.0;
-  return zero ? p.sizes[0] : s2;
+// Size rule: an end after the first takes end 1's size when its own would
+// be written as 0.
+double EndSize(const RecordPoints& p, std::size_t end) {
+  const double s = p.sizes[end];
+  if (end == 0 || p.own_sizes) return s;
+  const bool zero = IsMetricBoreUnit(ThePcfOutput().bore_unit) ? TruncateToInt(s) == 0 : s == 0.0;
+  return zero ? p.sizes[0] : s;
 }
 
 // Records state no end text on their END-POINT lines: an empty one, which
@@ -48,12 +50,21 @@ double SecondSize(const RecordPoints& p) {
 constexpr const char* kNoEndText = "";
 
 void WriteEndLines(const RecordPoints& p, std::ostream* stream) {
-  if (p.end_lines >= 1) (void)WriteEndPoint(p.ends[0].Data(), p.sizes[0], kNoEndText, stream);
-  if (p.end_lines >= 2) (void)WriteEndPoint((p.cap ? p.ends[0] : p.ends[1]).Data(), SecondSize(p), kNoEndText, stream);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(p.end_lines); ++i)
+    (void)WriteEndPoint((p.cap ? p.ends[0] : p.ends[i]).Data(), EndSize(p, i), kNoEndText, stream);
 }
 
 void WriteCentreLines(const RecordPoints& p, std::ostream* stream) {
-  for (int i = 0; i < p.centre_count; ++i) (void)WriteCentrePoint(p.centres[i].Data(), stream);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(p.centre_count); ++i)
+    (void)WriteCentrePoint(p.centres[i].Data(), stream);
+}
+
+HRESULT WriteBranchLines(const RecordPoints& p, std::ostream* stream) {
+  if (p.branch_count >= 1 && FAILED(WriteBranch1Point(p.branches[0].Data(), p.branch_sizes[0], kNoEndText, stream)))
+    return E_FAIL;
+  if (p.branch_count >= 2 && FAILED(WriteBranch2Point(p.branches[1].Data(), p.branch_sizes[1], kNoEndText, stream)))
+    return E_FAIL;
+  return S_OK;
 }
 
 class RecordWriter {
@@ -95,6 +106,7 @@ class RecordWriter {
     (void)WriteKeywordLine(m_.keyword_line, c_.stream);
     WriteEndLines(points, c_.stream);
     WriteCentreLines(points, c_.stream);
+    if (HRESULT hr = WriteBranchLines(points, c_.stream); FAILED(hr)) return hr;
     if (HRESULT hr = SkeyAfterPoints(); FAILED(hr)) return hr;
     if (HasSkey()) (void)WriteSkeyLine(c_.skey->text, c_.stream);
     if (m_.angle_line && points.centre_count >= 1) {
@@ -121,6 +133,10 @@ class RecordWriter {
       tap.centres = points.centres;
       tap.centre_count = points.centre_count;
       tap.two_centres = m_.shape == Shape::ReturnCentres;
+      tap.branches = points.branches;
+      tap.branch_count = points.branch_count;
+      tap.two_branches = points.branch_count == 2;
+      tap.end_points_form = m_.shape == Shape::ThreeWay || m_.shape == Shape::FourWay;
       if (HRESULT hr = LookUpTapping(c_.component, tap, tail.tapping); FAILED(hr)) return hr;
       tail.tapping_looked_up = true;
     }

@@ -20,6 +20,14 @@ enum class Shape {
   MidCentre,      // two ends, then the mid-point CENTRE-POINT before the suffix
   BendCentre,     // the ports' intersection as CENTRE-POINT, ends at the nominal size
   ReturnCentres,  // two centres of a return bend, ends at the nominal size
+  // Branch members: the run's ends, then CENTRE-POINT, then BRANCH points.
+  Tee,            // run ends, their mid-point, BRANCH1-POINT with the branch size
+  Cross,          // ports 1 and 2, where the lines (1, 2) and (3, 4) meet, BRANCH1/2 at ports 3 and 4
+  FabricatedTeedBend,  // ends, bend centre, BRANCH1-POINT with port 1's size (the later meeting wins)
+  TeedBend,       // as FabricatedTeedBend, the earlier meeting wins
+  TeedReducer,    // run ends and BRANCH1-POINT, no centre
+  ThreeWay,       // three END-POINTs (run, run, branch) and the run's mid-point
+  FourWay,        // four END-POINTs with their own sizes and the centre of a cross
 };
 
 // When the two-character end style code is appended to a two-character SKEY.
@@ -55,8 +63,8 @@ struct MemberSpec {
   SkeyRule skey;
 };
 
-// The row of a type code; null when the code has no row here (pipes, branch
-// members and the other writers of their own).
+// The row of a type code; null when the code has no row here (pipes, olets,
+// set-ons and the other writers of their own).
 const MemberSpec* FindMember(int type_code);
 
 // Every row, in code order.

@@ -15,13 +15,15 @@ using geometry::Failure;
 using geometry::Result;
 
 constexpr const char* kGeometryErrorKey = "EndPositionDataError";
+constexpr const char* kBranchErrorKey = "EndPositionDataErrorForBranches";
+constexpr const char* kTeedBendErrorKey = "FabricationDataError";
 
 // The service logs the failures of its own operations; these are the ones it
 // cannot see: no service at all, or a part without the ports its shape needs.
-Failure Unlogged(ORNBaseUnknown* component, Failure failure) {
+Failure Unlogged(ORNBaseUnknown* component, Failure failure, const char* key = kGeometryErrorKey) {
   ORNUnicodeString id;
   if (FAILED(ORNEnsPLMServices::GetPLMID(component, id)) || id.IsEmpty()) id = ORNUnicodeString("_");
-  (void)LogCatalogError(id.Append(" (").Append(failure.reason).Append(")"), kGeometryErrorKey);
+  (void)LogCatalogError(id.Append(" (").Append(failure.reason).Append(")"), key);
   return failure;
 }
 
@@ -97,6 +99,71 @@ Result<RecordPoints> Offset(const ComponentGeometry& g) {
   return out;
 }
 
+// Tees, teed reducers and three-ways: the run is the pair of ports that face
+// each other. Without one there are no ends to write, only the origin.
+Result<RecordPoints> Branch(ORNBaseUnknown* component, const ComponentGeometry& g, Shape shape) {
+  auto run = g.Branch();
+  if (!run) return run.Error();
+  if (!run->found) return Unlogged(component, Failure{E_FAIL, "no two of its ports face each other"}, kBranchErrorKey);
+  RecordPoints out;
+  out.ends = {run->ends[0], run->ends[1]};
+  out.sizes = {run->sizes[0], run->sizes[1]};
+  const ORNMathPoint mid = ORNMathPoint::MidPoint(run->ends[0], run->ends[1]);
+  if (shape == Shape::ThreeWay) {
+    out.end_lines = 3;
+    out.ends[2] = run->branch;
+    out.sizes[2] = run->sizes[2];
+  } else {
+    out.branch_count = 1;
+    out.branches[0] = run->branch;
+    out.branch_sizes[0] = run->sizes[2];
+  }
+  if (shape != Shape::TeedReducer) {
+    out.centre_count = 1;
+    out.centres[0] = mid;
+  }
+  return out;
+}
+
+Result<RecordPoints> TeedBend(ORNBaseUnknown* component, const ComponentGeometry& g, Shape shape) {
+  auto bend = shape == Shape::FabricatedTeedBend ? g.FabricatedBend() : g.TeedBend();
+  if (!bend) return bend.Error();
+  if (!bend->found) return Unlogged(component, Failure{E_FAIL, "a teed bend needs three ports"}, kTeedBendErrorKey);
+  RecordPoints out;
+  out.ends = {bend->ends[0], bend->ends[1]};
+  out.sizes = {bend->sizes[0], bend->sizes[1]};
+  out.centre_count = 1;
+  out.centres[0] = bend->centre;
+  // The branch is stated with the bend's own size: that of port 1.
+  out.branch_count = 1;
+  out.branches[0] = bend->branch;
+  out.branch_sizes[0] = bend->sizes[0];
+  return out;
+}
+
+Result<RecordPoints> FourPorts(const ComponentGeometry& g, Shape shape) {
+  auto ports = g.EndPositionsAndSizes();
+  if (!ports) return ports.Error();
+  RecordPoints out;
+  out.centre_count = 1;
+  out.centres[0] = geometry::CrossCentre(ports->points);
+  if (shape == Shape::FourWay) {
+    out.end_lines = 4;
+    out.own_sizes = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+      out.ends[i] = ports->points[i];
+      out.sizes[i] = ports->sizes[i];
+    }
+    return out;
+  }
+  out.ends = {ports->points[0], ports->points[1]};
+  out.sizes = {ports->sizes[0], ports->sizes[1]};
+  out.branch_count = 2;
+  out.branches = {ports->points[2], ports->points[3]};
+  out.branch_sizes = {ports->sizes[2], ports->sizes[3]};
+  return out;
+}
+
 }  // namespace
 
 Result<RecordPoints> FetchRecordPoints(ORNBaseUnknown* component, Shape shape, bool generation_on) {
@@ -136,6 +203,16 @@ Result<RecordPoints> FetchRecordPoints(ORNBaseUnknown* component, Shape shape, b
       return BendCentre(component, g);
     case Shape::ReturnCentres:
       return ReturnCentres(component, g);
+    case Shape::Tee:
+    case Shape::TeedReducer:
+    case Shape::ThreeWay:
+      return Branch(component, g, shape);
+    case Shape::FabricatedTeedBend:
+    case Shape::TeedBend:
+      return TeedBend(component, g, shape);
+    case Shape::Cross:
+    case Shape::FourWay:
+      return FourPorts(g, shape);
   }
   return Failure{E_FAIL, "unknown record shape"};
 }

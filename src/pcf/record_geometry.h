@@ -15,12 +15,16 @@ class ORNBaseUnknown;
 namespace pcf {
 
 struct RecordPoints {
-  std::array<ORNMathPoint, 2> ends{};
-  std::array<double, 2> sizes{};
-  int end_lines = 2;  // END-POINT lines to write: 0, 1 or 2
+  std::array<ORNMathPoint, 4> ends{};
+  std::array<double, 4> sizes{};
+  int end_lines = 2;  // END-POINT lines to write: 0 to 4
   bool cap = false;   // both END-POINT lines at end 1
+  bool own_sizes = false;  // every end its own size, even 0 (no fall back to size 1)
   int centre_count = 0;
   std::array<ORNMathPoint, 2> centres{};
+  int branch_count = 0;  // BRANCH1-POINT, BRANCH2-POINT
+  std::array<ORNMathPoint, 2> branches{};
+  std::array<double, 2> branch_sizes{};
 };
 
 // Reads what `shape` needs. A failure says why; the geometry service has

@@ -57,6 +57,12 @@ HRESULT LookUpTapping(ORNBaseUnknown* component, const TappingPoints& points, ma
   if (!at_key_point) {
     // A tapping described by its port: a failure leaves the record without one.
     (void)geometry::LocateTappingPorts(component, found);
+  } else if (points.end_points_form) {
+    std::array<std::optional<ORNMathPoint>, 4> ends;
+    for (int i = 0; i < points.end_count && i < 4; ++i) ends[static_cast<std::size_t>(i)] = points.ends[static_cast<std::size_t>(i)];
+    std::optional<ORNMathPoint> centre;
+    if (points.centre_count >= 1) centre = points.centres[0];
+    if (FAILED(geometry::LocateTappingAtEndPoints(component, ends, centre, points.end_count == 4, found))) found.reset();
   } else {
     geometry::KeyPoints keys;
     if (points.end_count >= 1) keys.end1 = points.ends[0];

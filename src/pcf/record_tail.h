@@ -20,8 +20,11 @@ namespace pcf {
 // the points counted here are compared: a record without a centre has no
 // centre at the origin. A second centre counts only when announced.
 struct TappingPoints {
-  std::array<ORNMathPoint, 2> ends{};
+  std::array<ORNMathPoint, 4> ends{};
   int end_count = 0;
+  // Three- and four-way components compare their ends ("EP1" to "EP4") and
+  // centre; a failing comparison leaves them without a tapping.
+  bool end_points_form = false;
   std::array<ORNMathPoint, 2> centres{};
   int centre_count = 0;
   bool two_centres = false;

@@ -74,6 +74,15 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    COMPONENT-ATTRIBUTE3  ELBOW  \n"
       "    NAME EL-1001-01  \n"
       "    SPOOL-IDENTIFIER P-1001-SP01\n",
+      // The reducing tee: ports 1 and 2 face each other along y, so they are
+      // the run; the centre is their mid-point, the branch is port 3 (DN50)
+      // and TERC has four characters, so no end style is appended.
+      "TEE\n"
+      "    END-POINT 1152.40 800.00 0.00 100  \n"
+      "    END-POINT 1152.40 1009.60 0.00 100  \n"
+      "    CENTRE-POINT 1152.40 904.80 0.00  \n"
+      "    BRANCH1-POINT 1152.40 904.80 95.30 50  \n"
+      "    SKEY TERC \n",
       // A two-character SKEY takes the part's end style code: RC + BW. Both
       // of its butt-welded joints get the reducer's message.
       // The message of its joint with the weld part before it comes with that

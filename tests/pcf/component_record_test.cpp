@@ -163,6 +163,164 @@ TEST_F(ComponentRecord, EveryShapeInMillimetres) {
   EXPECT_EQ(LogWithoutMissingBolts(), "");
 }
 
+// The branch members, from the run along x (0 to 200, DN100) and branches
+// at x = 100; the SKEY of two characters takes BW.
+TEST_F(ComponentRecord, EveryBranchShape) {
+  struct Case {
+    int code;
+    const char* id;
+    const char* skey;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {260, "TEE-1", "TE",
+       "TEE\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 200.00 0.00 0.00 100  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    BRANCH1-POINT 100.00 100.00 0.00 50  \n"
+       "    SKEY TEBW \n"},
+      // Ports 2 and 3 face each other: they are the run, port 1 the branch.
+      {260, "TEE-23", "TE",
+       "TEE\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 200.00 0.00 0.00 80  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    BRANCH1-POINT 100.00 100.00 0.00 50  \n"
+       "    SKEY TEBW \n"},
+      {221, "TEE-1", "RT",
+       "REDUCER-CONCENTRIC-TEED\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 200.00 0.00 0.00 100  \n"
+       "    BRANCH1-POINT 100.00 100.00 0.00 50  \n"
+       "    SKEY RTBW \n"},
+      {223, "TEE-1", "RE",
+       "REDUCER-ECCENTRIC-TEED\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 200.00 0.00 0.00 100  \n"
+       "    BRANCH1-POINT 100.00 100.00 0.00 50  \n"
+       "    SKEY REBW \n"},
+      {131, "TEE-1", "I3",
+       "INSTRUMENT-3 WAY\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 200.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 100.00 0.00 50  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    SKEY I3BW \n"},
+      {291, "TEE-1", "V3",
+       "VALVE-3WAY\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 200.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 100.00 0.00 50  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    SKEY V3BW \n"},
+      // Port 4 reads 0.4: the cross writes it as 0, the four-way with its own size 0.
+      {70, "CROSS-1", "CR",
+       "CROSS\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 200.00 0.00 0.00 100  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    BRANCH1-POINT 100.00 -100.00 0.00 50  \n"
+       "    BRANCH2-POINT 100.00 100.00 0.00 0  \n"
+       "    SKEY CRBW \n"},
+      {292, "CROSS-1", "V4",
+       "VALVE-4 WAY\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 200.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 -100.00 0.00 50  \n"
+       "    END-POINT 100.00 100.00 0.00 0  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    SKEY V4BW \n"},
+      {132, "CROSS-1", "I4",
+       "INSTRUMENT-4 WAY\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 200.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 -100.00 0.00 50  \n"
+       "    END-POINT 100.00 100.00 0.00 0  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    SKEY I4BW \n"},
+      // Lines that miss each other: the centre is half-way between ports 1
+      // and 2, not the origin (nor the closest point, x = 100).
+      {70, "CROSS-SKEW", "CR",
+       "CROSS\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 300.00 0.00 0.00 100  \n"
+       "    CENTRE-POINT 150.00 0.00 0.00  \n"
+       "    BRANCH1-POINT 100.00 -100.00 50.00 50  \n"
+       "    BRANCH2-POINT 100.00 100.00 50.00 50  \n"
+       "    SKEY CRBW \n"},
+      {292, "CROSS-SKEW", "V4",
+       "VALVE-4 WAY\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 300.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 -100.00 50.00 50  \n"
+       "    END-POINT 100.00 100.00 50.00 50  \n"
+       "    CENTRE-POINT 150.00 0.00 0.00  \n"
+       "    SKEY V4BW \n"},
+      // Both lines meet line 1 at the same parameter: the fabricated bend
+      // takes ports 1 and 2 as its ends, the teed bend ports 1 and 3. Sizes
+      // stay in port order; the branch carries port 1's size.
+      {12, "BEND-T", "BT",
+       "BEND-TEED\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 100.00 0.00 100  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    BRANCH1-POINT 100.00 0.00 100.00 100  \n"
+       "    SKEY BTBW \n"},
+      {13, "BEND-T", "BT",
+       "BEND-TEED\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 0.00 100.00 100  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    BRANCH1-POINT 100.00 100.00 0.00 100  \n"
+       "    SKEY BT \n"},
+      {84, "BEND-T", "ET",
+       "ELBOW-TEED\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 100.00 0.00 100  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    BRANCH1-POINT 100.00 0.00 100.00 100  \n"
+       "    SKEY ETBW \n"},
+      {85, "BEND-T", "ET",
+       "ELBOW-TEED\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 100.00 0.00 100.00 100  \n"
+       "    CENTRE-POINT 100.00 0.00 0.00  \n"
+       "    BRANCH1-POINT 100.00 100.00 0.00 100  \n"
+       "    SKEY ETBW \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.id);
+    ExpectRecord(c.code, c.id, c.skey, c.expected);
+  }
+  // The fixture's bolt table has no rows: only the bolt step may log.
+  EXPECT_EQ(Log().find("could not be"), std::string::npos) << Log();
+}
+
+// A branch member without the ports its shape needs writes no line at all
+// and says why in the error log (the text of its catalog key), instead of a
+// record at the origin.
+TEST_F(ComponentRecord, BranchWithoutRunWritesNothing) {
+  struct Case {
+    int code;
+    const char* id;
+    const char* message;
+  };
+  constexpr const char* kBranches = "[The branch geometry of the component could not be computed. For : ";
+  constexpr const char* kBend = "[The geometry of the fabricated or teed bend could not be computed. For : ";
+  const Case cases[] = {
+      {260, "TEE-NORUN", kBranches}, {221, "TEE-NORUN", kBranches}, {291, "TEE-NORUN", kBranches},
+      {260, "BEND-2", kBranches},    {12, "BEND-2", kBend},         {85, "BEND-2", kBend},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.id);
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Write(Method::New, c.code, c.id, "TE", &hr), "");
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_NE(Log().find(std::string(c.message) + c.id + " ("), std::string::npos) << Log();
+  }
+}
+
 // Inches: co-ordinates and sizes with 4 decimals, centres with 2 as ever.
 TEST_F(ComponentRecord, InchesGiveFourDecimals) {
   UseUnits("in", kInches);
@@ -347,7 +505,8 @@ TEST(RecordFamily, EveryKeywordLineIsExactAndEveryCodeUnique) {
     EXPECT_EQ(pcf::FindMember(m.code), &m);
   }
   EXPECT_EQ(pcf::FindMember(210), nullptr) << "pipes have a writer of their own";
-  EXPECT_EQ(pcf::FindMember(260), nullptr) << "tees are branch components";
+  EXPECT_EQ(pcf::FindMember(200), nullptr) << "olets have a writer of their own";
+  EXPECT_EQ(pcf::FindMember(261), nullptr) << "set-ons are written with their pipe";
 }
 
 }  // namespace
