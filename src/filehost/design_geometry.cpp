@@ -256,6 +256,12 @@ using filehost::DesignObject;
 HRESULT PointPosition(ORNBaseUnknown* point, std::string_view operation, ORNMathPoint& position) {
   if (filehost::Injected(operation)) return E_FAIL;
   if (point == nullptr) return E_INVALIDARG;
+  if (const auto* port = filehost::PortObject::From(point)) {
+    // A port is a point too: where the part connects.
+    const filehost::Vec3 v = port->Position();
+    position = ORNMathPoint(v.x, v.y, v.z);
+    return S_OK;
+  }
   const auto* p = dynamic_cast<const filehost::PointObject*>(point);
   if (p == nullptr) return E_FAIL;
   position = p->Position();

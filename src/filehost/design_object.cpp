@@ -89,6 +89,7 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
   else if (iid == ORNIDescendants::IID && (d.Has(ObjectKind::Physical) || d.role == Role::Reference))
     p = static_cast<ORNIDescendants*>(this);
   else if (iid == ORNIEnsTappingPart::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsTappingPart*>(this);
+  else if (iid == ORNIEnsBranchPortsMgr::IID && d.route) p = static_cast<ORNIEnsBranchPortsMgr*>(this);
   if (p != nullptr) {
     AddRef();
     *out = p;

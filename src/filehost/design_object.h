@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "filehost/model_data.h"
+#include "host/branches.h"
 #include "host/business_rule.h"
 #include "host/design.h"
 #include "host/drafting.h"
@@ -39,7 +40,8 @@ class DesignObject final : public orn::RefCounted,
                            public ORNIL3dRoute,
                            public ORNIFluMovable,
                            public ORNIDescendants,
-                           public ORNIEnsTappingPart {
+                           public ORNIEnsTappingPart,
+                           public ORNIEnsBranchPortsMgr {
  public:
   // The host object of `index`: the live one while anyone holds it, else a new one.
   static ORNPtr<ORNBaseUnknown> Get(const std::shared_ptr<const ModelData>& model, ObjectIndex index);
@@ -111,6 +113,9 @@ class DesignObject final : public orn::RefCounted,
   HRESULT IsTappingAtKeyPoint(bool* yes) override;
   HRESULT ListTappingPorts(const ORNUnicodeString& name, ORNListValORNBaseUnknown_var* ports,
                            ORNListValORNBaseUnknown_var* parts) override;
+  // ORNIEnsBranchPortsMgr (defined with the branch ports).
+  HRESULT ListBranchPorts(ORNListValORNBaseUnknown_var* branch_objects, ORNListValORNBaseUnknown_var* branch_ports,
+                          std::vector<ORNMathPoint>* local_points) override;
 
  private:
   DesignObject(std::shared_ptr<const ModelData> model, ObjectIndex index);

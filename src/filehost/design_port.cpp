@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "filehost/design_branches.h"
 #include "filehost/session.h"
 
 namespace filehost {
@@ -226,7 +227,11 @@ HRESULT ORNEnsProdLinkServices::GetPortConnectedPort(ORNBaseUnknown* port, ORNPt
   const PortObject* p = PortOf(port, "ORNEnsProdLinkServices::GetPortConnectedPort", hr);
   if (p == nullptr) return hr;
   const filehost::PortData& d = p->Data();
-  if (d.connected_object == filehost::kNoObject) return S_OK;
+  if (d.connected_object == filehost::kNoObject) {
+    // A port set onto a route is connected to that route's branch port.
+    connected = filehost::BranchPortOfPart(p->Owner(), p->Index());
+    return S_OK;
+  }
   auto other = p->Owner().Other(d.connected_object);
   if (const auto* o = filehost::DesignObject::From(other.Get())) connected = filehost::MakePort(*o, d.connected_port);
   return S_OK;

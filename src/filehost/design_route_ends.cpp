@@ -1,5 +1,6 @@
 // Route ends of model.json parts: the route's extremities and end styles,
 // and finding a port in a list of them.
+#include "filehost/design_branches.h"
 #include "filehost/design_object.h"
 #include "filehost/design_port.h"
 #include "filehost/session.h"
@@ -59,6 +60,11 @@ int ORNEnsServListTool::LocateInList(const ORNListValORNBaseUnknown_var& list, O
     const auto* other = filehost::PortObject::From(item);
     if (port != nullptr && other != nullptr && port->Index() == other->Index() &&
         &port->Owner() == &other->Owner())
+      return i;
+    const auto* branch = filehost::BranchPortObject::From(object);
+    const auto* other_branch = filehost::BranchPortObject::From(item);
+    if (branch != nullptr && other_branch != nullptr && branch->Index() == other_branch->Index() &&
+        &branch->Owner() == &other_branch->Owner())
       return i;
   }
   return 0;

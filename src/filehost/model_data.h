@@ -59,10 +59,15 @@ struct RouteSupport {
   std::int32_t point = 0;  // 1-based route point index
 };
 
+// A branch port of a route: where another part branches off it.
 struct RouteBranch {
+  std::string name;              // unique among the route's branches; "B1", "B2", … by default
   ObjectIndex part = kNoObject;  // the part on the branch (an olet, a stub-in pipe)
   std::int32_t port = -1;        // 0-based index into that part's ports
   Vec3 point;                    // mm, where the branch sits on this route
+  double angle_degrees = 90;     // between branch and route
+  double offset_length = 0;      // mm, of the branch's end from the route's axis
+  std::int32_t route_point = 0;  // 1-based route point it sits on (a bend when inside the route); 0: between points
 };
 
 struct RouteData {

@@ -795,10 +795,35 @@ class Reader {
       br->ForEachItem([&](std::size_t i, const V& b) {
         const P bp = Child(Child(path, "branches"), i);
         if (!ExpectKind(b, Kind::Object, "a route branch", At{bp, ""})) return;
-        CheckFields(b, bp, "a route branch", {"port", "point", "comment"});
+        CheckFields(b, bp, "a route branch", {"name", "port", "point", "angle", "offset", "route_point", "comment"});
         RouteBranch rb;
+        rb.name = "B" + std::to_string(i + 1);
+        if (const auto n = Field(b, "name", bp, Kind::String)) {
+          rb.name = std::string(n->text());
+          for (const auto& other : route->branches)
+            if (other.name == rb.name)
+              Error(LoadError::Value(file_, Child(bp, "name"), "duplicate branch name \"" + rb.name + "\" on this route",
+                                     n->line()));
+        }
         if (const auto pt = Required(b, "point", bp, Kind::Array, "a route branch"))
           if (auto v = Point(*pt, At{bp, "point"}, "the branch point")) rb.point = *v;
+        if (const auto a = Field(b, "angle", bp, Kind::Number)) {
+          if (a->number() <= 0 || a->number() > 180)
+            Error(LoadError::Value(file_, Child(bp, "angle"), "a branch angle is in degrees, above 0 and at most 180",
+                                   a->line()));
+          else
+            rb.angle_degrees = a->number();
+        }
+        if (const auto o = Field(b, "offset", bp, Kind::Number)) rb.offset_length = o->number();
+        if (const auto rp = Field(b, "route_point", bp, Kind::Number))
+          if (auto v = Integer(*rp, At{bp, "route_point"}, "route_point")) {
+            rb.route_point = *v;
+            if (*v < 1 || static_cast<std::size_t>(*v) > route->points.size())
+              Error(LoadError::Value(file_, Child(bp, "route_point"),
+                                     "route point " + std::to_string(*v) + " does not exist (the route has " +
+                                         std::to_string(route->points.size()) + " points, numbered from 1)",
+                                     rp->line()));
+          }
         if (const auto port = Required(b, "port", bp, Kind::String, "a route branch"))
           pending_.push_back({Pending::What::Branch, part, static_cast<std::int32_t>(route->branches.size()),
                               port->text(), Child(bp, "port"), port->line()});

@@ -27,13 +27,8 @@ constexpr const char* kWriterFailedKey = "PcfGenerationERR_1001";
 
 std::size_t SkeyLength(const mapping::SkeyBuffer& skey) { return ::strnlen(skey.text, sizeof skey.text); }
 
-// Appends the component's own two-character end style code to a
-// two-character SKEY; false when the lookup failed (it logs its own entry).
 bool AppendEndStyle(ORNBaseUnknown* component, mapping::SkeyBuffer& skey) {
-  char code[3] = {};
-  if (FAILED(mapping::GetISOEndStyleCode(component, code, nullptr))) return false;
-  if (code[0] != '\0' && SkeyLength(skey) == 2) std::memcpy(skey.text + 2, code, 3);
-  return true;
+  return AppendEndStyleCode(component, nullptr, skey);
 }
 
 // Size rule: an end after the first takes end 1's size when its own would

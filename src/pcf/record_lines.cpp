@@ -1,8 +1,10 @@
 // Keyword, SKEY and ANGLE lines of a component record, through the one line writer.
 #include "pcf/record_lines.h"
 
+#include <cstring>
 #include <string_view>
 
+#include "mapping/end_style_code.h"
 #include "pcf/line_writer.h"
 
 namespace pcf {
@@ -30,6 +32,14 @@ HRESULT WriteAngleLine(int hundredths, std::ostream* stream) {
   if (HRESULT hr = out.Check(); FAILED(hr)) return hr;
   out.Attribute("ANGLE").Integer(hundredths).End("\n");
   return S_OK;
+}
+
+bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::SkeyBuffer& skey) {
+  if (::strnlen(skey.text, sizeof skey.text) != 2) return true;
+  char code[3] = {};
+  if (FAILED(mapping::GetISOEndStyleCode(component, code, port))) return false;
+  if (code[0] != '\0') std::memcpy(skey.text + 2, code, 3);
+  return true;
 }
 
 }  // namespace pcf

@@ -5,6 +5,9 @@
 #include <iosfwd>
 
 #include "host/result.h"
+#include "mapping/record_call.h"
+
+class ORNBaseUnknown;
 
 namespace pcf {
 
@@ -14,5 +17,10 @@ HRESULT WriteKeywordLine(const char* line, std::ostream* stream);
 HRESULT WriteSkeyLine(const char* skey, std::ostream* stream);
 // "    ANGLE <hundredths of a degree>\n".
 HRESULT WriteAngleLine(int hundredths, std::ostream* stream);
+
+// Appends the two-character end style code of `component` (of its `port`
+// when given) to a two-character SKEY; false when the lookup failed (it logs
+// its own entry). Other SKEYs are left as they are.
+bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::SkeyBuffer& skey);
 
 }  // namespace pcf

@@ -262,8 +262,8 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
     EXPECT_TRUE(record.find("\n    NAME ") != std::string::npos || record.find("\n    TAG ") != std::string::npos);
     EXPECT_NE(record.find("\n    SPOOL-IDENTIFIER P-100"), std::string::npos);
   }
-  EXPECT_EQ(components, 30)
-      << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, 14 weld parts";
+  EXPECT_EQ(components, 31)
+      << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, 14 weld parts, the tee";
 }
 
 // Where each of `blocks` is found in `text`, each after the one before; npos

@@ -241,7 +241,10 @@ TEST_F(RunFixture, TypesWithoutWriterAndSetOnsByTheStep2Switch) {
       {"CrossSetOn", false, "\n[invalid symbol]\nGV-1 OR CrossSetOn  \n"},
       {"SetOn", false, ""},
       {"Stub", false, ""},
-      {"SetOn", true, "\n[writer not built]\nGV-1 OR SetOn  \n"},
+      // Reached by the run, a set-on has no branch to state: its pipe writes it.
+      {"SetOn", true,
+       "\n[The branch geometry of the component could not be computed. For : GV-1 (TEE-SET-ON is written with the "
+       "pipe it is set onto)]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.valve_symbol) + (c.step2 ? " step 2 on" : " step 2 off"));

@@ -8,10 +8,12 @@
 #include <sstream>
 #include <string>
 
+#include "host/design.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "mapping/tapping_record.h"
+#include "pcf/branch_record.h"
 #include "pcf/pcf_output.h"
 #include "pcf/pcf_units.h"
 #include "pcf/record_family.h"
@@ -319,6 +321,89 @@ TEST_F(ComponentRecord, BranchWithoutRunWritesNothing) {
     EXPECT_EQ(hr, E_FAIL);
     EXPECT_NE(Log().find(std::string(c.message) + c.id + " ("), std::string::npos) << Log();
   }
+}
+
+// An olet states where it sits on its header (the header's branch port, on
+// its axis) as CENTRE-POINT and its free end as BRANCH1-POINT; no END-POINT.
+TEST_F(ComponentRecord, OletSitsOnItsHeadersBranchPort) {
+  for (const Method method : {Method::New, Method::Old}) {
+    SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
+    HRESULT hr = E_UNEXPECTED;
+    EXPECT_TRUE(SameText(WriteBy(pcf::WriteOletRecord, method, "OLET-1", "OL", &hr),
+                         "OLET\n"
+                         "    CENTRE-POINT 500.00 0.00 0.00  \n"
+                         "    BRANCH1-POINT 500.00 0.00 100.00 50  \n"
+                         "    SKEY OLBW \n"));
+    EXPECT_EQ(hr, S_OK);
+    // Port 1 is free and port 2 set onto the header: the end is port 1.
+    EXPECT_TRUE(SameText(WriteBy(pcf::WriteOletRecord, method, "OLET-2", "OL", &hr),
+                         "OLET\n"
+                         "    CENTRE-POINT 700.00 0.00 0.00  \n"
+                         "    BRANCH1-POINT 700.00 0.00 100.00 50  \n"
+                         "    SKEY OLBW \n"));
+    EXPECT_EQ(hr, S_OK);
+  }
+  // The fixture's bolt table has no rows: only the bolt step may log.
+  EXPECT_EQ(Log().find("could not be"), std::string::npos) << Log();
+}
+
+TEST_F(ComponentRecord, OletOnNothingWritesNothingAndIsLogged) {
+  HRESULT hr = S_OK;
+  EXPECT_EQ(WriteBy(pcf::WriteOletRecord, Method::New, "OLET-FREE", "OL", &hr), "");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_NE(Log().find("For : OLET-FREE (neither of its ports is connected)]"), std::string::npos) << Log();
+  // A tee is no olet: it has three ports.
+  EXPECT_EQ(WriteBy(pcf::WriteOletRecord, Method::New, "TEE-1", "OL", &hr), "");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_NE(Log().find("For : TEE-1 (an olet needs exactly two ports)]"), std::string::npos) << Log();
+}
+
+// A set-on pipe SO-1 on the header H-1: its branch point is where its port 1
+// meets the header's surface, projected onto the header's axis for the
+// CENTRE-POINT with the header's size; the branch angle of pi/2 gives 9000.
+TEST_F(ComponentRecord, SetOnStatesItsBranchAndAngle) {
+  auto header = Part("H-1");
+  auto set_on = Part("SO-1");
+  ORNListValORNBaseUnknown_var ends;
+  ASSERT_EQ(Query<ORNIEnsRoute>(set_on.Get())->GetRouteExtremities(&ends), S_OK);
+  ASSERT_EQ(ends.Size(), 2);
+  const pcf::SetOnBranch branch{ends.At1(1).Get(), header.Get(), 1.5707963267948966};
+  const auto writer = [&](const mapping::RecordCall& call) { return pcf::WriteSetOnRecord("TEE-SET-ON", call, branch); };
+  for (const Method method : {Method::New, Method::Old}) {
+    SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
+    HRESULT hr = E_UNEXPECTED;
+    EXPECT_TRUE(SameText(WriteBy(writer, method, "SO-1", "TS", &hr),
+                         "TEE-SET-ON\n"
+                         "    CENTRE-POINT 300.00 0.00 0.00 100 \n"
+                         "    BRANCH1-POINT 300.00 0.00 57.15 50  \n"
+                         "    SKEY TSBW \n"
+                         "    ANGLE 9000\n"));
+    EXPECT_EQ(hr, S_OK);
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// A set-on whose geometry cannot be read leaves no lone keyword line; the
+// run's own dispatch, which has no branch to give, writes nothing at all.
+TEST_F(ComponentRecord, SetOnWithoutGeometryWritesNothing) {
+  auto header = Part("H-1");
+  auto set_on = Part("SO-1");
+  ORNListValORNBaseUnknown_var ends;
+  ASSERT_EQ(Query<ORNIEnsRoute>(set_on.Get())->GetRouteExtremities(&ends), S_OK);
+  const pcf::SetOnBranch branch{ends.At1(1).Get(), header.Get(), 0.0};
+  session_->GetFaults().FailOperation("ORNEnsGeometryServices::GetPointProjectionOnCurve");
+  HRESULT hr = S_OK;
+  EXPECT_EQ(WriteBy([&](const mapping::RecordCall& call) { return pcf::WriteSetOnRecord("TEE-STUB", call, branch); },
+                    Method::New, "SO-1", "TS", &hr),
+            "");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_NE(Log().find("For : SO-1 ("), std::string::npos) << Log();
+
+  EXPECT_EQ(WriteBy([](const mapping::RecordCall& call) { return pcf::WriteSetOnRecord("TEE-SET-ON", call, {}); },
+                    Method::New, "SO-1", "TS", &hr),
+            "");
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_NE(Log().find("For : SO-1 (TEE-SET-ON is written with the pipe it is set onto)]"), std::string::npos) << Log();
 }
 
 // Inches: co-ordinates and sizes with 4 decimals, centres with 2 as ever.

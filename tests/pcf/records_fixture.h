@@ -125,6 +125,14 @@ class MemberRecordsFixture : public RecordsFixture {
     const pcf::MemberSpec* member = pcf::FindMember(code);
     EXPECT_NE(member, nullptr) << code;
     if (member == nullptr) return {};
+    return WriteBy([member](const mapping::RecordCall& call) { return pcf::WriteComponentRecord(*member, call); },
+                   method, id, skey, hr, skey_after);
+  }
+
+  // The record of part `id` written by `writer` (a record writer taking the call).
+  template <class Writer>
+  std::string WriteBy(Writer&& writer, Method method, const char* id, const char* skey, HRESULT* hr = nullptr,
+                      std::string* skey_after = nullptr) {
     auto part = Part(id);
     mapping::SkeyBuffer buffer;
     std::snprintf(buffer.text, sizeof buffer.text, "%s", skey);
@@ -135,7 +143,7 @@ class MemberRecordsFixture : public RecordsFixture {
     HRESULT result = E_UNEXPECTED;
     const std::string text = Written(method, scratch_.Path("record.pcf"), [&](std::ostream* stream) {
       call.stream = stream;
-      result = pcf::WriteComponentRecord(*member, call);
+      result = writer(call);
     });
     if (hr != nullptr) *hr = result;
     if (skey_after != nullptr) *skey_after = buffer.text;
