@@ -82,7 +82,22 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    END-POINT 1152.40 1009.60 0.00 100  \n"
       "    CENTRE-POINT 1152.40 904.80 0.00  \n"
       "    BRANCH1-POINT 1152.40 904.80 95.30 50  \n"
-      "    SKEY TERC \n",
+      "    SKEY TERC \n"
+      "    ITEM-CODE TR-S40-100x050\n"
+      "    COMPONENT-ATTRIBUTE3  TEE  \n"
+      "    NAME TEE-1001-01  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP01\n",
+      // The vent weldolet sits on PIPE-1001-03's branch port B-OL1, on the
+      // pipe's axis at y = 1250: that is its CENTRE-POINT; its open outlet
+      // (port 2, DN50) is the BRANCH1-POINT. OL + the olet's BW.
+      "OLET\n"
+      "    CENTRE-POINT 1152.40 1250.00 0.00  \n"
+      "    BRANCH1-POINT 1250.00 1250.00 0.00 50  \n"
+      "    SKEY OLBW \n"
+      "    ITEM-CODE WOL-S80-100x050\n"
+      "    COMPONENT-ATTRIBUTE3  OLET  \n"
+      "    NAME OL-1001-01  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP01\n",
       // A two-character SKEY takes the part's end style code: RC + BW. Both
       // of its butt-welded joints get the reducer's message.
       // The message of its joint with the weld part before it comes with that
@@ -262,8 +277,8 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
     EXPECT_TRUE(record.find("\n    NAME ") != std::string::npos || record.find("\n    TAG ") != std::string::npos);
     EXPECT_NE(record.find("\n    SPOOL-IDENTIFIER P-100"), std::string::npos);
   }
-  EXPECT_EQ(components, 31)
-      << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, 14 weld parts, the tee";
+  EXPECT_EQ(components, 32) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, "
+                                "14 weld parts, the tee, the olet";
 }
 
 // Where each of `blocks` is found in `text`, each after the one before; npos
