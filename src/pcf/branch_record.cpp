@@ -7,6 +7,7 @@
 
 #include "geometry/branch_points.h"
 #include "geometry/geometry_client.h"
+#include "geometry/route_branches.h"
 #include "host/design.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
@@ -132,6 +133,22 @@ HRESULT WriteSetOnRecord(const char* keyword, const mapping::RecordCall& call, c
   }
   RecordTail tail = TailOf(owner, call, keyword);
   return WriteRecordTail(tail);
+}
+
+HRESULT WriteRouteBranches(const mapping::RecordCall& call) {
+  if (!orn::sw::DomainSwitchOn(orn::sw::kPCFGeneStep2)) return S_OK;
+  if (call.input_objects == nullptr || call.input_objects->Size() < 2) return S_OK;
+  std::vector<geometry::RouteBranchConnection> branches;
+  if (FAILED(geometry::ListRouteBranches(call.component, call.mapping, branches))) return S_OK;
+  for (const auto& b : branches) {
+    if (!b.route_side || b.keyword[0] == '\0') continue;
+    if (ORNEnsServListTool::LocateInList(*call.input_objects, b.branch_part.Get()) == 0) continue;
+    mapping::SkeyBuffer skey;
+    mapping::RecordCall branch_call = call;
+    branch_call.skey = &skey;
+    (void)WriteSetOnRecord(b.keyword, branch_call, {b.route_side.Get(), b.branch_part.Get(), b.angle});
+  }
+  return S_OK;
 }
 
 }  // namespace pcf

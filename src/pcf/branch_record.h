@@ -29,4 +29,11 @@ struct SetOnBranch {
 // belongs to the pipe it is set onto, which writes it; that is logged too.
 [[nodiscard]] HRESULT WriteSetOnRecord(const char* keyword, const mapping::RecordCall& call, const SetOnBranch& branch);
 
+// The TEE-SET-ON and TEE-STUB records of the pipe `call.component`, for
+// each of its ends set onto a header that is among `call.input_objects`;
+// only with "LA_3DF_PCFGeneStep2" on and at least two input objects. Each
+// record gets a fresh SKEY; a failing record (logged) does not stop the
+// others nor the pipe: S_OK whatever they answer.
+HRESULT WriteRouteBranches(const mapping::RecordCall& call);
+
 }  // namespace pcf

@@ -8,7 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "geometry/route_branches.h"
+#include "host/branches.h"
 #include "host/design.h"
+#include "host/geometry.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "mapping/iso_attribute_mapping.h"
@@ -404,6 +407,96 @@ TEST_F(ComponentRecord, SetOnWithoutGeometryWritesNothing) {
             "");
   EXPECT_EQ(hr, S_OK);
   EXPECT_NE(Log().find("For : SO-1 (TEE-SET-ON is written with the pipe it is set onto)]"), std::string::npos) << Log();
+}
+
+// A pipe writes the set-on and stub records of its ends set onto a header
+// it is selected with: SO-1 stands on H-1's surface (offset 57.15, the
+// header's radius), STUB-1 reaches 40 off its axis, inside its bore. Each
+// gets its SKEY from the set-on symbol and the end style of its end (BW).
+TEST_F(ComponentRecord, PipeWritesTheBranchesSetOntoItsHeader) {
+  SetSwitch("LA_3DF_PCFGeneStep2", true);
+  struct Case {
+    const char* pipe;
+    const char* other;  // the second input object
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"SO-1", "H-1",
+       "TEE-SET-ON\n"
+       "    CENTRE-POINT 300.00 0.00 0.00 100 \n"
+       "    BRANCH1-POINT 300.00 0.00 57.15 50  \n"
+       "    SKEY TSBW \n"
+       "    ANGLE 9000\n"},
+      {"STUB-1", "H-1",
+       "TEE-STUB\n"
+       "    CENTRE-POINT 100.00 0.00 0.00 100 \n"
+       "    BRANCH1-POINT 100.00 0.00 40.00 50  \n"
+       "    SKEY TBBW \n"
+       "    ANGLE 4500\n"},
+      // Set onto the header's bend: the header's teed bend states it.
+      {"SO-BEND", "H-BENT", ""},
+      // The header is not selected.
+      {"SO-1", "FL-1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pipe) + " with " + c.other);
+    ORNListValORNBaseUnknown_var inputs;
+    inputs.Append(Part(c.pipe));
+    inputs.Append(Part(c.other));
+    HRESULT hr = E_UNEXPECTED;
+    EXPECT_TRUE(SameText(WriteBy(
+                             [&](mapping::RecordCall call) {
+                               call.input_objects = &inputs;
+                               return pcf::WriteRouteBranches(call);
+                             },
+                             Method::New, c.pipe, "", &hr),
+                         c.expected));
+    EXPECT_EQ(hr, S_OK);
+  }
+  EXPECT_EQ(Log(), "");
+  // Without "LA_3DF_PCFGeneStep2" no branch is looked for.
+  SetSwitch("LA_3DF_PCFGeneStep2", false);
+  ORNListValORNBaseUnknown_var inputs;
+  inputs.Append(Part("SO-1"));
+  inputs.Append(Part("H-1"));
+  EXPECT_EQ(WriteBy(
+                [&](mapping::RecordCall call) {
+                  call.input_objects = &inputs;
+                  return pcf::WriteRouteBranches(call);
+                },
+                Method::New, "SO-1", ""),
+            "");
+}
+
+TEST_F(ComponentRecord, BranchConnectionKindsByOffset) {
+  struct Case {
+    const char* pipe;
+    geometry::BranchKind kind;
+    double degrees;
+  };
+  const Case cases[] = {{"SO-1", geometry::BranchKind::SetOn, 90}, {"STUB-1", geometry::BranchKind::StubInside, 45}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pipe);
+    std::vector<geometry::RouteBranchConnection> found;
+    ASSERT_EQ(geometry::ListRouteBranches(Part(c.pipe).Get(), mapping_.Get(), found), S_OK);
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].branch_part.Get(), Part("H-1").Get());
+    EXPECT_NEAR(found[0].angle, c.degrees * 3.14159265358979323846 / 180.0, 1e-12);
+    double angle = 0;
+    geometry::BranchKind kind = geometry::BranchKind::None;
+    auto header = Part("H-1");
+    ORNListValORNBaseUnknown_var ports, elements;
+    std::vector<ORNMathPoint> points;
+    ASSERT_EQ(Query<ORNIEnsBranchPortsMgr>(header.Get())->ListBranchPorts(&ports, &elements, &points), S_OK);
+    ORNPtr<ORNBaseUnknown> connected;
+    ASSERT_EQ(ORNEnsProdLinkServices::GetPortConnectedPort(found[0].route_side.Get(), connected), S_OK);
+    ASSERT_EQ(geometry::ClassifyBranchConnection(Part(c.pipe).Get(), header.Get(), connected.Get(), angle, kind), S_OK);
+    EXPECT_EQ(kind, c.kind);
+  }
+  // An olet is no routed pipe.
+  std::vector<geometry::RouteBranchConnection> found;
+  EXPECT_EQ(geometry::ListRouteBranches(Part("OLET-1").Get(), mapping_.Get(), found), E_FAIL);
+  EXPECT_EQ(geometry::ListRouteBranches(nullptr, mapping_.Get(), found), E_INVALIDARG);
 }
 
 // Inches: co-ordinates and sizes with 4 decimals, centres with 2 as ever.
