@@ -777,14 +777,7 @@ class Reader {
         const auto id = Required(s, "support", sp, Kind::String, "a route support");
         const auto pt = Required(s, "point", sp, Kind::Number, "a route support");
         if (pt)
-          if (auto v = Integer(*pt, At{sp, "point"}, "point")) {
-            rs.point = *v;
-            if (*v < 1 || static_cast<std::size_t>(*v) > route->points.size())
-              Error(LoadError::Value(file_, Child(sp, "point"),
-                                     "route point " + std::to_string(*v) + " does not exist (the route has " +
-                                         std::to_string(route->points.size()) + " points, numbered from 1)",
-                                     pt->line()));
-          }
+          if (auto v = RoutePointNumber(*pt, sp, "point", *route)) rs.point = *v;
         if (id)
           pending_.push_back({Pending::What::Support, part, static_cast<std::int32_t>(route->supports.size()), id->text(),
                               Child(sp, "support"), id->line()});
@@ -816,14 +809,7 @@ class Reader {
         }
         if (const auto o = Field(b, "offset", bp, Kind::Number)) rb.offset_length = o->number();
         if (const auto rp = Field(b, "route_point", bp, Kind::Number))
-          if (auto v = Integer(*rp, At{bp, "route_point"}, "route_point")) {
-            rb.route_point = *v;
-            if (*v < 1 || static_cast<std::size_t>(*v) > route->points.size())
-              Error(LoadError::Value(file_, Child(bp, "route_point"),
-                                     "route point " + std::to_string(*v) + " does not exist (the route has " +
-                                         std::to_string(route->points.size()) + " points, numbered from 1)",
-                                     rp->line()));
-          }
+          if (auto v = RoutePointNumber(*rp, bp, "route_point", *route)) rb.route_point = *v;
         if (const auto port = Required(b, "port", bp, Kind::String, "a route branch"))
           pending_.push_back({Pending::What::Branch, part, static_cast<std::int32_t>(route->branches.size()),
                               port->text(), Child(bp, "port"), port->line()});
@@ -874,6 +860,18 @@ class Reader {
         Error(LoadError::Value(file_, Child(pp, "orientation"),
                                "the port orientation must be at right angles to its alignment", o->line()));
     }
+  }
+
+  // A 1-based route point number in field `field` of the object at `path`;
+  // a number the route has no point for is reported and still returned.
+  std::optional<std::int32_t> RoutePointNumber(const V& n, const P& path, const char* field, const RouteData& route) {
+    const auto v = Integer(n, At{path, field}, field);
+    if (v && (*v < 1 || static_cast<std::size_t>(*v) > route.points.size()))
+      Error(LoadError::Value(file_, Child(path, field),
+                             "route point " + std::to_string(*v) + " does not exist (the route has " +
+                                 std::to_string(route.points.size()) + " points, numbered from 1)",
+                             n.line()));
+    return v;
   }
 
   void ReadBendRadii(const V& r, const P& path, RouteData& route) {

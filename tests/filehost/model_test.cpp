@@ -166,6 +166,36 @@ TEST(ModelBadInput, DeepNestingNamesFileLineAndPath) {
   EXPECT_NE(errors[0].message.find("nested more than 256 levels deep"), std::string::npos) << errors[0].Render();
 }
 
+// The fields of a route's branch ports: each mistake is named with its path.
+TEST(ModelBadInput, BranchPortFields) {
+  struct Case {
+    const char* branches;
+    const char* fragment;
+    const char* path;
+  };
+  const Case cases[] = {
+      {R"([{"port": "OL:1", "point": [1, 0, 0], "route_point": 3}])", "route point 3 does not exist (the route has 2",
+       "/pipelines/0/parts/0/route/branches/0/route_point"},
+      {R"([{"port": "OL:1", "point": [1, 0, 0], "angle": 0}])", "a branch angle is in degrees",
+       "/pipelines/0/parts/0/route/branches/0/angle"},
+      {R"([{"name": "B", "port": "OL:1", "point": [1, 0, 0]}, {"name": "B", "port": "OL:2", "point": [2, 0, 0]}])",
+       "duplicate branch name \"B\"", "/pipelines/0/parts/0/route/branches/1/name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.branches);
+    const std::string text = std::string(R"({"pipelines": [{"id": "L", "parts": [
+      {"id": "P", "type": "ORNPipe", "route": {"points": [[0, 0, 0], [10, 0, 0]], "branches": )") +
+                             c.branches + R"(}},
+      {"id": "OL", "type": "ORNPipingOlet", "ports": [
+        {"position": [1, 0, 0], "direction": [0, 0, -1]}, {"position": [2, 0, 0], "direction": [0, 0, 1]}]}]}]})";
+    LoadErrors errors;
+    EXPECT_FALSE(filehost::ReadModel(text, "model.json", errors));
+    ASSERT_EQ(errors.size(), 1u) << RenderAll(errors);
+    EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << errors[0].Render();
+    EXPECT_EQ(errors[0].path, c.path) << errors[0].Render();
+  }
+}
+
 // A part with very many ports: duplicates are still found and connections resolve.
 TEST(ModelLoad, PartWithManyPorts) {
   constexpr int kPorts = 2'000;
