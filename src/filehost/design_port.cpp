@@ -240,6 +240,12 @@ HRESULT ORNEnsProdLinkServices::GetPortConnectedPort(ORNBaseUnknown* port, ORNPt
 HRESULT ORNEnsProdLinkServices::GetPortConnectable(ORNBaseUnknown* port, int /*mode*/,
                                                    ORNPtr<ORNBaseUnknown>& connectable) {
   connectable.Reset();
+  if (const auto* branch = filehost::BranchPortObject::From(port)) {
+    // A branch port connects the part set onto it.
+    if (filehost::Injected("ORNEnsProdLinkServices::GetPortConnectable")) return E_FAIL;
+    if (branch->Data().part != filehost::kNoObject) connectable = branch->Owner().Other(branch->Data().part);
+    return S_OK;
+  }
   HRESULT hr = S_OK;
   const PortObject* p = PortOf(port, "ORNEnsProdLinkServices::GetPortConnectable", hr);
   if (p == nullptr) return hr;

@@ -91,4 +91,33 @@ HRESULT ListRouteBranches(ORNBaseUnknown* route, ORNICluISOAttributeMapping* map
   return S_OK;
 }
 
+HRESULT ListBendBranches(ORNBaseUnknown* route, std::vector<BendBranch>& branches) {
+  branches.clear();
+  if (route == nullptr) return E_INVALIDARG;
+  auto manager = Query<ORNIEnsBranchPortsMgr>(route);
+  if (!manager) return S_OK;
+  ORNListValORNBaseUnknown_var objects, ports;
+  std::vector<ORNMathPoint> points;
+  if (FAILED(manager->ListBranchPorts(&objects, &ports, &points)) || objects.Size() == 0 ||
+      objects.Size() != ports.Size() || static_cast<std::size_t>(objects.Size()) != points.size())
+    return S_OK;
+  for (int i = 1; i <= objects.Size(); ++i) {
+    ORNBaseUnknown* object = objects.At1(i).Get();
+    ORNBaseUnknown* port = ports.At1(i).Get();
+    if (object == nullptr || port == nullptr) continue;
+    int on_bend = 0;
+    if (FAILED(ORNFluBranchServices::IsBranchPortOnBend(route, port, &on_bend)) || on_bend != 1) continue;
+    ORNBranchSettings settings;
+    BendBranch b;
+    if (FAILED(ORNFluBranchServices::GetBranchSettings(port, settings)) || settings.route_point < 1) return E_FAIL;
+    b.route_point = settings.route_point;
+    if (FAILED(ORNEnsGeometryServices::ConvertLocalToGlobal(route, points[static_cast<std::size_t>(i - 1)], b.position)))
+      return E_FAIL;
+    constexpr int kConnectableMode = 2;
+    if (FAILED(ORNEnsProdLinkServices::GetPortConnectable(object, kConnectableMode, b.part)) || !b.part) return E_FAIL;
+    branches.push_back(std::move(b));
+  }
+  return S_OK;
+}
+
 }  // namespace geometry

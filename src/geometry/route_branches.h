@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "host/geometry_math.h"
 #include "host/ptr.h"
 #include "host/result.h"
 
@@ -36,5 +37,19 @@ HRESULT ListRouteBranches(ORNBaseUnknown* route, ORNICluISOAttributeMapping* map
 // wall; h < r - t a stub inside the bore; else none.
 HRESULT ClassifyBranchConnection(ORNBaseUnknown* route, ORNBaseUnknown* branch_part, ORNBaseUnknown* branch_port,
                                  double& angle, BranchKind& kind);
+
+// A branch set onto a bend of a route: the route point of the bend
+// (1-based), where the branch sits (host millimetres, global) and the part
+// set onto it.
+struct BendBranch {
+  int route_point = 0;
+  ORNMathPoint position;
+  ORNPtr<ORNBaseUnknown> part;
+};
+
+// The branches on the bends of `route`, in the order of its branch ports. A
+// route without branch ports, or whose lists the host cannot give, has none;
+// a branch on a bend whose place or part cannot be read fails the call.
+HRESULT ListBendBranches(ORNBaseUnknown* route, std::vector<BendBranch>& branches);
 
 }  // namespace geometry

@@ -499,6 +499,22 @@ TEST_F(ComponentRecord, BranchConnectionKindsByOffset) {
   EXPECT_EQ(geometry::ListRouteBranches(nullptr, mapping_.Get(), found), E_INVALIDARG);
 }
 
+// A branch on a bend belongs to the bend: H-BENT lists SO-BEND at its route
+// point 2 with the branch port's place; H-1 has branch ports on no bend.
+TEST_F(ComponentRecord, BranchesOnBendsAreListedWithTheirRoutePoint) {
+  std::vector<geometry::BendBranch> found;
+  ASSERT_EQ(geometry::ListBendBranches(Part("H-BENT").Get(), found), S_OK);
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_EQ(found[0].route_point, 2);
+  EXPECT_EQ(found[0].position, ORNMathPoint(500, 500, 0));
+  EXPECT_EQ(found[0].part.Get(), Part("SO-BEND").Get());
+  ASSERT_EQ(geometry::ListBendBranches(Part("H-1").Get(), found), S_OK);
+  EXPECT_TRUE(found.empty());
+  // A flange has no branch ports at all.
+  ASSERT_EQ(geometry::ListBendBranches(Part("FL-1").Get(), found), S_OK);
+  EXPECT_TRUE(found.empty());
+}
+
 // Inches: co-ordinates and sizes with 4 decimals, centres with 2 as ever.
 TEST_F(ComponentRecord, InchesGiveFourDecimals) {
   UseUnits("in", kInches);
