@@ -366,13 +366,16 @@ std::size_t PaintTable(SheetPainter* p, const Layout& l, const Table& t, std::si
   const double bottom = l.title.v1 + 2;
   std::size_t i = from;
   for (; i < t.lines.size(); ++i) {
-    if (top - kTableRow < bottom) break;
     const TableLine& tl = t.lines[i];
+    // A table's title is set larger than its rows.
+    const bool title = tl.heading && tl.cells.size() == 1;
+    const double row = title ? kTableRow + 1.2 : kTableRow;
+    if (top - row < bottom) break;
     if (tl.rule && p) p->Line({l.column.u0, top}, {l.column.u1, top}, Layer::Frame);
-    top -= kTableRow;
+    top -= row;
     for (std::size_t c = 0; p && c < tl.cells.size() && c < 4; ++c)
       if (!tl.cells[c].empty())
-        p->Text({l.column.u0 + t.columns[c], top + 0.7}, tl.heading && tl.cells.size() == 1 ? 2.5 : kTableText,
+        p->Text({l.column.u0 + t.columns[c], top + 0.7}, title ? 2.5 : kTableText,
                tl.cells[c]);
   }
   if (i > from && p) p->Line({l.column.u0, top}, {l.column.u1, top}, Layer::Frame);
