@@ -25,11 +25,11 @@ ORNMathAxis AxisOf(const ObjectData& o) {
 }
 
 // A point of the design (a route point, a branch point) as a host object.
-class PointObject final : public orn::RefCounted, public ORNBaseUnknown {
+class PointObject final : public orn::RefCounted, public ORNISpecObject {
  public:
   PointObject(ORNPtr<ORNBaseUnknown> owner, const ORNMathPoint& position)
       : owner_(std::move(owner)), position_(position) {}
-  ORN_IMPLEMENT_UNKNOWN(ORNBaseUnknown)
+  ORN_IMPLEMENT_UNKNOWN(ORNISpecObject)
   const ORNMathPoint& Position() const { return position_; }
 
  private:
@@ -180,6 +180,40 @@ HRESULT DesignObject::GetGeomRoute(ORNBaseUnknown** geom_route) {
     local.emplace_back(w.Dot(axis.x), w.Dot(axis.y), w.Dot(axis.z));
   }
   *geom_route = static_cast<ORNIL3gGeomRoute*>(MakeObject<GeomRouteObject>(std::move(local)).Detach());
+  return S_OK;
+}
+
+HRESULT DesignObject::ListRouteSupports(ORNListValORNBaseUnknown_var* supports, ORNListValInt* points) {
+  if (supports == nullptr || points == nullptr) return E_INVALIDARG;
+  if (Injected("ORNIL3dRoute::ListRouteSupports") || !Data().route) return E_FAIL;
+  ORNListValORNBaseUnknown_var found;
+  ORNListValInt at;
+  for (const RouteSupport& s : Data().route->supports) {
+    found.Append(s.support == kNoObject ? ORNPtr<ORNBaseUnknown>() : Other(s.support));
+    at.Append(s.point);
+  }
+  *supports = std::move(found);
+  *points = std::move(at);
+  return S_OK;
+}
+
+HRESULT DesignObject::GetSplitPoints(ORNListValORNMathPoint* points) {
+  if (points == nullptr) return E_INVALIDARG;
+  if (Injected("ORNIEnsManagePCFSplitPoint::GetSplitPoints") || !Data().route) return E_FAIL;
+  ORNListValORNMathPoint out;
+  for (const Vec3& p : Data().route->split_points) out.Append(ToPoint(p));
+  *points = std::move(out);
+  return S_OK;
+}
+
+HRESULT DesignObject::GetInsulationExtremities(ORNListValORNBaseUnknown_var* ends) {
+  if (ends == nullptr) return E_INVALIDARG;
+  if (Injected("ORNIL3dInsulationRoute::GetInsulationExtremities") || !Data().Has(ObjectKind::Insulation))
+    return E_FAIL;
+  ORNListValORNBaseUnknown_var out;
+  for (const Vec3& p : Data().extremities)
+    out.Append(ORNPtr<ORNBaseUnknown>(static_cast<ORNISpecObject*>(MakeObject<PointObject>(Other(index_), ToPoint(p)).Get())));
+  *ends = std::move(out);
   return S_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "filehost/design_object.h"
+#include "filehost/route_pieces.h"
 #include "filehost/session.h"
 
 namespace filehost {
@@ -57,11 +58,12 @@ HRESULT DesignObject::GetInsulationLength(double* metres) {
     const ObjectData& part = model_->objects[static_cast<std::size_t>(d.parent)];
     if (part.route) {
       const auto& points = part.route->points;
-      // Piece k runs from route point k to k+1; pieces the route does not have cover nothing.
+      const auto ends = RoutePieceEnds(points);
+      // Piece k runs from piece end k to k+1; pieces the route does not have cover nothing.
       for (std::int32_t k = d.segment_from; k < d.segment_to; ++k) {
         const auto next = static_cast<std::size_t>(k) + 1;
-        if (next >= points.size()) break;
-        millimetres += Distance(points[next - 1], points[next]);
+        if (next >= ends.size()) break;
+        millimetres += Distance(points[ends[next - 1]], points[ends[next]]);
         covered = true;
       }
     }
@@ -81,6 +83,15 @@ HRESULT DesignObject::GetInsulationData(ORNUnicodeString* data) {
   if (Injected("ORNIL3dInsulationRoute::GetInsulationData")) return E_FAIL;
   const std::string* value = FindValue(*model_, Data(), kSpecAttribute);
   *data = ORNUnicodeString(value != nullptr ? *value : std::string());
+  return S_OK;
+}
+
+HRESULT DesignObject::GetInsulationSegmentRange(int* start, int* end) {
+  if (start == nullptr || end == nullptr) return E_INVALIDARG;
+  if (Injected("ORNIL3dInsulationRoute::GetInsulationSegmentRange")) return E_FAIL;
+  // The file counts pieces from 0; the pipe writer's piece 1 is the first.
+  *start = Data().segment_from + 1;
+  *end = Data().segment_to + 1;
   return S_OK;
 }
 

@@ -86,6 +86,8 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
   else if (iid == ORNIEnsPorts::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsPorts*>(this);
   else if (iid == ORNIFluMovable::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIFluMovable*>(this);
   else if (iid == ORNIL3dRoute::IID && d.route != nullptr) p = static_cast<ORNIL3dRoute*>(this);
+  else if (iid == ORNIEnsManagePCFSplitPoint::IID && d.route != nullptr)
+    p = static_cast<ORNIEnsManagePCFSplitPoint*>(this);
   else if (iid == ORNIDescendants::IID && (d.Has(ObjectKind::Physical) || d.role == Role::Reference))
     p = static_cast<ORNIDescendants*>(this);
   else if (iid == ORNIEnsTappingPart::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsTappingPart*>(this);

@@ -41,7 +41,8 @@ class DesignObject final : public orn::RefCounted,
                            public ORNIFluMovable,
                            public ORNIDescendants,
                            public ORNIEnsTappingPart,
-                           public ORNIEnsBranchPortsMgr {
+                           public ORNIEnsBranchPortsMgr,
+                           public ORNIEnsManagePCFSplitPoint {
  public:
   // The host object of `index`: the live one while anyone holds it, else a new one.
   static ORNPtr<ORNBaseUnknown> Get(const std::shared_ptr<const ModelData>& model, ObjectIndex index);
@@ -94,6 +95,9 @@ class DesignObject final : public orn::RefCounted,
   HRESULT GetInsulationSizeText(ORNUnicodeString* size) override;
   HRESULT GetInsulationLength(double* metres) override;
   HRESULT GetInsulationData(ORNUnicodeString* data) override;
+  HRESULT GetInsulationSegmentRange(int* start, int* end) override;
+  // With the geometry: the ends are point objects.
+  HRESULT GetInsulationExtremities(ORNListValORNBaseUnknown_var* ends) override;
   // ORNIPLMNavOccurrence
   HRESULT GetReference(ORNBaseUnknown** reference) override;
   HRESULT ListChildren(ORNListValORNBaseUnknown_var* children) override;
@@ -106,6 +110,9 @@ class DesignObject final : public orn::RefCounted,
   HRESULT GetPointBendRadius(int index, double* radius) override;
   HRESULT GetDefaultBendRadius(double* radius) override;
   HRESULT GetGeomRoute(ORNBaseUnknown** geom_route) override;
+  HRESULT ListRouteSupports(ORNListValORNBaseUnknown_var* supports, ORNListValInt* points) override;
+  // ORNIEnsManagePCFSplitPoint
+  HRESULT GetSplitPoints(ORNListValORNMathPoint* points) override;
   HRESULT GetAbsPosition(ORNMathAxis* position) override;
   HRESULT GetAllChildren(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* children) override;
   // ORNIEnsTappingPart

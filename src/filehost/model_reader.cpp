@@ -9,6 +9,7 @@
 
 #include "filehost/json_document.h"
 #include "filehost/json_tree.h"
+#include "filehost/route_pieces.h"
 
 namespace filehost {
 namespace {
@@ -715,13 +716,14 @@ class Reader {
         if (o == kNoObject) return;
         m_.objects[Idx(part)].insulations.push_back(o);
         // Pieces the route does not have would silently count as no length.
+        // A point on a straight run starts no piece of its own.
         const ObjectData& covered = m_.objects[Idx(part)];
         const ObjectData& insulation = m_.objects[Idx(o)];
-        if (covered.route != nullptr && !covered.route->points.empty() &&
-            insulation.segment_to > static_cast<std::int32_t>(covered.route->points.size() - 1))
+        const std::size_t pieces = covered.route != nullptr ? RoutePieceCount(covered.route->points) : 0;
+        if (pieces > 0 && insulation.segment_to > static_cast<std::int32_t>(pieces))
           Error(LoadError::Value(file_, Child(Child(base, i), "segments"),
-                                 "segments go past the route's " + std::to_string(covered.route->points.size() - 1) +
-                                     " piece(s); pieces are numbered from 0",
+                                 "segments go past the route's " + std::to_string(pieces) +
+                                     " piece(s); pieces are numbered from 0, a new one where the route turns",
                                  item.line()));
       });
     }

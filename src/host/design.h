@@ -74,6 +74,12 @@ class ORNIL3dInsulationRoute : public ORNBaseUnknown {
   // Length covered, in metres.
   virtual HRESULT GetInsulationLength(double* metres) = 0;
   virtual HRESULT GetInsulationData(ORNUnicodeString* data) = 0;
+  // The insulation's two end objects (they answer ORNISpecObject), start first.
+  virtual HRESULT GetInsulationExtremities(ORNListValORNBaseUnknown_var* ends) = 0;
+  // The straight pieces of the pipe it covers, `start` to `end` - 1, in the
+  // numbering of the pipe's PCF pieces: piece 1 ends at the first bend, the
+  // last piece at the pipe's last end.
+  virtual HRESULT GetInsulationSegmentRange(int* start, int* end) = 0;
 };
 
 class ORNIEnsSpool : public ORNBaseUnknown {

@@ -114,6 +114,25 @@ class ORNIL3dRoute : public ORNBaseUnknown {
   virtual HRESULT GetDefaultBendRadius(double* radius) = 0;
   // The route's geometric route (it answers ORNIL3gGeomRoute).
   virtual HRESULT GetGeomRoute(ORNBaseUnknown** geom_route) = 0;
+  // The supports placed on the route and, for each, the 1-based route point it sits at.
+  virtual HRESULT ListRouteSupports(ORNListValORNBaseUnknown_var* supports, ORNListValInt* points) = 0;
+};
+
+// A point object of the design (a route point, an insulation end), placed
+// with GetMathPoint (a kind test).
+class ORNISpecObject : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNISpecObject);
+};
+
+using ORNListValORNMathPoint = ORNListVal1<ORNMathPoint>;
+
+// A route that carries ISO split points: where the isometric is to be cut.
+class ORNIEnsManagePCFSplitPoint : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIEnsManagePCFSplitPoint);
+  // In host millimetres, global co-ordinates, in stored order.
+  virtual HRESULT GetSplitPoints(ORNListValORNMathPoint* points) = 0;
 };
 
 class ORNIL3gGeomRoute : public ORNBaseUnknown {

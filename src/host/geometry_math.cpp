@@ -56,3 +56,18 @@ bool ORNL3dMathServices::CheckIfPointsAreSame(const ORNMathPoint& a, const ORNMa
 }
 
 bool ORNL3dMathServices::IsEqual(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
+
+bool ORNL3dMathServices::CheckTurnRadius(const ORNMathLine& line1, const ORNMathLine& line2, double radius,
+                                         ORNMathPoint& tangent1, ORNMathPoint& tangent2) {
+  if (!(radius >= 0.0)) return false;
+  const ORNMathVector& in = line1.GetDirection().Vector();
+  const ORNMathVector& out = line2.GetDirection().Vector();
+  const auto turned = in.GetAngleTo(out);
+  if (!turned || ORNPI - *turned < 1e-9) return false;
+  const double turn = *turned;
+  const double along = radius * std::tan(turn / 2.0);
+  const ORNMathPoint& corner = line2.GetOrigin();
+  tangent1 = corner - along * in;
+  tangent2 = corner + along * out;
+  return true;
+}

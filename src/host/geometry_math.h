@@ -134,4 +134,11 @@ class ORNL3dMathServices {
   static bool CheckIfVectorsAreParallel(const ORNMathVector& a, const ORNMathVector& b, double tolerance);
   static bool CheckIfPointsAreSame(const ORNMathPoint& a, const ORNMathPoint& b, double tolerance);
   static bool IsEqual(double a, double b, double tolerance);
+  // Where a bend of `radius` meets the two straights of a corner: `line1`
+  // runs into the corner, `line2` leaves it from the corner (its origin).
+  // The tangent points lie `radius` x tan(turn / 2) before and after the
+  // corner; a radius of 0 puts both on the corner. False, and nothing set,
+  // for a negative radius or a route folding straight back.
+  static bool CheckTurnRadius(const ORNMathLine& line1, const ORNMathLine& line2, double radius,
+                              ORNMathPoint& tangent1, ORNMathPoint& tangent2);
 };

@@ -33,6 +33,7 @@ class ORNListVal1 {
 
 using ORNListValORNUnicodeString = ORNListVal1<ORNUnicodeString>;
 using ORNListValORNBaseUnknown_var = ORNListVal1<ORNPtr<ORNBaseUnknown>>;
+using ORNListValInt = ORNListVal1<int>;
 
 // A 0-based list of texts handed out as a host object.
 class ORNIStringList : public ORNBaseUnknown {
