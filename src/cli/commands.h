@@ -35,6 +35,7 @@ struct PcfOptions {
   SelectionOptions selection;
   std::string output;
   std::string log;
+  bool split_points = false;  // pcf only; generate has its own
 };
 
 struct GenerateOptions {

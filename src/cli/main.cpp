@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   pcfgen::cli::AddRunOptions(*pcf_cmd, pcf);
   pcf_cmd->add_option("-o,--output", pcf.output, "PCF file to write")->required();
   pcf_cmd->add_option("--log", pcf.log, "Error log to write (default: the PCF path with .log added, out.pcf.log)");
+  pcf_cmd->add_flag("--split-points", pcf.split_points, "Write the split points of pipes");
 
   pcfgen::cli::GenerateOptions generate;
   auto* generate_cmd = app.add_subcommand(

@@ -63,7 +63,7 @@ int RunPcf(const PcfOptions& options) {
       return kExitRunFailed;
     }
     ORNUnicodeString error_key;
-    bool split_points = false;
+    bool split_points = options.split_points;
     FileTimes times;
     const std::string partial = options.output + ORN_PARTIAL_FILE_SUFFIX;
     times.Note(options.output);

@@ -4,6 +4,8 @@
 #include "mapping/classification.h"
 #include "pcf/branch_record.h"
 #include "pcf/component_record.h"
+#include "pcf/pipe_record.h"
+#include "pcf/support_record.h"
 #include "pcf/weld_component.h"
 
 namespace generation {
@@ -25,12 +27,15 @@ HRESULT CallBranchWriter(int type_code, const mapping::RecordCall& call) {
 }  // namespace
 
 bool HasRecordWriter(int type_code) {
+  if (type_code == mapping::kTypePipe || type_code == mapping::kTypeSupport) return true;
   return pcf::FindMember(type_code) != nullptr || type_code == mapping::kTypeWeld || IsBranchWriter(type_code);
 }
 
 HRESULT CallRecordWriter(int type_code, const mapping::RecordCall& call) {
   if (type_code == mapping::kTypeWeld) return pcf::WriteWeldComponent(call);
   if (IsBranchWriter(type_code)) return CallBranchWriter(type_code, call);
+  if (type_code == mapping::kTypePipe) return pcf::WritePipeRecord(call);
+  if (type_code == mapping::kTypeSupport) return pcf::WriteSupportRecord(call);
   const pcf::MemberSpec* member = pcf::FindMember(type_code);
   if (member == nullptr) return E_NOTIMPL;
   return pcf::WriteComponentRecord(*member, call);

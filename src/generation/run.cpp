@@ -91,7 +91,8 @@ class Run {
   ORNListValORNUnicodeString symbols_;
   ORNListValORNUnicodeString end_styles_;
   ORNListValORNUnicodeString support_ids_;
-  SupportIdIndex written_supports_{support_ids_};
+  ORNListValORNUnicodeString written_support_ids_;
+  SupportIdIndex written_supports_{written_support_ids_};
   int symbol_misses_ = 0;  // S
   int f_ = 0, h_ = 0;      // problem counters F and H
   int not_built_ = 0;
@@ -238,7 +239,8 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   }
 
   auto& out = pcf::ThePcfOutput();
-  const mapping::RecordCall call{component,     mapping_.Get(),      out.OldMethodStream(), &skey, &support_ids_,
+  const mapping::RecordCall call{component,         mapping_.Get(),      out.OldMethodStream(),
+                                 &skey,             &support_ids_,       &written_support_ids_,
                                  &gen_.InputObjects, gen_.SelectionKind, split_points_};
   const HRESULT written = CallRecordWriter(type_code, call);
   if (SUCCEEDED(written)) return written;

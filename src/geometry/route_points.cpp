@@ -45,26 +45,37 @@ HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices) {
   return S_OK;
 }
 
-HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points) {
+HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points, std::string* reason) {
   points.clear();
+  const auto fail = [reason](HRESULT hr, std::string why) {
+    if (reason != nullptr) *reason = std::move(why);
+    return hr;
+  };
   if (component == nullptr) return E_INVALIDARG;
   auto route = Query<ORNIL3dRoute>(component);
-  if (!route) return E_FAIL;
+  if (!route) return fail(E_FAIL, "it is not a route");
   if (orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3)) {
     if (!Query<ORNIPrdObject>(component) || !Query<ORNIL3dISOGenCreateComponent>(component) ||
         !Query<ORNIPLMNavOccurrence>(component))
-      return E_FAIL;
+      return fail(E_FAIL, "its product, occurrence or geometry service is missing");
   }
   std::vector<int> indices;
-  if (const HRESULT hr = SelectRouteBendIndices(route.Get(), indices); FAILED(hr)) return hr;
+  if (const HRESULT hr = SelectRouteBendIndices(route.Get(), indices); FAILED(hr))
+    return fail(hr, "its route points cannot be read (at least two are needed)");
   if (indices.size() == 2) return S_OK;
 
   const double scale = pcf::PcfUnits().CoOrdsFactor * 0.001;
   for (int k : indices) {
     ORNMathPoint at;
-    if (FAILED(PointAt(*route, k, component, at))) return E_FAIL;
+    if (FAILED(PointAt(*route, k, component, at)))
+      return fail(E_FAIL, "route point " + std::to_string(k) + " cannot be read");
     double radius = 0.0;
-    if (FAILED(route->GetPointBendRadius(k, &radius)) && FAILED(route->GetDefaultBendRadius(&radius))) return E_FAIL;
+    // The ends are no bends: a route that gives radii only where it bends is whole.
+    const bool end = k == indices.front() || k == indices.back();
+    if (FAILED(route->GetPointBendRadius(k, &radius)) && FAILED(route->GetDefaultBendRadius(&radius))) {
+      if (!end) return fail(E_FAIL, "route point " + std::to_string(k) + " has no bend radius and the route no default one");
+      radius = 0.0;
+    }
     RouteBendPoint p;
     p.Position = at.Scaled(scale);
     p.BendRadius = radius * scale;

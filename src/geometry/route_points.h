@@ -2,6 +2,7 @@
 // route points where it bends, with their bend radii, in PCF units.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host/geometry.h"
@@ -28,7 +29,9 @@ HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices);
 // gives S_OK and no points. The radius at a point is its own, else the
 // route's default; with neither the call fails. Branches on bends are listed
 // only by hosts with a branch ports manager, which the file host has not, so
-// every point has BranchListed false here.
-HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points);
+// every point has BranchListed false here. On failure `reason` (may be
+// null) says what could not be read, for the error log.
+HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points,
+                               std::string* reason = nullptr);
 
 }  // namespace geometry

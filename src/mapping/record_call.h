@@ -25,6 +25,9 @@ struct RecordCall {
   std::ostream* stream = nullptr;  // the old-method stream, or null
   SkeyBuffer* skey = nullptr;
   ORNListValORNUnicodeString* support_ids = nullptr;  // supports a pipe writer has written
+  // The same supports by their own identifier, which the run looks a support
+  // up by: support_ids holds their references', the item codes of MATERIALS.
+  ORNListValORNUnicodeString* written_supports = nullptr;
   const ORNListValORNBaseUnknown_var* input_objects = nullptr;
   int selection_kind = -1;
   bool* split_points = nullptr;

@@ -36,8 +36,7 @@ bool AppendEndStyle(ORNBaseUnknown* component, mapping::SkeyBuffer& skey) {
 double EndSize(const RecordPoints& p, std::size_t end) {
   const double s = p.sizes[end];
   if (end == 0 || p.own_sizes) return s;
-  const bool zero = IsMetricBoreUnit(ThePcfOutput().bore_unit) ? TruncateToInt(s) == 0 : s == 0.0;
-  return zero ? p.sizes[0] : s;
+  return SecondEndSize(p.sizes[0], s);
 }
 
 // Records state no end text on their END-POINT lines: an empty one, which

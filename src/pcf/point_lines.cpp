@@ -60,6 +60,11 @@ bool IsMetricBoreUnit(const ORNUnicodeString& unit) {
   return false;
 }
 
+double SecondEndSize(double size1, double size2) {
+  const bool zero = Metric() ? TruncateToInt(size2) == 0 : size2 == 0.0;
+  return zero ? size1 : size2;
+}
+
 HRESULT WriteEndPoint(const double* point, double size, const char* end_text, std::ostream* stream) {
   const bool text = end_text != nullptr;
   const LineLayout& layout = Metric() ? (text ? kMetricSizeText : kMetricSize) : (text ? kRealSizeText : kRealSize);

@@ -13,6 +13,10 @@ namespace pcf {
 // then get 2 decimals and a size is a whole number; anything else gets 4.
 bool IsMetricBoreUnit(const ORNUnicodeString& unit);
 
+// The size an END-POINT line of end 2 states: its own, or end 1's when its
+// own would be written as 0 (truncated when metric, else exactly 0.0).
+double SecondEndSize(double size1, double size2);
+
 // Each writer takes the point's three doubles (PCF co-ordinate units), the
 // size in PCF bore units where it has one, and the old-method stream last.
 // The method and bore unit come from ThePcfOutput(). Results: S_OK once past

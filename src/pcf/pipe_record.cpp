@@ -1,0 +1,338 @@
+// The PIPE writer: straight and routed pipes, their bends, insulation
+// symbols, split points and the supports placed on them.
+#include "pcf/pipe_record.h"
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "geometry/geometry_client.h"
+#include "geometry/pipe_pieces.h"
+#include "geometry/route_points.h"
+#include "host/design.h"
+#include "host/geometry.h"
+#include "host/isogen.h"
+#include "host/runtime.h"
+#include "mapping/attribute_values.h"
+#include "mapping/classification.h"
+#include "mapping/end_style_code.h"
+#include "pcf/error_log.h"
+#include "pcf/joint_weld.h"
+#include "pcf/line_writer.h"
+#include "pcf/pcf_text.h"
+#include "pcf/pcf_units.h"
+#include "pcf/point_lines.h"
+#include "pcf/record_lines.h"
+#include "pcf/record_tail.h"
+#include "pcf/support_record.h"
+
+namespace pcf {
+namespace {
+
+constexpr const char* kPipe = "PIPE";
+constexpr const char* kRouteErrorKey = "PipeRouteError";
+constexpr const char* kNoEndText = "";
+constexpr double kScale = 0.001;
+constexpr int kSelectionKindObject = 1;
+constexpr int kSelectionKindSpool = 3;
+
+double CoOrdsScale() { return PcfUnits().CoOrdsFactor * kScale; }
+
+// A co-ordinate distance in PCF length units.
+double ToLength(double distance) {
+  const double coords = CoOrdsScale(), length = PcfUnits().LengthFactor * kScale;
+  return coords == length || coords == 0.0 ? distance : distance * length / coords;
+}
+
+void WriteLengthMessage(const char* label, double length, std::ostream* stream) {
+  LineWriter out(stream);
+  out.Attribute("MESSAGE").End("\n");
+  std::string text(label);
+  text += FormatPcfGeneral(length).Utf8();
+  out.Attribute("TEXT").Value(text).End("\n");
+}
+
+// Which ISO type a pipe bend classified as becomes in its type keyword.
+const char* BendTypeKeyword(const ORNUnicodeString& iso_type, const char* keyword) {
+  const std::string_view t = iso_type.View();
+  if (t == "ANGLE_BEND") return "BEND-ANGLE";
+  if (t == "RETURN_BEND") return "BEND-RETURN";
+  if (t == "FABRICATED_BEND" || t == "FLANGED_BEND") return "BEND-TEED";
+  return keyword;
+}
+
+class PipeWriter {
+ public:
+  explicit PipeWriter(const mapping::RecordCall& call) : c_(call), out_(call.stream) {}
+
+  HRESULT Write() {
+    if (c_.component == nullptr || c_.mapping == nullptr || FAILED(out_.Check())) return E_INVALIDARG;
+    generation_ = orn::sw::DomainSwitchOn(orn::sw::kPCFGeneration);
+    message_ = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
+    no_length_ = orn::sw::DomainSwitchOn(orn::sw::kPCFNoStraightlength);
+    extra3_ = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
+
+    route_ = Query<ORNIL3dRoute>(c_.component);
+    const auto geometry = geometry::ComponentGeometry::Of(c_.component);
+    if (!geometry) return RouteFailed(geometry.Error().reason);
+    if (!route_) return RouteFailed("it is not a route");
+    const auto ends = geometry->EndPositionsAndSizes();
+    if (!ends) return RouteFailed(ends.Error().reason);
+    ends_ = *ends;
+    std::string why;
+    if (FAILED(geometry::CollectRouteBendPoints(c_.component, bends_, &why))) return RouteFailed(why);
+
+    if (bends_.size() > 2) {
+      const auto pieces = geometry::CutRoutedPipe(bends_, ends_.points[0]);
+      if (!pieces) return RouteFailed(pieces.Error().reason);
+      if (!Query<ORNIL3dISOGenCreate>(c_.component)) return RouteFailed("it has no isometric generator for its bends");
+      if (FAILED(RoutedRecords(*pieces))) return E_FAIL;
+      if (FAILED(WriteJointWeld(c_.component, c_.stream))) return E_FAIL;
+    } else if (FAILED(StraightRecord())) {
+      return E_FAIL;
+    }
+    if (FAILED(InsulationRecords())) return E_FAIL;
+    if (c_.split_points != nullptr && *c_.split_points &&
+        FAILED(WriteSplitPoints(c_.component, c_.stream, c_.selection_kind)))
+      return E_FAIL;
+    return Supports();
+  }
+
+ private:
+  HRESULT RouteFailed(const std::string& reason) {
+    ORNUnicodeString id;
+    if (FAILED(ORNEnsPLMServices::GetPLMID(c_.component, id)) || id.IsEmpty()) id = ORNUnicodeString("_");
+    (void)LogCatalogError(ORNUnicodeString(id.Utf8() + ": " + reason), kRouteErrorKey);
+    return E_FAIL;
+  }
+
+  bool Lengths() const { return !no_length_ && !message_; }
+
+  RecordTail PipeTail() const {
+    RecordTail tail;
+    tail.component = c_.component;
+    tail.mapping = c_.mapping;
+    tail.stream = c_.stream;
+    tail.type_keyword = kPipe;
+    tail.skey = kPipe;
+    tail.extra_step3 = extra3_;
+    tail.message = message_;
+    return tail;
+  }
+
+  HRESULT StraightRecord() {
+    char text1[3] = {}, text2[3] = {};
+    if (generation_) {
+      auto route = Query<ORNIEnsRoute>(c_.component);
+      if (!route) return E_FAIL;
+      ORNListValORNBaseUnknown_var extremities;
+      if (FAILED(route->GetRouteExtremities(&extremities)) || extremities.Size() < 2) return E_FAIL;
+      ORNBaseUnknown* port1 = extremities.At1(1).Get();
+      ORNBaseUnknown* port2 = extremities.At1(2).Get();
+      if (port1 == nullptr || port2 == nullptr) return E_FAIL;
+      if (FAILED(mapping::GetISOEndStyleCode(c_.component, text1, port1)) ||
+          FAILED(mapping::GetISOEndStyleCode(c_.component, text2, port2)))
+        return E_FAIL;
+    } else if (FAILED(mapping::GetISOEndStyleCode(c_.component, text1, nullptr)) ||
+               FAILED(mapping::GetISOEndStyleCode(c_.component, text2, nullptr))) {
+      return E_FAIL;
+    }
+    const ORNMathPoint& end1 = ends_.points[0];
+    const ORNMathPoint& end2 = ends_.points[1];
+    (void)WriteKeywordLine("PIPE\n", c_.stream);
+    (void)WriteEndPoint(end1.Data(), ends_.sizes[0], text1, c_.stream);
+    (void)WriteEndPoint(end2.Data(), SecondEndSize(ends_.sizes[0], ends_.sizes[1]), text2, c_.stream);
+    RecordTail tail = PipeTail();
+    if (FAILED(WriteRecordTail(tail))) return E_FAIL;
+    if (Lengths()) WriteLengthMessage("Straight Length=", ToLength(end1.DistanceTo(end2)), c_.stream);
+    return S_OK;
+  }
+
+  // The pieces an insulation covers, in the writer's numbering (1 to n - 1).
+  std::set<int> InsulatedPieces() const {
+    std::set<int> pieces;
+    if (orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation)) return pieces;
+    auto insulated = Query<ORNIEnsInsulatedPart>(c_.component);
+    ORNListValORNBaseUnknown_var insulations;
+    if (!insulated || FAILED(insulated->ListInsulations(0, &insulations))) return pieces;
+    for (const auto& insulation : insulations) {
+      auto route = Query<ORNIL3dInsulationRoute>(insulation);
+      int start = 0, end = 0;
+      if (!route || FAILED(route->GetInsulationSegmentRange(&start, &end))) continue;
+      for (int k = start; k < end; ++k) pieces.insert(k);
+    }
+    return pieces;
+  }
+
+  HRESULT RoutedRecords(const std::vector<geometry::PipePiece>& pieces) {
+    const std::set<int> insulated = InsulatedPieces();
+    for (const auto& piece : pieces) {
+      const bool covered = insulated.count(piece.number) != 0;
+      (void)WriteKeywordLine("PIPE\n", c_.stream);
+      (void)WriteEndPoint(piece.from.Data(), ends_.sizes[0], kNoEndText, c_.stream);
+      (void)WriteEndPoint(piece.to.Data(), SecondEndSize(ends_.sizes[0], ends_.sizes[1]), kNoEndText, c_.stream);
+      RecordTail tail = PipeTail();
+      tail.insulated = covered;
+      tail.joint_messages = piece.number == 1;
+      tail.joint_welds = false;
+      tail.bolts = false;
+      if (FAILED(WriteRecordTail(tail))) return E_FAIL;
+      if (Lengths()) WriteLengthMessage("Straight Length=", ToLength(piece.from.DistanceTo(piece.to)), c_.stream);
+      if (piece.bend && FAILED(BendRecord(*piece.bend, covered))) return E_FAIL;
+    }
+    return S_OK;
+  }
+
+  HRESULT BendRecord(const geometry::PipeBend& bend, bool insulated) {
+    const auto& at = bends_[static_cast<std::size_t>(bend.point)];
+    const bool teed = extra3_ && at.BranchListed;
+    const char* type_name = teed ? "PIPE_BEND_TEED" : "PIPE_BEND";
+    const char* type_keyword = teed ? "BEND-TEED" : "BEND-ANGLE";
+    (void)WriteKeywordLine(teed ? "BEND-TEED\n" : "BEND\n", c_.stream);
+    (void)WriteEndPoint(bend.tangent1.Data(), ends_.sizes[0], kNoEndText, c_.stream);
+    (void)WriteEndPoint(bend.tangent2.Data(), SecondEndSize(ends_.sizes[0], ends_.sizes[1]), kNoEndText, c_.stream);
+    (void)WriteCentrePoint(at.Position.Data(), c_.stream);
+
+    std::string skey = "PBBW";
+    if (extra3_) {
+      if (teed && FAILED(WriteBranch1Point(at.BranchPoint.Data(), at.BranchSize, kNoEndText, c_.stream)))
+        return E_FAIL;
+      int code = 0;
+      ORNUnicodeString iso_type;
+      mapping::SkeyBuffer classified;
+      if (SUCCEEDED(mapping::ClassifyComponent(c_.component, ORNUnicodeString(type_name), nullptr, code, iso_type,
+                                               classified)) &&
+          code != 0 && !iso_type.IsEmpty()) {
+        skey = classified.text;
+        if (skey.size() == 2 && (skey != "PB" || teed)) {
+          char suffix[3] = {};
+          if (SUCCEEDED(mapping::GetISOEndStyleCode(c_.component, suffix, nullptr))) skey += suffix;
+        }
+        type_keyword = BendTypeKeyword(iso_type, type_keyword);
+      }
+    }
+    (void)WriteSkeyLine(skey.c_str(), c_.stream);
+
+    RecordTail tail = PipeTail();
+    tail.type_keyword = type_keyword;
+    tail.skey = skey;
+    tail.insulated = insulated;
+    tail.joint_messages = false;
+    tail.joint_welds = false;
+    tail.bolts = false;
+    if (FAILED(WriteRecordTail(tail))) return E_FAIL;
+
+    const auto& before = bends_[static_cast<std::size_t>(bend.point - 1)].Position;
+    const auto& after = bends_[static_cast<std::size_t>(bend.point + 1)].Position;
+    if (const auto angle = geometry::BendAngleHundredths(before, at.Position, after))
+      (void)WriteAngleLine(*angle, c_.stream);
+    out_.Attribute("BEND-RADIUS").Real(ToLength(at.BendRadius), 4).End("\n");
+    if (Lengths())
+      WriteLengthMessage("Arc Length=", ToLength(geometry::BendArcLength(at.BendRadius, bend.tangent1, bend.tangent2)),
+                         c_.stream);
+    return S_OK;
+  }
+
+  HRESULT InsulationRecords() {
+    if (orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
+    auto insulated = Query<ORNIEnsInsulatedPart>(c_.component);
+    if (!insulated) return S_OK;
+    ORNListValORNBaseUnknown_var insulations;
+    if (FAILED(insulated->ListInsulations(0, &insulations))) return E_FAIL;
+    const int quantity = insulations.Size();
+    for (const auto& insulation : insulations)
+      if (insulation && !InsulationRecord(insulation.Get(), quantity)) break;
+    return S_OK;
+  }
+
+  // False when the symbol's CO-ORDS line could not be written: that ends the insulation records.
+  bool InsulationRecord(ORNBaseUnknown* insulation, int quantity) {
+    ORNUnicodeString id;
+    if (FAILED(ORNEnsPLMServices::GetPLMID(insulation, id)) || id.IsEmpty()) return true;
+    std::optional<std::string> item_code;
+    (void)mapping::ResolveAttributeValue(insulation, c_.mapping, "Component", "ITEM-CODE", {}, &item_code);
+    const std::string name = "INSULATION-" + id.Utf8();
+
+    auto route = Query<ORNIL3dInsulationRoute>(insulation);
+    ORNListValORNBaseUnknown_var extremities;
+    if (!route || FAILED(route->GetInsulationExtremities(&extremities)) || extremities.Size() < 2) return true;
+    auto first = Query<ORNISpecObject>(extremities.At1(1));
+    ORNMathPoint at;
+    if (!first || FAILED(ORNL3dGeometryServices::GetMathPoint(first.Get(), insulation, at))) return true;
+    at = at.Scaled(CoOrdsScale());
+
+    out_.Keyword("INSULATION-SYMBOL").End("\n");
+    if (FAILED(WriteCoOrds(at.Data(), c_.stream))) return false;
+    (void)WriteSkeyLine("INPP", c_.stream);
+
+    ORNUnicodeString size, data;
+    if (FAILED(route->GetInsulationSizeText(&size))) size = ORNUnicodeString();
+    double metres = 0.0;
+    const bool has_length = SUCCEEDED(route->GetInsulationLength(&metres));
+    if (FAILED(route->GetInsulationData(&data))) return true;
+    const ORNUnicodeString length = has_length ? FormatPcfGeneral(metres * 1000.0 * CoOrdsScale()) : ORNUnicodeString();
+
+    out_.Attribute("ADDITIONAL-ITEM").End("\n");
+    const std::string code = item_code && !item_code->empty() ? *item_code : name;
+    out_.Attribute("ITEM-CODE").Value(code).End("\n");
+    if (!size.IsEmpty()) out_.Attribute("SIZE").Value(size).End("\n");
+    if (!length.IsEmpty()) out_.Attribute("LENGTH").Value(length).End("\n");
+    out_.Attribute("QUANTITY").Value(FormatPcfGeneral(quantity)).End("\n");
+    return true;
+  }
+
+  HRESULT Supports() {
+    ORNListValORNBaseUnknown_var supports;
+    ORNListValInt points;
+    if (FAILED(route_->ListRouteSupports(&supports, &points))) return E_FAIL;
+    if (supports.Size() == 0) return S_OK;
+    if (supports.Size() != points.Size()) return E_FAIL;
+    for (int k = 1; k <= supports.Size(); ++k) {
+      ORNBaseUnknown* support = supports.At1(k).Get();
+      if (support == nullptr) continue;
+      ORNUnicodeString item_code;
+      if (FAILED(WritePipeSupportRecord(support, route_.Get(), c_.component, c_.mapping, points.At1(k), item_code,
+                                        c_.stream)))
+        return E_FAIL;
+      if (c_.support_ids != nullptr) c_.support_ids->Append(item_code);
+      ORNUnicodeString own;
+      if (c_.written_supports != nullptr && SUCCEEDED(ORNEnsPLMServices::GetPLMID(support, own)))
+        c_.written_supports->Append(own);
+    }
+    return S_OK;
+  }
+
+  const mapping::RecordCall& c_;
+  LineWriter out_;
+  bool generation_ = false, message_ = false, no_length_ = false, extra3_ = false;
+  ORNPtr<ORNIL3dRoute> route_;
+  geometry::PortPoints ends_;
+  std::vector<geometry::RouteBendPoint> bends_;
+};
+
+}  // namespace
+
+HRESULT WritePipeRecord(const mapping::RecordCall& call) { return PipeWriter(call).Write(); }
+
+HRESULT WriteSplitPoints(ORNBaseUnknown* pipe, std::ostream* stream, int selection_kind) {
+  LineWriter out(stream);
+  if (pipe == nullptr || FAILED(out.Check())) return E_INVALIDARG;
+  if (!orn::sw::DomainSwitchOn(orn::sw::kPCFSplitPoint)) return S_OK;
+  // A single object or a spool is drawn whole.
+  if (selection_kind == kSelectionKindObject || selection_kind == kSelectionKindSpool) return S_OK;
+  if (!Query<ORNIL3dRoute>(pipe)) return S_OK;
+  auto split = Query<ORNIEnsManagePCFSplitPoint>(pipe);
+  ORNListValORNMathPoint points;
+  if (!split || FAILED(split->GetSplitPoints(&points))) return S_OK;
+  // Host points are millimetres, like every other point the PCF is written from.
+  const double scale = CoOrdsScale();
+  for (const ORNMathPoint& point : points) {
+    out.Keyword("ISO-SPLIT-POINT").End("\n");
+    (void)WriteCoOrds(point.Scaled(scale).Data(), stream);
+  }
+  return S_OK;
+}
+
+}  // namespace pcf

@@ -1,0 +1,120 @@
+// The two SUPPORT writers and their shared head.
+#include "pcf/support_record.h"
+
+#include <optional>
+#include <string>
+
+#include "geometry/geometry_client.h"
+#include "host/design.h"
+#include "host/geometry.h"
+#include "host/runtime.h"
+#include "mapping/classification.h"
+#include "pcf/line_writer.h"
+#include "pcf/pcf_units.h"
+#include "pcf/point_lines.h"
+#include "pcf/record_lines.h"
+#include "pcf/record_tail.h"
+
+namespace pcf {
+namespace {
+
+constexpr const char* kSupportKeyword = "SUPPORT";
+constexpr const char* kSupportKeywordLine = "SUPPORT \n";
+
+HRESULT WriteSupportTail(ORNBaseUnknown* support, ORNICluISOAttributeMapping* mapping, std::ostream* stream,
+                         const std::string& skey, bool message) {
+  RecordTail tail;
+  tail.component = support;
+  tail.mapping = mapping;
+  tail.stream = stream;
+  tail.type_keyword = kSupportKeyword;
+  tail.skey = skey;
+  tail.extra_step3 = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
+  tail.message = message;
+  return WriteRecordTail(tail);
+}
+
+}  // namespace
+
+HRESULT WritePipeSupportRecord(ORNBaseUnknown* support, ORNIL3dRoute* route, ORNBaseUnknown* pipe,
+                               ORNICluISOAttributeMapping* mapping, int point, ORNUnicodeString& item_code,
+                               std::ostream* stream) {
+  LineWriter out(stream);
+  if (support == nullptr || route == nullptr || pipe == nullptr || mapping == nullptr || point < 1 ||
+      FAILED(out.Check()))
+    return E_INVALIDARG;
+  item_code = ORNUnicodeString();
+  const bool message = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
+
+  ORNPtr<ORNBaseUnknown> point_object;
+  if (FAILED(route->GetRoutePoint(point, point_object.Put())) || !point_object) return E_FAIL;
+  ORNMathPoint at;
+  if (FAILED(ORNL3dGeometryServices::GetMathPoint(point_object.Get(), route, at))) return E_FAIL;
+  at = at.Scaled(PcfUnits().CoOrdsFactor * 0.001);
+
+  (void)WriteKeywordLine("SUPPORT\n", stream);
+  const auto geometry = geometry::ComponentGeometry::Of(pipe);
+  if (!geometry) return E_FAIL;
+  const auto size = geometry->NominalSize();
+  if (!size) return E_FAIL;
+  if (FAILED(WriteCoOrdsWithSize(at.Data(), size->value_or(0.0), stream))) return E_FAIL;
+
+  ORNUnicodeString symbol, end_style;
+  (void)mapping::ResolveSymbolName(support, symbol, end_style);
+  if (symbol.IsEmpty()) return E_FAIL;
+  // The support's symbol, classified on the pipe, gives the SKEY; the record
+  // stays a SUPPORT whatever type that names.
+  int type_code = 0;
+  ORNUnicodeString type_keyword;
+  mapping::SkeyBuffer skey;
+  if (FAILED(mapping::ClassifyComponent(pipe, symbol, nullptr, type_code, type_keyword, skey)) || type_code == 0 ||
+      type_keyword.IsEmpty())
+    return E_FAIL;
+  (void)WriteSkeyLine(skey.text, stream);
+
+  ORNPtr<ORNBaseUnknown> reference;
+  if (FAILED(ORNEnsPLMObjServices::GetObjReference(support, reference)) || !reference) return E_FAIL;
+  if (FAILED(ORNEnsPLMServices::GetPLMID(reference.Get(), item_code))) return E_FAIL;
+  if (!item_code.IsEmpty()) out.Attribute("ITEM-CODE").Value(item_code).End("\n");
+
+  if (message && skey.text[0] == '\0') return E_FAIL;
+  (void)WriteSupportTail(support, mapping, stream, skey.text, message);
+  return S_OK;
+}
+
+HRESULT WriteSupportRecord(const mapping::RecordCall& call) {
+  if (call.component == nullptr || call.mapping == nullptr || call.skey == nullptr ||
+      FAILED(LineWriter(call.stream).Check()))
+    return E_INVALIDARG;
+  const bool message = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
+  if (FAILED(WriteSupportHead(call.component, call.stream, kSupportKeywordLine, call.skey))) return E_FAIL;
+  if (message && call.skey->text[0] == '\0') return E_FAIL;
+  return WriteSupportTail(call.component, call.mapping, call.stream, call.skey->text, message);
+}
+
+HRESULT WriteSupportHead(ORNBaseUnknown* support, std::ostream* stream, const char* keyword_line,
+                         mapping::SkeyBuffer* skey) {
+  if (support == nullptr || keyword_line == nullptr || skey == nullptr || FAILED(LineWriter(stream).Check()))
+    return E_INVALIDARG;
+  const auto geometry = geometry::ComponentGeometry::Of(support);
+  if (!geometry) return E_FAIL;
+  const auto ends = geometry->EndPositionsAndSizes();
+  if (!ends) return E_FAIL;
+  (void)WriteKeywordLine(keyword_line, stream);
+
+  // A support with one port sits at it; any other at the middle of its first two.
+  bool one_port = false;
+  ORNUnicodeString type_name;
+  auto object = Query<ORNIEnsObject>(support);
+  auto ports = Query<ORNIEnsPorts>(support);
+  if (object && ports && SUCCEEDED(object->GetTypeName(&type_name)) && !type_name.IsEmpty()) {
+    ORNListValORNBaseUnknown_var listed;
+    one_port = SUCCEEDED(ports->ListPorts(type_name, &listed)) && listed.Size() == 1;
+  }
+  const ORNMathPoint at = one_port ? ends->points[0] : ORNMathPoint::MidPoint(ends->points[0], ends->points[1]);
+  if (FAILED(WriteCoOrdsWithSize(at.Data(), ends->sizes[0], stream))) return E_FAIL;
+  (void)WriteSkeyLine(skey->text, stream);
+  return S_OK;
+}
+
+}  // namespace pcf

@@ -1,0 +1,39 @@
+// SUPPORT records: a support the run reaches in its selection, and a support
+// placed on a pipe's route, which the pipe writes where it sits.
+#pragma once
+
+#include <iosfwd>
+
+#include "host/result.h"
+#include "host/text.h"
+#include "mapping/record_call.h"
+
+class ORNBaseUnknown;
+class ORNICluISOAttributeMapping;
+class ORNIL3dRoute;
+
+namespace pcf {
+
+// The support at 1-based route point `point` of `pipe`: "SUPPORT", CO-ORDS
+// at that point with the pipe's nominal size, the SKEY the support's symbol
+// gives the pipe, and "ITEM-CODE" with the identifier of the support's
+// reference, which `item_code` receives (emptied first). E_FAIL with nothing
+// written when the point cannot be read; after the keyword line for a pipe
+// without a nominal size, a symbol or classification that fails, or an
+// identifier that cannot be read. A failing attribute block still answers
+// S_OK: the record is there and the pipe lists it.
+[[nodiscard]] HRESULT WritePipeSupportRecord(ORNBaseUnknown* support, ORNIL3dRoute* route, ORNBaseUnknown* pipe,
+                                             ORNICluISOAttributeMapping* mapping, int point,
+                                             ORNUnicodeString& item_code, std::ostream* stream);
+
+// The record writer of type code 250: "SUPPORT " with the support's own
+// position (its port, or the middle of its two ports), then its tail.
+[[nodiscard]] HRESULT WriteSupportRecord(const mapping::RecordCall& call);
+
+// The keyword, CO-ORDS and SKEY lines of WriteSupportRecord. E_FAIL with
+// nothing written when the support's geometry cannot be read; after the
+// keyword line when its size is 0.
+[[nodiscard]] HRESULT WriteSupportHead(ORNBaseUnknown* support, std::ostream* stream, const char* keyword_line,
+                                       mapping::SkeyBuffer* skey);
+
+}  // namespace pcf
