@@ -2,6 +2,7 @@
 // symbols, split points and the supports placed on them.
 #include "pcf/pipe_record.h"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -35,6 +36,7 @@ constexpr const char* kPipe = "PIPE";
 constexpr const char* kRouteErrorKey = "PipeRouteError";
 constexpr const char* kNoEndText = "";
 constexpr double kScale = 0.001;
+constexpr double kNoLength = 1e-6;
 constexpr int kSelectionKindObject = 1;
 constexpr int kSelectionKindSpool = 3;
 
@@ -47,6 +49,9 @@ double ToLength(double distance) {
 }
 
 void WriteLengthMessage(const char* label, double length, std::ostream* stream) {
+  // Tangent points of two bends that touch meet only up to rounding: that
+  // is no length, and "%g" would show it as 5.68434e-14.
+  if (std::fabs(length) < kNoLength) length = 0.0;
   LineWriter out(stream);
   out.Attribute("MESSAGE").End("\n");
   std::string text(label);

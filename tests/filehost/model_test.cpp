@@ -127,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "/equipment/0/ports/0/direction"},
         BadCase{"segments_past_route", LoadErrorKind::Value, "past the route's 1 piece(s)", 7, 0,
                 "/pipelines/0/parts/0/insulation/0/segments"},
+        // A point on a straight run starts no piece: three points, one piece.
+        BadCase{"segments_on_straight_run", LoadErrorKind::Value, "past the route's 1 piece(s)", 7, 0,
+                "/pipelines/0/parts/0/insulation/0/segments"},
         BadCase{"port_taken", LoadErrorKind::Reference, "already connected to \"G-1:1\"", 12, 0,
                 "/pipelines/0/parts/1/ports/0/connected"},
         BadCase{"bend_radii_count", LoadErrorKind::Value, "one bend radius (or null) per route point: 3, found 2", 4,

@@ -1,0 +1,430 @@
+// Pipes as PCF records: straight and routed pipes, bends, insulation
+// symbols, split points and supports, against lines worked out by hand from
+// the fixture's co-ordinates, in millimetres and inches, both write methods.
+#include "pcf/pipe_record.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "host/design.h"
+#include "host/geometry.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+#include "host/runtime.h"
+#include "mapping/iso_attribute_mapping.h"
+#include "pcf/pcf_output.h"
+#include "pcf/pcf_units.h"
+#include "pcf/support_record.h"
+#include "records_fixture.h"
+#include "scratch_dir.h"
+#include "text_compare.h"
+
+namespace {
+
+using pcfgen::test::SameText;
+
+using records_test::kInches;
+using records_test::kMillimetres;
+
+using records_test::Method;
+
+class PipeRecord : public records_test::RecordsFixture {
+ protected:
+  std::string Project() const override { return PCFGEN_FIXTURES "/records/pipes"; }
+  void SetUp() override {
+    RecordsFixture::SetUp();
+    pcf::PcfUnits().LengthFactor = kMillimetres;
+    mapping_ = MakeObject<ORNEPipISOAttributeMapping>();
+  }
+  void TearDown() override {
+    mapping_.Reset();
+    RecordsFixture::TearDown();
+  }
+
+  // What `write` puts into the PCF with `method`; its result in `hr`.
+  std::string Capture(Method method, const std::function<HRESULT(std::ostream*)>& write, HRESULT* hr = nullptr) {
+    HRESULT result = E_UNEXPECTED;
+    const std::string text =
+        Written(method, scratch_.Path("pipe.pcf"), [&](std::ostream* stream) { result = write(stream); });
+    if (hr != nullptr) *hr = result;
+    return text;
+  }
+
+  // The PIPE writer on part `id`, with the split-point option `split`.
+  std::string WritePipe(Method method, const char* id, HRESULT* hr = nullptr, bool split = true, int kind = -1) {
+    auto part = Part(id);
+    return Capture(
+        method,
+        [&](std::ostream* stream) {
+          mapping::SkeyBuffer skey;
+          mapping::RecordCall call;
+          call.component = part.Get();
+          call.mapping = mapping_.Get();
+          call.stream = stream;
+          call.skey = &skey;
+          call.support_ids = &support_ids_;
+          call.written_supports = &written_supports_;
+          call.selection_kind = kind;
+          call.split_points = &split;
+          return pcf::WritePipeRecord(call);
+        },
+        hr);
+  }
+
+  // Both methods write `expected` and succeed.
+  void ExpectPipe(const char* id, const std::string& expected) {
+    for (const Method method : {Method::New, Method::Old}) {
+      SCOPED_TRACE(std::string(id) + (method == Method::Old ? " (old method)" : ""));
+      HRESULT hr = E_UNEXPECTED;
+      EXPECT_TRUE(SameText(WritePipe(method, id, &hr), expected));
+      EXPECT_EQ(hr, S_OK);
+    }
+  }
+
+  ORNPtr<ORNICluISOAttributeMapping> mapping_;
+  ORNListValORNUnicodeString support_ids_, written_supports_;
+  testing_support::ScratchDir scratch_;
+};
+
+// A 90-degree bend of radius 150 at (1000, 0, 0): tangent points 150 before
+// and after the corner, (850, 0, 0) and (1000, 150, 0); arc 150 x pi / 2.
+// Route point 2 lies on the first straight, so there are two pieces, and the
+// insulations cover pieces 0 and 1 of the file (the PCF's pieces 1 and 2).
+const char* const kBentPipe =
+    "PIPE\n"
+    "    END-POINT 0.00 0.00 0.00 100  \n"
+    "    END-POINT 850.00 0.00 0.00 100  \n"
+    "    MESSAGE\n"
+    "    TEXT Straight Length=850\n"
+    "BEND\n"
+    "    END-POINT 850.00 0.00 0.00 100  \n"
+    "    END-POINT 1000.00 150.00 0.00 100  \n"
+    "    CENTRE-POINT 1000.00 0.00 0.00  \n"
+    "    SKEY PBBW \n"
+    "    ANGLE 9000\n"
+    "    BEND-RADIUS 150.0000\n"
+    "    MESSAGE\n"
+    "    TEXT Arc Length=235.619\n"
+    "PIPE\n"
+    "    END-POINT 1000.00 150.00 0.00 100  \n"
+    "    END-POINT 1000.00 800.00 0.00 100  \n"
+    "    MESSAGE\n"
+    "    TEXT Straight Length=650\n"
+    "INSULATION-SYMBOL\n"
+    "    CO-ORDS 0.00 0.00 0.00\n"
+    "    SKEY INPP \n"
+    "    ADDITIONAL-ITEM\n"
+    "    ITEM-CODE INS-MW-50\n"
+    "    SIZE 50mm\n"
+    "    LENGTH 1000\n"
+    "    QUANTITY 2\n"
+    "INSULATION-SYMBOL\n"
+    "    CO-ORDS 1000.00 150.00 0.00\n"
+    "    SKEY INPP \n"
+    "    ADDITIONAL-ITEM\n"
+    "    ITEM-CODE INSULATION-INS-B\n"
+    "    SIZE 30mm\n"
+    "    LENGTH 800\n"
+    "    QUANTITY 2\n"
+    "ISO-SPLIT-POINT\n"
+    "    CO-ORDS 1000.00 400.00 0.00\n"
+    "SUPPORT\n"
+    "    CO-ORDS 500.00 0.00 0.00 100 \n"
+    "    SKEY 01HG \n"
+    "    ITEM-CODE SHOE-REF\n";
+
+// What the file host answers of the bent pipe: the insulation covers pieces
+// in the writer's numbering (from 1), measured corner to corner; route
+// point 2 on the first straight starts no piece of its own.
+TEST_F(PipeRecord, HostAnswersPiecesSupportsAndInsulationEnds) {
+  struct Case {
+    const char* insulation;
+    int start, end;
+    double metres;
+  };
+  for (const Case& c : {Case{"INS-A", 1, 2, 1.0}, Case{"INS-B", 2, 3, 0.8}}) {
+    SCOPED_TRACE(c.insulation);
+    auto route = Query<ORNIL3dInsulationRoute>(Part(c.insulation));
+    ASSERT_TRUE(route);
+    int start = 0, end = 0;
+    ASSERT_EQ(route->GetInsulationSegmentRange(&start, &end), S_OK);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+    double metres = 0;
+    ASSERT_EQ(route->GetInsulationLength(&metres), S_OK);
+    EXPECT_NEAR(metres, c.metres, 1e-12);
+    ORNListValORNBaseUnknown_var ends;
+    ASSERT_EQ(route->GetInsulationExtremities(&ends), S_OK);
+    ASSERT_EQ(ends.Size(), 2);
+    EXPECT_TRUE(Query<ORNISpecObject>(ends.At1(1)));
+  }
+  auto pipe = Query<ORNIL3dRoute>(Part("PIPE-BENT"));
+  ASSERT_TRUE(pipe);
+  ORNListValORNBaseUnknown_var supports;
+  ORNListValInt points;
+  ASSERT_EQ(pipe->ListRouteSupports(&supports, &points), S_OK);
+  ASSERT_EQ(supports.Size(), 1);
+  ASSERT_EQ(points.Size(), 1);
+  EXPECT_EQ(points.At1(1), 2);
+  ORNUnicodeString id;
+  EXPECT_EQ(ORNEnsPLMServices::GetPLMID(supports.At1(1).Get(), id), S_OK);
+  EXPECT_EQ(id.Utf8(), "SHOE-1");
+  auto split = Query<ORNIEnsManagePCFSplitPoint>(Part("PIPE-BENT"));
+  ASSERT_TRUE(split);
+  ORNListValORNMathPoint at;
+  ASSERT_EQ(split->GetSplitPoints(&at), S_OK);
+  ASSERT_EQ(at.Size(), 1);
+  EXPECT_EQ(at.At1(1), ORNMathPoint(1000, 400, 0));  // millimetres, as the host holds them
+}
+
+TEST_F(PipeRecord, StraightPipeWithItsEndStylesAndLength) {
+  ExpectPipe("PIPE-STRAIGHT",
+             "PIPE\n"
+             "    END-POINT 0.00 0.00 0.00 100 BW \n"
+             "    END-POINT 1000.00 0.00 0.00 100 PL \n"
+             "    MESSAGE\n"
+             "    TEXT Straight Length=1000\n");
+  // Without "LA_3DF_PCFGeneration" both ends carry the route's code as a whole.
+  SetSwitch(orn::sw::kPCFGeneration, false);
+  ExpectPipe("PIPE-STRAIGHT",
+             "PIPE\n"
+             "    END-POINT 0.00 0.00 0.00 100 BW \n"
+             "    END-POINT 1000.00 0.00 0.00 100 BW \n"
+             "    MESSAGE\n"
+             "    TEXT Straight Length=1000\n");
+}
+
+TEST_F(PipeRecord, RoutedPipeWithBendInsulationSplitPointAndSupport) {
+  for (const Method method : {Method::New, Method::Old}) {
+    SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
+    support_ids_.RemoveAll();
+    written_supports_.RemoveAll();
+    HRESULT hr = E_UNEXPECTED;
+    EXPECT_TRUE(SameText(WritePipe(method, "PIPE-BENT", &hr), kBentPipe));
+    EXPECT_EQ(hr, S_OK);
+    // The item code of MATERIALS is the reference's; the run finds the support by its own identifier.
+    ASSERT_EQ(support_ids_.Size(), 1);
+    EXPECT_EQ(support_ids_.At1(1).Utf8(), "SHOE-REF");
+    ASSERT_EQ(written_supports_.Size(), 1);
+    EXPECT_EQ(written_supports_.At1(1).Utf8(), "SHOE-1");
+  }
+}
+
+TEST_F(PipeRecord, PiecesAndBendsAtTheEdges) {
+  struct Case {
+    const char* pipe;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"PIPE-TWO-BENDS",
+       "PIPE\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 150.00 0.00 0.00 100  \n"
+       "    MESSAGE\n"
+       "    TEXT Straight Length=150\n"
+       "BEND\n"
+       "    END-POINT 150.00 0.00 0.00 100  \n"
+       "    END-POINT 300.00 150.00 0.00 100  \n"
+       "    CENTRE-POINT 300.00 0.00 0.00  \n"
+       "    SKEY PBBW \n"
+       "    ANGLE 9000\n"
+       "    BEND-RADIUS 150.0000\n"
+       "    MESSAGE\n"
+       "    TEXT Arc Length=235.619\n"
+       "PIPE\n"
+       "    END-POINT 300.00 150.00 0.00 100  \n"
+       "    END-POINT 300.00 150.00 0.00 100  \n"
+       "    MESSAGE\n"
+       "    TEXT Straight Length=0\n"
+       "BEND\n"
+       "    END-POINT 300.00 150.00 0.00 100  \n"
+       "    END-POINT 450.00 300.00 0.00 100  \n"
+       "    CENTRE-POINT 300.00 300.00 0.00  \n"
+       "    SKEY PBBW \n"
+       "    ANGLE 9000\n"
+       "    BEND-RADIUS 150.0000\n"
+       "    MESSAGE\n"
+       "    TEXT Arc Length=235.619\n"
+       "PIPE\n"
+       "    END-POINT 450.00 300.00 0.00 100  \n"
+       "    END-POINT 600.00 300.00 0.00 100  \n"
+       "    MESSAGE\n"
+       "    TEXT Straight Length=150\n"},
+      // Radius 0 (and none at the ends, which are no bends): no BEND record.
+      {"PIPE-SHARP",
+       "PIPE\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 400.00 0.00 0.00 100  \n"
+       "    MESSAGE\n"
+       "    TEXT Straight Length=400\n"
+       "PIPE\n"
+       "    END-POINT 400.00 0.00 0.00 100  \n"
+       "    END-POINT 400.00 300.00 0.00 100  \n"
+       "    MESSAGE\n"
+       "    TEXT Straight Length=300\n"},
+      {"PIPE-ENDS-IN-BEND",
+       "PIPE\n"
+       "    END-POINT 0.00 0.00 0.00 100  \n"
+       "    END-POINT 850.00 0.00 0.00 100  \n"
+       "    MESSAGE\n"
+       "    TEXT Straight Length=850\n"
+       "BEND\n"
+       "    END-POINT 850.00 0.00 0.00 100  \n"
+       "    END-POINT 1000.00 150.00 0.00 100  \n"
+       "    CENTRE-POINT 1000.00 0.00 0.00  \n"
+       "    SKEY PBBW \n"
+       "    ANGLE 9000\n"
+       "    BEND-RADIUS 150.0000\n"
+       "    MESSAGE\n"
+       "    TEXT Arc Length=235.619\n"},
+  };
+  for (const Case& c : cases) ExpectPipe(c.pipe, c.expected);
+}
+
+TEST_F(PipeRecord, InchesForPointsSizesRadiusLengthsAndSplitPoints) {
+  UseUnits("in", kInches);
+  pcf::PcfUnits().LengthFactor = kInches;
+  // 2540 mm = 100 in to the corner, then 50 in; radius 6 in, arc 6 x pi / 2.
+  ExpectPipe("PIPE-IMP",
+             "PIPE\n"
+             "    END-POINT 0.0000 0.0000 0.0000 4.0000  \n"
+             "    END-POINT 94.0000 0.0000 0.0000 4.0000  \n"
+             "    MESSAGE\n"
+             "    TEXT Straight Length=94\n"
+             "BEND\n"
+             "    END-POINT 94.0000 0.0000 0.0000 4.0000  \n"
+             "    END-POINT 100.0000 6.0000 0.0000 4.0000  \n"
+             "    CENTRE-POINT 100.00 0.00 0.00  \n"
+             "    SKEY PBBW \n"
+             "    ANGLE 9000\n"
+             "    BEND-RADIUS 6.0000\n"
+             "    MESSAGE\n"
+             "    TEXT Arc Length=9.42478\n"
+             "PIPE\n"
+             "    END-POINT 100.0000 6.0000 0.0000 4.0000  \n"
+             "    END-POINT 100.0000 50.0000 0.0000 4.0000  \n"
+             "    MESSAGE\n"
+             "    TEXT Straight Length=44\n"
+             "ISO-SPLIT-POINT\n"
+             "    CO-ORDS 100.0000 25.0000 0.0000\n");
+}
+
+TEST_F(PipeRecord, LengthsAreInLengthUnits) {
+  // Co-ordinates in millimetres, lengths in metres.
+  pcf::PcfUnits().LengthFactor = 1.0;
+  ExpectPipe("PIPE-STRAIGHT",
+             "PIPE\n"
+             "    END-POINT 0.00 0.00 0.00 100 BW \n"
+             "    END-POINT 1000.00 0.00 0.00 100 PL \n"
+             "    MESSAGE\n"
+             "    TEXT Straight Length=1\n");
+}
+
+TEST_F(PipeRecord, NoLengthMessagesWithEitherSwitch) {
+  for (const char* name : {orn::sw::kPCFNoStraightlength, orn::sw::kPCFMessage}) {
+    SCOPED_TRACE(name);
+    SetSwitch(orn::sw::kPCFNoStraightlength, false);
+    SetSwitch(orn::sw::kPCFMessage, false);
+    SetSwitch(name, true);
+    const std::string pcf = WritePipe(Method::New, "PIPE-ENDS-IN-BEND");
+    EXPECT_EQ(pcf.find("MESSAGE"), std::string::npos) << pcf;
+    EXPECT_NE(pcf.find("    BEND-RADIUS 150.0000\n"), std::string::npos) << pcf;
+  }
+}
+
+TEST_F(PipeRecord, SplitPointsOnlyWhenAskedAndForTheRightSelection) {
+  struct Case {
+    bool option;
+    bool on;
+    int kind;
+    bool written;
+  };
+  const Case cases[] = {{true, true, 2, true},   {true, true, -1, true}, {true, true, 1, false},
+                        {true, true, 3, false},  {false, true, 2, false}, {true, false, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "option " << c.option << " switch " << c.on << " kind " << c.kind);
+    SetSwitch(orn::sw::kPCFSplitPoint, c.on);
+    HRESULT hr = E_UNEXPECTED;
+    const std::string pcf = WritePipe(Method::New, "PIPE-BENT", &hr, c.option, c.kind);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(pcf.find("ISO-SPLIT-POINT\n    CO-ORDS 1000.00 400.00 0.00\n") != std::string::npos, c.written) << pcf;
+  }
+}
+
+TEST_F(PipeRecord, RouteThatCannotBeReadIsLoggedAndWritesNothing) {
+  for (const Method method : {Method::New, Method::Old}) {
+    HRESULT hr = S_OK;
+    EXPECT_EQ(WritePipe(method, "PIPE-NORADIUS", &hr), "");
+    EXPECT_EQ(hr, E_FAIL);
+  }
+  EXPECT_NE(Log().find("PIPE-NORADIUS: route point 2 has no bend radius and the route no default one"),
+            std::string::npos)
+      << Log();
+  HRESULT hr = S_OK;
+  EXPECT_EQ(WritePipe(Method::New, "SHOE-1", &hr), "");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_NE(Log().find("SHOE-1: "), std::string::npos) << Log();
+}
+
+TEST_F(PipeRecord, NoInsulationSymbolsWithoutInsulation) {
+  SetSwitch(orn::sw::kPCFCreationWithoutInsulation, true);
+  const std::string pcf = WritePipe(Method::New, "PIPE-BENT");
+  EXPECT_EQ(pcf.find("INSULATION-SYMBOL"), std::string::npos) << pcf;
+  EXPECT_NE(pcf.find("SUPPORT\n"), std::string::npos) << pcf;
+}
+
+TEST_F(PipeRecord, MissingArguments) {
+  mapping::RecordCall call;
+  EXPECT_EQ(pcf::WritePipeRecord(call), E_INVALIDARG);
+  auto part = Part("PIPE-STRAIGHT");
+  call.component = part.Get();
+  EXPECT_EQ(pcf::WritePipeRecord(call), E_INVALIDARG);  // no mapping service
+  call.mapping = mapping_.Get();
+  pcf::ThePcfOutput().old_write_method = true;
+  EXPECT_EQ(pcf::WritePipeRecord(call), E_INVALIDARG);  // old method without a stream
+  EXPECT_EQ(pcf::WriteSplitPoints(nullptr, nullptr, 2), E_INVALIDARG);
+}
+
+// The run's own SUPPORT record: at the support's port, or half-way between two.
+TEST_F(PipeRecord, SupportRecordAtItsPorts) {
+  struct Case {
+    const char* support;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"SHOE-FREE",
+       "SUPPORT \n"
+       "    CO-ORDS 200.00 0.00 -50.00 100 \n"
+       "    SKEY 01HG \n"},
+      {"GUIDE-2",
+       "SUPPORT \n"
+       "    CO-ORDS 300.00 0.00 0.00 100 \n"
+       "    SKEY 01HG \n"},
+  };
+  for (const Case& c : cases) {
+    for (const Method method : {Method::New, Method::Old}) {
+      SCOPED_TRACE(std::string(c.support) + (method == Method::Old ? " (old method)" : ""));
+      auto part = Part(c.support);
+      HRESULT hr = E_UNEXPECTED;
+      const std::string pcf = Capture(
+          method,
+          [&](std::ostream* stream) {
+            mapping::SkeyBuffer skey{"01HG"};
+            mapping::RecordCall call;
+            call.component = part.Get();
+            call.mapping = mapping_.Get();
+            call.stream = stream;
+            call.skey = &skey;
+            return pcf::WriteSupportRecord(call);
+          },
+          &hr);
+      EXPECT_TRUE(SameText(pcf, c.expected));
+      EXPECT_EQ(hr, S_OK);
+    }
+  }
+}
+
+}  // namespace
