@@ -11,4 +11,4 @@ project=examples/demo-plant
 "$pcfgen" check "$project"
 # Prints the PCF, the error log, the drawing document and its sheet previews
 # (SVG, to open in a browser).
-"$pcfgen" generate "$(realpath "$project")" --run-isogen --import
+"$pcfgen" generate "$(realpath "$project")" --split-points --run-isogen --import
