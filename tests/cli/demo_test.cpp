@@ -18,7 +18,7 @@ class Demo : public Scratch {
  protected:
   std::string Pcf() {
     const Outcome o = Shell("SOURCE_DATE_EPOCH=1766372100 pcfgen pcf '" PCFGEN_SOURCE_DIR
-                            "/examples/demo-plant' -o demo.pcf --log demo.log");
+                            "/examples/demo-plant' -o demo.pcf --log demo.log --split-points");
     EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
     return ReadFile(dir_ / "demo.pcf");
   }
@@ -267,6 +267,8 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
     if (record.rfind("MESSAGE-", 0) == 0) continue;  // a joint's message
     // A joint's weld and a joint's bolts state the weld's and the bolts' own attributes.
     if (record.rfind("WELD\n", 0) == 0 || record.rfind("BOLT\n", 0) == 0) continue;
+    // Markers on a pipe, not parts of their own.
+    if (record.rfind("INSULATION-SYMBOL\n", 0) == 0 || record.rfind("ISO-SPLIT-POINT\n", 0) == 0) continue;
     ++components;
     SCOPED_TRACE(record);
     const std::size_t code = record.find("\n    ITEM-CODE ");
@@ -275,10 +277,13 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
     const std::string item = record.substr(value, record.find('\n', value) - value);
     EXPECT_NE(pcf.find("\nITEM-CODE " + item + " \n", materials), std::string::npos) << item;
     EXPECT_TRUE(record.find("\n    NAME ") != std::string::npos || record.find("\n    TAG ") != std::string::npos);
-    EXPECT_NE(record.find("\n    SPOOL-IDENTIFIER P-100"), std::string::npos);
+    // A support belongs to no spool.
+    if (record.rfind("SUPPORT", 0) != 0) {
+      EXPECT_NE(record.find("\n    SPOOL-IDENTIFIER P-100"), std::string::npos);
+    }
   }
-  EXPECT_EQ(components, 32) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, "
-                                "14 weld parts, the tee, the olet";
+  EXPECT_EQ(components, 43) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, "
+                               "14 weld parts, the tee, the olet, 9 pipe pieces, a bend and the support";
 }
 
 // Where each of `blocks` is found in `text`, each after the one before; npos
@@ -354,6 +359,131 @@ TEST_F(Demo, WeldsAndBoltsStandAtTheirJoints) {
                                          bolt("2063.50 904.80 1276.20 50", "4", "90"), "FLANGE-BLIND \n"});
   for (const auto at : bolts) EXPECT_NE(at, std::string::npos) << pcf;
   EXPECT_EQ(CountOf(pcf, "\nBOLT\n"), 4u) << pcf;
+
+// Every pipe of both lines, with its attribute lines. PIPE-1001-02's middle
+// route point lies on its straight, so it is one PIPE record, and the
+// support on it sits at that point with the pipe's size. PIPE-1001-06
+// turns at (1152.4, 3979, 0) with radius 76.2: its tangent points lie 76.2
+// before and after the corner, (1152.4, 3902.8, 0) and (1228.6, 3979, 0).
+TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
+  const std::string pcf = Pcf();
+  const char* records[] = {
+      "PIPE\n"
+      "    END-POINT 79.20 0.00 0.00 100 BW \n"
+      "    END-POINT 1000.00 0.00 0.00 100 BW \n"
+      "    ITEM-CODE PBE-S40-100\n"
+      "    COMPONENT-ATTRIBUTE3  PIPE  \n"
+      "    NAME PIPE-1001-01  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP01\n",
+      "PIPE\n"
+      "    END-POINT 1152.40 152.40 0.00 100 BW \n"
+      "    END-POINT 1152.40 800.00 0.00 100 BW \n"
+      "    ITEM-CODE PBE-S40-100\n"
+      "    COMPONENT-ATTRIBUTE3  PIPE  \n"
+      "    NAME PIPE-1001-02  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP01\n"
+      // The item code of the support's reference, then the support's own.
+      "SUPPORT\n"
+      "    CO-ORDS 1152.40 476.20 0.00 100 \n"
+      "    SKEY 01HG \n"
+      "    ITEM-CODE SHOE-DN100\n"
+      "    ITEM-CODE PS-SHOE-100\n"
+      "    COMPONENT-ATTRIBUTE3  SUPPORT  \n"
+      "    TAG PS-1001-01  \n",
+      "PIPE\n"
+      "    END-POINT 1152.40 1009.60 0.00 100 BW \n"
+      "    END-POINT 1152.40 1500.00 0.00 100 BW \n"
+      "    ITEM-CODE PBE-S40-100\n",
+      "PIPE\n"
+      "    END-POINT 1152.40 1950.60 0.00 80 BW \n"
+      "    END-POINT 1152.40 2500.00 0.00 80 BW \n"
+      "    ITEM-CODE PBE-S40-080\n",
+      "PIPE\n"
+      "    END-POINT 1152.40 2500.00 0.00 80 BW \n"
+      "    END-POINT 1152.40 3000.00 0.00 80 BW \n"
+      "    ITEM-CODE PBE-S40-080\n",
+      // The bent pipe, insulated, as PIPE, BEND, PIPE.
+      "PIPE\n"
+      "    END-POINT 1152.40 3479.00 0.00 50  \n"
+      "    END-POINT 1152.40 3902.80 0.00 50  \n"
+      "    ITEM-CODE PBE-S80-050\n"
+      "    INSULATION ON\n"
+      "    INSULATION-SPEC Mineral wool, Heat conservation\n"
+      "    COMPONENT-ATTRIBUTE3  PIPE  \n"
+      "    NAME PIPE-1001-06  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n"
+      "BEND\n"
+      "    END-POINT 1152.40 3902.80 0.00 50  \n"
+      "    END-POINT 1228.60 3979.00 0.00 50  \n"
+      "    CENTRE-POINT 1152.40 3979.00 0.00  \n"
+      "    SKEY PBBW \n"
+      "    ITEM-CODE PBE-S80-050\n"
+      "    INSULATION ON\n"
+      "    INSULATION-SPEC Mineral wool, Heat conservation\n"
+      "    COMPONENT-ATTRIBUTE3  BEND-ANGLE  \n"
+      "    NAME PIPE-1001-06  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n"
+      "    ANGLE 9000\n"
+      "    BEND-RADIUS 76.2000\n"
+      "PIPE\n"
+      "    END-POINT 1228.60 3979.00 0.00 50  \n"
+      "    END-POINT 1652.40 3979.00 0.00 50  \n"
+      "    ITEM-CODE PBE-S80-050\n"
+      "    INSULATION ON\n"
+      "    INSULATION-SPEC Mineral wool, Heat conservation\n"
+      "    COMPONENT-ATTRIBUTE3  PIPE  \n"
+      "    NAME PIPE-1001-06  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n"
+      // Insulated over both pieces, 500 + 500 mm corner to corner.
+      "INSULATION-SYMBOL\n"
+      "    CO-ORDS 1152.40 3479.00 0.00\n"
+      "    SKEY INPP \n"
+      "    ADDITIONAL-ITEM\n"
+      "    ITEM-CODE INS-MW-40\n"
+      "    SIZE 40mm\n"
+      "    LENGTH 1000\n"
+      "    QUANTITY 1\n"
+      "ISO-SPLIT-POINT\n"
+      "    CO-ORDS 1152.40 3729.00 0.00\n",
+      // 1200 - 95.3 mm of insulation.
+      "PIPE\n"
+      "    END-POINT 1152.40 904.80 95.30 50 BW \n"
+      "    END-POINT 1152.40 904.80 1200.00 50 BW \n"
+      "    ITEM-CODE PBE-S80-050\n"
+      "    INSULATION ON\n"
+      "    INSULATION-SPEC Mineral wool, Heat conservation\n"
+      "    COMPONENT-ATTRIBUTE3  PIPE  \n"
+      "    NAME PIPE-1002-01  \n"
+      "    SPOOL-IDENTIFIER P-1002-SP01\n"
+      "INSULATION-SYMBOL\n"
+      "    CO-ORDS 1152.40 904.80 95.30\n"
+      "    SKEY INPP \n"
+      "    ADDITIONAL-ITEM\n"
+      "    ITEM-CODE INS-MW-50\n"
+      "    SIZE 50mm\n"
+      "    LENGTH 1104.7\n"
+      "    QUANTITY 1\n",
+      "PIPE\n"
+      "    END-POINT 1228.60 904.80 1276.20 50 BW \n"
+      "    END-POINT 2000.00 904.80 1276.20 50 BW \n"
+      "    ITEM-CODE PBE-S80-050\n",
+      // The support the pipe wrote follows the component items.
+      "ITEM-CODE SHOE-DN100 \n"
+      "ITEM-CODE INS-1001-01\n",
+  };
+  std::size_t last = 0;
+  for (const char* record : records) {
+    const std::size_t at = pcf.find(record, last);
+    EXPECT_NE(at, std::string::npos) << record << "\nin this order in:\n" << pcf;
+    if (at != std::string::npos) last = at;
+  }
+  // The run does not write the support again when it reaches it.
+  std::size_t supports = 0;
+  for (std::size_t at = pcf.find("\nSUPPORT"); at != std::string::npos; at = pcf.find("\nSUPPORT", at + 1)) ++supports;
+  EXPECT_EQ(supports, 1u) << pcf;
+  const std::string log = ReadFile(dir_ / "demo.log");
+  for (const char* part : {"PIPE-10", "SUP-1001-01", "route of this pipe", "For : TAG"})
+    EXPECT_EQ(log.find(part), std::string::npos) << part << " in:\n" << log;
 }
 
 }  // namespace

@@ -93,10 +93,13 @@ class PipeRecord : public records_test::RecordsFixture {
 // and after the corner, (850, 0, 0) and (1000, 150, 0); arc 150 x pi / 2.
 // Route point 2 lies on the first straight, so there are two pieces, and the
 // insulations cover pieces 0 and 1 of the file (the PCF's pieces 1 and 2).
+// The pipe is insulated, so the attribute block marks every piece and bend
+// "INSULATION ON"; the support points down from the pipe.
 const char* const kBentPipe =
     "PIPE\n"
     "    END-POINT 0.00 0.00 0.00 100  \n"
     "    END-POINT 850.00 0.00 0.00 100  \n"
+    "    INSULATION ON\n"
     "    MESSAGE\n"
     "    TEXT Straight Length=850\n"
     "BEND\n"
@@ -104,6 +107,7 @@ const char* const kBentPipe =
     "    END-POINT 1000.00 150.00 0.00 100  \n"
     "    CENTRE-POINT 1000.00 0.00 0.00  \n"
     "    SKEY PBBW \n"
+    "    INSULATION ON\n"
     "    ANGLE 9000\n"
     "    BEND-RADIUS 150.0000\n"
     "    MESSAGE\n"
@@ -111,6 +115,7 @@ const char* const kBentPipe =
     "PIPE\n"
     "    END-POINT 1000.00 150.00 0.00 100  \n"
     "    END-POINT 1000.00 800.00 0.00 100  \n"
+    "    INSULATION ON\n"
     "    MESSAGE\n"
     "    TEXT Straight Length=650\n"
     "INSULATION-SYMBOL\n"
@@ -134,7 +139,8 @@ const char* const kBentPipe =
     "SUPPORT\n"
     "    CO-ORDS 500.00 0.00 0.00 100 \n"
     "    SKEY 01HG \n"
-    "    ITEM-CODE SHOE-REF\n";
+    "    ITEM-CODE SHOE-REF\n"
+    "    DIRECTION DOWN\n";
 
 // What the file host answers of the bent pipe: the insulation covers pieces
 // in the writer's numbering (from 1), measured corner to corner; route
@@ -388,7 +394,8 @@ TEST_F(PipeRecord, MissingArguments) {
   EXPECT_EQ(pcf::WriteSplitPoints(nullptr, nullptr, 2), E_INVALIDARG);
 }
 
-// The run's own SUPPORT record: at the support's port, or half-way between two.
+// The run's own SUPPORT record: at the support's port, or half-way between
+// two; its direction is the way its port points, or from end 1 to end 2.
 TEST_F(PipeRecord, SupportRecordAtItsPorts) {
   struct Case {
     const char* support;
@@ -398,11 +405,13 @@ TEST_F(PipeRecord, SupportRecordAtItsPorts) {
       {"SHOE-FREE",
        "SUPPORT \n"
        "    CO-ORDS 200.00 0.00 -50.00 100 \n"
-       "    SKEY 01HG \n"},
+       "    SKEY 01HG \n"
+       "    DIRECTION DOWN\n"},
       {"GUIDE-2",
        "SUPPORT \n"
        "    CO-ORDS 300.00 0.00 0.00 100 \n"
-       "    SKEY 01HG \n"},
+       "    SKEY 01HG \n"
+       "    DIRECTION NORTH\n"},
   };
   for (const Case& c : cases) {
     for (const Method method : {Method::New, Method::Old}) {
