@@ -468,8 +468,7 @@ TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
       "    END-POINT 2000.00 904.80 1276.20 50 BW \n"
       "    ITEM-CODE PBE-S80-050\n",
       // The support the pipe wrote follows the component items.
-      "ITEM-CODE SHOE-DN100 \n"
-      "ITEM-CODE INS-1001-01\n",
+      "ITEM-CODE SHOE-DN100 \nITEM-CODE INS-1001-01\n",
   };
   std::size_t last = 0;
   for (const char* record : records) {
