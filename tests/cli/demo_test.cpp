@@ -300,12 +300,12 @@ std::vector<std::size_t> PlacesInOrder(const std::string& text, const std::vecto
 }
 
 // The demo's welds and bolts: a WELD record for each of its 14 butt weld
-// parts, a WELD record of its own at the joint made directly between two
-// parts (the drain valve's socket on the reducer's plain end), and one bolt
+// parts, a WELD record of its own at each joint made directly between two
+// parts (the drain valve's sockets on the reducer and on the drain pipe, and
+// the two pipes butted end to start), and one bolt
 // set at each of its four gasketed joints, written with the gasket, whatever
 // the flanges and valves on either side. A joint at a weld part is the weld
-// part's: the parts beside it add no WELD record. (The two pipes butted end
-// to start, PIPE-1001-04 and PIPE-1001-05, get theirs once pipes are written.)
+// part's: the parts beside it add no WELD record.
 TEST_F(Demo, WeldsAndBoltsStandAtTheirJoints) {
   const std::string pcf = Pcf();
   // A weld part: its ports' points, the size it is given, SKEY WW + its BW.
@@ -341,7 +341,29 @@ TEST_F(Demo, WeldsAndBoltsStandAtTheirJoints) {
                                           "    CENTRE-POINT 1152.40 3409.00 0.00  \n"
                                           "    SKEY VTSW \n"});
   for (const auto at : direct) EXPECT_NE(at, std::string::npos) << pcf;
-  EXPECT_EQ(CountOf(pcf, "\nWELD\n"), 1u) << "the direct joint once, though both its parts are written\n" << pcf;
+  // The two pipes butted end to start, and the bent drain pipe in the drain
+  // valve's socket, each joint once, with the part written first.
+  const auto pipes = PlacesInOrder(pcf, {"PIPE\n"
+                                         "    END-POINT 1152.40 1950.60 0.00 80 BW \n"
+                                         "    END-POINT 1152.40 2500.00 0.00 80 BW \n",
+                                         "WELD\n"
+                                         "    END-POINT 1152.40 2500.00 0.00 80\n"
+                                         "    END-POINT 1152.40 2500.00 0.00 80\n"
+                                         "    SKEY WW\n"
+                                         "    WELD-CLASS BUTT WELD\n"
+                                         "PIPE\n"
+                                         "    END-POINT 1152.40 2500.00 0.00 80 BW \n",
+                                         "VALVE\n"
+                                         "    END-POINT 1152.40 3339.00 0.00 50  \n",
+                                         "WELD\n"
+                                         "    END-POINT 1152.40 3479.00 0.00 50\n"
+                                         "    END-POINT 1152.40 3479.00 0.00 50\n"
+                                         "    SKEY WS\n"
+                                         "    WELD-CLASS SOCKET WELD\n"
+                                         "PIPE\n"
+                                         "    END-POINT 1152.40 3479.00 0.00 50  \n"});
+  for (const auto at : pipes) EXPECT_NE(at, std::string::npos) << pcf;
+  EXPECT_EQ(CountOf(pcf, "\nWELD\n"), 3u) << "each direct joint once, though both its parts are written\n" << pcf;
 
   // Bolt sets: gasket end 1, the DN100, DN80 and DN50 CL150 sets by the
   // gasket's size; the rows select the gasket by its sub-part type.
@@ -359,6 +381,7 @@ TEST_F(Demo, WeldsAndBoltsStandAtTheirJoints) {
                                          bolt("2063.50 904.80 1276.20 50", "4", "90"), "FLANGE-BLIND \n"});
   for (const auto at : bolts) EXPECT_NE(at, std::string::npos) << pcf;
   EXPECT_EQ(CountOf(pcf, "\nBOLT\n"), 4u) << pcf;
+}
 
 // Every pipe of both lines, with its attribute lines. PIPE-1001-02's middle
 // route point lies on its straight, so it is one PIPE record, and the
