@@ -359,7 +359,7 @@ TEST_F(Demo, WeldsAndBoltsStandAtTheirJoints) {
                                          "    END-POINT 1152.40 3479.00 0.00 50\n"
                                          "    END-POINT 1152.40 3479.00 0.00 50\n"
                                          "    SKEY WS\n"
-                                         "    WELD-CLASS SOCKET WELD\n"
+                                         "    WELD-CLASS SOCKET WELD\n",
                                          "PIPE\n"
                                          "    END-POINT 1152.40 3479.00 0.00 50  \n"});
   for (const auto at : pipes) EXPECT_NE(at, std::string::npos) << pcf;
