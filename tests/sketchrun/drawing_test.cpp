@@ -498,6 +498,17 @@ TEST_F(SketchFiles, DxfPdfAndAnSvgPerSheet) {
   EXPECT_EQ(head, "%PDF-");
 }
 
+TEST_F(SketchFiles, SheetsOfAnEarlierRunDoNotLinger) {
+  fs::create_directories(Drawings());
+  for (const char* old : {"two_lines-3.svg", "two_lines-4.svg", "two_lines-6.svg"}) std::ofstream(Drawings() / old) << "old";
+  ASSERT_EQ(Run("two_lines.pcf"), kExitOk) << err;
+  EXPECT_TRUE(fs::exists(Drawings() / "two_lines-2.svg"));
+  EXPECT_FALSE(fs::exists(Drawings() / "two_lines-3.svg"));
+  EXPECT_FALSE(fs::exists(Drawings() / "two_lines-4.svg"));
+  // The run stops at the first gap, as it cannot know what else is there.
+  EXPECT_TRUE(fs::exists(Drawings() / "two_lines-6.svg"));
+}
+
 TEST_F(SketchFiles, SheetSizeOfTheStyle) {
   fs::create_directories(dir_ / "P/S");
   std::ofstream(dir_ / "P/S" / kStyleFileName) << "SheetSize=A2\n";

@@ -164,6 +164,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                     " (SVG), pipeline " + (sheet.pipeline.empty() ? std::string("-") : sheet.pipeline) + ": " +
                     svg_path);
   }
+  // Sheets an earlier, longer run left behind would pass for this run's.
+  for (std::size_t n = sheets.size() + 1;; ++n) {
+    std::error_code remove_ec;
+    if (!fs::remove(dir / SheetFileName(stem, static_cast<int>(n), ".svg"), remove_ec)) break;
+  }
   // Without its log line the drawing would not be found: that is no success.
   if (!WriteLog(log_path, lines, err)) return kExitLogError;
   out << "sketchrun: " << dxf_path << ": " << kSketchNote << '\n';
