@@ -165,19 +165,21 @@ TEST(Materials, BillOfMaterialsAndCutList) {
   EXPECT_DOUBLE_EQ(cut[1].length, 500.5);
 }
 
-TEST(Materials, ItemsNoComponentCarriesCountTheirEntries) {
-  // The demo's section has an entry per component; its pipes have no records
-  // yet, so their items are counted in the section. Its welds carry theirs.
+TEST(Materials, DemoRowsCountTheComponentsCarryingThem) {
+  // The demo's section has an entry per component and its records carry
+  // their item codes: fourteen welds BW, three DN100 pipe pieces
+  // (1000 - 79.2, 800 - 152.4 and 1500 - 1009.6 long).
   const PcfDocument doc = Read("demo.pcf");
   const Materials m(doc);
   const std::vector<BomRow> rows = m.RowsFor(SplitPipelines(doc)[0], true);
   ASSERT_GE(rows.size(), 4u);
-  EXPECT_EQ(rows[0].code, "GSW150-100");  // the first gasket's record carries it
+  EXPECT_EQ(rows[0].code, "GSW150-100");
   EXPECT_EQ(rows[0].quantity, 1);
   EXPECT_EQ(rows[2].code, "BW");
-  EXPECT_EQ(rows[2].quantity, 14);  // fourteen WELD records with ITEM-CODE BW
+  EXPECT_EQ(rows[2].quantity, 14);
   EXPECT_EQ(rows[3].code, "PBE-S40-100");
   EXPECT_EQ(rows[3].quantity, 3);
+  EXPECT_NEAR(rows[3].pipe_length, 2058.8, 1e-9);
 }
 
 TEST(Materials, SectionWithoutCarriersListsEverything) {
