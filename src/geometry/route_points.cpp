@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "geometry/geometry_client.h"
+#include "geometry/route_branches.h"
 #include "host/design.h"
 #include "host/drafting.h"
 #include "host/isogen.h"
@@ -45,7 +47,8 @@ HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices) {
   return S_OK;
 }
 
-HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points, std::string* reason) {
+HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points, std::string* reason,
+                               const ORNListValORNBaseUnknown_var* input_objects) {
   points.clear();
   const auto fail = [reason](HRESULT hr, std::string why) {
     if (reason != nullptr) *reason = std::move(why);
@@ -54,7 +57,8 @@ HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendP
   if (component == nullptr) return E_INVALIDARG;
   auto route = Query<ORNIL3dRoute>(component);
   if (!route) return fail(E_FAIL, "it is not a route");
-  if (orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3)) {
+  const bool extra3 = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
+  if (extra3) {
     if (!Query<ORNIPrdObject>(component) || !Query<ORNIL3dISOGenCreateComponent>(component) ||
         !Query<ORNIPLMNavOccurrence>(component))
       return fail(E_FAIL, "its product, occurrence or geometry service is missing");
@@ -63,6 +67,10 @@ HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendP
   if (const HRESULT hr = SelectRouteBendIndices(route.Get(), indices); FAILED(hr))
     return fail(hr, "its route points cannot be read (at least two are needed)");
   if (indices.size() == 2) return S_OK;
+
+  std::vector<BendBranch> on_bends;
+  if (extra3 && FAILED(ListBendBranches(component, on_bends)))
+    return fail(E_FAIL, "a branch on one of its bends cannot be read");
 
   const double scale = pcf::PcfUnits().CoOrdsFactor * 0.001;
   for (int k : indices) {
@@ -79,6 +87,17 @@ HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendP
     RouteBendPoint p;
     p.Position = at.Scaled(scale);
     p.BendRadius = radius * scale;
+    for (const BendBranch& b : on_bends) {
+      if (b.route_point != k) continue;
+      p.BranchPoint = b.position.Scaled(scale);
+      const auto g = ComponentGeometry::Of(component);
+      const auto size = g ? g->NominalSize(b.part.Get()) : Result<std::optional<double>>(g.Error());
+      if (!size) return fail(E_FAIL, "the size of the branch on route point " + std::to_string(k) + " cannot be read");
+      if (input_objects != nullptr && ORNEnsServListTool::LocateInList(*input_objects, b.part.Get()) != 0) {
+        p.BranchListed = true;
+        p.BranchSize = size->value_or(0.0);
+      }
+    }
     points.push_back(p);
   }
   return S_OK;

@@ -27,11 +27,13 @@ HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices);
 
 // The selected points of a routed component. A straight route (two indices)
 // gives S_OK and no points. The radius at a point is its own, else the
-// route's default; with neither the call fails. Branches on bends are listed
-// only by hosts with a branch ports manager, which the file host has not, so
-// every point has BranchListed false here. On failure `reason` (may be
-// null) says what could not be read, for the error log.
+// route's default; with neither the call fails. With "LA_3DF_PCFExtraStep3"
+// on, a bend with a branch set onto it has that branch's point; the branch is
+// listed, with the size of the part set onto it, when that part is one of
+// `input_objects` (null: none is). On failure `reason` (may be null) says
+// what could not be read, for the error log.
 HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points,
-                               std::string* reason = nullptr);
+                               std::string* reason = nullptr,
+                               const ORNListValORNBaseUnknown_var* input_objects = nullptr);
 
 }  // namespace geometry

@@ -19,6 +19,7 @@
 #include "mapping/attribute_values.h"
 #include "mapping/classification.h"
 #include "mapping/end_style_code.h"
+#include "pcf/branch_record.h"
 #include "pcf/error_log.h"
 #include "pcf/joint_weld.h"
 #include "pcf/line_writer.h"
@@ -87,7 +88,7 @@ class PipeWriter {
     if (!ends) return RouteFailed(ends.Error().reason);
     ends_ = *ends;
     std::string why;
-    if (FAILED(geometry::CollectRouteBendPoints(c_.component, bends_, &why))) return RouteFailed(why);
+    if (FAILED(geometry::CollectRouteBendPoints(c_.component, bends_, &why, c_.input_objects))) return RouteFailed(why);
 
     if (bends_.size() > 2) {
       const auto pieces = geometry::CutRoutedPipe(bends_, ends_.points[0]);
@@ -99,6 +100,8 @@ class PipeWriter {
       return E_FAIL;
     }
     if (FAILED(InsulationRecords())) return E_FAIL;
+    // The set-ons and stubs of its ends set onto a header; they never fail the pipe.
+    (void)WriteRouteBranches(c_);
     if (c_.split_points != nullptr && *c_.split_points &&
         FAILED(WriteSplitPoints(c_.component, c_.stream, c_.selection_kind)))
       return E_FAIL;

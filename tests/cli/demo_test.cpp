@@ -87,6 +87,28 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    COMPONENT-ATTRIBUTE3  TEE  \n"
       "    NAME TEE-1001-01  \n"
       "    SPOOL-IDENTIFIER P-1001-SP01\n",
+      // The sample line PIPE-1001-10 stands on PIPE-1001-04 (DN80, radius
+      // 44.45) at its branch port B-SO1, offset 44.45: a set-on. Its end on
+      // the header's outside is the BRANCH1-POINT with its own size (DN50);
+      // the CENTRE-POINT is that end projected onto the header's axis, with
+      // the header's size. SKEY TESO from the set-on row; 90 degrees. The
+      // record carries the attributes of the header, whose branch it is.
+      "PIPE\n"
+      "    END-POINT 1152.40 2200.00 44.45 50 BW \n"
+      "    END-POINT 1152.40 2200.00 400.00 50 BW \n"
+      "    ITEM-CODE PBE-S80-050\n"
+      "    COMPONENT-ATTRIBUTE3  PIPE  \n"
+      "    NAME PIPE-1001-10  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP02\n"
+      "TEE-SET-ON\n"
+      "    CENTRE-POINT 1152.40 2200.00 0.00 80 \n"
+      "    BRANCH1-POINT 1152.40 2200.00 44.45 50  \n"
+      "    SKEY TESO \n"
+      "    ANGLE 9000\n"
+      "    ITEM-CODE PBE-S40-080\n"
+      "    COMPONENT-ATTRIBUTE3  TEE-SET-ON  \n"
+      "    NAME PIPE-1001-04  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP02\n",
       // The vent weldolet sits on PIPE-1001-03's branch port B-OL1, on the
       // pipe's axis at y = 1250: that is its CENTRE-POINT; its open outlet
       // (port 2, DN50) is the BRANCH1-POINT. OL + the olet's BW.
@@ -282,8 +304,8 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
       EXPECT_NE(record.find("\n    SPOOL-IDENTIFIER P-100"), std::string::npos);
     }
   }
-  EXPECT_EQ(components, 43) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, "
-                               "14 weld parts, the tee, the olet, 9 pipe pieces, a bend and the support";
+  EXPECT_EQ(components, 46) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, "
+                               "14 weld parts, the tee, the olet, 11 pipe pieces, a teed bend, the support and the set-on";
 }
 
 // Where each of `blocks` is found in `text`, each after the one before; npos
@@ -425,7 +447,10 @@ TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
       "    END-POINT 1152.40 2500.00 0.00 80 BW \n"
       "    END-POINT 1152.40 3000.00 0.00 80 BW \n"
       "    ITEM-CODE PBE-S40-080\n",
-      // The bent pipe, insulated, as PIPE, BEND, PIPE.
+      // The bent pipe, insulated, as PIPE, BEND-TEED, PIPE: the vent line
+      // PIPE-1001-11 (DN50, selected too) is set onto the middle of the
+      // bend's arc, its centre of curvature (1228.6, 3902.8) less 76.2 along
+      // the diagonal: (1174.72, 3956.68), its BRANCH1-POINT.
       "PIPE\n"
       "    END-POINT 1152.40 3479.00 0.00 50  \n"
       "    END-POINT 1152.40 3902.80 0.00 50  \n"
@@ -435,15 +460,16 @@ TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
       "    COMPONENT-ATTRIBUTE3  PIPE  \n"
       "    NAME PIPE-1001-06  \n"
       "    SPOOL-IDENTIFIER P-1001-SP03\n"
-      "BEND\n"
+      "BEND-TEED\n"
       "    END-POINT 1152.40 3902.80 0.00 50  \n"
       "    END-POINT 1228.60 3979.00 0.00 50  \n"
       "    CENTRE-POINT 1152.40 3979.00 0.00  \n"
+      "    BRANCH1-POINT 1174.72 3956.68 0.00 50  \n"
       "    SKEY PBBW \n"
       "    ITEM-CODE PBE-S80-050\n"
       "    INSULATION ON\n"
       "    INSULATION-SPEC Mineral wool, Heat conservation\n"
-      "    COMPONENT-ATTRIBUTE3  BEND-ANGLE  \n"
+      "    COMPONENT-ATTRIBUTE3  BEND-TEED  \n"
       "    NAME PIPE-1001-06  \n"
       "    SPOOL-IDENTIFIER P-1001-SP03\n"
       "    ANGLE 9000\n"

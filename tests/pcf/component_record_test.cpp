@@ -9,6 +9,7 @@
 #include <string>
 
 #include "geometry/route_branches.h"
+#include "geometry/route_points.h"
 #include "host/branches.h"
 #include "host/design.h"
 #include "host/geometry.h"
@@ -513,6 +514,52 @@ TEST_F(ComponentRecord, BranchesOnBendsAreListedWithTheirRoutePoint) {
   // A flange has no branch ports at all.
   ASSERT_EQ(geometry::ListBendBranches(Part("FL-1").Get(), found), S_OK);
   EXPECT_TRUE(found.empty());
+}
+
+// Handed an empty SKEY, a set-on is classified as its keyword with the end
+// style of its end; a keyword the symbol table does not know fails the
+// record before any line and lists the pipe as of no valid type.
+TEST_F(ComponentRecord, SetOnOfNoKnownTypeWritesNothing) {
+  auto set_on = Part("SO-1");
+  ORNListValORNBaseUnknown_var ends;
+  ASSERT_EQ(Query<ORNIEnsRoute>(set_on.Get())->GetRouteExtremities(&ends), S_OK);
+  const pcf::SetOnBranch branch{ends.At1(1).Get(), Part("H-1").Get(), 0.0};
+  HRESULT hr = S_OK;
+  EXPECT_EQ(WriteBy([&](const mapping::RecordCall& call) { return pcf::WriteSetOnRecord("CROSS-SET-ON", call, branch); },
+                    Method::New, "SO-1", "", &hr),
+            "");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_NE(Log().find("\n[These components have no valid ISO component type:]\nSO-1 OR CROSS-SET-ON  \n"),
+            std::string::npos)
+      << Log();
+}
+
+// With "LA_3DF_PCFExtraStep3" on, the bend of H-BENT has SO-BEND's branch
+// point; the branch is listed, with SO-BEND's size, only when SO-BEND is
+// selected too. With the switch off no bend has a branch.
+TEST_F(ComponentRecord, BendPointsCarryTheirBranch) {
+  SetSwitch("LA_3DF_PCFExtraStep3", true);
+  auto header = Part("H-BENT");
+  ORNListValORNBaseUnknown_var with, without;
+  with.Append(header);
+  with.Append(Part("SO-BEND"));
+  without.Append(header);
+  std::vector<geometry::RouteBendPoint> points;
+  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), points, nullptr, &with), S_OK);
+  ASSERT_EQ(points.size(), 3U);
+  EXPECT_TRUE(points[1].BranchListed);
+  EXPECT_EQ(points[1].BranchPoint, ORNMathPoint(500, 500, 0));
+  EXPECT_EQ(points[1].BranchSize, 50.0);
+  EXPECT_FALSE(points[0].BranchListed);
+  EXPECT_FALSE(points[2].BranchListed);
+  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), points, nullptr, &without), S_OK);
+  EXPECT_FALSE(points[1].BranchListed);
+  EXPECT_EQ(points[1].BranchPoint, ORNMathPoint(500, 500, 0));
+  EXPECT_EQ(points[1].BranchSize, 0.0);
+  SetSwitch("LA_3DF_PCFExtraStep3", false);
+  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), points, nullptr, &with), S_OK);
+  EXPECT_FALSE(points[1].BranchListed);
+  EXPECT_EQ(points[1].BranchPoint, ORNMathPoint());
 }
 
 // Inches: co-ordinates and sizes with 4 decimals, centres with 2 as ever.
