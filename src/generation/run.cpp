@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kUnknownType = "ISO_UNKNOWN_TYPE";
 constexpr const char* kMappingFailedSubject = "Attribute Mapping failed!!!!";
+constexpr const char* kEndConnectionSubject = "END-CONNECTION";
 
 namespace key {
 constexpr const char* kPRMMappingError = "PRMMappingError";
@@ -60,6 +61,7 @@ class Run {
   HRESULT SymbolPass();
   HRESULT DispatchPass();
   HRESULT Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& symbol);
+  void EndConnectionPass();
   void Close(HRESULT& hr);
 
   ORNUnicodeString Message(const char* key) const { return catalog_.GetCatalogMsg(key).BuildMessage(); }
@@ -142,7 +144,7 @@ HRESULT Run::Body() {
   HRESULT hr = DispatchPass();
   if (FAILED(hr)) return hr;
 
-  (void)RunEndConnectionPass(gen_.Occurrence.Get(), gen_.InputObjects, mapping_.Get(), out.OldMethodStream());
+  EndConnectionPass();
   return RunMaterialsPass(gen_.InputObjects, out.OldMethodStream(), support_ids_);
 }
 
@@ -256,6 +258,23 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   LogProblem(key::kWriterFailed, f_ == 1, entry());
   if (!g_ || resolved_.Size() == 1) return written;
   return S_OK;
+}
+
+// A joint the pass could not read is a failed writer of its object; the
+// materials section follows all the same.
+void Run::EndConnectionPass() {
+  ORNListValORNBaseUnknown_var unusable;
+  const HRESULT hr = RunEndConnectionPass(gen_.Occurrence.Get(), gen_.InputObjects, mapping_.Get(),
+                                          pcf::ThePcfOutput().OldMethodStream(), unusable);
+  if (SUCCEEDED(hr)) return;
+  if (unusable.Size() == 0) {
+    ++f_;
+    LogProblem(key::kWriterFailed, f_ == 1, ORNUnicodeString(kEndConnectionSubject));
+  }
+  for (const auto& object : unusable) {
+    ++f_;
+    LogProblem(key::kWriterFailed, f_ == 1, ORNUnicodeString(IdentifierOf(object.Get())).Append(" OR ").Append(kEndConnectionSubject));
+  }
 }
 
 void Run::Close(HRESULT& hr) {

@@ -31,8 +31,10 @@ HRESULT WritePcfHeader(const HeaderInputs& in);
 bool HasRecordWriter(int type_code);
 HRESULT CallRecordWriter(int type_code, const mapping::RecordCall& call);
 
+// `unusable` gets the objects the pass had to skip.
 HRESULT RunEndConnectionPass(ORNIPLMNavOccurrence* occurrence, const ORNListValORNBaseUnknown_var& objects,
-                             ORNICluISOAttributeMapping* mapping, std::ostream* stream);
+                             ORNICluISOAttributeMapping* mapping, std::ostream* stream,
+                             ORNListValORNBaseUnknown_var& unusable);
 HRESULT RunMaterialsPass(const ORNListValORNBaseUnknown_var& objects, std::ostream* stream,
                          const ORNListValORNUnicodeString& support_ids);
 

@@ -261,6 +261,16 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "    CO-ORDS 2066.50 904.80 1276.20\n"
       "    STATUS UNDIMENSIONED\n"
       "    TEXT CHECK GASKET BEFORE BOLT UP\n"
+      // Where the lines end: the gasket's port 1 on the pump's nozzle N2 at
+      // the origin, named by the pump's V_Name; then the tee's branch port 3
+      // on P-1002's first weld, written once from the tee's side (P-1001
+      // comes first), so it names the spool and line across the joint.
+      "END-CONNECTION-EQUIPMENT\n"
+      "    CO-ORDS 0.00 0.00 0.00\n"
+      "    CONNECTION-REFERENCE P-101\n"
+      "END-CONNECTION-PIPELINE\n"
+      "    CO-ORDS 1152.40 904.80 95.30\n"
+      "    PIPELINE-REFERENCE Spool: P-1002-SP01 Pipe Line: P-1002 \n"
       "MATERIALS\n",
   };
   for (const char* record : records) EXPECT_NE(pcf.find(record), std::string::npos) << record << "\nin:\n" << pcf;
@@ -291,6 +301,8 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
     if (record.rfind("WELD\n", 0) == 0 || record.rfind("BOLT\n", 0) == 0) continue;
     // Markers on a pipe, not parts of their own.
     if (record.rfind("INSULATION-SYMBOL\n", 0) == 0 || record.rfind("ISO-SPLIT-POINT\n", 0) == 0) continue;
+    // Where a line ends names what it meets, not a material.
+    if (record.rfind("END-CONNECTION-", 0) == 0) continue;
     ++components;
     SCOPED_TRACE(record);
     const std::size_t code = record.find("\n    ITEM-CODE ");

@@ -1,0 +1,247 @@
+// The end-connection pass over the selected components.
+#include "pcf/end_connections.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/design.h"
+#include "host/geometry.h"
+#include "host/geometry_math.h"
+#include "host/isogen.h"
+#include "host/runtime.h"
+#include "mapping/attribute_values.h"
+#include "mapping/classification.h"
+#include "mapping/line_object.h"
+#include "pcf/line_writer.h"
+#include "pcf/pcf_units.h"
+#include "pcf/point_lines.h"
+
+namespace pcf {
+namespace {
+
+// What the pass knows of one design object.
+struct Kind {
+  ORNPtr<ORNIPLMNavOccurrence> navigation;
+  bool equipment = false;
+  bool support = false;
+};
+
+// False when the host cannot say what the object is.
+bool ReadKind(ORNBaseUnknown* object, Kind& kind) {
+  kind.navigation = Query<ORNIPLMNavOccurrence>(object);
+  auto ens = Query<ORNIEnsObject>(object);
+  ORNUnicodeString type_name;
+  if (!kind.navigation || !ens || FAILED(ens->GetTypeName(&type_name))) return false;
+  ORNPtr<ORNIEnsEquipment> equipment;
+  kind.equipment = SUCCEEDED(ens->GetTypeInterface(type_name, ORNIEnsEquipment::IID, equipment.PutVoid())) &&
+                   equipment;
+  ORNPtr<ORNISptSupportDefinitionOcc> support;
+  kind.support = SUCCEEDED(ens->GetTypeInterface(type_name, ORNISptSupportDefinitionOcc::IID, support.PutVoid())) &&
+                 support;
+  return true;
+}
+
+ORNPtr<ORNBaseUnknown> LineOf(ORNIPLMNavOccurrence* navigation, ORNIPLMNavOccurrence* occurrence) {
+  ORNPtr<ORNBaseUnknown> line;
+  if (FAILED(mapping::GetLineObject(navigation, occurrence, line))) line.Reset();
+  return line;
+}
+
+// A symbol that merely begins with "nozzle" is a nozzle only by its type code.
+bool IsNozzle(int type_code, const ORNUnicodeString& symbol) {
+  if (type_code == mapping::kTypeNozzle) return true;
+  std::string lower(ORNConvertTo8Bit(symbol));
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const auto at = lower.find("nozzle", 1);
+  return at != std::string::npos;
+}
+
+bool Holds(const std::vector<ORNMathPoint>& written, const ORNMathPoint& at) {
+  return std::any_of(written.begin(), written.end(), [&](const ORNMathPoint& p) {
+    return ORNL3dMathServices::CheckIfPointsAreSame(p, at, kJointTolerance);
+  });
+}
+
+std::string IdentifierOf(ORNBaseUnknown* object) {
+  ORNUnicodeString id;
+  if (FAILED(ORNEnsPLMServices::GetPLMID(object, id))) return std::string();
+  return ORNConvertTo8Bit(id);
+}
+
+enum class Outcome { Done, Unusable, WriteFailed };
+
+class Pass {
+ public:
+  Pass(ORNIPLMNavOccurrence* occurrence, const ORNListValORNBaseUnknown_var& objects,
+       ORNICluISOAttributeMapping* mapping, std::ostream* stream)
+      : occurrence_(occurrence), objects_(objects), mapping_(mapping), stream_(stream) {}
+
+  Outcome Component(ORNBaseUnknown* component);
+
+ private:
+  struct Joint {
+    ORNBaseUnknown* component;
+    const Kind& kind;
+    ORNBaseUnknown* line;
+    ORNBaseUnknown* own_port;
+    ORNBaseUnknown* other;
+  };
+  Outcome Connection(const Joint& joint);
+  std::optional<ORNMathPoint> Position(const Joint& joint, bool& unusable) const;
+  Outcome WriteEquipmentEnd(const Joint& joint, const ORNMathPoint& at);
+  Outcome WritePipelineEnd(const Joint& joint, const ORNMathPoint& at);
+  bool WriteRecord(const char* keyword, const ORNMathPoint& at, const char* label, const std::string& reference);
+
+  ORNIPLMNavOccurrence* occurrence_;
+  const ORNListValORNBaseUnknown_var& objects_;
+  ORNICluISOAttributeMapping* mapping_;
+  std::ostream* stream_;
+  const double scale_ = PcfUnits().CoOrdsFactor * 0.001;
+  std::vector<ORNMathPoint> equipment_ends_;  // host millimetres
+  std::vector<ORNMathPoint> pipeline_ends_;
+};
+
+Outcome Pass::Component(ORNBaseUnknown* component) {
+  Kind kind;
+  if (component == nullptr || !ReadKind(component, kind)) return Outcome::Unusable;
+  if (kind.equipment || kind.support) return Outcome::Done;
+  const auto line = LineOf(kind.navigation.Get(), occurrence_);
+
+  ORNUnicodeString symbol, end_style;
+  if (FAILED(mapping::ResolveSymbolName(component, symbol, end_style))) return Outcome::Unusable;
+  if (symbol.IsEmpty()) return Outcome::Done;
+  int type_code = 0;
+  ORNUnicodeString type_keyword;
+  mapping::SkeyBuffer skey;
+  if (FAILED(mapping::ClassifyComponent(component, symbol, nullptr, type_code, type_keyword, skey)))
+    return Outcome::Done;
+
+  auto connectable = Query<ORNIEnsConnectable>(component);
+  ORNListValORNBaseUnknown_var own_ports, others, other_ports;
+  if (!connectable || FAILED(connectable->ListConnections(&own_ports, &others, &other_ports, true)) ||
+      own_ports.Size() != others.Size() || others.Size() != other_ports.Size())
+    return Outcome::Unusable;
+
+  bool unusable = false;
+  for (int i = 1; i <= own_ports.Size(); ++i) {
+    if (!own_ports.At1(i) || !others.At1(i) || !other_ports.At1(i)) {
+      unusable = true;
+      continue;
+    }
+    const Outcome outcome = Connection({component, kind, line.Get(), own_ports.At1(i).Get(), others.At1(i).Get()});
+    if (outcome == Outcome::WriteFailed) return outcome;
+    unusable = unusable || outcome == Outcome::Unusable;
+  }
+  return unusable ? Outcome::Unusable : Outcome::Done;
+}
+
+Outcome Pass::Connection(const Joint& joint) {
+  Kind other;
+  if (!ReadKind(joint.other, other)) return Outcome::Unusable;
+  if (other.support && !other.equipment) return Outcome::Done;
+
+  ORNUnicodeString symbol;
+  int type_code = 0;
+  if (!other.equipment) {
+    ORNUnicodeString end_style;
+    if (FAILED(mapping::ResolveSymbolName(joint.other, symbol, end_style))) return Outcome::Unusable;
+    if (symbol.IsEmpty()) return Outcome::Done;
+  }
+  if (!Query<ORNIL3dISOGenCreateComponent>(joint.component)) return Outcome::Unusable;
+  const auto other_line = LineOf(other.navigation.Get(), occurrence_);
+  if (!other.equipment) {
+    ORNUnicodeString type_keyword;
+    mapping::SkeyBuffer skey;
+    if (FAILED(mapping::ClassifyComponent(joint.other, symbol, nullptr, type_code, type_keyword, skey)))
+      return Outcome::Done;
+  }
+  const bool equipment_end = other.equipment || IsNozzle(type_code, symbol);
+  // Two parts of one line, both selected, meet inside the file.
+  if (!equipment_end && ORNEnsServListTool::LocateInList(objects_, joint.other) > 0 &&
+      other_line.Get() == joint.line)
+    return Outcome::Done;
+
+  bool unusable = false;
+  const auto at = Position(joint, unusable);
+  if (!at) return unusable ? Outcome::Unusable : Outcome::Done;
+  return equipment_end ? WriteEquipmentEnd(joint, *at) : WritePipelineEnd(joint, *at);
+}
+
+std::optional<ORNMathPoint> Pass::Position(const Joint& joint, bool& unusable) const {
+  ORNMathPoint at;
+  if (Query<ORNIL3dRoute>(joint.component) && Query<ORNISpecObject>(joint.own_port)) {
+    if (FAILED(ORNEnsGeometryServices::GetMathPoint(joint.own_port, joint.kind.navigation.Get(), at))) {
+      unusable = true;
+      return std::nullopt;
+    }
+    return at;
+  }
+  const ORNL3dPortDataEnsPort port(joint.kind.navigation.Get(), joint.own_port);
+  if (!port.IsValid()) {
+    unusable = true;
+    return std::nullopt;
+  }
+  if (FAILED(port.GetPortPosition(at, joint.kind.navigation.Get(), 0))) return std::nullopt;
+  return at;
+}
+
+Outcome Pass::WriteEquipmentEnd(const Joint& joint, const ORNMathPoint& at) {
+  if (Holds(equipment_ends_, at)) return Outcome::Done;
+  std::optional<std::string> reference;
+  (void)mapping::ResolveAttributeValue(joint.other, mapping_, "Component", "CONNECTION-REFERENCE", {}, &reference);
+  if (!reference || reference->empty()) {
+    std::string built;
+    if (SUCCEEDED(mapping::BuildConnectionReference(joint.component, joint.other, mapping_, 0, built)))
+      reference = built;
+  }
+  if (!reference || reference->empty()) reference = IdentifierOf(joint.other);
+  if (!WriteRecord("END-CONNECTION-EQUIPMENT", at, "CONNECTION-REFERENCE", reference.value_or(std::string())))
+    return Outcome::WriteFailed;
+  equipment_ends_.push_back(at);
+  return Outcome::Done;
+}
+
+Outcome Pass::WritePipelineEnd(const Joint& joint, const ORNMathPoint& at) {
+  if (Holds(pipeline_ends_, at)) return Outcome::Done;
+  std::string reference;
+  if (FAILED(mapping::BuildConnectionReference(joint.component, joint.other, mapping_, 1, reference)))
+    reference.clear();
+  if (reference.empty()) reference = IdentifierOf(joint.other);
+  if (!WriteRecord("END-CONNECTION-PIPELINE", at, "PIPELINE-REFERENCE", reference)) return Outcome::WriteFailed;
+  pipeline_ends_.push_back(at);
+  return Outcome::Done;
+}
+
+bool Pass::WriteRecord(const char* keyword, const ORNMathPoint& at, const char* label, const std::string& reference) {
+  LineWriter out(stream_);
+  out.Keyword(keyword).End("\n");
+  if (FAILED(WriteCoOrds(at.Scaled(scale_).Data(), stream_))) return false;
+  out.Attribute(label).Value(reference).End("\n");
+  return true;
+}
+
+}  // namespace
+
+HRESULT WriteEndConnections(ORNIPLMNavOccurrence* occurrence, const ORNListValORNBaseUnknown_var& objects,
+                            ORNICluISOAttributeMapping* mapping, std::ostream* stream,
+                            ORNListValORNBaseUnknown_var& unusable) {
+  if (occurrence == nullptr || objects.Size() == 0 || mapping == nullptr || FAILED(LineWriter(stream).Check()))
+    return E_INVALIDARG;
+  if (!orn::sw::VariableStatusOn(orn::sw::kPCFGeneration)) return S_OK;
+  Pass pass(occurrence, objects, mapping, stream);
+  HRESULT hr = S_OK;
+  for (const auto& object : objects) {
+    const Outcome outcome = pass.Component(object.Get());
+    if (outcome == Outcome::WriteFailed) return E_FAIL;
+    if (outcome == Outcome::Unusable) {
+      unusable.Append(object);
+      hr = E_FAIL;
+    }
+  }
+  return hr;
+}
+
+}  // namespace pcf
