@@ -324,3 +324,20 @@ TEST_F(RunFixture, AFailedRunLeavesTheNextOneClean) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part whose joints the host cannot list loses its end connections only:
+// the run logs it as a failed writer and goes on to the materials section.
+TEST_F(RunFixture, AnUnreadableEndConnectionIsAFailedWriter) {
+  OpenProject();
+  session_->GetFaults().FailOperation("ORNIEnsConnectable::ListConnections", 0, filehost::FaultKind::Fail);
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
+  EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) + "\n[writer failed]\nFL-1 OR END-CONNECTION  \n"
+                                                               "GV-1 OR END-CONNECTION  \n");
+  EXPECT_NE(ReadFile(dir_ / "out.pcf").find("\nMATERIALS\n"), std::string::npos);
+  ExpectNothingLeftOpen();
+}
+
+}  // namespace
