@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,16 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
   }
   EXPECT_EQ(components, 46) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, "
                                "14 weld parts, the tee, the olet, 11 pipe pieces, a teed bend, the support and the set-on";
+}
+
+// The whole demo PCF as a strict reader takes it: every record kind known,
+// every point whole, every bore there, every item code listed.
+TEST_F(Demo, TheWholePcfPassesTheStrictReader) {
+  (void)Pcf();
+  std::ofstream(dir_ / "strict.txt") << "Style=" << (dir_ / "style").string() << "\nErrlogFile="
+                                     << (dir_ / "strict.log").string() << "\n";
+  const Outcome o = Shell("sketchrun --strict /run=strict.txt demo.pcf");
+  EXPECT_EQ(o.exit_code, 0) << o.out << o.err << ReadFile(dir_ / "strict.log");
 }
 
 // Where each of `blocks` is found in `text`, each after the one before; npos

@@ -1,6 +1,7 @@
 // sketchrun's run, step by step: arguments, input file, PCF, DXF, log.
 #include "app.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -9,6 +10,7 @@
 
 #include "input_file.h"
 #include "output.h"
+#include "pcf_check.h"
 #include "pcf_reader.h"
 #include "sketch.h"
 
@@ -80,9 +82,15 @@ std::string SheetFileName(const std::string& stem, int number, const std::string
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string input_path, pcf_path;
+  // Strict reading, for checking a PCF writer: by option, or for runs started
+  // by others (the module names only the input and the PCF) by environment.
+  const char* strict_env = std::getenv("SKETCHRUN_STRICT");
+  bool strict = strict_env != nullptr && std::string(strict_env) == "1";
   for (const std::string& raw : args) {
     const std::string arg = Unquote(raw);
-    if (arg.rfind("/run=", 0) == 0)
+    if (arg == "--strict")
+      strict = true;
+    else if (arg.rfind("/run=", 0) == 0)
       input_path = arg.substr(5);
     else if (pcf_path.empty())
       pcf_path = arg;
@@ -92,7 +100,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
   }
   if (input_path.empty() || pcf_path.empty()) {
-    err << "usage: sketchrun /run=<input file> <file.pcf>\n";
+    err << "usage: sketchrun [--strict] /run=<input file> <file.pcf>\n";
     return kExitUsage;
   }
   RunnerInput input;
@@ -107,7 +115,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return kExitUsage;
   }
 
-  const PcfResult read = ReadPcfFile(pcf_path);
+  const PcfResult read = strict ? ReadPcfFileStrictly(pcf_path) : ReadPcfFile(pcf_path);
   if (const auto* e = std::get_if<PcfError>(&read)) {
     WriteLog(log_path, {"ERROR " + e->Render()}, err);
     return kExitPcfError;

@@ -1,0 +1,21 @@
+// The strict reading of a PCF: what a reader of any kind would warn about,
+// over and above what the sketch needs to draw.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "pcf_reader.h"
+
+namespace sketchrun {
+
+// The first problem of `text` (already read into `doc`): a tab, a decimal
+// comma in a point line, an END-POINT or BRANCH1-POINT without bore, a
+// record without the points its kind has, a wrong number of END-POINTs, or
+// an ITEM-CODE that MATERIALS does not list. Empty when there is none.
+std::optional<PcfError> CheckPcfStrictly(const std::string& text, const PcfDocument& doc, const std::string& file);
+
+// ReadPcfFile and then the strict checks.
+PcfResult ReadPcfFileStrictly(const std::string& path);
+
+}  // namespace sketchrun
