@@ -273,7 +273,8 @@ void Run::EndConnectionPass() {
   }
   for (const auto& object : unusable) {
     ++f_;
-    LogProblem(key::kWriterFailed, f_ == 1, ORNUnicodeString(IdentifierOf(object.Get())).Append(" OR ").Append(kEndConnectionSubject));
+    const ORNUnicodeString entry = ORNUnicodeString(IdentifierOf(object.Get())).Append(" OR ");
+    LogProblem(key::kWriterFailed, f_ == 1, ORNUnicodeString(entry).Append(kEndConnectionSubject));
   }
 }
 

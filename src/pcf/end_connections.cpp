@@ -36,11 +36,10 @@ bool ReadKind(ORNBaseUnknown* object, Kind& kind) {
   ORNUnicodeString type_name;
   if (!kind.navigation || !ens || FAILED(ens->GetTypeName(&type_name))) return false;
   ORNPtr<ORNIEnsEquipment> equipment;
-  kind.equipment = SUCCEEDED(ens->GetTypeInterface(type_name, ORNIEnsEquipment::IID, equipment.PutVoid())) &&
-                   equipment;
+  kind.equipment = SUCCEEDED(ens->GetTypeInterface(type_name, ORNIEnsEquipment::IID, equipment.PutVoid())) && equipment;
   ORNPtr<ORNISptSupportDefinitionOcc> support;
-  kind.support = SUCCEEDED(ens->GetTypeInterface(type_name, ORNISptSupportDefinitionOcc::IID, support.PutVoid())) &&
-                 support;
+  kind.support =
+      SUCCEEDED(ens->GetTypeInterface(type_name, ORNISptSupportDefinitionOcc::IID, support.PutVoid())) && support;
   return true;
 }
 
@@ -160,8 +159,7 @@ Outcome Pass::Connection(const Joint& joint) {
   }
   const bool equipment_end = other.equipment || IsNozzle(type_code, symbol);
   // Two parts of one line, both selected, meet inside the file.
-  if (!equipment_end && ORNEnsServListTool::LocateInList(objects_, joint.other) > 0 &&
-      other_line.Get() == joint.line)
+  if (!equipment_end && ORNEnsServListTool::LocateInList(objects_, joint.other) > 0 && other_line.Get() == joint.line)
     return Outcome::Done;
 
   bool unusable = false;

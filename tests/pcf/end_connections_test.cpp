@@ -85,7 +85,8 @@ TEST_F(EndConnections, EachKindOfEndInBothMethods) {
   };
   const Case cases[] = {
       {"the pump; FL-EQ to FL-A2 is inside the line", {"FL-EQ", "FL-A2"}, std::string(kPumpEnd) + kLineBEnd},
-      {"both lines selected: their joint once, though 0.004 apart", {"FL-A2", "FL-B1"},
+      {"both lines selected: their joint once, though 0.004 apart",
+       {"FL-A2", "FL-B1"},
        std::string(kFlangePairEnd) + kLineBEnd},
       {"the support is no end; FL-U is not selected", {"FL-S"}, kLeftOutEnd},
       {"FL-U selected too: nothing", {"FL-S", "FL-U"}, ""},
@@ -112,7 +113,8 @@ TEST_F(EndConnections, TheOtherSideOfAJointNamesTheFirstSidesLine) {
 
 TEST_F(EndConnections, AnUnusableObjectIsSkippedAndTheRestStillWritten) {
   HRESULT hr = S_OK;
-  EXPECT_TRUE(SameText(Pass(Method::New, {"FL-EQ", "", "FL-S"}, &hr), std::string(kPumpEnd) + kFlangePairEnd + kLeftOutEnd));
+  EXPECT_TRUE(
+      SameText(Pass(Method::New, {"FL-EQ", "", "FL-S"}, &hr), std::string(kPumpEnd) + kFlangePairEnd + kLeftOutEnd));
   EXPECT_EQ(hr, E_FAIL);
   ASSERT_EQ(unusable_.Size(), 1);
   EXPECT_FALSE(unusable_.At1(1));

@@ -1,10 +1,11 @@
 // sketchrun's strict reading: a small good PCF, and one fault at a time.
+#include "pcf_check.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "pcf_check.h"
 #include "pcf_reader.h"
 
 using namespace sketchrun;
@@ -69,10 +70,12 @@ TEST(PcfCheck, EachFaultIsNamedWithItsLine) {
       {"    ITEM-CODE T-100\n", "    ITEM-CODE T-999\n", "9: TEE: ITEM-CODE T-999 is not listed under MATERIALS"},
       {"    BRANCH1-POINT 1100.00 100.00 0.00 50\n", "", "9: TEE without BRANCH1-POINT"},
       {"    CO-ORDS 0.00 0.00 0.00\n", "", "18: END-CONNECTION-PIPELINE without CO-ORDS"},
-      {"    CO-ORDS 0.00 0.00 0.00\n", "    CO-ORDS 0,00 0.00 0.00\n", "19: a decimal comma in CO-ORDS; PCF numbers use \".\""},
+      {"    CO-ORDS 0.00 0.00 0.00\n", "    CO-ORDS 0,00 0.00 0.00\n",
+       "19: a decimal comma in CO-ORDS; PCF numbers use \".\""},
       {"    ITEM-CODE P-100\n", "    ITEM-CODE\tP-100\n", "8: a tab; PCF fields are separated by blanks"},
       {"END-CONNECTION-PIPELINE\n", "END-CONNECTION-ELSEWHERE\n", "18: unknown keyword \"END-CONNECTION-ELSEWHERE\""},
-      {"    END-POINT 1000.00 0.00 0.00 100\n    ITEM-CODE P-100", "    END-POINT 1000.00 x 0.00 100\n    ITEM-CODE P-100",
+      {"    END-POINT 1000.00 0.00 0.00 100\n    ITEM-CODE P-100",
+       "    END-POINT 1000.00 x 0.00 100\n    ITEM-CODE P-100",
        "7: malformed END-POINT line: expected three numbers, found \"x\""},
   };
   for (const Case& c : cases) {

@@ -19,13 +19,23 @@ struct EndPointRule {
   int low, high;
 };
 constexpr EndPointRule kEndPoints[] = {
-    {"OLET", 0, 0},    {"ELBOLET", 0, 0}, {"SUPPORT", 0, 0}, {"FLANGE-BLIND", 1, 2}, {"CAP", 1, 2},
+    // Set onto a run: a centre on it and a branch off it.
+    {"OLET", 0, 0},
+    {"ELBOLET", 0, 0},
+    {"TEE-SET-ON", 0, 0},
+    {"TEE-STUB", 0, 0},
+    {"SUPPORT", 0, 0},
+    {"FLANGE-BLIND", 1, 2},
+    {"CAP", 1, 2},
     // A joint's weld stands at its CO-ORDS, a weld part between two ends.
-    {"WELD", 0, 2},    {"NOZZLE", 1, 2},  {"INSTRUMENT-DIAL", 1, 1},
+    {"WELD", 0, 2},
+    {"NOZZLE", 1, 2},
+    {"INSTRUMENT-DIAL", 1, 1},
 };
 
 int CountOf(const Record& r, PointKind kind) {
-  return static_cast<int>(std::count_if(r.points.begin(), r.points.end(), [&](const PointLine& p) { return p.kind == kind; }));
+  return static_cast<int>(
+      std::count_if(r.points.begin(), r.points.end(), [&](const PointLine& p) { return p.kind == kind; }));
 }
 
 bool IsOneOf(const std::string& keyword, std::initializer_list<std::string_view> keywords) {
@@ -34,10 +44,10 @@ bool IsOneOf(const std::string& keyword, std::initializer_list<std::string_view>
 
 // The point lines a record of its kind cannot do without; empty when it has them.
 std::string MissingPoint(const Record& r) {
-  const bool centred = IsOneOf(r.keyword, {"ELBOW", "ELBOW-REDUCING", "BEND", "TEE", "TEE-SET-ON", "TEE-STUB",
-                                           "CROSS", "OLET", "ELBOLET", "VALVE-ANGLE", "VALVE-3WAY"});
+  const bool centred = IsOneOf(r.keyword, {"ELBOW", "ELBOW-REDUCING", "BEND", "BEND-TEED", "TEE", "TEE-SET-ON",
+                                           "TEE-STUB", "CROSS", "OLET", "ELBOLET", "VALVE-ANGLE", "VALVE-3WAY"});
   if (centred && CountOf(r, PointKind::Centre) == 0) return "CENTRE-POINT";
-  const bool branched = IsOneOf(r.keyword, {"TEE", "TEE-SET-ON", "TEE-STUB", "CROSS", "OLET", "ELBOLET"});
+  const bool branched = IsOneOf(r.keyword, {"TEE", "TEE-SET-ON", "TEE-STUB", "CROSS", "OLET", "ELBOLET", "BEND-TEED"});
   if (branched && CountOf(r, PointKind::Branch1) == 0) return "BRANCH1-POINT";
   const bool placed = r.kind == RecordKind::Marker || r.kind == RecordKind::Bolt || r.keyword == "SUPPORT" ||
                       r.keyword.rfind("MESSAGE-", 0) == 0;
