@@ -341,3 +341,60 @@ TEST_F(RunFixture, AnUnreadableEndConnectionIsAFailedWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A writer that fails logs its component under "writer failed" and the run
+// goes on with the next component, the end connections and MATERIALS.
+TEST_F(RunFixture, FailingWritersAreLoggedAndTheRunGoesOn) {
+  OpenProject();
+  session_->GetFaults().FailOperation("ORNIEnsPorts::ListPorts");
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
+  // Each part's geometry says why first, so the heading comes again.
+  const std::string why = "\n[The end positions of the component could not be computed. For : ";
+  EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) + why + "FL-1]\n\n[writer failed]\nFL-1 OR WeldNeckFlange  \n" +
+                                            why + "GV-1]\n\n[writer failed]\nGV-1 OR GateValve  \n");
+  EXPECT_NE(ReadFile(dir_ / "out.pcf").find("\nMATERIALS\nITEM-CODE WNF-050 \nITEM-CODE GV-050 \n"), std::string::npos);
+  ExpectNothingLeftOpen();
+}
+
+}  // namespace
+
+namespace {
+
+// The rows only a failing PIPE or WELD writer reaches: its own entry under
+// "invalid symbol" (counter H), then the failed writer (counter F).
+TEST_F(RunFixture, FailingPipeAndWeldWritersHaveRowsOfTheirOwn) {
+  std::string model = ReadFile(dir_ / "model.json");
+  model.replace(model.find("\"parts\": [") + 10, 0,
+                "{\"id\": \"PIPE-1\", \"type\": \"ORNPipe\", \"attributes\": {\"V_Name\": \"PIPE-1\", \"V_PartType\": "
+                "\"Pipe\", \"V_Standard\": \"ASME\", \"V_NominalSize\": \"DN50\", \"V_ItemCode\": \"P-050\"}, \"route\": {\"points\": [[0, 500, 0], "
+                "[1000, 500, 0]]}}, "
+                "{\"id\": \"W-1\", \"type\": \"ORNPipingWeld\", \"attributes\": {\"V_Name\": \"W-1\", \"V_SubPartType\": "
+                "\"ButtWeld\", \"V_Standard\": \"ASME\", \"V_NominalSize\": \"DN50\"}, \"ports\": [{\"name\": \"1\", "
+                "\"position\": [0, 900, 0], \"direction\": [-1, 0, 0]}, {\"name\": \"2\", \"position\": [0, 900, 0], "
+                "\"direction\": [1, 0, 0]}]}, ");
+  Write("model.json", model);
+  Write("tables/ISOSymbols.csv", ReadFile(dir_ / "tables" / "ISOSymbols.csv") + "Pipe,PIPE,PIPE,\nButtWeld,WW,WELD,\n");
+  OpenProject();
+  session_->GetFaults().FailOperation("ORNIL3dRoute::GetNumberOfPoints");
+  session_->GetFaults().FailOperation("ORNIEnsPorts::ListPorts");
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
+  // No part's ends can be read. Each failure says why first, so every block
+  // has its heading again; the pipe's writer also names its route.
+  const std::string why = "\n[The end positions of the component could not be computed. For : ";
+  EXPECT_EQ(ReadFile(dir_ / "out.log"),
+            std::string(kLogHead) + why + "PIPE-1]\n" +
+                "\n[The route of this pipe could not be read, so none of its records was written For : PIPE-1: "
+                "GetEndPositionsAndSizes failed (0x80004005)]\n" +
+                "\n[invalid symbol]\nPIPE_BEND\tPBBW\tBEND  \n\n[writer failed]\nPIPE-1 OR Pipe  \n" + why + "W-1]\n" +
+                "\n[invalid symbol]\nTEE-SET-ON\tTESO\tTEE-SET-ON  \n\n[writer failed]\nW-1 OR ButtWeld  \n" + why +
+                "FL-1]\n\n[writer failed]\nFL-1 OR WeldNeckFlange  \n" + why +
+                "GV-1]\n\n[writer failed]\nGV-1 OR GateValve  \n");
+  EXPECT_NE(ReadFile(dir_ / "out.pcf").find("\nMATERIALS\nITEM-CODE P-050 \n"), std::string::npos);
+  ExpectNothingLeftOpen();
+}
+
+}  // namespace
