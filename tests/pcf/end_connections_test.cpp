@@ -53,6 +53,7 @@ class EndConnections : public records_test::RecordsFixture {
     root_ = Query<ORNIPLMNavOccurrence>(Part("PLANT"));
   }
   void TearDown() override {
+    unusable_ = ORNListValORNBaseUnknown_var();
     root_.Reset();
     mapping_.Reset();
     RecordsFixture::TearDown();
