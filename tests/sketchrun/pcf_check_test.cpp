@@ -2,10 +2,16 @@
 #include "pcf_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app.h"
 #include "pcf_reader.h"
 
 using namespace sketchrun;
@@ -82,6 +88,33 @@ TEST(PcfCheck, EachFaultIsNamedWithItsLine) {
     SCOPED_TRACE(c.problem);
     EXPECT_EQ(Strict(Replaced(kGood, c.from, c.to)), c.problem);
   }
+}
+
+// The runner reads strictly by option, or by SKETCHRUN_STRICT=1 for runs
+// that pcfgen starts; without either a tab is only a blank.
+TEST(PcfCheck, TheRunnerReadsStrictlyByOptionOrEnvironment) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pcfgen-strict-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string pcf = (dir / "t.pcf").string(), log = (dir / "run.log").string();
+  std::ofstream(pcf) << Replaced(kGood, "    ITEM-CODE P-100\n", "    ITEM-CODE\tP-100\n");
+  std::ofstream(dir / "in.txt") << "Style=" << (dir / "style").string() << "\nErrlogFile=" << log << "\n";
+  const std::string run = "/run=" + (dir / "in.txt").string();
+  const auto read_log = [&] {
+    std::ifstream in(log);
+    std::string first;
+    std::getline(in, first);
+    return first;
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(sketchrun::Run({"--strict", run, pcf}, out, err), kExitPcfError);
+  EXPECT_EQ(read_log(), "ERROR " + pcf + ":8: a tab; PCF fields are separated by blanks");
+  ASSERT_EQ(::setenv("SKETCHRUN_STRICT", "1", 1), 0);
+  EXPECT_EQ(sketchrun::Run({run, pcf}, out, err), kExitPcfError);
+  ASSERT_EQ(::unsetenv("SKETCHRUN_STRICT"), 0);
+  EXPECT_EQ(sketchrun::Run({run, pcf}, out, err), kExitOk) << err.str();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace
