@@ -12,6 +12,7 @@
 
 #include "filehost/model.h"
 #include "filehost/session.h"
+#include "generate_pcf_run.h"
 #include "host/isogen.h"
 #include "model_gen.h"
 
@@ -24,7 +25,7 @@ fs::path BenchRoot() { return fs::temp_directory_path() / ("pcfgen-generation-be
 enum class Shape { ManyPipelines, OnePipeline };
 
 // A project per shape and size: a generated model, the demo plant's tables
-// and settings. One pipeline is one line and one spool of every part, which
+// and settings. One pipeline is one line and one spool holding all the parts, which
 // the header's spool pass walks with the step-3 switch on.
 const std::string& ProjectOf(Shape shape, std::size_t components) {
   static std::map<std::pair<Shape, std::size_t>, std::string> dirs;
@@ -45,39 +46,13 @@ const std::string& ProjectOf(Shape shape, std::size_t components) {
 }
 
 void GeneratePcf(benchmark::State& state, Shape shape) {
-  const auto components = static_cast<std::size_t>(state.range(0));
-  const std::string& dir = ProjectOf(shape, components);
-  filehost::LoadErrors errors;
-  auto session = filehost::Session::Open(dir, errors);
-  if (!session) {
-    state.SkipWithError("the generated project did not load");
-    return;
-  }
-  {
-    auto& model = session->GetModel();
-    ORNListValORNBaseUnknown_var parts;
-    for (const auto& id : model.PipelineIds())
-      for (const auto& part : model.ListPipelineParts(id)) parts.Append(part);
-    auto generator = Query<ORNIL3dISOGenCreate>(model.Root());
-    if (!generator || FAILED(generator->SetInputObjects(model.Root().Get(), parts, nullptr, nullptr))) {
-      state.SkipWithError("no generator");
-      return;
-    }
-    const std::string pcf = dir + "/out.pcf", log = dir + "/out.log";
-    for (auto _ : state) {
-      ORNUnicodeString key;
-      bool split = false;
-      benchmark::DoNotOptimize(generator->GeneratePCF(pcf, log, key, &split));
-    }
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-  state.SetComplexityN(state.range(0));
+  pcfgen::bench::RunGeneratePcf(state, ProjectOf(shape, static_cast<std::size_t>(state.range(0))), false);
 }
 
 void BM_GeneratePcf(benchmark::State& state) { GeneratePcf(state, Shape::ManyPipelines); }
 BENCHMARK(BM_GeneratePcf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// Every part on one line: membership in the selection and among the spool
+// All parts on one line: membership in the selection and among the spool
 // parts already seen must stay constant time per part.
 void BM_GeneratePcfOnePipeline(benchmark::State& state) { GeneratePcf(state, Shape::OnePipeline); }
 BENCHMARK(BM_GeneratePcfOnePipeline)

@@ -15,6 +15,7 @@
 
 #include "filehost/model.h"
 #include "filehost/session.h"
+#include "generate_pcf_run.h"
 #include "host/isogen.h"
 #include "pcf/line_writer.h"
 #include "pcf/pcf_output.h"
@@ -79,33 +80,7 @@ const std::string& ProjectOf(std::size_t components) {
 }
 
 void BM_WriteRecords(benchmark::State& state) {
-  const auto components = static_cast<std::size_t>(state.range(0));
-  const std::string& dir = ProjectOf(components);
-  filehost::LoadErrors errors;
-  auto session = filehost::Session::Open(dir, errors);
-  if (!session) {
-    state.SkipWithError("the generated project did not load");
-    return;
-  }
-  {
-    auto& model = session->GetModel();
-    ORNListValORNBaseUnknown_var parts;
-    for (const auto& id : model.PipelineIds())
-      for (const auto& part : model.ListPipelineParts(id)) parts.Append(part);
-    auto generator = Query<ORNIL3dISOGenCreate>(model.Root());
-    if (!generator || FAILED(generator->SetInputObjects(model.Root().Get(), parts, nullptr, nullptr))) {
-      state.SkipWithError("no generator");
-      return;
-    }
-    const std::string pcf = dir + "/out.pcf", log = dir + "/out.log";
-    for (auto _ : state) {
-      ORNUnicodeString key;
-      bool split = false;
-      if (FAILED(generator->GeneratePCF(pcf, log, key, &split))) state.SkipWithError("the run failed");
-    }
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-  state.SetComplexityN(state.range(0));
+  pcfgen::bench::RunGeneratePcf(state, ProjectOf(static_cast<std::size_t>(state.range(0))), true);
 }
 BENCHMARK(BM_WriteRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -34,6 +35,14 @@ using pcfgen::test::SameText;
 using records_test::kInches;
 using records_test::Method;
 
+// Part `id` written as member `code` with SKEY `skey` gives `expected`.
+struct RecordCase {
+  int code;
+  const char* id;
+  const char* skey;
+  const char* expected;
+};
+
 class ComponentRecord : public records_test::MemberRecordsFixture {
  protected:
   // Both methods write `expected` and succeed.
@@ -44,7 +53,14 @@ class ComponentRecord : public records_test::MemberRecordsFixture {
       EXPECT_TRUE(SameText(Write(method, code, id, skey, &hr), expected));
       EXPECT_EQ(hr, S_OK);
     }
+  }  // Each case's record, in both methods.
+  void ExpectRecords(std::span<const RecordCase> cases) {
+    for (const RecordCase& c : cases) {
+      SCOPED_TRACE(std::to_string(c.code) + " " + c.id);
+      ExpectRecord(c.code, c.id, c.skey, c.expected);
+    }
   }
+
 
 };
 
@@ -53,13 +69,7 @@ class ComponentRecord : public records_test::MemberRecordsFixture {
 // give no attribute a value, so of the attribute block only the direction
 // lines of the valve remain.
 TEST_F(ComponentRecord, EveryShapeInMillimetres) {
-  struct Case {
-    int code;
-    const char* id;
-    const char* skey;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const RecordCase cases[] = {
       {100, "FL-1", "FL",
        "FLANGE \n"
        "    END-POINT 0.00 0.00 0.00 100  \n"
@@ -160,10 +170,7 @@ TEST_F(ComponentRecord, EveryShapeInMillimetres) {
        "    END-POINT 76.20 0.00 0.00 100  \n"
        "    SKEY MHFL \n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
-    ExpectRecord(c.code, c.id, c.skey, c.expected);
-  }
+  ExpectRecords(cases);
   // Nothing is logged but the bolts the fixture's bolt table has no row
   // for (the bolt records have tests of their own).
   EXPECT_EQ(LogWithoutMissingBolts(), "");
@@ -172,13 +179,7 @@ TEST_F(ComponentRecord, EveryShapeInMillimetres) {
 // The branch members, from the run along x (0 to 200, DN100) and branches
 // at x = 100; the SKEY of two characters takes BW.
 TEST_F(ComponentRecord, EveryBranchShape) {
-  struct Case {
-    int code;
-    const char* id;
-    const char* skey;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const RecordCase cases[] = {
       {260, "TEE-1", "TE",
        "TEE\n"
        "    END-POINT 0.00 0.00 0.00 100  \n"
@@ -295,10 +296,7 @@ TEST_F(ComponentRecord, EveryBranchShape) {
        "    BRANCH1-POINT 100.00 100.00 0.00 100  \n"
        "    SKEY ETBW \n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.code) + " " + c.id);
-    ExpectRecord(c.code, c.id, c.skey, c.expected);
-  }
+  ExpectRecords(cases);
   // The fixture's bolt table has no rows: only the bolt step may log.
   EXPECT_EQ(Log().find("could not be"), std::string::npos) << Log();
 }
