@@ -1,6 +1,6 @@
 // pcfgen-genmodel N OUT_DIR [DEMO_DIR]: writes a project of at least N
 // components made of copies of the demo plant (its tables, settings and
-// rules beside the model), every part of which classifies.
+// rules beside the model), all of whose parts classify.
 // pcfgen-genmodel --synthetic N OUT_DIR: only a model.json of exactly N
 // synthetic components, as the loading benchmarks read.
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Writes model.json files of a chosen size for the benchmarks: synthetic
 // pipelines of pipes, welds, elbows, flanges, gaskets and valves, or whole
-// plants made of copies of the demo plant, every part of which classifies
+// plants made of copies of the demo plant, all of whose parts classify
 // with the demo's tables.
 #pragma once
 

@@ -137,7 +137,7 @@ bool SameObject(ORNBaseUnknown* a, ORNBaseUnknown* b) {
 // The run components the component may be welded to: those of its line
 // (selection kind 2), of its spool (kind 3) or of the whole run. A part is
 // tested by its own line or spool, which is the member lists' answer without
-// walking a long line for every part.
+// walking a long line for each part.
 class JointScope {
  public:
   // False when the component has no scope to be welded in.

@@ -275,7 +275,7 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
       "MATERIALS\n",
   };
   for (const char* record : records) EXPECT_NE(pcf.find(record), std::string::npos) << record << "\nin:\n" << pcf;
-  // Every part the family writes is written; none failed.
+  // Each part the family writes is written; none failed.
   const std::string log = ReadFile(dir_ / "demo.log");
   EXPECT_EQ(log.find("could not be written"), std::string::npos) << log;
   EXPECT_EQ(log.find("component options could not be mapped"), std::string::npos) << log;
