@@ -12,7 +12,7 @@
 
 #include "app.h"
 #include "output.h"
-#include "pcf_reader.h"
+#include "pcf_names.h"
 #include "sketch.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "pcf_reader.h"
+#include "pcf_names.h"
 #include "sketch.h"
 
 namespace {

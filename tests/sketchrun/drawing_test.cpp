@@ -25,6 +25,7 @@
 
 namespace fs = std::filesystem;
 using namespace sketchrun;
+using namespace pcfread;
 
 namespace {
 

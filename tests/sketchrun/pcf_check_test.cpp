@@ -15,6 +15,7 @@
 #include "pcf_reader.h"
 
 using namespace sketchrun;
+using namespace pcfread;
 
 namespace {
 

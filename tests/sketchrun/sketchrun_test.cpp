@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using namespace sketchrun;
+using namespace pcfread;
 
 namespace {
 
@@ -70,6 +71,29 @@ TEST(PcfReader, ReadsHeaderComponentsAndPoints) {
   EXPECT_EQ(elbow->attributes.at("ANGLE"), "9000");
   ASSERT_NE(instrument, nullptr);  // a keyword with a blank inside
   EXPECT_EQ(instrument->kind, RecordKind::Component);
+}
+
+// Readers that rebuild records need every line, in order, repeats kept.
+TEST(PcfReader, KeepsAttributeLinesInOrder) {
+  std::istringstream in(
+      "PIPELINE-REFERENCE L-1\n"
+      "PIPE\n"
+      "    END-POINT 0 0 0 100\n"
+      "    ITEM-CODE P-1\n"
+      "    COMPONENT-ATTRIBUTE1 A   \n"
+      "    END-POINT 1000 0 0 100\n"
+      "    COMPONENT-ATTRIBUTE1 B\n");
+  const PcfResult r = ReadPcf(in, "t.pcf");
+  const auto& doc = std::get<PcfDocument>(r);
+  const Record& pipe = doc.records.at(1);
+  ASSERT_EQ(pipe.lines.size(), 3u);
+  EXPECT_EQ(pipe.lines[0].label, "ITEM-CODE");
+  EXPECT_EQ(pipe.lines[0].line, 4);
+  EXPECT_EQ(pipe.lines[1].value, "A");
+  EXPECT_EQ(pipe.lines[2].value, "B");
+  EXPECT_EQ(pipe.lines[2].line, 7);
+  EXPECT_EQ(AttributeValue(pipe, "COMPONENT-ATTRIBUTE1"), "B");
+  EXPECT_EQ(pipe.points.size(), 2u);
 }
 
 TEST(PcfReader, CrLfAndDecimalComma) {

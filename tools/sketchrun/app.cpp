@@ -11,7 +11,7 @@
 #include "input_file.h"
 #include "output.h"
 #include "pcf_check.h"
-#include "pcf_reader.h"
+#include "pcf_names.h"
 #include "sketch.h"
 
 namespace sketchrun {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pcf_reader.h"
+#include "pcf_names.h"
 #include "placement.h"
 #include "sketch.h"
 

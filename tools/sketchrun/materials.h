@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pcf_reader.h"
+#include "pcf_names.h"
 
 namespace sketchrun {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pcf_reader.h"
+#include "pcf_names.h"
 
 namespace sketchrun {
 

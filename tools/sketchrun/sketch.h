@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pcf_reader.h"
+#include "pcf_names.h"
 
 namespace sketchrun {
 

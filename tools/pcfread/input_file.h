@@ -1,11 +1,11 @@
-// sketchrun's inputs are read whole, and only from regular files of bounded
-// size: a runner pointed at /dev/zero or a FIFO must fail, not hang.
+// PCF and runner inputs are read whole, and only from regular files of bounded
+// size: a reader pointed at /dev/zero or a FIFO must fail, not hang.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-namespace sketchrun {
+namespace pcfread {
 
 inline constexpr std::size_t kPcfLimitMb = 256;
 inline constexpr std::size_t kRunnerInputLimitMb = 1;
@@ -15,4 +15,4 @@ inline constexpr std::size_t kRunnerInputLimitMb = 1;
 bool ReadInputFile(const std::string& path, const char* what, std::size_t limit_mb, std::string& text,
                    std::string& problem);
 
-}  // namespace sketchrun
+}  // namespace pcfread

@@ -1,6 +1,7 @@
-// A small PCF reader of sketchrun's own: keyword lines, point lines and the
-// indented attribute lines, enough to draw a sketch. Independent of the
-// module's writers on purpose, so it checks them rather than mirrors them.
+// A small PCF reader: keyword lines, point lines and the indented attribute
+// lines. sketchrun draws from it and pcfgen's lint and import read with it.
+// Independent of the module's writers on purpose, so it checks them rather
+// than mirrors them.
 #pragma once
 
 #include <istream>
@@ -10,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace sketchrun {
+namespace pcfread {
 
 // What a keyword line opens. Components are drawn by family.
 enum class Family { Pipe, Bend, Tee, Flange, Valve, Reducer, Support, Gasket, Weld, Other };
@@ -29,6 +30,12 @@ struct PointLine {
   std::string end_text;
 };
 
+struct AttributeLine {
+  std::string label;
+  std::string value;  // rest of the line, without its trailing blanks
+  int line = 0;
+};
+
 struct Record {
   std::string keyword;  // without trailing blanks
   std::string value;    // rest of the keyword line (header records)
@@ -38,6 +45,9 @@ struct Record {
   std::vector<PointLine> points;
   // Other indented lines: label -> rest of the line (the last one wins).
   std::map<std::string, std::string> attributes;
+  // The same lines in file order, repeats kept, for readers that rebuild
+  // the record rather than draw it.
+  std::vector<AttributeLine> lines;
 };
 
 struct PcfDocument {
@@ -71,4 +81,4 @@ const char* FamilyName(Family family);
 // leave at its end; empty when there is none.
 std::string AttributeValue(const Record& r, const std::string& label);
 
-}  // namespace sketchrun
+}  // namespace pcfread

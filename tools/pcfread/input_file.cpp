@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace sketchrun {
+namespace pcfread {
 
 bool ReadInputFile(const std::string& path, const char* what, std::size_t limit_mb, std::string& text,
                    std::string& problem) {
@@ -47,4 +47,4 @@ bool ReadInputFile(const std::string& path, const char* what, std::size_t limit_
   return problem.empty();
 }
 
-}  // namespace sketchrun
+}  // namespace pcfread

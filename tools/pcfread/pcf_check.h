@@ -7,7 +7,7 @@
 
 #include "pcf_reader.h"
 
-namespace sketchrun {
+namespace pcfread {
 
 // The first problem of `text` (already read into `doc`): a tab, a decimal
 // comma in a point line, an END-POINT or BRANCH1-POINT without bore, a
@@ -18,4 +18,4 @@ std::optional<PcfError> CheckPcfStrictly(const std::string& text, const PcfDocum
 // ReadPcfFile and then the strict checks.
 PcfResult ReadPcfFileStrictly(const std::string& path);
 
-}  // namespace sketchrun
+}  // namespace pcfread

@@ -1,4 +1,4 @@
-// PCF reading for the sketch: one pass, line by line, first error wins.
+// PCF reading: one pass, line by line, first error wins.
 #include "pcf_reader.h"
 
 #include "input_file.h"
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace sketchrun {
+namespace pcfread {
 namespace {
 
 struct KeywordInfo {
@@ -214,6 +214,7 @@ class Reader {
     const auto point = PointLabels().find(label);
     if (point == PointLabels().end()) {
       r.attributes[std::string(label)] = std::string(rest);
+      r.lines.push_back({std::string(label), std::string(rest), line_});
       return true;
     }
     if (r.kind == RecordKind::Header || r.kind == RecordKind::Section)
@@ -307,4 +308,4 @@ PcfResult ReadPcfFile(const std::string& path) {
   return ReadPcf(in, path);
 }
 
-}  // namespace sketchrun
+}  // namespace pcfread

@@ -9,7 +9,7 @@
 
 #include "input_file.h"
 
-namespace sketchrun {
+namespace pcfread {
 namespace {
 
 // How many END-POINT lines a record of the keyword has; kinds not listed
@@ -150,4 +150,4 @@ PcfResult ReadPcfFileStrictly(const std::string& path) {
   return read;
 }
 
-}  // namespace sketchrun
+}  // namespace pcfread
