@@ -317,8 +317,9 @@ TEST_F(Demo, EveryRecordNamesItsMaterialAndSpool) {
       EXPECT_NE(record.find("\n    SPOOL-IDENTIFIER P-100"), std::string::npos);
     }
   }
-  EXPECT_EQ(components, 46) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, "
-                               "14 weld parts, the tee, the olet, 11 pipe pieces, a teed bend, the support and the set-on";
+  EXPECT_EQ(components, 50) << "4 gaskets, 4 flanges, 2 elbows, 2 reducers, 2 valves, the instrument, the blind, "
+                               "15 weld parts, the tee, the olet, 13 pipe pieces, a teed bend, a bend, the support "
+                               "and the set-on";
 }
 
 // The whole demo PCF as a strict reader takes it: every record kind known,
@@ -344,7 +345,7 @@ std::vector<std::size_t> PlacesInOrder(const std::string& text, const std::vecto
   return at;
 }
 
-// The demo's welds and bolts: a WELD record for each of its 14 butt weld
+// The demo's welds and bolts: a WELD record for each of its 15 butt weld
 // parts, a WELD record of its own at each joint made directly between two
 // parts (the drain valve's sockets on the reducer and on the drain pipe, and
 // the two pipes butted end to start), and one bolt
@@ -364,6 +365,7 @@ TEST_F(Demo, WeldsAndBoltsStandAtTheirJoints) {
       weld("1152.40 1009.60 0.00", "100"),   weld("1152.40 1500.00 0.00", "100"),
       weld("1152.40 1601.60 0.00", "80"),    weld("1152.40 1950.60 0.00", "80"),
       weld("1152.40 3000.00 0.00", "80"),    weld("1152.40 3250.00 0.00", "80"),
+      weld("1652.40 3979.00 0.00", "50"),
       weld("1152.40 904.80 95.30", "50"),    weld("1152.40 904.80 1200.00", "50"),
       weld("1228.60 904.80 1276.20", "50"),  weld("2000.00 904.80 1276.20", "50"),
   };
@@ -433,6 +435,12 @@ TEST_F(Demo, WeldsAndBoltsStandAtTheirJoints) {
 // support on it sits at that point with the pipe's size. PIPE-1001-06
 // turns at (1152.4, 3979, 0) with radius 76.2: its tangent points lie 76.2
 // before and after the corner, (1152.4, 3902.8, 0) and (1228.6, 3979, 0).
+// PIPE-1001-12 carries the drain on from the weld W-1001-11 at
+// (1652.4, 3979, 0) and turns down at (1952.4, 3979, 0), radius 76.2:
+// tangent points (1952.4 - 76.2, 3979, 0) = (1876.2, 3979, 0) and
+// (1952.4, 3979, 0 - 76.2) = (1952.4, 3979, -76.2); it ends at z = -450.
+// With "LA_3DF_PCFMessage" on, as in the demo, no piece carries a
+// straight-length or arc-length text.
 TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
   const std::string pcf = Pcf();
   const char* records[] = {
@@ -517,6 +525,42 @@ TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
       "    QUANTITY 1\n"
       "ISO-SPLIT-POINT\n"
       "    CO-ORDS 1152.40 3729.00 0.00\n",
+      // Nothing is set onto PIPE-1001-12's bend: a plain BEND, its SKEY and
+      // type keyword as they start, for the demo's symbols have no row for a
+      // pipe bend; x to -z is 90 degrees.
+      "WELD \n"
+      "    END-POINT 1652.40 3979.00 0.00 50  \n"
+      "    END-POINT 1652.40 3979.00 0.00 50  \n"
+      "    SKEY WWBW \n"
+      "    ITEM-CODE BW\n"
+      "    COMPONENT-ATTRIBUTE3  WELD  \n"
+      "    NAME W-1001-11  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n"
+      "PIPE\n"
+      "    END-POINT 1652.40 3979.00 0.00 50  \n"
+      "    END-POINT 1876.20 3979.00 0.00 50  \n"
+      "    ITEM-CODE PBE-S80-050\n"
+      "    COMPONENT-ATTRIBUTE3  PIPE  \n"
+      "    NAME PIPE-1001-12  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n"
+      "BEND\n"
+      "    END-POINT 1876.20 3979.00 0.00 50  \n"
+      "    END-POINT 1952.40 3979.00 -76.20 50  \n"
+      "    CENTRE-POINT 1952.40 3979.00 0.00  \n"
+      "    SKEY PBBW \n"
+      "    ITEM-CODE PBE-S80-050\n"
+      "    COMPONENT-ATTRIBUTE3  BEND-ANGLE  \n"
+      "    NAME PIPE-1001-12  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n"
+      "    ANGLE 9000\n"
+      "    BEND-RADIUS 76.2000\n"
+      "PIPE\n"
+      "    END-POINT 1952.40 3979.00 -76.20 50  \n"
+      "    END-POINT 1952.40 3979.00 -450.00 50  \n"
+      "    ITEM-CODE PBE-S80-050\n"
+      "    COMPONENT-ATTRIBUTE3  PIPE  \n"
+      "    NAME PIPE-1001-12  \n"
+      "    SPOOL-IDENTIFIER P-1001-SP03\n",
       // 1200 - 95.3 mm of insulation.
       "PIPE\n"
       "    END-POINT 1152.40 904.80 95.30 50 BW \n"
@@ -552,6 +596,9 @@ TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
   std::size_t supports = 0;
   for (std::size_t at = pcf.find("\nSUPPORT"); at != std::string::npos; at = pcf.find("\nSUPPORT", at + 1)) ++supports;
   EXPECT_EQ(supports, 1u) << pcf;
+  EXPECT_EQ(CountOf(pcf, "\nBEND\n"), 1u) << pcf;
+  EXPECT_EQ(CountOf(pcf, "\nBEND-TEED\n"), 1u) << pcf;
+  EXPECT_EQ(pcf.find("Length="), std::string::npos) << pcf;
   const std::string log = ReadFile(dir_ / "demo.log");
   for (const char* part : {"PIPE-10", "SUP-1001-01", "route of this pipe", "For : TAG"})
     EXPECT_EQ(log.find(part), std::string::npos) << part << " in:\n" << log;
