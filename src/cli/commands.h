@@ -45,6 +45,13 @@ struct GenerateOptions {
   bool run_isogen = false;
   bool import_drawings = false;
   std::string out;
+  // --each-pipeline: a run per pipeline by `jobs` worker processes, each
+  // pipeline's files in a folder of its own under `out`.
+  bool each_pipeline = false;
+  int jobs = 1;
+  std::string pipelines_from;
+  bool list_pipelines = false;
+  bool worker = false;  // this process is one of those workers
 };
 
 void AddRunOptions(CLI::App& cmd, PcfOptions& options);

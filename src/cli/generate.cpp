@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "cli/generate.h"
+
 #include "cli/commands.h"
+#include "cli/each_pipeline.h"
 #include "cli/host_setup.h"
 #include "cli/outcome.h"
 #include "filehost/drafting.h"
@@ -81,72 +84,92 @@ void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options) {
   // Without the runner there are no drawings of this run to import.
   cmd.add_flag("--import", options.import_drawings, "Import the runner's drawings into a drawing document")
       ->needs(run);
-  cmd.add_option("--out", options.out, "Also copy the PCF and the error log into this directory");
+  cmd.add_option("--out", options.out,
+                 "Also copy the PCF and the error log into this directory; with --each-pipeline, the directory "
+                 "of the pipelines' folders (made when missing)");
+  auto* each = cmd.add_flag("--each-pipeline", options.each_pipeline,
+                            "A run of its own for each pipeline, its files in DIR/<pipeline>/ of --out");
+  cmd.add_option("--jobs", options.jobs, "With --each-pipeline: the number of worker processes")
+      ->default_val(1)
+      ->needs(each);
+  cmd.add_option("--pipelines-from", options.pipelines_from,
+                 "With --each-pipeline: only the pipelines this file names, one id or name a line")
+      ->needs(each);
+  cmd.add_flag("--list", options.list_pipelines,
+               "With --each-pipeline: print the ids of the pipelines it would generate, one a line, and stop")
+      ->needs(each);
+  // The worker processes that --each-pipeline starts; no option for users.
+  cmd.add_flag("--worker", options.worker)->group("")->needs(each);
+}
+
+GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOptions& options, const Selection& selection) {
+  GenerationOutcome outcome;
+  auto generator = GetGenerator(session);
+  if (!generator) return outcome;
+  // A drawing made by --import belongs to the plant, whichever part the
+  // command runs on (left to the generator, it would go under that part's
+  // catalog reference).
+  const ORNPtr<ORNBaseUnknown> plant = session.GetModel().Root();
+  if (FAILED(generator->SetInputObjects(selection.occurrence.Get(), selection.objects, nullptr, plant.Get()))) {
+    std::cerr << "the generator refused the selection\n";
+    return outcome;
+  }
+
+  const fs::path inputs = fs::path(ORNL3dISOGenSettingData::GetISOGenRootPath().Utf8()) /
+                          fs::path(ORNL3dISOGenSettingData::GetISOGenProjectPath().Utf8()).filename() / "INPUTS";
+  FileTimes times;
+  times.NoteFolder(inputs, ".pcf");
+  times.NoteFolder(inputs, ORN_PARTIAL_FILE_SUFFIX);
+  times.Note(ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8());
+  const std::set<fs::path> documents_before = DocumentFolders(filehost::DrawingsDirectory());
+
+  bool run_isogen = options.run_isogen, import_drawings = options.import_drawings;
+  bool split_points = options.split_points, save_as_reference = false;
+  ORNUnicodeString error_key;
+  const HRESULT hr = generator->GenerateIsometrics(&run_isogen, &import_drawings, error_key, false,
+                                                   options.kind >= 0 ? options.kind : selection.kind,
+                                                   &split_points, &save_as_reference);
+
+  // Read after the run: the recording mode may move the error log.
+  const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
+  const auto written = times.WrittenIn(inputs, ".pcf");
+  const bool log_written = times.Written(log);
+  const auto partial = times.WrittenIn(inputs, ORN_PARTIAL_FILE_SUFFIX);
+  PrintPcfWritten(written.empty() ? fs::path() : written.back(), partial.empty() ? fs::path() : partial.back(), times);
+  PrintWritten("error log", log, times);
+  if (options.import_drawings) {
+    PrintNewDocuments(filehost::DrawingsDirectory(), documents_before, SUCCEEDED(hr));
+    if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
+  }
+  if (!options.out.empty()) {
+    std::error_code ec;
+    for (const fs::path& file : {written.empty() ? fs::path() : written.back(), fs::path(log)}) {
+      if (!times.Written(file)) continue;
+      fs::copy_file(file, fs::path(options.out) / file.filename(), fs::copy_options::overwrite_existing, ec);
+      if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
+    }
+  }
+  // GenerateIsometrics hands out a key only when it fails.
+  PrintOutcome("generation", hr, error_key,
+               FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string(),
+               log_written ? log : std::string());
+  outcome.hr = hr;
+  outcome.key = error_key.Utf8();
+  if (!written.empty() && times.Written(written.back())) outcome.pcf = written.back();
+  return outcome;
 }
 
 int RunGenerate(const GenerateOptions& options) {
+  if (options.each_pipeline) return options.worker ? RunPipelineWorker(options) : RunEachPipeline(options);
   HostSetup host;
   if (!SetUpHost(options.run.project, options.run.module, host)) return kExitBadInput;
   if (!options.out.empty() && !fs::is_directory(options.out)) {
     std::cerr << "--out: " << options.out << " is not a directory\n";
     return kExitBadInput;
   }
-  int exit_code = kExitRunFailed;
-  {
-    Selection selection;
-    if (!ResolveSelection(*host.session, options.run.selection, selection)) return kExitBadInput;
-    auto generator = GetGenerator(*host.session);
-    if (!generator) return kExitRunFailed;
-    // A drawing made by --import belongs to the plant, whichever part the
-    // command runs on (left to the generator, it would go under that part's
-    // catalog reference).
-    const ORNPtr<ORNBaseUnknown> plant = host.session->GetModel().Root();
-    if (FAILED(generator->SetInputObjects(selection.occurrence.Get(), selection.objects, nullptr, plant.Get()))) {
-      std::cerr << "the generator refused the selection\n";
-      return kExitRunFailed;
-    }
-
-    const fs::path inputs = fs::path(ORNL3dISOGenSettingData::GetISOGenRootPath().Utf8()) /
-                            fs::path(ORNL3dISOGenSettingData::GetISOGenProjectPath().Utf8()).filename() / "INPUTS";
-    FileTimes times;
-    times.NoteFolder(inputs, ".pcf");
-    times.NoteFolder(inputs, ORN_PARTIAL_FILE_SUFFIX);
-    times.Note(ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8());
-    const std::set<fs::path> documents_before = DocumentFolders(filehost::DrawingsDirectory());
-
-    bool run_isogen = options.run_isogen, import_drawings = options.import_drawings;
-    bool split_points = options.split_points, save_as_reference = false;
-    ORNUnicodeString error_key;
-    const HRESULT hr = generator->GenerateIsometrics(&run_isogen, &import_drawings, error_key, false,
-                                                     options.kind >= 0 ? options.kind : selection.kind,
-                                                     &split_points, &save_as_reference);
-
-    // Read after the run: the recording mode may move the error log.
-    const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
-    const auto written = times.WrittenIn(inputs, ".pcf");
-    const bool log_written = times.Written(log);
-    const auto partial = times.WrittenIn(inputs, ORN_PARTIAL_FILE_SUFFIX);
-    PrintPcfWritten(written.empty() ? fs::path() : written.back(), partial.empty() ? fs::path() : partial.back(), times);
-    PrintWritten("error log", log, times);
-    if (options.import_drawings) {
-      PrintNewDocuments(filehost::DrawingsDirectory(), documents_before, SUCCEEDED(hr));
-      if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
-    }
-    if (!options.out.empty()) {
-      std::error_code ec;
-      for (const fs::path& file : {written.empty() ? fs::path() : written.back(), fs::path(log)}) {
-        if (!times.Written(file)) continue;
-        fs::copy_file(file, fs::path(options.out) / file.filename(), fs::copy_options::overwrite_existing, ec);
-        if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
-      }
-    }
-    // GenerateIsometrics hands out a key only when it fails.
-    PrintOutcome("generation", hr, error_key,
-                 FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string(),
-                 log_written ? log : std::string());
-    if (SUCCEEDED(hr)) exit_code = kExitOk;
-  }
-  return exit_code;
+  Selection selection;
+  if (!ResolveSelection(*host.session, options.run.selection, selection)) return kExitBadInput;
+  return SUCCEEDED(RunGeneration(*host.session, options, selection).hr) ? kExitOk : kExitRunFailed;
 }
 
 }  // namespace pcfgen::cli

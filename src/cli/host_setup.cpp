@@ -50,6 +50,30 @@ bool SetUpHost(const std::string& project, const std::string& module_path, HostS
   return true;
 }
 
+std::vector<std::string> PipelinesNamed(const filehost::Model& model, const std::string& name) {
+  std::vector<std::string> ids;
+  for (const auto& id : model.PipelineIds()) {
+    const auto* data = model.Find(id);
+    if (id == name || (data != nullptr && data->name == name)) ids.push_back(id);
+  }
+  return ids;
+}
+
+namespace {
+
+// The parts of `pipelines` in order; false with a message when there are none.
+bool SelectParts(const filehost::Model& model, const std::vector<std::string>& pipelines, Selection& selection) {
+  for (const auto& id : pipelines)
+    for (const auto& part : model.ListPipelineParts(id)) selection.objects.Append(part);
+  if (selection.objects.Size() == 0) {
+    std::cerr << "the selection holds no parts\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ResolveSelection(const filehost::Session& session, const SelectionOptions& options, Selection& selection) {
   const filehost::Model& model = const_cast<filehost::Session&>(session).GetModel();
   selection.occurrence = model.Root();
@@ -66,30 +90,26 @@ bool ResolveSelection(const filehost::Session& session, const SelectionOptions& 
     selection.kind = options.ids.size() == 1 ? 1 : 4;
     return true;
   }
-  std::vector<std::string> pipelines;
-  if (!options.pipeline.empty()) {
-    for (const auto& id : model.PipelineIds()) {
-      const auto* data = model.Find(id);
-      if (id == options.pipeline || (data != nullptr && data->name == options.pipeline)) pipelines.push_back(id);
-    }
-    if (pipelines.empty()) {
-      std::cerr << "--pipeline: no pipeline \"" << options.pipeline << "\" in model.json (pipelines:";
-      for (const auto& id : model.PipelineIds()) std::cerr << ' ' << id;
-      std::cerr << ")\n";
-      return false;
-    }
-    selection.kind = 2;
-  } else {
-    pipelines = model.PipelineIds();
-  }
-  for (const auto& id : pipelines)
-    for (const auto& part : model.ListPipelineParts(id)) selection.objects.Append(part);
-  if (selection.objects.Size() == 0) {
-    std::cerr << "the selection holds no parts\n";
+  if (options.pipeline.empty()) return SelectParts(model, model.PipelineIds(), selection);
+  const std::vector<std::string> pipelines = PipelinesNamed(model, options.pipeline);
+  if (pipelines.empty()) {
+    std::cerr << "--pipeline: no pipeline \"" << options.pipeline << "\" in model.json (pipelines:";
+    for (const auto& id : model.PipelineIds()) std::cerr << ' ' << id;
+    std::cerr << ")\n";
     return false;
   }
+  selection.kind = 2;
+  if (!SelectParts(model, pipelines, selection)) return false;
   // The host command runs on the occurrence the user picked: a part of the pipeline.
-  if (!options.pipeline.empty()) selection.occurrence = selection.objects.At1(1);
+  selection.occurrence = selection.objects.At1(1);
+  return true;
+}
+
+bool SelectPipeline(const filehost::Session& session, const std::string& id, Selection& selection) {
+  const filehost::Model& model = const_cast<filehost::Session&>(session).GetModel();
+  selection.kind = 2;
+  if (!SelectParts(model, {id}, selection)) return false;
+  selection.occurrence = selection.objects.At1(1);
   return true;
 }
 

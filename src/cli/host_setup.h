@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "filehost/model.h"
 #include "filehost/module_loader.h"
 #include "filehost/session.h"
 #include "host/isogen.h"
@@ -31,6 +33,13 @@ struct Selection {
 
 // False with a message on standard error when the flags name nothing in the model.
 bool ResolveSelection(const filehost::Session& session, const SelectionOptions& options, Selection& selection);
+
+// The ids of the pipelines whose id or name is `name`, in model order.
+std::vector<std::string> PipelinesNamed(const filehost::Model& model, const std::string& name);
+
+// Pipeline `id` alone, as --pipeline selects it (kind 2, on its first part);
+// false with a message when it holds no parts.
+bool SelectPipeline(const filehost::Session& session, const std::string& id, Selection& selection);
 
 // The generator on the root occurrence; empty (and a message) when the module refuses.
 ORNPtr<ORNIL3dISOGenCreate> GetGenerator(filehost::Session& session);

@@ -1,0 +1,224 @@
+// pcfgen generate --each-pipeline: the pipelines to generate, each one's
+// folder, the workers' progress on a terminal and the summary at the end.
+#include "cli/each_pipeline.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+
+#include "cli/host_setup.h"
+#include "cli/worker_pool.h"
+#include "filehost/model.h"
+#include "filehost/session.h"
+
+namespace pcfgen::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool OptionsFit(const GenerateOptions& options) {
+  const SelectionOptions& selection = options.run.selection;
+  const char* other = selection.all ? "--all (one PCF of every pipeline)"
+                      : !selection.pipeline.empty() ? "--pipeline (use --pipelines-from FILE for some pipelines)"
+                      : !selection.ids.empty()      ? "--select"
+                                                    : nullptr;
+  if (other != nullptr) {
+    std::cerr << "--each-pipeline selects each pipeline in turn; it cannot go with " << other << '\n';
+    return false;
+  }
+  if (options.jobs < 1) {
+    std::cerr << "--jobs: " << options.jobs << " is no number of worker processes; give 1 or more\n";
+    return false;
+  }
+  if (options.out.empty() && !options.list_pipelines) {
+    std::cerr << "--each-pipeline needs --out DIR: each pipeline's files go to DIR/<pipeline>/\n";
+    return false;
+  }
+  return true;
+}
+
+// A folder name for each pipeline id, the same whichever pipelines a run
+// generates (so that the tasks of an array job agree): bytes other than
+// letters, digits, '.', '-', '_' and those of UTF-8 characters become '_',
+// so no name holds a path; a leading '.' gets a '_' before it ("..",
+// hidden names); names that meet (on case too, for file systems that ignore
+// it) take "~2", "~3", …, which no name of the first kind can hold.
+std::vector<std::string> FolderNames(const std::vector<std::string>& ids) {
+  constexpr std::size_t kLongest = 200;
+  std::vector<std::string> names;
+  std::set<std::string> taken;
+  const auto key = [](std::string name) {
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+  };
+  for (const std::string& id : ids) {
+    std::string name;
+    for (const char c : id) {
+      const auto byte = static_cast<unsigned char>(c);
+      const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == '_' || byte >= 0x80;
+      name += kept ? c : '_';
+    }
+    if (name.empty() || name[0] == '.') name.insert(0, "_");
+    if (name.size() > kLongest) {
+      std::size_t cut = kLongest;
+      while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+      name.resize(cut);
+    }
+    std::string unique = name;
+    for (int n = 2; taken.count(key(unique)) != 0; ++n) unique = name + "~" + std::to_string(n);
+    taken.insert(key(unique));
+    names.push_back(unique);
+  }
+  return names;
+}
+
+// The pipelines FILE names, one id or name a line (blank lines and lines
+// starting with '#' skipped), as flags on the model's pipeline list.
+bool ReadPipelineList(const filehost::Model& model, const std::string& file, std::vector<bool>& chosen) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << "--pipelines-from: cannot read " << file << '\n';
+    return false;
+  }
+  const std::vector<std::string> ids = model.PipelineIds();
+  std::string line;
+  bool known = true;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> named = PipelinesNamed(model, line);
+    if (named.empty()) {
+      std::cerr << file << ':' << number << ": no pipeline \"" << line << "\" in model.json\n";
+      known = false;
+    }
+    for (const auto& id : named) chosen[std::find(ids.begin(), ids.end(), id) - ids.begin()] = true;
+  }
+  return known;
+}
+
+// The worker's command line: this command's project, module and run options.
+std::vector<std::string> WorkerArguments(const GenerateOptions& options, const fs::path& out) {
+  std::vector<std::string> argv{"pcfgen", "generate", options.run.project, "--each-pipeline", "--worker",
+                                "--out", out.string()};
+  if (!options.run.module.empty()) argv.insert(argv.end(), {"--module", options.run.module});
+  if (options.kind >= 0) argv.insert(argv.end(), {"--kind", std::to_string(options.kind)});
+  if (options.split_points) argv.push_back("--split-points");
+  if (options.run_isogen) argv.push_back("--run-isogen");
+  if (options.import_drawings) argv.push_back("--import");
+  return argv;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::string Indented(const std::string& text) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    out += "  " + text.substr(at, end == std::string::npos ? std::string::npos : end - at) + '\n';
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return out;
+}
+
+void PrintSummary(const std::vector<PipelineTask>& tasks, const std::vector<PipelineResult>& results) {
+  const auto outcome = [](const PipelineResult& r) { return r.state == PipelineResult::State::Ok ? "ok" : "failed"; };
+  const auto dash = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
+  std::size_t id_width = 8, key_width = 9;
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    id_width = std::max(id_width, tasks[i].id.size());
+    key_width = std::max(key_width, results[i].key.size());
+  }
+  const auto row = [&](const std::string& id, const std::string& state, const std::string& key, const std::string& pcf) {
+    std::cout << id << std::string(id_width - id.size() + 2, ' ') << state << std::string(8 - state.size() + 1, ' ')
+              << key << std::string(key_width - key.size() + 2, ' ') << pcf << '\n';
+  };
+  row("pipeline", "outcome", "error key", "PCF");
+  for (std::size_t i = 0; i < tasks.size(); ++i)
+    row(tasks[i].id, outcome(results[i]), dash(results[i].key), dash(results[i].pcf));
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    if (results[i].state == PipelineResult::State::Ok) continue;
+    std::cerr << "pipeline " << tasks[i].id << " failed"
+              << (results[i].key.empty() ? std::string() : " (" + results[i].key + ")") << ":\n"
+              << Indented(results[i].out + results[i].err);
+  }
+}
+
+}  // namespace
+
+int RunEachPipeline(const GenerateOptions& options) {
+  if (!OptionsFit(options)) return kExitBadInput;
+  std::vector<PipelineTask> tasks;
+  {
+    // The module is loaded too, so that a module that cannot be is said once, here.
+    HostSetup host;
+    if (!SetUpHost(options.run.project, options.run.module, host)) return kExitBadInput;
+    const filehost::Model& model = host.session->GetModel();
+    const std::vector<std::string> ids = model.PipelineIds();
+    if (ids.empty()) {
+      std::cerr << options.run.project << ": model.json holds no pipelines; --each-pipeline has nothing to generate\n";
+      return kExitBadInput;
+    }
+    std::vector<bool> chosen(ids.size(), options.pipelines_from.empty());
+    if (!options.pipelines_from.empty() && !ReadPipelineList(model, options.pipelines_from, chosen))
+      return kExitBadInput;
+    const std::vector<std::string> folders = FolderNames(ids);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      if (chosen[i]) tasks.push_back({ids[i], folders[i]});
+    if (tasks.empty()) {
+      std::cerr << "--pipelines-from: " << options.pipelines_from << " names no pipeline\n";
+      return kExitBadInput;
+    }
+  }
+  if (options.list_pipelines) {
+    for (const auto& task : tasks) std::cout << task.id << '\n';
+    return kExitOk;
+  }
+  std::error_code ec;
+  fs::create_directories(options.out, ec);
+  const fs::path out = fs::absolute(options.out, ec).lexically_normal();
+  if (ec || !fs::is_directory(out, ec)) {
+    std::cerr << "--out: cannot make the directory " << options.out << (ec ? ": " + ec.message() : "") << '\n';
+    return kExitBadInput;
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  const int jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(options.jobs), tasks.size()));
+  auto drawn = start - std::chrono::seconds(1);
+  const auto progress = [&](const PoolProgress& p) {
+    // Redrawn a few times a second at most: a thousand quick pipelines need not be a thousand lines.
+    if (!terminal || (std::chrono::steady_clock::now() - drawn < std::chrono::milliseconds(100) && p.done < p.total))
+      return;
+    drawn = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "\r%zu/%zu pipelines done, %zu failed, %.1f s\x1b[K", p.done, p.total, p.failed,
+                 Seconds(start));
+    std::fflush(stderr);
+  };
+  const std::vector<PipelineResult> results = RunInWorkers(WorkerArguments(options, out), tasks, jobs, progress);
+  if (terminal) std::fputs("\r\x1b[K", stderr);
+
+  PrintSummary(tasks, results);
+  const auto failed = static_cast<std::size_t>(std::count_if(results.begin(), results.end(), [](const auto& r) {
+    return r.state != PipelineResult::State::Ok;
+  }));
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, "%.1f", Seconds(start));
+  std::cout << tasks.size() << (tasks.size() == 1 ? " pipeline: " : " pipelines: ") << tasks.size() - failed
+            << " succeeded, " << failed << " failed, in " << elapsed << " s by " << jobs
+            << (jobs == 1 ? " worker" : " workers") << '\n';
+  return failed == 0 ? kExitOk : kExitRunFailed;
+}
+
+}  // namespace pcfgen::cli

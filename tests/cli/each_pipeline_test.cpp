@@ -1,0 +1,223 @@
+// pcfgen generate --each-pipeline: a run per pipeline by worker processes,
+// each in its own folder, on the starter project with two more lines: one
+// whose id would climb out of --out (a pipe and a flange), one whose pipe
+// has no ports, so that its route cannot be read and the run fails.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+
+namespace {
+
+using namespace cli_test;
+
+// The starter's model ends with its one pipeline; others follow it.
+constexpr const char* kStarterEnd = "      ] }\n  ]\n}";
+
+// A line of a DN50 pipe and a weld neck flange, `z` mm up.
+std::string Line(const std::string& id, const std::string& tag, const std::string& z) {
+  return R"(    { "id": ")" + id + R"(", "attributes": { "V_Name": "L-)" + tag + R"(" },
+      "parts": [
+        { "id": "PIPE-)" + tag + R"(", "type": "ORNPipe", "reference": "PIPE-DN50",
+          "ports": [
+            { "position": [0, 0, )" + z + R"(], "direction": [-1, 0, 0] },
+            { "position": [1500, 0, )" + z + R"(], "direction": [1, 0, 0] } ],
+          "route": { "points": [[0, 0, )" + z + R"(], [1500, 0, )" + z + R"(]], "end_styles": ["BW", "BW"] } },
+        { "id": "FLANGE-)" + tag + R"(", "type": "ORNPipingFlange", "reference": "WNF-DN50",
+          "ports": [
+            { "position": [1500, 0, )" + z + R"(], "direction": [-1, 0, 0], "connected": "PIPE-)" + tag + R"(:2",
+              "attributes": { "V_EndStyle": "BW", "V_NominalSize": "50mm" } },
+            { "position": [1564, 0, )" + z + R"(], "direction": [1, 0, 0],
+              "attributes": { "V_EndStyle": "FL", "V_NominalSize": "50mm" } } ] } ] })";
+}
+
+const std::string kMorePipelines = "      ] },\n" + Line("../L-200", "200", "2000") + R"(,
+    { "id": "L-300", "attributes": { "V_Name": "L-300" },
+      "parts": [
+        { "id": "PIPE-31", "type": "ORNPipe", "reference": "PIPE-DN50",
+          "route": { "points": [[0, 0, 4000], [800, 0, 4000]], "end_styles": ["BW", "BW"] } } ] }
+  ]
+})";
+
+constexpr const char* kEpoch = "SOURCE_DATE_EPOCH=1766372100 ";
+
+class EachPipeline : public Scratch {
+ protected:
+  void SetUp() override {
+    Scratch::SetUp();
+    ASSERT_EQ(Shell("pcfgen init proj").exit_code, 0);
+    WriteFile(dir_ / "proj/model.json", Replaced(ReadFile(dir_ / "proj/model.json"), kStarterEnd, kMorePipelines));
+  }
+  std::string Out(const std::string& path) const { return (dir_ / path).string(); }
+  // The summary without its last line, which says how long the run took.
+  static std::string Table(const std::string& out) {
+    const auto last = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
+    return last == std::string::npos ? out : out.substr(0, last + 1);
+  }
+};
+
+TEST_F(EachPipeline, EachPipelineGetsItsOwnRunAndFolderWhateverTheJobs) {
+  // What `generate --pipeline` writes for the same line is what its folder gets.
+  ASSERT_EQ(Shell(std::string(kEpoch) + "pcfgen generate proj --pipeline L-100").exit_code, 0);
+  const std::string alone = ReadFile(dir_ / "proj/isogen/Starter/INPUTS/L-100.pcf");
+  ASSERT_FALSE(alone.empty());
+
+  std::vector<std::string> tables;
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    const std::string out = std::string("out") + jobs;
+    const Outcome o = Shell(std::string(kEpoch) + "pcfgen generate proj --each-pipeline --out " + out + " --jobs " + jobs);
+    EXPECT_EQ(o.exit_code, 1) << o.out << o.err;
+    const std::string table =
+        "pipeline  outcome  error key                    PCF\n"
+        "L-100     ok       -                            " + Out(out + "/L-100/INPUTS/L-100.pcf") + "\n"
+        "../L-200  ok       -                            " + Out(out + "/_.._L-200/INPUTS/___L-200.pcf") + "\n"
+        "L-300     failed   PCFGenerationError_MANDAttr  -\n";
+    EXPECT_EQ(Table(o.out), table);
+    tables.push_back(Table(o.out));
+    EXPECT_NE(o.out.find("3 pipelines: 2 succeeded, 1 failed, in "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(std::string(" s by ") + jobs + (jobs[0] == '1' ? " worker\n" : " workers\n")),
+              std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("pipeline L-300 failed (PCFGenerationError_MANDAttr):\n"
+                         "  PCF: (none written; what was written is in " + Out(out + "/L-300/INPUTS/L-300.pcf.part") +
+                         ")\n"
+                         "  error log: " + Out(out + "/L-300/ErrorLog.txt") + "\n"
+                         "  generation failed: PCFGenerationError_MANDAttr: "),
+              std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find('\r'), std::string::npos) << "a progress line off a terminal";
+
+    EXPECT_EQ(ReadFile(dir_ / out / "L-100/INPUTS/L-100.pcf"), alone);
+    const std::string l200 = ReadFile(dir_ / out / "_.._L-200/INPUTS/___L-200.pcf");
+    for (const char* line : {"PIPELINE-REFERENCE L-200\n", "    DATE-DMY 22/12/2025\n",
+                             "    OUTPUT-FILE-NAME ___L-200.pcf\n", "PIPE\n    END-POINT 0.00 0.00 2000.00 50 BW \n"
+                             "    END-POINT 1500.00 0.00 2000.00 50 BW \nFLANGE \n    END-POINT 1500.00 0.00 2000.00 50  \n"
+                             "    END-POINT 1564.00 0.00 2000.00 50  \n"})
+      EXPECT_NE(l200.find(line), std::string::npos) << line << "\n" << l200;
+    // One line's run: nothing of the others in it.
+    EXPECT_EQ(l200.find("PIPE-1"), std::string::npos) << l200;
+    EXPECT_EQ(l200.find("L-100"), std::string::npos) << l200;
+    EXPECT_TRUE(fs::exists(dir_ / out / "L-100/ErrorLog.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / out / "L-300/INPUTS/L-300.pcf"));
+    EXPECT_TRUE(fs::exists(dir_ / out / "L-300/INPUTS/L-300.pcf.part"));
+    // Nothing climbed out of the folder, nothing went to the project's INPUTS.
+    EXPECT_FALSE(fs::exists(dir_ / "L-200"));
+    EXPECT_FALSE(fs::exists(dir_ / "proj/isogen/Starter/INPUTS/___L-200.pcf"));
+  }
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0].substr(0, tables[0].find("out1")), tables[1].substr(0, tables[1].find("out3")));
+  for (const char* pcf : {"L-100/INPUTS/L-100.pcf", "_.._L-200/INPUTS/___L-200.pcf"})
+    EXPECT_EQ(ReadFile(dir_ / "out1" / pcf), ReadFile(dir_ / "out3" / pcf)) << pcf;
+}
+
+TEST_F(EachPipeline, TheRunnerAndTheImportWorkInEachFolder) {
+  const Outcome o = Shell("pcfgen generate proj --each-pipeline --out out --jobs 2 --run-isogen --import "
+                          "--pipelines-from list.txt");
+  // Not written yet: the list is missing.
+  EXPECT_EQ(o.exit_code, 2);
+  EXPECT_NE(o.err.find("--pipelines-from: cannot read list.txt\n"), std::string::npos) << o.err;
+
+  WriteFile(dir_ / "list.txt", "# the lines that work\nL-100\n\n../L-200\n");
+  const Outcome listed = Shell("pcfgen generate proj --each-pipeline --list --pipelines-from list.txt");
+  EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_EQ(listed.out, "L-100\n../L-200\n");
+  const Outcome all = Shell("pcfgen generate proj --each-pipeline --list");
+  EXPECT_EQ(all.out, "L-100\n../L-200\nL-300\n");
+
+  const Outcome run = Shell("pcfgen generate proj --each-pipeline --out out --jobs 2 --run-isogen --import "
+                            "--pipelines-from list.txt");
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("2 pipelines: 2 succeeded, 0 failed, in "), std::string::npos) << run.out;
+  for (const char* file : {"L-100/Final-Basic/Drawings/L-100.dxf", "L-100/drawings/drawing-1/drawing.json",
+                           "L-100/tmp/KELTAIsoInputs.txt", "_.._L-200/Final-Basic/Drawings/___L-200.dxf",
+                           "_.._L-200/drawings/drawing-1/sheet-1.svg"})
+    EXPECT_TRUE(fs::exists(dir_ / "out" / file)) << file;
+  EXPECT_FALSE(fs::exists(dir_ / "out/L-300"));
+  EXPECT_FALSE(fs::exists(dir_ / "proj/drawings"));
+}
+
+// A worker that dies is its pipeline's failure; the pipelines after it get
+// a new worker. The runner kills the worker that started it, for L-100 only.
+TEST_F(EachPipeline, AWorkerKilledMidRunFailsItsPipelineOnly) {
+  WriteFile(dir_ / "proj/killer.sh",
+            "#!/bin/sh\ncase \"$*\" in *L-100*) kill -9 $PPID; exit 1;; esac\nexec sketchrun \"$@\"\n");
+  fs::permissions(dir_ / "proj/killer.sh", fs::perms::owner_all);
+  WriteFile(dir_ / "proj/project.toml",
+            Replaced(ReadFile(dir_ / "proj/project.toml"), "runner = \"sketchrun\"", "runner = \"./killer.sh\""));
+  const Outcome o = Shell("pcfgen generate proj --each-pipeline --out out --jobs 1 --run-isogen");
+  EXPECT_EQ(o.exit_code, 1) << o.out << o.err;
+  EXPECT_NE(o.out.find("L-100     failed   -                            -\n"
+                       "../L-200  ok       -                            " + Out("out/_.._L-200/INPUTS/___L-200.pcf") +
+                       "\n"
+                       "L-300     failed   PCFGenerationError_MANDAttr  -\n"),
+            std::string::npos) << o.out;
+  EXPECT_NE(o.err.find("pipeline L-100 failed:\n  the worker process generating it was killed by signal 9"),
+            std::string::npos) << o.err;
+}
+
+// Ids that meet once made safe each get a folder of their own, whichever
+// pipelines a run takes (the tasks of an array job agree on them).
+TEST_F(EachPipeline, IdsThatMeetAsFolderNamesGetFoldersOfTheirOwn) {
+  const std::string lines = "      ] },\n" + Line("A/B", "401", "0") + ",\n" + Line("A_B", "402", "1000") + ",\n" +
+                            Line("a_b", "403", "2000") + ",\n" + Line(".", "404", "3000") + "\n  ]\n}";
+  WriteFile(dir_ / "proj/model.json", Replaced(ReadFile(dir_ / "proj/model.json"), kMorePipelines, lines));
+  WriteFile(dir_ / "list.txt", "a_b\n.\n");
+  const Outcome some = Shell("pcfgen generate proj --each-pipeline --out out --jobs 8 --pipelines-from list.txt");
+  EXPECT_EQ(some.exit_code, 0) << some.out << some.err;
+  const Outcome all = Shell("pcfgen generate proj --each-pipeline --out out --jobs 8");
+  EXPECT_EQ(all.exit_code, 0) << all.out << all.err;
+  EXPECT_NE(all.out.find("5 pipelines: 5 succeeded, 0 failed, in "), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find(" s by 5 workers\n"), std::string::npos) << all.out;
+  for (const char* folder : {"L-100", "A_B", "A_B~2", "a_b~3", "_."}) {
+    EXPECT_TRUE(fs::is_directory(dir_ / "out" / folder / "INPUTS")) << folder;
+    EXPECT_TRUE(fs::exists(dir_ / "out" / folder / "ErrorLog.txt")) << folder;
+  }
+  // The second run found the first one's PCFs and named its own as the module does.
+  EXPECT_TRUE(fs::exists(dir_ / "out/a_b~3/INPUTS/a_b.pcf"));
+  EXPECT_TRUE(fs::exists(dir_ / "out/a_b~3/INPUTS/a_b_A.pcf"));
+  EXPECT_FALSE(fs::exists(dir_ / "out/A_B/INPUTS/A_B_A.pcf"));
+}
+
+TEST_F(EachPipeline, BadUsageStopsBeforeAnyRun) {
+  WriteFile(dir_ / "empty/model.json", R"({ "format": 1, "units": "mm", "root": { "id": "PLANT" } })");
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"pcfgen generate proj --each-pipeline --out out --jobs 0",
+       "--jobs: 0 is no number of worker processes; give 1 or more\n"},
+      {"pcfgen generate proj --each-pipeline --out out --jobs -2",
+       "--jobs: -2 is no number of worker processes; give 1 or more\n"},
+      {"pcfgen generate proj --each-pipeline --out out --jobs many", "--jobs"},
+      {"pcfgen generate proj --out out --jobs 2", "--jobs requires --each-pipeline\n"},
+      {"pcfgen generate proj --list", "--list requires --each-pipeline\n"},
+      {"pcfgen generate proj --each-pipeline --out out --pipeline L-100",
+       "--each-pipeline selects each pipeline in turn; it cannot go with --pipeline (use --pipelines-from FILE for "
+       "some pipelines)\n"},
+      {"pcfgen generate proj --each-pipeline --out out --select PIPE-1",
+       "--each-pipeline selects each pipeline in turn; it cannot go with --select\n"},
+      {"pcfgen generate proj --each-pipeline --out out --all",
+       "--each-pipeline selects each pipeline in turn; it cannot go with --all (one PCF of every pipeline)\n"},
+      {"pcfgen generate proj --each-pipeline",
+       "--each-pipeline needs --out DIR: each pipeline's files go to DIR/<pipeline>/\n"},
+      {"cp -r proj/project.toml proj/tables empty/ && pcfgen generate empty --each-pipeline --out out",
+       "empty: model.json holds no pipelines; --each-pipeline has nothing to generate\n"},
+      {"printf 'L-100\\nL-999\\n' >list.txt && pcfgen generate proj --each-pipeline --out out --pipelines-from list.txt",
+       "list.txt:2: no pipeline \"L-999\" in model.json\n"},
+      {"printf '# none\\n' >list.txt && pcfgen generate proj --each-pipeline --out out --pipelines-from list.txt",
+       "--pipelines-from: list.txt names no pipeline\n"},
+      {"pcfgen generate proj --each-pipeline --out out --worker",
+       "--worker: for the processes that pcfgen generate --each-pipeline starts\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Outcome o = Shell(c.command);
+    EXPECT_EQ(o.exit_code, 2) << o.out << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(fs::exists(dir_ / "out/L-100")) << "a run started";
+  }
+}
+
+}  // namespace
