@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "cli/host_setup.h"
 #include "cli/worker_pool.h"
@@ -159,6 +161,16 @@ void PrintSummary(const std::vector<PipelineTask>& tasks, const std::vector<Pipe
 
 int RunEachPipeline(const GenerateOptions& options) {
   if (!OptionsFit(options)) return kExitBadInput;
+  std::error_code ec;
+  const fs::path out = options.list_pipelines ? fs::path() : fs::absolute(options.out, ec).lexically_normal();
+  const auto start = std::chrono::steady_clock::now();
+  // The workers load the project while we do; more than the cores would
+  // only wait, and there may be fewer pipelines than --jobs.
+  std::optional<WorkerPool> pool;
+  if (!options.list_pipelines)
+    pool.emplace(WorkerArguments(options, out),
+                 std::min<std::size_t>(static_cast<std::size_t>(options.jobs),
+                                       std::max(1u, std::thread::hardware_concurrency())));
   std::vector<PipelineTask> tasks;
   {
     // The module is loaded too, so that a module that cannot be is said once, here.
@@ -185,15 +197,11 @@ int RunEachPipeline(const GenerateOptions& options) {
     for (const auto& task : tasks) std::cout << task.id << '\n';
     return kExitOk;
   }
-  std::error_code ec;
-  fs::create_directories(options.out, ec);
-  const fs::path out = fs::absolute(options.out, ec).lexically_normal();
+  fs::create_directories(out, ec);
   if (ec || !fs::is_directory(out, ec)) {
     std::cerr << "--out: cannot make the directory " << options.out << (ec ? ": " + ec.message() : "") << '\n';
     return kExitBadInput;
   }
-
-  const auto start = std::chrono::steady_clock::now();
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   const int jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(options.jobs), tasks.size()));
   auto drawn = start - std::chrono::seconds(1);
@@ -206,7 +214,7 @@ int RunEachPipeline(const GenerateOptions& options) {
                  Seconds(start));
     std::fflush(stderr);
   };
-  const std::vector<PipelineResult> results = RunInWorkers(WorkerArguments(options, out), tasks, jobs, progress);
+  const std::vector<PipelineResult> results = pool->Run(tasks, static_cast<std::size_t>(jobs), progress);
   if (terminal) std::fputs("\r\x1b[K", stderr);
 
   PrintSummary(tasks, results);

@@ -126,13 +126,23 @@ int RunPipelineWorker(const GenerateOptions& options) {
     std::cerr << "--worker: for the processes that pcfgen generate --each-pipeline starts\n";
     return kExitBadInput;
   }
+  // The parent loads the project at the same time and says once what is
+  // wrong with it; a worker says it only for a pipeline it is handed.
   HostSetup host;
-  if (!SetUpHost(options.run.project, options.run.module, host)) return kExitBadInput;
+  Captured loading;
+  const bool loaded = SetUpHost(options.run.project, options.run.module, host);
+  loading.Restore();
+  MessageReader tasks(kWorkerTaskFd);
+  if (!loaded) {
+    if (auto task = tasks.Wait(); task && task->size() == 3)
+      (void)WriteAll(kWorkerResultFd, EncodeMessage({(*task)[0], "failed", "", "", loading.Out(),
+                                                     "the worker process could not load the project:\n" + loading.Err()}));
+    return kExitBadInput;
+  }
   const filehost::Settings project = host.session->GetSettings();
   // Each pipeline's files are in its folder already; --out names where the folders go.
   GenerateOptions run = options;
   run.out.clear();
-  MessageReader tasks(kWorkerTaskFd);
   while (auto task = tasks.Wait()) {
     if (task->size() != 3) return kExitBadInput;
     const Message result = RunPipeline(*host.session, run, options.out, project, *task);

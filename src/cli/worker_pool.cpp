@@ -118,33 +118,23 @@ std::string EndOf(int status) {
   return "the worker process generating it ended without a result";
 }
 
-class Pool {
- public:
-  Pool(const std::vector<std::string>& argv, const std::vector<PipelineTask>& tasks)
-      : argv_(argv), tasks_(tasks), results_(tasks.size()) {
-    progress_.total = tasks.size();
-    for (std::size_t i = 0; i < tasks.size(); ++i) queue_.push_back(i);
-  }
+}  // namespace
 
-  std::vector<PipelineResult> Run(std::size_t jobs, const std::function<void(const PoolProgress&)>& progress) {
-    workers_.resize(std::min(jobs, tasks_.size()));
-    for (auto& worker : workers_)
-      if (Spawn(argv_, worker, spawn_error_)) Give(worker);
-    Loop(progress);
-    // Whatever no worker could take (none could be started) fails with why.
-    for (const std::size_t i : queue_) Fail(i, spawn_error_.empty() ? "no worker process took it" : spawn_error_);
-    queue_.clear();
-    progress(progress_);
-    return std::move(results_);
-  }
+struct WorkerPool::State {
+  std::vector<std::string> argv;
+  std::vector<PipelineTask> tasks;
+  std::vector<PipelineResult> results;
+  std::deque<std::size_t> queue;
+  std::vector<Worker> workers;
+  PoolProgress progress;
+  std::string spawn_error;
 
- private:
-  void Loop(const std::function<void(const PoolProgress&)>& progress) {
+  void Loop(const std::function<void(const PoolProgress&)>& report) {
     constexpr int kProgressMs = 250;
     for (;;) {
       std::vector<pollfd> fds;
       std::vector<Worker*> polled;
-      for (auto& worker : workers_) {
+      for (auto& worker : workers) {
         if (worker.result_fd < 0) continue;
         fds.push_back({worker.result_fd, POLLIN, 0});
         polled.push_back(&worker);
@@ -154,14 +144,14 @@ class Pool {
       if (ready < 0 && errno != EINTR) return;
       for (std::size_t k = 0; ready > 0 && k < fds.size(); ++k)
         if (fds[k].revents != 0) Read(*polled[k]);
-      progress(progress_);
+      report(progress);
     }
   }
 
   void Read(Worker& worker) {
     if (!worker.reader->Fill()) return Ended(worker);
     while (auto message = worker.reader->Next()) {
-      if (!Finish(worker, *message)) break;
+      if (!Finish(worker, *message)) return;
       Give(worker);
     }
     // A worker that says what we cannot read is not to be trusted with more.
@@ -178,7 +168,7 @@ class Pool {
       Ended(worker);
       return false;
     }
-    PipelineResult& result = results_[*worker.current];
+    PipelineResult& result = results[*worker.current];
     result.state = message[1] == "ok" ? PipelineResult::State::Ok : PipelineResult::State::Failed;
     result.key = message[2];
     result.pcf = message[3];
@@ -190,50 +180,49 @@ class Pool {
   }
 
   void Give(Worker& worker) {
-    if (queue_.empty()) {
+    if (queue.empty()) {
       Close(worker.task_fd);  // its end of file: the worker exits
       return;
     }
-    const std::size_t i = queue_.front();
-    queue_.pop_front();
+    const std::size_t i = queue.front();
+    queue.pop_front();
     worker.current = i;
     // A worker gone already shows as its result pipe's end, with this task lost there.
-    (void)WriteAll(worker.task_fd, EncodeMessage({std::to_string(i), tasks_[i].id, tasks_[i].folder}));
+    (void)WriteAll(worker.task_fd, EncodeMessage({std::to_string(i), tasks[i].id, tasks[i].folder}));
   }
 
   void Ended(Worker& worker) {
-    Close(worker.task_fd);
-    Close(worker.result_fd);
-    int status = 0;
-    while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    worker.pid = -1;
+    const int status = Reap(worker);
     if (worker.current) Fail(*worker.current, EndOf(status));
     worker.current.reset();
     // The pipelines left get a new worker; each worker that dies takes one
     // pipeline with it, so this ends.
-    if (!queue_.empty() && Spawn(argv_, worker, spawn_error_)) Give(worker);
+    if (!queue.empty() && Spawn(argv, worker, spawn_error)) Give(worker);
+  }
+
+  static int Reap(Worker& worker) {
+    Close(worker.task_fd);
+    Close(worker.result_fd);
+    int status = 0;
+    while (worker.pid > 0 && ::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    worker.pid = -1;
+    return status;
   }
 
   void Fail(std::size_t i, const std::string& why) {
-    results_[i].state = PipelineResult::State::Failed;
-    results_[i].err = why + "\n";
-    Count(results_[i]);
+    results[i].state = PipelineResult::State::Failed;
+    results[i].err = why + "\n";
+    Count(results[i]);
   }
 
   void Count(const PipelineResult& result) {
-    ++progress_.done;
-    if (result.state == PipelineResult::State::Failed) ++progress_.failed;
+    ++progress.done;
+    if (result.state == PipelineResult::State::Failed) ++progress.failed;
   }
-
-  const std::vector<std::string>& argv_;
-  const std::vector<PipelineTask>& tasks_;
-  std::vector<PipelineResult> results_;
-  std::deque<std::size_t> queue_;
-  std::vector<Worker> workers_;
-  PoolProgress progress_;
-  std::string spawn_error_;
 };
+
+namespace {
 
 // SIGPIPE ignored for as long as the pool runs: a worker that died must not
 // take us with it when we write its next task.
@@ -254,12 +243,47 @@ class PipeSignalIgnored {
 
 }  // namespace
 
-std::vector<PipelineResult> RunInWorkers(const std::vector<std::string>& worker_argv,
-                                         const std::vector<PipelineTask>& tasks, int jobs,
-                                         const std::function<void(const PoolProgress&)>& progress) {
+WorkerPool::WorkerPool(std::vector<std::string> worker_argv, std::size_t early) : state_(std::make_unique<State>()) {
+  state_->argv = std::move(worker_argv);
+  state_->workers.resize(early);
+  for (auto& worker : state_->workers) (void)Spawn(state_->argv, worker, state_->spawn_error);
+}
+
+WorkerPool::~WorkerPool() {
+  // Workers not needed (the project did not load for us) go without a word:
+  // what they print while loading is kept for their first result.
+  for (auto& worker : state_->workers) {
+    if (worker.pid > 0) ::kill(worker.pid, SIGKILL);
+    State::Reap(worker);
+  }
+}
+
+std::vector<PipelineResult> WorkerPool::Run(std::vector<PipelineTask> tasks, std::size_t jobs,
+                                            const std::function<void(const PoolProgress&)>& progress) {
   const PipeSignalIgnored ignored;
-  Pool pool(worker_argv, tasks);
-  return pool.Run(jobs < 1 ? 1 : static_cast<std::size_t>(jobs), progress);
+  State& s = *state_;
+  s.tasks = std::move(tasks);
+  s.results.assign(s.tasks.size(), PipelineResult());
+  s.progress = PoolProgress{0, 0, s.tasks.size()};
+  for (std::size_t i = 0; i < s.tasks.size(); ++i) s.queue.push_back(i);
+  const std::size_t wanted = std::min(std::max<std::size_t>(jobs, 1), s.tasks.size());
+  // More workers than pipelines: the rest go.
+  for (std::size_t k = wanted; k < s.workers.size(); ++k) {
+    if (s.workers[k].pid > 0) ::kill(s.workers[k].pid, SIGKILL);
+    State::Reap(s.workers[k]);
+  }
+  const std::size_t started = s.workers.size();
+  s.workers.resize(wanted);
+  for (std::size_t k = started; k < wanted; ++k) (void)Spawn(s.argv, s.workers[k], s.spawn_error);
+  for (auto& worker : s.workers)
+    if (worker.pid > 0) s.Give(worker);
+  s.Loop(progress);
+  // Whatever no worker could take (none could be started) fails with why.
+  for (const std::size_t i : s.queue)
+    s.Fail(i, s.spawn_error.empty() ? "no worker process took it" : s.spawn_error);
+  s.queue.clear();
+  progress(s.progress);
+  return std::move(s.results);
 }
 
 }  // namespace pcfgen::cli

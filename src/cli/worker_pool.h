@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,26 @@ struct PoolProgress {
   std::size_t total = 0;
 };
 
-// Runs every task in workers started as `worker_argv` (this program's
-// arguments; the program is /proc/self/exe), at most `jobs` at a time, and
-// returns a result for each task in task order. `progress` is called after
-// each pipeline and about every quarter second.
-std::vector<PipelineResult> RunInWorkers(const std::vector<std::string>& worker_argv,
-                                         const std::vector<PipelineTask>& tasks, int jobs,
-                                         const std::function<void(const PoolProgress&)>& progress);
+// The workers, started as `worker_argv` (this program's arguments; the
+// program is /proc/self/exe). The first `early` start as soon as the pool is
+// made, so that they load the project while the caller does.
+class WorkerPool {
+ public:
+  WorkerPool(std::vector<std::string> worker_argv, std::size_t early);
+  // Stops the workers still running.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Runs every task in `jobs` workers (no more than there are tasks), one
+  // at a time in each, and returns a result for each in task order.
+  // `progress` is called after each pipeline and about every quarter second.
+  std::vector<PipelineResult> Run(std::vector<PipelineTask> tasks, std::size_t jobs,
+                                  const std::function<void(const PoolProgress&)>& progress);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace pcfgen::cli

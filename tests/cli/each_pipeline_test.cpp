@@ -216,8 +216,16 @@ TEST_F(EachPipeline, BadUsageStopsBeforeAnyRun) {
     EXPECT_EQ(o.exit_code, 2) << o.out << o.err;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "");
-    EXPECT_FALSE(fs::exists(dir_ / "out/L-100")) << "a run started";
+    EXPECT_FALSE(fs::exists(dir_ / "out")) << "a run started";
   }
+  // The workers, loading the project too, leave it to the command to say once what is wrong with it.
+  WriteFile(dir_ / "proj/model.json", "{");
+  const Outcome broken = Shell("pcfgen generate proj --each-pipeline --out out --jobs 4");
+  EXPECT_EQ(broken.exit_code, 2);
+  const std::string once = "proj: 1 problem found";
+  EXPECT_NE(broken.err.find(once), std::string::npos) << broken.err;
+  EXPECT_EQ(broken.err.find(once), broken.err.rfind(once)) << broken.err;
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
 }  // namespace
