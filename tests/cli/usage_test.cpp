@@ -23,6 +23,8 @@ TEST_F(Usage, MisspeltNamesGetTheClosestOne) {
       {"pcfgen generate proj --pipline=L-1", "pcfgen generate: unknown option \"--pipline\"; did you mean "
                                              "\"--pipeline\"?\n"},
       {"pcfgen --verison", "pcfgen: unknown option \"--verison\"; did you mean \"--version\"?\n"},
+      {"pcfgen generate proj --each-pipelines", "pcfgen generate: unknown option \"--each-pipelines\"; did you mean "
+                                                "\"--each-pipeline\"?\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -30,6 +32,10 @@ TEST_F(Usage, MisspeltNamesGetTheClosestOne) {
     EXPECT_EQ(o.exit_code, 2);
     EXPECT_EQ(o.err.substr(0, std::string(c.hint).size()), c.hint) << o.err;
   }
+  // The option of the worker processes is no name to offer a user.
+  const Outcome o = Shell("pcfgen generate proj --workr");
+  EXPECT_EQ(o.exit_code, 2);
+  EXPECT_EQ(o.err.find("--worker"), std::string::npos) << o.err;
 }
 
 TEST_F(Usage, InitNeverWritesOverAFolderInUse) {
