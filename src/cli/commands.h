@@ -1,6 +1,7 @@
 // The pcfgen subcommands.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ struct GenerateOptions {
   bool worker = false;  // this process is one of those workers
 };
 
+struct LintOptions {
+  std::vector<std::string> files;
+  std::optional<double> tolerance;  // in each file's co-ordinate units
+};
+
 void AddRunOptions(CLI::App& cmd, PcfOptions& options);
 void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options);
 
@@ -61,5 +67,8 @@ int RunCheck(const CheckOptions& options);
 int RunInit(const InitOptions& options);
 int RunPcf(const PcfOptions& options);
 int RunGenerate(const GenerateOptions& options);
+// 0 no problems, 1 problems, 2 a file that cannot be read as a PCF.
+void AddLintOptions(CLI::App& cmd, LintOptions& options);
+int RunLint(const LintOptions& options);
 
 }  // namespace pcfgen::cli

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
       "The error log goes to isogen.error_log of project.toml.");
   pcfgen::cli::AddGenerateOptions(*generate_cmd, generate);
 
+  pcfgen::cli::LintOptions lint;
+  auto* lint_cmd = app.add_subcommand("lint", "Check PCF files: every problem with its file and line");
+  pcfgen::cli::AddLintOptions(*lint_cmd, lint);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -55,5 +59,6 @@ int main(int argc, char** argv) {
   if (*check_cmd) return pcfgen::cli::RunCheck(check);
   if (*pcf_cmd) return pcfgen::cli::RunPcf(pcf);
   if (*generate_cmd) return pcfgen::cli::RunGenerate(generate);
+  if (*lint_cmd) return pcfgen::cli::RunLint(lint);
   return pcfgen::cli::kExitBadInput;
 }

@@ -2,8 +2,6 @@
 #include "pcf_check.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -12,18 +10,31 @@
 namespace pcfread {
 namespace {
 
-// How many END-POINT lines a record of the keyword has; kinds not listed
-// have two.
-struct EndPointRule {
+// Whether a record of the kind must have a CENTRE-POINT or a BRANCH1-POINT.
+enum class Need { No, Yes, WithoutEnds };
+
+// The point lines a record of the keyword has; kinds not listed have two
+// END-POINTs and need nothing else.
+struct RecordRule {
   std::string_view keyword;
-  int low, high;
+  int low, high;  // END-POINT lines
+  Need centre = Need::No, branch = Need::No;
 };
-constexpr EndPointRule kEndPoints[] = {
+constexpr RecordRule kRecordRules[] = {
+    {"ELBOW", 2, 2, Need::Yes},
+    {"ELBOW-REDUCING", 2, 2, Need::Yes},
+    {"BEND", 2, 2, Need::Yes},
+    {"VALVE-ANGLE", 2, 2, Need::Yes},
+    {"TEE", 2, 2, Need::Yes, Need::Yes},
+    {"CROSS", 2, 2, Need::Yes, Need::Yes},
+    {"BEND-TEED", 2, 2, Need::Yes, Need::Yes},
+    {"ELBOW-TEED", 2, 2, Need::Yes, Need::Yes},
     // Set onto a run: a centre on it and a branch off it.
-    {"OLET", 0, 0},
-    {"ELBOLET", 0, 0},
-    {"TEE-SET-ON", 0, 0},
-    {"TEE-STUB", 0, 0},
+    {"OLET", 0, 0, Need::Yes, Need::Yes},
+    {"TEE-SET-ON", 0, 0, Need::Yes, Need::Yes},
+    {"TEE-STUB", 0, 0, Need::Yes, Need::Yes},
+    // pcfgen writes an elbolet as a part with two ends, others as a set-on.
+    {"ELBOLET", 0, 2, Need::WithoutEnds, Need::WithoutEnds},
     {"SUPPORT", 0, 0},
     {"FLANGE-BLIND", 1, 2},
     {"CAP", 1, 2},
@@ -31,24 +42,38 @@ constexpr EndPointRule kEndPoints[] = {
     {"WELD", 0, 2},
     {"NOZZLE", 1, 2},
     {"INSTRUMENT-DIAL", 1, 1},
+    {"INSTRUMENT-EXTERNAL", 1, 1},
+    {"NUT", 1, 1},
+    {"CLAMP", 1, 2},
+    // A connector states its ends only when it has exactly two ports.
+    {"CONNECTOR", 0, 2},
+    // pcfgen writes each port of a three- or four-way as an END-POINT;
+    // others write the run's two and the rest as branches.
+    {"VALVE-3WAY", 2, 3, Need::Yes},
+    {"INSTRUMENT-3 WAY", 2, 3},
+    {"VALVE-4 WAY", 2, 4},
+    {"INSTRUMENT-4 WAY", 2, 4},
 };
+
+RecordRule RuleOf(const std::string& keyword) {
+  for (const RecordRule& rule : kRecordRules)
+    if (rule.keyword == keyword) return rule;
+  return {keyword, 2, 2};
+}
 
 int CountOf(const Record& r, PointKind kind) {
   return static_cast<int>(
       std::count_if(r.points.begin(), r.points.end(), [&](const PointLine& p) { return p.kind == kind; }));
 }
 
-bool IsOneOf(const std::string& keyword, std::initializer_list<std::string_view> keywords) {
-  return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
+bool Needed(Need need, const Record& r) {
+  return need == Need::Yes || (need == Need::WithoutEnds && CountOf(r, PointKind::End) == 0);
 }
 
 // The point lines a record of its kind cannot do without; empty when it has them.
-std::string MissingPoint(const Record& r) {
-  const bool centred = IsOneOf(r.keyword, {"ELBOW", "ELBOW-REDUCING", "BEND", "BEND-TEED", "TEE", "TEE-SET-ON",
-                                           "TEE-STUB", "CROSS", "OLET", "ELBOLET", "VALVE-ANGLE", "VALVE-3WAY"});
-  if (centred && CountOf(r, PointKind::Centre) == 0) return "CENTRE-POINT";
-  const bool branched = IsOneOf(r.keyword, {"TEE", "TEE-SET-ON", "TEE-STUB", "CROSS", "OLET", "ELBOLET", "BEND-TEED"});
-  if (branched && CountOf(r, PointKind::Branch1) == 0) return "BRANCH1-POINT";
+std::string MissingPoint(const Record& r, const RecordRule& rule) {
+  if (Needed(rule.centre, r) && CountOf(r, PointKind::Centre) == 0) return "CENTRE-POINT";
+  if (Needed(rule.branch, r) && CountOf(r, PointKind::Branch1) == 0) return "BRANCH1-POINT";
   const bool placed = r.kind == RecordKind::Marker || r.kind == RecordKind::Bolt || r.keyword == "SUPPORT" ||
                       r.keyword.rfind("MESSAGE-", 0) == 0;
   if (placed && r.points.empty()) return "CO-ORDS";
@@ -56,87 +81,88 @@ std::string MissingPoint(const Record& r) {
   return {};
 }
 
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 class Checker {
  public:
-  Checker(const std::string& file) { error_.file = file; }
+  Checker(const std::string& file, std::vector<PcfError>& problems) : file_(file), problems_(problems) {}
 
-  bool Text(const std::string& text) {
+  void Text(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-      if (line.find('\t') != std::string::npos) return Fail(number, "a tab; PCF fields are separated by blanks");
+      if (line.find('\t') != std::string::npos) Add(number, "a tab; PCF fields are separated by blanks");
       std::string_view rest(line);
       while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
       const std::string_view label = rest.substr(0, rest.find(' '));
       const bool point = label == "END-POINT" || label == "CENTRE-POINT" || label == "BRANCH1-POINT" ||
                          label == "BRANCH2-POINT" || label == "CO-ORDS";
       if (point && rest.find(',') != std::string_view::npos)
-        return Fail(number, "a decimal comma in " + std::string(label) + "; PCF numbers use \".\"");
+        Add(number, "a decimal comma in " + std::string(label) + "; PCF numbers use \".\"");
     }
-    return true;
   }
 
-  bool Records(const PcfDocument& doc) {
+  void Records(const PcfDocument& doc, const std::set<std::size_t>& damaged) {
     std::set<std::string> materials;
     bool in_materials = false;
     for (const Record& r : doc.records) {
       if (r.keyword == "MATERIALS") in_materials = true;
       if (in_materials && r.keyword == "ITEM-CODE") materials.insert(std::string(Trimmed(r.value)));
     }
-    for (const Record& r : doc.records) {
-      if (r.kind == RecordKind::Header || r.kind == RecordKind::Section) continue;
+    for (std::size_t i = 0; i < doc.records.size(); ++i) {
+      const Record& r = doc.records[i];
+      if (r.kind == RecordKind::Header || r.kind == RecordKind::Section || damaged.count(i)) continue;
       for (const PointLine& p : r.points) {
         if ((p.kind == PointKind::End || p.kind == PointKind::Branch1) && !p.size)
-          return Fail(r.line, r.keyword + ": " + (p.kind == PointKind::End ? "END-POINT" : "BRANCH1-POINT") +
-                                  " without a bore");
+          Add(r.line, r.keyword + ": " + (p.kind == PointKind::End ? "END-POINT" : "BRANCH1-POINT") +
+                          " without a bore");
       }
-      if (const std::string missing = MissingPoint(r); !missing.empty())
-        return Fail(r.line, r.keyword + " without " + missing);
-      if (r.kind == RecordKind::Component && !EndPointsFit(r)) return false;
+      const RecordRule rule = RuleOf(r.keyword);
+      if (const std::string missing = MissingPoint(r, rule); !missing.empty())
+        Add(r.line, r.keyword + " without " + missing);
+      if (r.kind == RecordKind::Component) EndPointsFit(r, rule);
       // MATERIALS lists the selected parts; a bolt and a joint's weld state
       // their own description and material.
       const bool listed = r.kind == RecordKind::Component && !(r.keyword == "WELD" && CountOf(r, PointKind::End) == 0);
       const std::string item = listed ? AttributeValue(r, "ITEM-CODE") : std::string();
       if (!item.empty() && materials.count(item) == 0)
-        return Fail(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");
+        Add(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");
     }
-    return true;
   }
-
-  PcfError Error() const { return error_; }
 
  private:
-  static std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-  }
-
-  bool EndPointsFit(const Record& r) {
-    int low = 2, high = 2;
-    for (const EndPointRule& rule : kEndPoints) {
-      if (rule.keyword == r.keyword) low = rule.low, high = rule.high;
-    }
+  void EndPointsFit(const Record& r, const RecordRule& rule) {
     const int ends = CountOf(r, PointKind::End);
-    if (ends >= low && ends <= high) return true;
-    return Fail(r.line, r.keyword + " with " + std::to_string(ends) + " END-POINT lines; its kind has " +
-                            (low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high)));
+    if (ends >= rule.low && ends <= rule.high) return;
+    Add(r.line, r.keyword + " with " + std::to_string(ends) + " END-POINT lines; its kind has " +
+                    (rule.low == rule.high ? std::to_string(rule.low)
+                                           : std::to_string(rule.low) + " to " + std::to_string(rule.high)));
   }
 
-  bool Fail(int line, std::string message) {
-    error_.line = line;
-    error_.message = std::move(message);
-    return false;
-  }
+  void Add(int line, std::string message) { problems_.push_back({file_, line, std::move(message)}); }
 
-  PcfError error_;
+  const std::string& file_;
+  std::vector<PcfError>& problems_;
 };
 
 }  // namespace
 
+std::vector<PcfError> CheckPcfRecords(const std::string& text, const PcfDocument& doc, const std::string& file,
+                                      const std::set<std::size_t>& damaged) {
+  std::vector<PcfError> problems;
+  Checker checker(file, problems);
+  checker.Text(text);
+  checker.Records(doc, damaged);
+  return problems;
+}
+
 std::optional<PcfError> CheckPcfStrictly(const std::string& text, const PcfDocument& doc, const std::string& file) {
-  Checker checker(file);
-  if (!checker.Text(text) || !checker.Records(doc)) return checker.Error();
-  return std::nullopt;
+  std::vector<PcfError> problems = CheckPcfRecords(text, doc, file);
+  if (problems.empty()) return std::nullopt;
+  return problems.front();
 }
 
 PcfResult ReadPcfFileStrictly(const std::string& path) {

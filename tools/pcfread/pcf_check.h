@@ -2,12 +2,21 @@
 // over and above what the sketch needs to draw.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "pcf_reader.h"
 
 namespace pcfread {
+
+// Every problem of `text` (already read into `doc`) that the strict reading
+// names, in the order it finds them: tabs and decimal commas line by line,
+// then record by record. Records listed in `damaged` are passed over.
+std::vector<PcfError> CheckPcfRecords(const std::string& text, const PcfDocument& doc, const std::string& file,
+                                      const std::set<std::size_t>& damaged = {});
 
 // The first problem of `text` (already read into `doc`): a tab, a decimal
 // comma in a point line, an END-POINT or BRANCH1-POINT without bore, a

@@ -1,4 +1,5 @@
-// PCF reading: one pass, line by line, first error wins.
+// PCF reading: one pass, line by line; the first error ends it, or, for a
+// lint, every error is kept and the reading goes on with the next line.
 #include "pcf_reader.h"
 
 #include "input_file.h"
@@ -141,10 +142,14 @@ bool ParseNumber(std::string_view token, double& value) {
   return ec == std::errc() && end == buffer + n && std::isfinite(value);
 }
 
+constexpr const char* kEmpty = "the PCF file is empty (no records)";
+
 class Reader {
  public:
-  explicit Reader(std::string file) { error_.file = std::move(file); }
+  // With `kept`, every problem goes there and Line() goes on.
+  Reader(std::string file, PcfReading* kept) : kept_(kept) { error_.file = std::move(file); }
 
+  // False when the reading must stop.
   bool Line(std::string_view text, int number) {
     line_ = number;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -161,19 +166,30 @@ class Reader {
     if (failed_) return error_;
     if (doc_.records.empty()) {
       error_.line = 0;
-      error_.message = "the PCF file is empty (no records)";
+      error_.message = kEmpty;
       return error_;
     }
     return std::move(doc_);
   }
+  PcfDocument& Document() { return doc_; }
   PcfError Error() const { return error_; }
 
  private:
+  // Returns whether to go on: only when the problems are kept.
   bool Fail(std::string message) {
-    failed_ = true;
     error_.line = line_;
     error_.message = std::move(message);
-    return false;
+    if (kept_ == nullptr) {
+      failed_ = true;
+      return false;
+    }
+    kept_->problems.push_back(error_);
+    return true;
+  }
+
+  // The record being read lost a line: its points cannot be judged.
+  void Damage() {
+    if (kept_ != nullptr && !doc_.records.empty()) kept_->damaged.insert(doc_.records.size() - 1);
   }
 
   bool Keyword(std::string_view text) {
@@ -190,8 +206,22 @@ class Reader {
     if (it != table.end()) {
       info = it->second;
     } else if (keyword.substr(0, 8) != "MESSAGE-" || keyword.size() == 8) {
-      return Fail("unknown keyword \"" + std::string(keyword) + "\"");
+      const bool go_on = Fail("unknown keyword \"" + std::string(keyword) + "\"");
+      // Kept in place, so that its own lines go with it and the records on
+      // either side are not taken for neighbours.
+      if (kept_ != nullptr) {
+        Record unknown;
+        unknown.keyword = std::string(keyword);
+        unknown.kind = RecordKind::Marker;
+        unknown.line = line_;
+        doc_.records.push_back(std::move(unknown));
+        Damage();
+        ++kept_->unknown;
+        in_unknown_ = true;
+      }
+      return go_on;
     }
+    in_unknown_ = false;
     Record r;
     r.keyword = std::string(keyword);
     r.value = std::string(value);
@@ -217,6 +247,7 @@ class Reader {
       r.lines.push_back({std::string(label), std::string(rest), line_});
       return true;
     }
+    if (in_unknown_) return true;
     if (r.kind == RecordKind::Header || r.kind == RecordKind::Section)
       return Fail(std::string(label) + " line in " + r.keyword + ", which has no points");
     PointLine p;
@@ -224,14 +255,18 @@ class Reader {
     double* xyz[3] = {&p.at.x, &p.at.y, &p.at.z};
     for (double* v : xyz) {
       const std::string_view token = NextToken(rest);
-      if (!ParseNumber(token, *v))
+      if (!ParseNumber(token, *v)) {
+        Damage();
         return Fail("malformed " + std::string(label) + " line: expected three numbers, found \"" +
                     std::string(token) + "\"");
+      }
       // Projecting and fitting a point further out would overflow into
       // infinities and NaN in the drawing.
-      if (std::fabs(*v) > kMaxCoordinate)
+      if (std::fabs(*v) > kMaxCoordinate) {
+        Damage();
         return Fail(std::string(label) + " co-ordinate " + std::string(token) + " is too far out to draw (at most " +
                     "1e12 either way)");
+      }
     }
     std::string_view after = rest;
     double size = 0;
@@ -246,7 +281,9 @@ class Reader {
 
   PcfDocument doc_;
   PcfError error_;
+  PcfReading* kept_;
   bool failed_ = false;
+  bool in_unknown_ = false;  // the lines of an unknown keyword are passed over
   int line_ = 0;
 };
 
@@ -288,7 +325,7 @@ std::string AttributeValue(const Record& r, const std::string& label) {
 }
 
 PcfResult ReadPcf(std::istream& in, const std::string& file) {
-  Reader reader(file);
+  Reader reader(file, nullptr);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -299,6 +336,16 @@ PcfResult ReadPcf(std::istream& in, const std::string& file) {
     return e;
   }
   return reader.Finish();
+}
+
+PcfReading ReadPcfKeepingOn(const std::string& text, const std::string& file) {
+  PcfReading reading;
+  Reader reader(file, &reading);
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) reader.Line(line, number);
+  reading.doc = std::move(reader.Document());
+  return reading;
 }
 
 PcfResult ReadPcfFile(const std::string& path) {

@@ -6,7 +6,9 @@
 
 #include <istream>
 #include <map>
+#include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -71,6 +73,21 @@ using PcfResult = std::variant<PcfDocument, PcfError>;
 // Reads PCF text; `file` names it in errors. The first problem ends the read.
 PcfResult ReadPcf(std::istream& in, const std::string& file);
 PcfResult ReadPcfFile(const std::string& path);
+
+// A reading that went on past its problems.
+struct PcfReading {
+  PcfDocument doc;
+  std::vector<PcfError> problems;  // in line order
+  // Records (indices into doc.records) with a point line that could not be
+  // read, and those of unknown keywords, kept where they stand.
+  std::set<std::size_t> damaged;
+  std::size_t unknown = 0;  // how many of the records are unknown keywords
+};
+
+// Reads all of `text`: a bad line is a problem and the reading goes on with
+// the next line; the lines of an unknown keyword go with it. A text with no
+// record of a known keyword is no PCF: its caller says so.
+PcfReading ReadPcfKeepingOn(const std::string& text, const std::string& file);
 
 // Classification of a keyword; false when the keyword is unknown.
 bool ClassifyKeyword(const std::string& keyword, RecordKind& kind, Family& family);

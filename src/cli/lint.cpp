@@ -1,0 +1,44 @@
+// pcfgen lint: every problem of PCF files, one line each, for people and
+// scripts alike.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "cli/commands.h"
+#include "pcf_connect.h"
+#include "pcf_lint.h"
+
+namespace pcfgen::cli {
+
+void AddLintOptions(CLI::App& cmd, LintOptions& options) {
+  cmd.add_option("FILE", options.files, "PCF files to check")->required();
+  cmd.add_option("--tolerance", options.tolerance,
+                 "How far apart the ends of consecutive components may be and still meet, in each file's "
+                 "UNITS-CO-ORDS (default: 1 mm, that is 1 in MM, 0.0394 in INCH)")
+      ->check(CLI::NonNegativeNumber);
+}
+
+int RunLint(const LintOptions& options) {
+  pcfread::LintOptions lint;
+  lint.tolerance = options.tolerance;
+  std::size_t problems = 0, unreadable = 0, failing = 0;
+  for (const std::string& file : options.files) {
+    const pcfread::LintReport report = pcfread::LintPcfFile(file, lint);
+    for (const pcfread::PcfError& e : report.problems) std::cout << e.Render() << '\n';
+    if (!report.readable) ++unreadable;
+    else if (!report.problems.empty()) ++failing, problems += report.problems.size();
+  }
+  const auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::cout << "pcfgen lint: " << count(options.files.size(), "file", "files") << ", "
+            << count(problems, "problem", "problems") << " in " << count(failing, "file", "files") << ", "
+            << unreadable << " unreadable; ends meet within "
+            << (options.tolerance ? pcfread::FormatLength(*options.tolerance) + " co-ordinate units"
+                                  : pcfread::FormatLength(pcfread::kDefaultToleranceMm) + " mm")
+            << '\n';
+  if (unreadable > 0) return kExitBadInput;
+  return problems > 0 ? kExitRunFailed : kExitOk;
+}
+
+}  // namespace pcfgen::cli
