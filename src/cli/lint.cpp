@@ -1,7 +1,6 @@
 // pcfgen lint: every problem of PCF files, one line each, for people and
 // scripts alike.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "cli/commands.h"
@@ -25,15 +24,17 @@ int RunLint(const LintOptions& options) {
   for (const std::string& file : options.files) {
     const pcfread::LintReport report = pcfread::LintPcfFile(file, lint);
     for (const pcfread::PcfError& e : report.problems) std::cout << e.Render() << '\n';
-    if (!report.readable) ++unreadable;
-    else if (!report.problems.empty()) ++failing, problems += report.problems.size();
+    if (!report.readable)
+      ++unreadable;
+    else if (!report.problems.empty())
+      ++failing, problems += report.problems.size();
   }
   const auto count = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
   std::cout << "pcfgen lint: " << count(options.files.size(), "file", "files") << ", "
-            << count(problems, "problem", "problems") << " in " << count(failing, "file", "files") << ", "
-            << unreadable << " unreadable; ends meet within "
+            << count(problems, "problem", "problems") << " in " << count(failing, "file", "files") << ", " << unreadable
+            << " unreadable; ends meet within "
             << (options.tolerance ? pcfread::FormatLength(*options.tolerance) + " co-ordinate units"
                                   : pcfread::FormatLength(pcfread::kDefaultToleranceMm) + " mm")
             << '\n';

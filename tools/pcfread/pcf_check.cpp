@@ -117,13 +117,13 @@ class Checker {
       if (r.kind == RecordKind::Header || r.kind == RecordKind::Section || damaged.count(i)) continue;
       for (const PointLine& p : r.points) {
         if ((p.kind == PointKind::End || p.kind == PointKind::Branch1) && !p.size)
-          Add(r.line, r.keyword + ": " + (p.kind == PointKind::End ? "END-POINT" : "BRANCH1-POINT") +
-                          " without a bore");
+          Add(r.line,
+              r.keyword + ": " + (p.kind == PointKind::End ? "END-POINT" : "BRANCH1-POINT") + " without a bore");
       }
       const RecordRule rule = RuleOf(r.keyword);
       if (const std::string missing = MissingPoint(r, rule); !missing.empty())
         Add(r.line, r.keyword + " without " + missing);
-      if (r.kind == RecordKind::Component) EndPointsFit(r, rule);
+      if (r.kind == RecordKind::Component) CheckEndPoints(r, rule);
       // MATERIALS lists the selected parts; a bolt and a joint's weld state
       // their own description and material.
       const bool listed = r.kind == RecordKind::Component && !(r.keyword == "WELD" && CountOf(r, PointKind::End) == 0);
@@ -134,10 +134,11 @@ class Checker {
   }
 
  private:
-  void EndPointsFit(const Record& r, const RecordRule& rule) {
+  void CheckEndPoints(const Record& r, const RecordRule& rule) {
+    if (EndPointsFit(r)) return;
     const int ends = CountOf(r, PointKind::End);
-    if (ends >= rule.low && ends <= rule.high) return;
-    Add(r.line, r.keyword + " with " + std::to_string(ends) + " END-POINT lines; its kind has " +
+    Add(r.line, r.keyword + " with " + std::to_string(ends) + (ends == 1 ? " END-POINT line" : " END-POINT lines") +
+                    "; its kind has " +
                     (rule.low == rule.high ? std::to_string(rule.low)
                                            : std::to_string(rule.low) + " to " + std::to_string(rule.high)));
   }
@@ -149,6 +150,12 @@ class Checker {
 };
 
 }  // namespace
+
+bool EndPointsFit(const Record& r) {
+  const RecordRule rule = RuleOf(r.keyword);
+  const int ends = CountOf(r, PointKind::End);
+  return ends >= rule.low && ends <= rule.high;
+}
 
 std::vector<PcfError> CheckPcfRecords(const std::string& text, const PcfDocument& doc, const std::string& file,
                                       const std::set<std::size_t>& damaged) {

@@ -12,6 +12,9 @@
 
 namespace pcfread {
 
+// Whether the component record `r` has as many END-POINT lines as its kind.
+bool EndPointsFit(const Record& r);
+
 // Every problem of `text` (already read into `doc`) that the strict reading
 // names, in the order it finds them: tabs and decimal commas line by line,
 // then record by record. Records listed in `damaged` are passed over.

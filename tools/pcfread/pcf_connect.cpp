@@ -11,6 +11,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "pcf_check.h"
 #include "pcf_units.h"
 
 namespace pcfread {
@@ -84,13 +85,15 @@ class Pipeline {
  public:
   Pipeline(double tolerance, double bore_in_coords) : tolerance_(tolerance), bore_in_coords_(bore_in_coords) {}
 
-  // `r` in file order; a damaged record ends the run.
+  // `r` in file order; a damaged record, or one with END-POINTs its kind
+  // does not have, ends the run.
   void Add(const Record& r, bool damaged) {
-    if (damaged) {
+    if (r.kind != RecordKind::Component && !damaged) return;
+    // Ends that are not where its kind has them may be anything.
+    if (damaged || !EndPointsFit(r)) {
       sequence_.push_back(kBreak);
       return;
     }
-    if (r.kind != RecordKind::Component) return;
     Node node;
     node.record = &r;
     double bore = 0;
@@ -101,7 +104,8 @@ class Pipeline {
       bore = std::max(bore, p.size.value_or(0));
     }
     const bool teed_bend = r.keyword == "BEND-TEED" || r.keyword == "ELBOW-TEED";
-    const auto centre = std::find_if(r.points.begin(), r.points.end(), [](auto& p) { return p.kind == PointKind::Centre; });
+    const auto centre =
+        std::find_if(r.points.begin(), r.points.end(), [](auto& p) { return p.kind == PointKind::Centre; });
     for (const PointLine& p : r.points)
       if (p.kind == PointKind::Branch1 || p.kind == PointKind::Branch2)
         node.joints.push_back({p.at, teed_bend ? bore * bore_in_coords_ : 0});
@@ -144,7 +148,8 @@ class Pipeline {
     Pieces pieces(nodes_.size());
     const double cell = std::max(tolerance_, 1e-3);
     const auto key = [cell](const Point3& p) {
-      return CellKey{static_cast<std::int64_t>(std::floor(p.x / cell)), static_cast<std::int64_t>(std::floor(p.y / cell)),
+      return CellKey{static_cast<std::int64_t>(std::floor(p.x / cell)),
+                     static_cast<std::int64_t>(std::floor(p.y / cell)),
                      static_cast<std::int64_t>(std::floor(p.z / cell))};
     };
     std::unordered_map<CellKey, std::vector<std::pair<std::size_t, Point3>>, CellHash> grid;
@@ -175,7 +180,8 @@ class Pipeline {
       if (!nodes_[s].set_on) continue;
       for (std::size_t h = 0; h < nodes_.size(); ++h) {
         const Node& header = nodes_[h];
-        if (header.ends.size() >= 2 && DistanceToSegment(nodes_[s].centre, header.ends[0], header.ends[1]) <= tolerance_) {
+        if (header.ends.size() >= 2 &&
+            DistanceToSegment(nodes_[s].centre, header.ends[0], header.ends[1]) <= tolerance_) {
           pieces.Join(s, h);
           break;
         }

@@ -17,8 +17,9 @@
 // Each run component must meet the one before it, or else be joined to it
 // through the rest of the pipeline: a branch begun at a tee or set-on, a
 // leg begun again from an earlier point, a set-on written after its branch.
-// A record with a line that could not be read, or of an unknown keyword,
-// ends the run without a check on either side.
+// A record with a line that could not be read, of an unknown keyword or
+// with more or fewer END-POINTs than its kind has ends the run without a
+// check on either side.
 #pragma once
 
 #include <set>

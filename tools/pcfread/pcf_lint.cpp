@@ -32,8 +32,8 @@ LintReport LintPcfText(const std::string& text, const std::string& file, const L
   PcfReading reading = ReadPcfKeepingOn(text, file);
   if (reading.doc.records.size() == reading.unknown) {
     const bool blank = text.find_first_not_of(" \r\n") == std::string::npos;
-    return Unreadable(file, 0, blank ? "the PCF file is empty (no records)"
-                                     : "no PCF records: no line begins with a PCF keyword");
+    return Unreadable(
+        file, 0, blank ? "the PCF file is empty (no records)" : "no PCF records: no line begins with a PCF keyword");
   }
   LintReport report;
   report.problems = std::move(reading.problems);

@@ -4,9 +4,9 @@
 // than mirrors them.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <map>
-#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>

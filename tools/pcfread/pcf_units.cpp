@@ -15,7 +15,8 @@ struct UnitValue {
 
 constexpr UnitValue kLengths[] = {{"MM", 1.0}, {"CM", 10.0}, {"M", 1000.0}, {"INCH", 25.4}};
 // Bores may also be counted in sixteenths of an inch.
-constexpr UnitValue kBores[] = {{"MM", 1.0}, {"CM", 10.0}, {"M", 1000.0}, {"INCH", 25.4}, {"INCH-SIXTEENTH", 25.4 / 16}};
+constexpr UnitValue kBores[] = {
+    {"MM", 1.0}, {"CM", 10.0}, {"M", 1000.0}, {"INCH", 25.4}, {"INCH-SIXTEENTH", 25.4 / 16}};
 // KGS and LBS are the format's; pcfgen also writes KG and POUND.
 constexpr UnitValue kWeights[] = {{"KGS", 0}, {"KG", 0}, {"LBS", 0}, {"POUND", 0}};
 
@@ -70,11 +71,16 @@ std::string_view TrimmedValue(std::string_view s) {
 
 const char* PointLabel(PointKind kind) {
   switch (kind) {
-    case PointKind::End: return "END-POINT";
-    case PointKind::Centre: return "CENTRE-POINT";
-    case PointKind::Branch1: return "BRANCH1-POINT";
-    case PointKind::Branch2: return "BRANCH2-POINT";
-    case PointKind::CoOrds: return "CO-ORDS";
+    case PointKind::End:
+      return "END-POINT";
+    case PointKind::Centre:
+      return "CENTRE-POINT";
+    case PointKind::Branch1:
+      return "BRANCH1-POINT";
+    case PointKind::Branch2:
+      return "BRANCH2-POINT";
+    case PointKind::CoOrds:
+      return "CO-ORDS";
   }
   return "CO-ORDS";
 }
@@ -103,7 +109,8 @@ class UnitChecker {
     }
     for (const AttributeLine& a : r.lines)
       for (const Quantity& q : kQuantities)
-        if (a.label == q.label) Need(a.line, q.unit, r.keyword + ": " + a.label + " " + std::string(TrimmedValue(a.value)));
+        if (a.label == q.label)
+          Need(a.line, q.unit, r.keyword + ": " + a.label + " " + std::string(TrimmedValue(a.value)));
   }
 
  private:
@@ -112,7 +119,7 @@ class UnitChecker {
     const std::string key(unit);
     if (declared_.count(key) || reported_.count(key)) return;
     reported_.insert(key);
-    Add(line, what + ", but the header has no " + key + " line");
+    Add(line, what + ", but no " + key + " line comes before it");
   }
 
   void Add(int line, std::string message) { problems_.push_back({file_, line, std::move(message)}); }

@@ -1,0 +1,84 @@
+// pcfgen lint as scripts run it: one problem a line, a summary last, and
+// the exit code; the demo's PCF, generated here, passes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli_run.h"
+
+namespace {
+
+using namespace cli_test;
+
+const std::string kLint = PCFGEN_SOURCE_DIR "/tests/fixtures/lint/";
+
+class Lint : public Scratch {};
+
+TEST_F(Lint, TheDemoPcfPasses) {
+  const Outcome o = Shell("pcfgen pcf '" PCFGEN_SOURCE_DIR
+                          "/examples/demo-plant' -o demo.pcf --log demo.log "
+                          "--split-points >/dev/null\npcfgen lint demo.pcf");
+  EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
+  EXPECT_EQ(o.out, "pcfgen lint: 1 file, 0 problems in 0 files, 0 unreadable; ends meet within 1 mm\n");
+  EXPECT_EQ(o.err, "");
+}
+
+TEST_F(Lint, EveryProblemIsALineAndTheSummaryComesLast) {
+  WriteFile(dir_ / "several.pcf", ReadFile(kLint + "several.pcf"));
+  WriteFile(dir_ / "gap.pcf", ReadFile(kLint + "faults/gap.pcf"));
+  const Outcome o = Shell("pcfgen lint gap.pcf several.pcf");
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_EQ(o.out,
+            "gap.pcf:8: PIPE does not meet the PIPE of line 5 before it: nearest ends 2 MM apart, tolerance 1 MM; "
+            "nothing else in the pipeline joins them\n"
+            "several.pcf:4: UNITS-WEIGHT KILO is not a unit of weights; they are KGS, KG, LBS, POUND\n"
+            "several.pcf:10: PIPE: END-POINT without a bore\n"
+            "several.pcf:10: PIPE does not meet the PIPE of line 6 before it: nearest ends 2 MM apart, tolerance 1 "
+            "MM; nothing else in the pipeline joins them\n"
+            "several.pcf:14: unknown keyword \"PIPE-SPOOL\"\n"
+            "several.pcf:16: ELBOW without CENTRE-POINT\n"
+            "several.pcf:16: ELBOW: ITEM-CODE E-100 is not listed under MATERIALS\n"
+            "several.pcf:19: a tab; PCF fields are separated by blanks\n"
+            "several.pcf:22: BOLT: BOLT-DIA 16, but no UNITS-BOLT-DIA line comes before it\n"
+            "several.pcf:25: malformed END-POINT line: expected three numbers, found \"x\"\n"
+            "pcfgen lint: 2 files, 10 problems in 2 files, 0 unreadable; ends meet within 1 mm\n");
+}
+
+TEST_F(Lint, ExitCodesSayNoProblemsProblemsOrUnreadable) {
+  const std::string good = "'" + kLint + "good/set_ons.pcf'", gap = "'" + kLint + "faults/gap.pcf'";
+  const struct {
+    std::string command;
+    int exit_code;
+    const char* summary;
+  } cases[] = {
+      {"pcfgen lint " + good, 0, "pcfgen lint: 1 file, 0 problems in 0 files, 0 unreadable; ends meet within 1 mm\n"},
+      {"pcfgen lint " + good + " " + gap, 1,
+       "pcfgen lint: 2 files, 1 problem in 1 file, 0 unreadable; ends meet within 1 mm\n"},
+      {"pcfgen lint --tolerance 2.5 " + gap, 0,
+       "pcfgen lint: 1 file, 0 problems in 0 files, 0 unreadable; ends meet within 2.5 co-ordinate units\n"},
+      // Unreadable files are named, and the readable ones still checked.
+      {"pcfgen lint missing.pcf", 2,
+       "missing.pcf: cannot open the PCF file\n"
+       "pcfgen lint: 1 file, 0 problems in 0 files, 1 unreadable; ends meet within 1 mm\n"},
+      {"mkdir folder.pcf\npcfgen lint " + gap + " folder.pcf", 2,
+       "folder.pcf: is a directory, not a regular file\n"
+       "pcfgen lint: 2 files, 1 problem in 1 file, 1 unreadable; ends meet within 1 mm\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Outcome o = Shell(c.command + " || echo exit $?");
+    const std::string expected_exit = c.exit_code == 0 ? "" : "exit " + std::to_string(c.exit_code) + "\n";
+    const std::string tail = std::string(c.summary) + expected_exit;
+    ASSERT_GE(o.out.size(), tail.size()) << o.out;
+    EXPECT_EQ(o.out.substr(o.out.size() - tail.size()), tail);
+  }
+}
+
+TEST_F(Lint, BadUsageIsExitTwo) {
+  for (const char* command : {"pcfgen lint", "pcfgen lint --tolerance -1 x.pcf", "pcfgen lint --tolerance far x.pcf"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Shell(command).exit_code, 2);
+  }
+}
+
+}  // namespace
