@@ -1,5 +1,6 @@
-// libFuzzer target: PCF text through sketchrun's reader and drawing; the
-// drawing must hold finite numbers only, as the DXF cannot take others.
+// libFuzzer target: PCF text through sketchrun's reader and drawing, and
+// through pcfgen's lint; the drawing must hold finite numbers only, as the
+// DXF cannot take others.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "pcf_lint.h"
 #include "pcf_names.h"
 #include "sketch.h"
 
@@ -15,7 +17,9 @@ bool Finite(sketchrun::Vec2 p) { return std::isfinite(p.u) && std::isfinite(p.v)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  (void)pcfread::LintPcfText(text, "fuzz.pcf", {});
+  std::istringstream in(text);
   const sketchrun::PcfResult read = sketchrun::ReadPcf(in, "fuzz.pcf");
   const auto* doc = std::get_if<sketchrun::PcfDocument>(&read);
   if (doc == nullptr) return 0;

@@ -42,18 +42,13 @@ double DistanceToSegment(const Point3& p, const Point3& a, const Point3& b) {
   return Distance(p, {a.x + t * dx, a.y + t * dy, a.z + t * dz});
 }
 
-// The nearest pair of joints of `a` and `b`, less their reaches.
-double Gap(const Node& a, const Node& b) {
-  double gap = std::numeric_limits<double>::infinity();
-  for (const Joint& p : a.joints)
-    for (const Joint& q : b.joints) gap = std::min(gap, Distance(p.at, q.at) - p.reach - q.reach);
-  return gap;
-}
-
-double NearestEnds(const Node& a, const Node& b) {
+// The distance of the nearest pair of joints of `a` and `b`; less their
+// reaches when `reached`.
+double Nearest(const Node& a, const Node& b, bool reached) {
   double nearest = std::numeric_limits<double>::infinity();
   for (const Joint& p : a.joints)
-    for (const Joint& q : b.joints) nearest = std::min(nearest, Distance(p.at, q.at));
+    for (const Joint& q : b.joints)
+      nearest = std::min(nearest, Distance(p.at, q.at) - (reached ? p.reach + q.reach : 0));
   return nearest;
 }
 
@@ -124,7 +119,7 @@ class Pipeline {
     std::vector<std::pair<std::size_t, std::size_t>> apart;
     for (std::size_t i = 1; i < sequence_.size(); ++i) {
       const std::size_t a = sequence_[i - 1], b = sequence_[i];
-      if (a != kBreak && b != kBreak && Gap(nodes_[a], nodes_[b]) > tolerance_) apart.emplace_back(a, b);
+      if (a != kBreak && b != kBreak && Nearest(nodes_[a], nodes_[b], true) > tolerance_) apart.emplace_back(a, b);
     }
     if (apart.empty()) return;
     Pieces pieces = Join();
@@ -135,7 +130,7 @@ class Pipeline {
       problems.push_back({file, r.line,
                           r.keyword + " does not meet the " + before.keyword + " of line " +
                               std::to_string(before.line) + " before it: nearest ends " +
-                              FormatLength(NearestEnds(nodes_[a], nodes_[b])) + " " + unit + " apart, tolerance " +
+                              FormatLength(Nearest(nodes_[a], nodes_[b], false)) + " " + unit + " apart, tolerance " +
                               FormatLength(tolerance_) + " " + unit + "; nothing else in the pipeline joins them"});
     }
   }
