@@ -53,6 +53,9 @@ HRESULT DesignObject::GetRouteEndStyles(ORNUnicodeString* end1, ORNUnicodeString
 
 int ORNEnsServListTool::LocateInList(const ORNListValORNBaseUnknown_var& list, ORNBaseUnknown* object) {
   const auto* port = filehost::PortObject::From(object);
+  const auto* branch = filehost::BranchPortObject::From(object);
+  // Any other object is found by identity alone.
+  if (port == nullptr && branch == nullptr) return list.LocatePointer(object);
   for (int i = 1; i <= list.Size(); ++i) {
     ORNBaseUnknown* item = list.At1(i).Get();
     if (item == object) return i;
@@ -61,7 +64,6 @@ int ORNEnsServListTool::LocateInList(const ORNListValORNBaseUnknown_var& list, O
     if (port != nullptr && other != nullptr && port->Index() == other->Index() &&
         &port->Owner() == &other->Owner())
       return i;
-    const auto* branch = filehost::BranchPortObject::From(object);
     const auto* other_branch = filehost::BranchPortObject::From(item);
     if (branch != nullptr && other_branch != nullptr && branch->Index() == other_branch->Index() &&
         &branch->Owner() == &other_branch->Owner())

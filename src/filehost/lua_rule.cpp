@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <sstream>
 
@@ -36,6 +37,8 @@ struct Sandbox {
   std::string scratch;  // attribute value on its way into Lua
   std::vector<std::string> values;
   std::string error;  // set by the protected run
+  const std::string* compiled_in = nullptr;  // the chunk compiled earlier, or null
+  std::string* compiled_out = nullptr;       // where a new compile is dumped, or null
 };
 
 Sandbox& SandboxOf(lua_State* L) {
@@ -289,16 +292,34 @@ void TakeValues(lua_State* L, Sandbox& s) {
   if (!copied) luaL_error(L, "%s: out of memory while taking the rule's values", where);
 }
 
-// Loads and runs the chunk (upvalue: its text) inside the protected call.
-int ProtectedRun(lua_State* L) {
+// Collects the pieces of a dumped chunk into the string in `ud`.
+int AppendChunk(lua_State* /*L*/, const void* piece, std::size_t size, void* ud) {
+  try {
+    static_cast<std::string*>(ud)->append(static_cast<const char*>(piece), size);
+  } catch (...) {
+    return 1;
+  }
+  return 0;
+}
+
+// Loads and runs the chunk (upvalue: its text) in the state's globals,
+// inside the protected call: compiled from the text, or from `s.compiled_in`
+// when the same chunk was compiled before, whose dump then goes to
+// `s.compiled_out` when asked for.
+int RunChunk(lua_State* L) {
   Sandbox& s = SandboxOf(L);
-  OpenSandboxLibraries(L);
   SetParameters(L, *s.input);
   lua_pushcfunction(L, &AddPosition);
   const int handler = lua_gettop(L);
-  std::size_t length = 0;
-  const char* text = lua_tolstring(L, 1, &length);
-  if (luaL_loadbufferx(L, text, length, s.source.c_str(), "t") != LUA_OK) return lua_error(L);
+  if (s.compiled_in != nullptr) {
+    if (luaL_loadbufferx(L, s.compiled_in->data(), s.compiled_in->size(), s.source.c_str(), "b") != LUA_OK)
+      return lua_error(L);
+  } else {
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, 1, &length);
+    if (luaL_loadbufferx(L, text, length, s.source.c_str(), "t") != LUA_OK) return lua_error(L);
+    if (s.compiled_out != nullptr && lua_dump(L, &AppendChunk, s.compiled_out, 0) != 0) s.compiled_out->clear();
+  }
   lua_sethook(L, &Hook, LUA_MASKCOUNT | LUA_MASKRET, kHookInterval);
   // The hook stays until lua_close, so the budget holds over the state's whole life.
   if (lua_pcall(L, 0, 1, handler) != LUA_OK) return lua_error(L);
@@ -310,6 +331,12 @@ int ProtectedRun(lua_State* L) {
   return 0;
 }
 
+// A new state: the libraries, then the run.
+int ProtectedRun(lua_State* L) {
+  OpenSandboxLibraries(L);
+  return RunChunk(L);
+}
+
 std::string MemoryMessage(const Sandbox& s) {
   std::ostringstream out;
   out << s.display_name;
@@ -318,20 +345,196 @@ std::string MemoryMessage(const Sandbox& s) {
   return out.str();
 }
 
-}  // namespace
+// The outcome of the protected call that ran a rule in `L`.
+RuleOutcome OutcomeOf(lua_State* L, int status, const Sandbox& s) {
+  RuleOutcome outcome;
+  if (status == LUA_ERRMEM) {
+    outcome.error = MemoryMessage(s);
+  } else if (status != LUA_OK) {
+    const char* msg = lua_tostring(L, -1);
+    outcome.error = msg != nullptr ? msg : "the rule failed";
+    // Load errors such as a refused binary chunk come without the file.
+    if (outcome.error.compare(0, s.display_name.size() + 1, s.display_name + ":") != 0)
+      outcome.error = s.display_name + ": " + outcome.error;
+  }
+  return outcome;
+}
 
-RuleOutcome RunRuleSource(const std::string& source, const std::string& display_name, const RuleInput& input,
-                          const RuleAttributeReader& reader, const RuleLimits& limits) {
-  Sandbox s;
+void StartRun(Sandbox& s, const std::string& display_name, const RuleInput& input, const RuleAttributeReader& reader,
+              const RuleLimits& limits) {
   s.source = "@" + display_name;
   s.display_name = display_name;
   s.input = &input;
   s.reader = &reader;
   s.memory_limit = limits.memory_bytes;
   s.instructions_left = limits.instructions;
-  RuleOutcome outcome;
+  s.out_of_budget = false;
+  s.memory_line = 0;
+  s.return_line = 0;
+  s.values.clear();
+  s.error.clear();
+}
+
+// A state kept between runs with the default limits, as the host runs its
+// rule once per record: opening the libraries and compiling the rule cost
+// far more than the run. Each run gets globals and library tables copied
+// from the pristine ones, so nothing one run sets is seen by the next; a run
+// that fails takes the state with it.
+class KeptState {
+ public:
+  ~KeptState() {
+    if (L_ != nullptr) lua_close(L_);
+  }
+  // Null when no state could be made: the caller then runs in a new one.
+  static KeptState* Get();
+  RuleOutcome Run(const std::string& source, const std::string& display_name, const RuleInput& input,
+                  const RuleAttributeReader& reader, bool& keep);
+
+ private:
+  static int Prepare(lua_State* L);
+  static int Rerun(lua_State* L);
+
+  Sandbox s_;
+  lua_State* L_ = nullptr;
+  std::string chunk_source_;  // the chunk `compiled_` holds: its name and text
+  std::string chunk_text_;
+  std::string compiled_;
+};
+
+thread_local std::unique_ptr<KeptState> t_kept;
+
+// Registry keys of the pristine globals and string metatable.
+constexpr lua_Integer kPristineGlobals = 1;
+constexpr lua_Integer kPristineStringMeta = 2;
+int g_registry_anchor = 0;  // its address keys the pristine tables in the registry
+
+int KeptState::Prepare(lua_State* L) {
+  OpenSandboxLibraries(L);
+  lua_createtable(L, 2, 0);
+  lua_pushglobaltable(L);
+  lua_rawseti(L, -2, kPristineGlobals);
+  lua_pushliteral(L, "");
+  (void)lua_getmetatable(L, -1);
+  lua_rawseti(L, -3, kPristineStringMeta);
+  lua_pop(L, 1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
+  return 0;
+}
+
+KeptState* KeptState::Get() {
+  if (t_kept) return t_kept.get();
+  auto kept = std::make_unique<KeptState>();
+  kept->s_.memory_limit = RuleLimits{}.memory_bytes;
+  lua_State* L = lua_newstate(&Allocate, &kept->s_);
+  if (L == nullptr) return nullptr;
+  kept->L_ = L;
+  kept->s_.L = L;
+  lua_pushcfunction(L, &Prepare);
+  if (lua_pcall(L, 0, 0, 0) != LUA_OK) return nullptr;
+  t_kept = std::move(kept);
+  return t_kept.get();
+}
+
+// Pushes a copy of the table at `index`.
+void PushCopy(lua_State* L, int index) {
+  index = lua_absindex(L, index);
+  lua_newtable(L);
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, -4);
+  }
+}
+
+// New globals and library tables for the run, then the run.
+int KeptState::Rerun(lua_State* L) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
+  const int pristine = lua_gettop(L);
+  lua_rawgeti(L, pristine, kPristineGlobals);
+  const int old_globals = lua_gettop(L);
+  lua_newtable(L);
+  const int globals = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, old_globals) != 0) {
+    if (lua_type(L, -1) == LUA_TTABLE) {
+      if (lua_rawequal(L, -1, old_globals) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, globals);  // _G
+      } else {
+        PushCopy(L, -1);  // a library
+        lua_remove(L, -2);
+      }
+    }
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, globals);
+  }
+  lua_pushvalue(L, globals);
+  lua_rawseti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  // Strings find their methods in this run's string table.
+  lua_rawgeti(L, pristine, kPristineStringMeta);
+  PushCopy(L, -1);
+  (void)lua_getfield(L, globals, LUA_STRLIBNAME);
+  lua_setfield(L, -2, "__index");
+  lua_pushliteral(L, "");
+  lua_insert(L, -2);
+  (void)lua_setmetatable(L, -2);
+  lua_settop(L, 1);  // the chunk's text, as a new state has it
+  return RunChunk(L);
+}
+
+RuleOutcome KeptState::Run(const std::string& source, const std::string& display_name, const RuleInput& input,
+                           const RuleAttributeReader& reader, bool& keep) {
+  StartRun(s_, display_name, input, reader, RuleLimits{});
+  const bool compiled = !compiled_.empty() && chunk_source_ == s_.source && chunk_text_ == source;
+  s_.compiled_in = compiled ? &compiled_ : nullptr;
+  s_.compiled_out = compiled ? nullptr : &compiled_;
+  if (!compiled) {
+    chunk_source_.clear();
+    compiled_.clear();
+  }
+  lua_settop(L_, 0);
+  lua_pushcfunction(L_, &Rerun);
+  lua_pushlstring(L_, source.data(), source.size());
+  const int status = lua_pcall(L_, 1, 0, 0);
+  RuleOutcome outcome = OutcomeOf(L_, status, s_);
+  keep = outcome.Ok();
+  if (!keep) return outcome;
+  outcome.values = std::move(s_.values);
+  if (!compiled && !compiled_.empty()) {
+    chunk_source_ = s_.source;
+    chunk_text_ = source;
+  }
+  lua_sethook(L_, nullptr, 0, 0);
+  lua_settop(L_, 0);
+  // What the run left counts against the next one's memory limit otherwise.
+  (void)lua_gc(L_, LUA_GCCOLLECT);
+  return outcome;
+}
+
+bool IsDefault(const RuleLimits& limits) {
+  const RuleLimits defaults;
+  return limits.memory_bytes == defaults.memory_bytes && limits.instructions == defaults.instructions;
+}
+
+}  // namespace
+
+RuleOutcome RunRuleSource(const std::string& source, const std::string& display_name, const RuleInput& input,
+                          const RuleAttributeReader& reader, const RuleLimits& limits) {
+  if (IsDefault(limits)) {
+    if (KeptState* kept = KeptState::Get()) {
+      bool keep = false;
+      RuleOutcome outcome = kept->Run(source, display_name, input, reader, keep);
+      if (!keep) t_kept.reset();
+      return outcome;
+    }
+  }
+  Sandbox s;
+  StartRun(s, display_name, input, reader, limits);
   lua_State* L = lua_newstate(&Allocate, &s);
   if (L == nullptr) {
+    RuleOutcome outcome;
     outcome.error = MemoryMessage(s);
     return outcome;
   }
@@ -339,15 +542,7 @@ RuleOutcome RunRuleSource(const std::string& source, const std::string& display_
   lua_pushcfunction(L, &ProtectedRun);
   lua_pushlstring(L, source.data(), source.size());  // cannot fail: the state has room for one string
   const int status = lua_pcall(L, 1, 0, 0);
-  if (status == LUA_ERRMEM) {
-    outcome.error = MemoryMessage(s);
-  } else if (status != LUA_OK) {
-    const char* msg = lua_tostring(L, -1);
-    outcome.error = msg != nullptr ? msg : "the rule failed";
-    // Load errors such as a refused binary chunk come without the file.
-    if (outcome.error.compare(0, display_name.size() + 1, display_name + ":") != 0)
-      outcome.error = display_name + ": " + outcome.error;
-  }
+  RuleOutcome outcome = OutcomeOf(L, status, s);
   s.L = nullptr;
   lua_close(L);
   if (outcome.Ok()) outcome.values = std::move(s.values);

@@ -152,6 +152,33 @@ TEST(BusinessRule, FinalizerFieldAddedLaterNeverRuns) {
   EXPECT_EQ(outcome.values, std::vector<std::string>{"refused"});
 }
 
+TEST(BusinessRule, ARunSeesNothingAnEarlierOneLeft) {
+  const std::vector<std::string> keywords{"G", "STRING", "MATH", "META", "METHOD", "LOADED", "SHOUT"};
+  const std::vector<std::string> untouched{"nil", "nil", "nil", "nil", "nil", "nil", "A"};
+  for (int run = 1; run <= 3; ++run) {
+    const auto outcome = RunRule("leaves_traces.lua", keywords);
+    ASSERT_TRUE(outcome.Ok()) << outcome.error;
+    EXPECT_EQ(outcome.values, untouched) << "run " << run;
+  }
+  // Nor does a run after one that failed.
+  EXPECT_FALSE(RunRule("raises.lua", {"A"}).Ok());
+  const auto after_failure = RunRule("leaves_traces.lua", keywords);
+  ASSERT_TRUE(after_failure.Ok()) << after_failure.error;
+  EXPECT_EQ(after_failure.values, untouched);
+}
+
+TEST(BusinessRule, AnEditedRuleRunsAsEdited) {
+  const filehost::RuleInput input{{"A"}, std::nullopt};
+  const filehost::RuleAttributeReader none = [](const std::string&, bool) { return std::optional<std::string>(); };
+  const auto first = filehost::RunRuleSource("return { 'one' }", "rules/edited.lua", input, none);
+  const auto second = filehost::RunRuleSource("return { 'two' }", "rules/edited.lua", input, none);
+  ASSERT_TRUE(first.Ok() && second.Ok()) << first.error << second.error;
+  EXPECT_EQ(first.values, std::vector<std::string>{"one"});
+  EXPECT_EQ(second.values, std::vector<std::string>{"two"});
+  const auto broken = filehost::RunRuleSource("return {", "rules/edited.lua", input, none);
+  EXPECT_NE(broken.error.find("rules/edited.lua:1:"), std::string::npos) << broken.error;
+}
+
 TEST(BusinessRule, BindingNamesTheRule) {
   EXPECT_EQ(filehost::RuleNameOfBinding("/p/rules/compute_attributes.lua"), "compute_attributes");
   EXPECT_EQ(filehost::RuleNameOfBinding("rules/a.b.lua"), "a.b");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <vector>
 
 #include "host/lists.h"
 
@@ -71,6 +72,40 @@ TEST(ORNPtr, QueryReturnsEmptyOnRefusal) {
   EXPECT_TRUE(Query<ORNBaseUnknown>(p));
   EXPECT_FALSE(Query<IOther>(p));
   EXPECT_FALSE(Query<IOther>(static_cast<ORNBaseUnknown*>(nullptr)));
+}
+
+}  // namespace
+
+namespace {
+
+// Long lists are searched through an index: it follows every change of the list.
+TEST(ORNListVal1, LocatePointerFollowsTheList) {
+  const std::size_t base = orn::LiveObjectCount();
+  {
+    std::vector<ORNPtr<ORNBaseUnknown>> objects;
+    for (int i = 0; i < 40; ++i) objects.push_back(ORNPtr<ORNBaseUnknown>(MakeObject<Probe>()));
+    for (const std::size_t size : {std::size_t{5}, std::size_t{40}}) {
+      ORNListValORNBaseUnknown_var list;
+      for (std::size_t i = 0; i < size - 1; ++i) list.Append(objects[i]);
+      const ORNBaseUnknown* last = objects[size - 1].Get();
+      EXPECT_EQ(list.LocatePointer(objects[2].Get()), 3);
+      EXPECT_EQ(list.LocatePointer(last), 0);
+      list.Append(objects[size - 1]);
+      EXPECT_EQ(list.LocatePointer(last), static_cast<int>(size));
+      list.Append(objects[2]);  // the first of two wins
+      EXPECT_EQ(list.LocatePointer(objects[2].Get()), 3);
+      list.At1(3) = objects[size - 1];
+      EXPECT_EQ(list.LocatePointer(objects[2].Get()), static_cast<int>(size) + 1);
+      EXPECT_EQ(list.LocatePointer(last), 3);
+      ORNListValORNBaseUnknown_var copy = list;
+      list.RemoveAll();
+      EXPECT_EQ(list.LocatePointer(last), 0);
+      EXPECT_EQ(copy.LocatePointer(last), 3);
+      ORNListValORNBaseUnknown_var moved = std::move(copy);
+      EXPECT_EQ(moved.LocatePointer(objects[1].Get()), 2);
+    }
+  }
+  EXPECT_EQ(orn::LiveObjectCount(), base);
 }
 
 }  // namespace
