@@ -34,18 +34,10 @@ ORNPtr<ORNBaseUnknown> MakeBranchPort(const DesignObject& owner, std::int32_t in
 }
 
 ORNPtr<ORNBaseUnknown> BranchPortOfPart(const DesignObject& part, std::int32_t port) {
-  const ModelData& model = part.Model();
-  for (std::size_t o = 0; o < model.objects.size(); ++o) {
-    const auto& route = model.objects[o].route;
-    if (!route) continue;
-    for (std::size_t b = 0; b < route->branches.size(); ++b) {
-      const RouteBranch& branch = route->branches[b];
-      if (branch.part != part.Index() || branch.port != port) continue;
-      auto owner = part.Other(static_cast<ObjectIndex>(o));
-      if (const auto* route_object = DesignObject::From(owner.Get()))
-        return MakeBranchPort(*route_object, static_cast<std::int32_t>(b));
-    }
-  }
+  const ModelData::BranchSpot* spot = part.Model().FindBranchOf(part.Index(), port);
+  if (spot == nullptr) return {};
+  auto owner = part.Other(spot->route);
+  if (const auto* route_object = DesignObject::From(owner.Get())) return MakeBranchPort(*route_object, spot->branch);
   return {};
 }
 

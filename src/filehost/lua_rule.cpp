@@ -9,6 +9,8 @@
 #include <new>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <lua.hpp>
 
 #include "filehost/project_file.h"
@@ -549,13 +551,44 @@ RuleOutcome RunRuleSource(const std::string& source, const std::string& display_
   return outcome;
 }
 
+namespace {
+
+// The script last read and its file's state then: the host runs its rule for
+// every record, and reading the file each time costs more than the run. An
+// edit shows in the file's size or times.
+struct ReadScript {
+  std::string path;
+  struct stat status {};
+  std::string text;
+};
+thread_local ReadScript t_script;
+
+bool Unchanged(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
 RuleOutcome RunRuleFile(const std::string& path, const std::string& display_name, const RuleInput& input,
                         const RuleAttributeReader& reader, const RuleLimits& limits) {
-  const FileText read = ReadProjectFile(path, kRuleLimitMb);
+  struct stat status {};
+  const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && t_script.path == path && Unchanged(status, t_script.status))
+    return RunRuleSource(t_script.text, display_name, input, reader, limits);
+  t_script.path.clear();
+  FileText read = ReadProjectFile(path, kRuleLimitMb);
   if (!read.Ok()) {
     RuleOutcome outcome;
     outcome.error = display_name + ": cannot read the rule script: it " + read.problem;
     return outcome;
+  }
+  if (regular) {
+    t_script.text = std::move(read.text);
+    t_script.status = status;
+    t_script.path = path;
+    return RunRuleSource(t_script.text, display_name, input, reader, limits);
   }
   return RunRuleSource(read.text, display_name, input, reader, limits);
 }

@@ -147,10 +147,38 @@ struct ModelData {
   // is the same pointer while anyone holds it. Not owning.
   mutable std::vector<DesignObject*> live;
 
+  // The route branch a part's port is set onto, for each such port: route
+  // object and 0-based branch, the first in model order. Made on first use.
+  struct BranchSpot {
+    ObjectIndex route = kNoObject;
+    std::int32_t branch = -1;
+  };
+  const BranchSpot* FindBranchOf(ObjectIndex part, std::int32_t port) const {
+    if (!branches_indexed_) {
+      for (std::size_t o = 0; o < objects.size(); ++o) {
+        if (!objects[o].route) continue;
+        const auto& branches = objects[o].route->branches;
+        for (std::size_t b = 0; b < branches.size(); ++b)
+          branch_spots_.emplace(SpotKey(branches[b].part, branches[b].port),
+                                BranchSpot{static_cast<ObjectIndex>(o), static_cast<std::int32_t>(b)});
+      }
+      branches_indexed_ = true;
+    }
+    const auto it = branch_spots_.find(SpotKey(part, port));
+    return it == branch_spots_.end() ? nullptr : &it->second;
+  }
+
   ObjectIndex Find(std::string_view id) const {
     auto it = by_id.find(std::string(id));
     return it == by_id.end() ? kNoObject : it->second;
   }
+
+ private:
+  static std::uint64_t SpotKey(ObjectIndex part, std::int32_t port) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(part)) << 32) | static_cast<std::uint32_t>(port);
+  }
+  mutable std::unordered_map<std::uint64_t, BranchSpot> branch_spots_;
+  mutable bool branches_indexed_ = false;
 };
 
 }  // namespace filehost

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -15,12 +16,25 @@ struct Registration {
   const ORNOMModule* module;
 };
 
+// Orders (late type, interface) keys, and finds one by views of its texts
+// without making strings: a query asks the dictionary on every call.
+struct KeyLess {
+  using is_transparent = void;
+  using View = std::pair<std::string_view, std::string_view>;
+  static View Of(const std::pair<std::string, std::string>& k) { return {k.first, k.second}; }
+  static View Of(const View& k) { return k; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return Of(a) < Of(b);
+  }
+};
+
 // Module tables wait here until the dictionary is next consulted.
 struct Dictionary {
   std::recursive_mutex mutex;
   std::vector<const ORNOMModule*> pending;
   std::vector<Registration> entries;  // registration order
-  std::map<std::pair<std::string, std::string>, std::size_t, std::less<>> index;
+  std::map<std::pair<std::string, std::string>, std::size_t, KeyLess> index;
   const ORNOMModule* filling = nullptr;
   orn::QueryFilter filter;
 };
@@ -193,7 +207,7 @@ HRESULT orn::ResolveExtension(std::string_view late_type, const ORNIID& iid, ORN
     std::lock_guard lock(d.mutex);
     FillPending(d);
     if (d.filter && d.filter(late_type, iid.name)) return E_NOINTERFACE;
-    auto it = d.index.find(std::make_pair(std::string(late_type), std::string(iid.name)));
+    auto it = d.index.find(KeyLess::View(late_type, iid.name));
     if (it == d.index.end()) return E_NOINTERFACE;
     factory = d.entries[it->second].factory;
   }

@@ -72,7 +72,7 @@ HRESULT ORNEPipISOAttributeMapping::ListISOAttributeNames(const ORNUnicodeString
     if (keyword_col == 0 || type_col == 0) return E_FAIL;
 
     ORNPtr<ORNIStringList> list = orn::MakeStringList({});
-    for (int row = 2; row <= table.RowCount(); ++row) {
+    for (int row = table.FindRow(type_col, *type, 2); row != 0; row = table.FindRow(type_col, *type, row + 1)) {
       const ORNUnicodeString* row_type = table.CellRef(row, type_col);
       if (!row_type || !(*row_type == *type)) continue;
       const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
@@ -107,7 +107,8 @@ HRESULT ORNEPipISOAttributeMapping::GetISOAttributeNames(const ORNUnicodeString*
 
     // Every matching row counts; the result is that of the last one.
     HRESULT result = S_OK;
-    for (int row = 2; row <= table.RowCount(); ++row) {
+    for (int row = table.FindRow(name_col, *attribute_name, 2); row != 0;
+         row = table.FindRow(name_col, *attribute_name, row + 1)) {
       const ORNUnicodeString* row_type = table.CellRef(row, type_col);
       const ORNUnicodeString* name = table.CellRef(row, name_col);
       const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);

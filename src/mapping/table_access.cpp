@@ -49,17 +49,21 @@ bool TableAccess::ReadHeader(int min_rows) {
   if (!sheet_) return false;
   row_count_ = sheet_->GetRowCount();
   if (row_count_ < min_rows) return false;
-  const ORNListValORNUnicodeString* header = sheet_->GetRow(1);
-  if (header == nullptr) return false;
-  header_ = *header;
-  return true;
+  header_ = sheet_->GetRow(1);
+  return header_ != nullptr;
+}
+
+const ORNListValORNUnicodeString& TableAccess::Header() const {
+  static const ORNListValORNUnicodeString kNone;
+  return header_ != nullptr ? *header_ : kNone;
 }
 
 int TableAccess::Column(std::initializer_list<std::string_view> names) const {
   int found = 0;
-  for (int c = 1; c <= header_.Size(); ++c)
+  const ORNListValORNUnicodeString& header = Header();
+  for (int c = 1; c <= header.Size(); ++c)
     for (std::string_view name : names)
-      if (header_.At1(c).View() == name) found = c;
+      if (header.At1(c).View() == name) found = c;
   return found;
 }
 

@@ -33,7 +33,8 @@ class TableAccess {
   [[nodiscard]] bool ReadHeader(int min_rows = 2);
 
   int RowCount() const { return row_count_; }
-  const ORNListValORNUnicodeString& Header() const { return header_; }
+  // The header row as the sheet holds it (valid while this access lives).
+  const ORNListValORNUnicodeString& Header() const;
 
   // 1-based column whose header cell is exactly one of `names`; the
   // rightmost such cell wins. 0 when absent.
@@ -65,7 +66,7 @@ class TableAccess {
   ORNPtr<ORNICkeSheet> sheet_;
   ORNPtr<ORNICkeSheetRowIndex> row_index_;  // empty on a host without one
   int row_count_ = 0;
-  ORNListValORNUnicodeString header_;
+  const ORNListValORNUnicodeString* header_ = nullptr;
   mutable int current_row_ = 0;
   mutable const ORNListValORNUnicodeString* current_cells_ = nullptr;
 };

@@ -2,6 +2,11 @@
 // its limits, and the host's rule objects reached from a project.
 #include "filehost/business_rule.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -177,6 +182,27 @@ TEST(BusinessRule, AnEditedRuleRunsAsEdited) {
   EXPECT_EQ(second.values, std::vector<std::string>{"two"});
   const auto broken = filehost::RunRuleSource("return {", "rules/edited.lua", input, none);
   EXPECT_NE(broken.error.find("rules/edited.lua:1:"), std::string::npos) << broken.error;
+}
+
+TEST(BusinessRule, AScriptEditedOnDiskIsReadAgain) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("pcfgen-rule-" + std::to_string(::getpid()) + ".lua")).string();
+  const filehost::RuleInput input{{"A"}, std::nullopt};
+  const filehost::RuleAttributeReader none = [](const std::string&, bool) { return std::optional<std::string>(); };
+  const auto write = [&](const char* text) { std::ofstream(path, std::ios::trunc) << text; };
+  write("return { 'one' }");
+  EXPECT_EQ(filehost::RunRuleFile(path, "rules/edited.lua", input, none).values, std::vector<std::string>{"one"});
+  EXPECT_EQ(filehost::RunRuleFile(path, "rules/edited.lua", input, none).values, std::vector<std::string>{"one"});
+  write("return { 'three' }");
+  EXPECT_EQ(filehost::RunRuleFile(path, "rules/edited.lua", input, none).values, std::vector<std::string>{"three"});
+  // An edit of the same size shows in the file's time.
+  const auto before = std::filesystem::last_write_time(path);
+  write("return { 'cinco' }");
+  std::filesystem::last_write_time(path, before + std::chrono::seconds(1));
+  EXPECT_EQ(filehost::RunRuleFile(path, "rules/edited.lua", input, none).values, std::vector<std::string>{"cinco"});
+  std::filesystem::remove(path);
+  const auto gone = filehost::RunRuleFile(path, "rules/edited.lua", input, none);
+  EXPECT_NE(gone.error.find("rules/edited.lua: cannot read"), std::string::npos) << gone.error;
 }
 
 TEST(BusinessRule, BindingNamesTheRule) {
