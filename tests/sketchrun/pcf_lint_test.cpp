@@ -105,9 +105,11 @@ TEST(PcfLint, EveryFaultOfAFileIsNamedInLineOrder) {
 // Other writers' layouts: INCH, CR LF, runs of blanks, MESSAGE- records,
 // attributes and header lines pcfgen does not write, the header in another
 // order, points before or after the attributes, legs, set-ons written after
-// their branches, a pipe written against the flow, two pipelines.
+// their branches, a pipe written against the flow, two pipelines; a line
+// through equipment, in and out at its end connections, with a support
+// that names its reference and its mapped item code.
 TEST(PcfLint, OtherLayoutsPass) {
-  for (const char* file : {"good/inch_crlf.pcf", "good/set_ons.pcf"}) {
+  for (const char* file : {"good/inch_crlf.pcf", "good/set_ons.pcf", "good/through_equipment.pcf"}) {
     SCOPED_TRACE(file);
     const LintReport report = LintPcfFile(kLint + file, {});
     EXPECT_TRUE(report.readable);

@@ -127,13 +127,23 @@ class Checker {
       // MATERIALS lists the selected parts; a bolt and a joint's weld state
       // their own description and material.
       const bool listed = r.kind == RecordKind::Component && !(r.keyword == "WELD" && CountOf(r, PointKind::End) == 0);
-      const std::string item = listed ? AttributeValue(r, "ITEM-CODE") : std::string();
-      if (!item.empty() && materials.count(item) == 0)
-        Add(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");
+      if (listed) ItemListed(r, materials);
     }
   }
 
  private:
+  // A support written by its pipe has two ITEM-CODE lines, its reference's
+  // (which MATERIALS lists) and the mapped one: one listed will do.
+  void ItemListed(const Record& r, const std::set<std::string>& materials) {
+    std::string item;
+    for (const AttributeLine& line : r.lines) {
+      if (line.label != "ITEM-CODE") continue;
+      item = std::string(Trimmed(line.value));
+      if (item.empty() || materials.count(item)) return;
+    }
+    if (!item.empty()) Add(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");
+  }
+
   void CheckEndPoints(const Record& r, const RecordRule& rule) {
     if (EndPointsFit(r)) return;
     const int ends = CountOf(r, PointKind::End);

@@ -83,6 +83,11 @@ class Pipeline {
   // `r` in file order; a damaged record, or one with END-POINTs its kind
   // does not have, ends the run.
   void Add(const Record& r, bool damaged) {
+    if (IsEndConnection(r.keyword) && !damaged) {
+      for (const PointLine& p : r.points)
+        if (p.kind == PointKind::CoOrds) outside_.push_back(p.at);
+      return;
+    }
     if (r.kind != RecordKind::Component && !damaged) return;
     // Ends that are not where its kind has them may be anything.
     if (damaged || !EndPointsFit(r)) {
@@ -138,9 +143,15 @@ class Pipeline {
  private:
   static constexpr std::size_t kBreak = std::numeric_limits<std::size_t>::max();
 
-  // Every node joined to every other it meets.
+  static bool IsEndConnection(const std::string& keyword) {
+    return keyword == "END-CONNECTION-PIPELINE" || keyword == "END-CONNECTION-EQUIPMENT";
+  }
+
+  // Every node joined to every other it meets; the piping beyond the end
+  // connections is one more node, the last.
   Pieces Join() const {
-    Pieces pieces(nodes_.size());
+    const std::size_t beyond = nodes_.size();
+    Pieces pieces(nodes_.size() + 1);
     const double cell = std::max(tolerance_, 1e-3);
     const auto key = [cell](const Point3& p) {
       return CellKey{static_cast<std::int64_t>(std::floor(p.x / cell)),
@@ -154,6 +165,7 @@ class Pipeline {
         if (j.reach > 0) reaching.emplace_back(n, j);
         grid[key(j.at)].emplace_back(n, j.at);
       }
+    for (const Point3& at : outside_) grid[key(at)].emplace_back(beyond, at);
     for (std::size_t n = 0; n < nodes_.size(); ++n)
       for (const Joint& j : nodes_[n].joints) {
         const CellKey k = key(j.at);
@@ -187,6 +199,7 @@ class Pipeline {
 
   double tolerance_, bore_in_coords_;
   std::vector<Node> nodes_;
+  std::vector<Point3> outside_;        // CO-ORDS of END-CONNECTION- records
   std::vector<std::size_t> sequence_;  // run components in file order, kBreak for a damaged record
 };
 

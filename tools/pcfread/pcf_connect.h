@@ -14,9 +14,14 @@
 // component whose END-POINTs its CENTRE-POINT lies between, within the
 // tolerance, and whatever meets its BRANCH1-POINT.
 //
+// An END-CONNECTION-PIPELINE or END-CONNECTION-EQUIPMENT stands for the
+// piping beyond it: every component that meets its CO-ORDS is joined to
+// every other that meets one.
+//
 // Each run component must meet the one before it, or else be joined to it
 // through the rest of the pipeline: a branch begun at a tee or set-on, a
-// leg begun again from an earlier point, a set-on written after its branch.
+// leg begun again from an earlier point, a set-on written after its branch,
+// a line that leaves at one end connection and comes back at another.
 // A record with a line that could not be read, of an unknown keyword or
 // with more or fewer END-POINTs than its kind has ends the run without a
 // check on either side.
