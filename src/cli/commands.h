@@ -60,6 +60,12 @@ struct LintOptions {
   std::optional<double> tolerance;  // in each file's co-ordinate units
 };
 
+struct ImportPcfOptions {
+  std::string pcf;
+  std::string project;
+  bool force = false;
+};
+
 void AddRunOptions(CLI::App& cmd, PcfOptions& options);
 void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options);
 
@@ -70,5 +76,7 @@ int RunGenerate(const GenerateOptions& options);
 // 0 no problems, 1 problems, 2 a file that cannot be read as a PCF.
 void AddLintOptions(CLI::App& cmd, LintOptions& options);
 int RunLint(const LintOptions& options);
+void AddImportPcfOptions(CLI::App& cmd, ImportPcfOptions& options);
+int RunImportPcf(const ImportPcfOptions& options);
 
 }  // namespace pcfgen::cli

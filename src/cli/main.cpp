@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
   pcfgen::cli::LintOptions lint;
   auto* lint_cmd = app.add_subcommand("lint", "Check PCF files: every problem with its file and line");
   pcfgen::cli::AddLintOptions(*lint_cmd, lint);
+  pcfgen::cli::ImportPcfOptions import_pcf;
+  auto* import_pcf_cmd = app.add_subcommand("import-pcf", "Read a PCF back into a project folder (docs/import-pcf.md)");
+  pcfgen::cli::AddImportPcfOptions(*import_pcf_cmd, import_pcf);
 
   try {
     app.parse(argc, argv);
@@ -60,5 +63,6 @@ int main(int argc, char** argv) {
   if (*pcf_cmd) return pcfgen::cli::RunPcf(pcf);
   if (*generate_cmd) return pcfgen::cli::RunGenerate(generate);
   if (*lint_cmd) return pcfgen::cli::RunLint(lint);
+  if (*import_pcf_cmd) return pcfgen::cli::RunImportPcf(import_pcf);
   return pcfgen::cli::kExitBadInput;
 }

@@ -1,0 +1,106 @@
+#include "pcfimport/csv_table.h"
+
+#include <sstream>
+
+namespace pcfimport {
+namespace {
+
+std::string Trim(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Quoted(const std::string& cell) {
+  if (cell.find_first_of(",\"") == std::string::npos) return cell;
+  std::string out = "\"";
+  for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCsvLine(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cell += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      cells.push_back(Trim(cell));
+      cell.clear();
+    } else {
+      cell += c;
+    }
+  }
+  cells.push_back(Trim(cell));
+  return cells;
+}
+
+CsvTable::CsvTable(std::string name, const std::string& text) : name_(std::move(name)) {
+  std::istringstream in(text);
+  std::string line;
+  bool first = true;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (first) {
+      header_line_ = line;
+      header_ = SplitCsvLine(line);
+      first = false;
+      continue;
+    }
+    if (Trim(line).empty()) continue;
+    lines_.push_back(line);
+    rows_.push_back(SplitCsvLine(line));
+  }
+}
+
+int CsvTable::Column(const std::string& header) const {
+  for (std::size_t i = 0; i < header_.size(); ++i)
+    if (header_[i] == header) return static_cast<int>(i);
+  return -1;
+}
+
+std::string CsvTable::Cell(std::size_t row, int column) const {
+  if (row >= rows_.size() || column < 0 || static_cast<std::size_t>(column) >= rows_[row].size()) return {};
+  return rows_[row][static_cast<std::size_t>(column)];
+}
+
+void CsvTable::AddRow(const std::vector<std::pair<std::string, std::string>>& cells, bool first) {
+  std::vector<std::string> row(header_.size());
+  for (const auto& [column, value] : cells) {
+    const int at = Column(column);
+    if (at >= 0) row[static_cast<std::size_t>(at)] = value;
+  }
+  std::string line;
+  for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "," : "") + Quoted(row[i]);
+  if (first) {
+    added_first_.push_back(line);
+    rows_.insert(rows_.begin() + static_cast<long>(added_first_.size() - 1), row);
+  } else {
+    added_last_.push_back(line);
+    rows_.push_back(row);
+  }
+}
+
+std::string CsvTable::Text() const {
+  std::string out = header_line_ + "\n";
+  for (const auto& l : added_first_) out += l + "\n";
+  for (const auto& l : lines_) out += l + "\n";
+  for (const auto& l : added_last_) out += l + "\n";
+  return out;
+}
+
+}  // namespace pcfimport

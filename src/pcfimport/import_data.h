@@ -1,0 +1,132 @@
+// The project as the import builds it, before it is written as model.json.
+#pragma once
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pcfimport {
+
+struct Vec {
+  double x = 0, y = 0, z = 0;
+};
+inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec operator*(Vec a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+inline double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline double Length(Vec a) { return std::sqrt(Dot(a, a)); }
+inline Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline bool Near(Vec a, Vec b, double tolerance) { return Length(a - b) <= tolerance; }
+inline Vec Unit(Vec a, Vec fallback) {
+  const double l = Length(a);
+  return l > 1e-9 ? a * (1.0 / l) : fallback;
+}
+
+// Ranks of what says a port's end style, best first.
+enum class StyleRank { EndText = 1, Message = 2, Component = 3, Weld = 4, Neighbour = 5, None = 9 };
+
+struct Port {
+  std::string name;
+  Vec at, dir;
+  std::string connected;  // "PART:PORT"
+  std::string size;       // V_NominalSize text
+  std::string style;      // V_EndStyle
+  StyleRank rank = StyleRank::None;
+  bool by_position = true;  // false: a branch or tapping port, joined otherwise
+  int peer_part = -1, peer_port = -1;
+};
+
+struct Branch {
+  std::string port;  // "PART:PORT"
+  Vec point;
+  std::optional<double> angle, offset;
+  std::optional<int> route_point;  // 1-based
+};
+
+struct Insulation {
+  std::string id;
+  int from = 0, to = 0;
+  Vec first, last;
+  std::map<std::string, std::string> attributes;
+  int line = 0;
+};
+
+struct Route {
+  std::vector<Vec> points;  // first end, corners (the last end is added when the run closes)
+  std::vector<double> radii;  // one per corner
+  Vec end;
+  std::vector<Vec> supports;  // where support parts sit, matched to points when written
+  std::vector<std::string> support_ids;
+  std::vector<Branch> branches;
+  std::vector<Vec> split_points;
+  std::vector<bool> pieces_insulated;  // one per PIPE piece
+  bool last_was_bend = false;
+};
+
+struct Part {
+  std::string id, type, keyword, skey, symbol, item_code, spool, support_reference;
+  int line = 0;
+  int pipeline = 0;
+  bool support = false, route_support = false, bolted = false;
+  std::map<std::string, std::string> instance, reference;
+  std::vector<Port> ports;
+  std::optional<Route> route;
+  std::vector<Insulation> insulation;
+  std::vector<std::string> tapping_ports;
+  bool tapping_at_key_point = false;
+  std::string style;  // the part's own end style (SKEY, symbol row)
+  std::string insulation_spec;
+  std::optional<Vec> up;  // the reference axis's up: a spindle, or away from a flat side
+};
+
+struct Equipment {
+  std::string id;
+  std::map<std::string, std::string> attributes;
+  Port port;
+};
+
+struct Pipeline {
+  std::string id;
+  std::map<std::string, std::string> attributes;
+};
+
+}  // namespace pcfimport
+
+namespace pcfimport {
+
+struct Spool {
+  std::string id, name;
+};
+
+// A joint the PCF shows by a derived record: a joint weld's type, or a
+// message's table rows.
+struct JointMark {
+  Vec at;
+  std::string weld_type;
+  std::string message_keyword, message_text;
+  int line = 0;
+};
+
+struct ImportedModel {
+  std::string description;
+  std::vector<Pipeline> pipelines;
+  std::vector<Part> parts;  // in PCF order; each names its pipeline
+  std::vector<Equipment> equipment;
+  std::vector<Spool> spools;
+  std::vector<JointMark> marks;
+  double tolerance = 0.01;  // mm: ends this close meet
+};
+
+class ImportTables;
+
+// Joins the ports that meet: each free port to the nearest part in PCF order
+// with a free port at the same point, then equipment ends.
+void ConnectByPosition(ImportedModel& model);
+// The end styles of every port, from the best evidence the PCF gives.
+void ResolveEndStyles(ImportedModel& model, ImportTables& tables);
+// model.json text.
+std::string ModelJson(const ImportedModel& model);
+
+}  // namespace pcfimport

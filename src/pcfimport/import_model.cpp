@@ -1,0 +1,1004 @@
+// The records of a PCF as parts of a model: one pass in PCF order, then the
+// joins that need the whole file (branches, pipelines, connections).
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include "pcfimport/import_data.h"
+#include "pcfimport/import_pcf.h"
+#include "pcfimport/import_tables.h"
+#include "pcfimport/starter_files.h"
+
+namespace pcfimport {
+namespace {
+
+using pcfread::PointKind;
+using pcfread::Record;
+using pcfread::RecordKind;
+
+constexpr double kInch = 25.4;
+
+// The demo plant's settings, with paths inside the project.
+constexpr const char* kProjectToml = R"(# Settings of a project imported from a PCF by pcfgen import-pcf
+# (docs/import-pcf.md). Relative paths are relative to this folder.
+
+[isogen]
+root = "isogen"
+project = "isogen/Imported"
+style = "isogen/Imported/Final-Basic"
+error_log = "isogen/Imported/ErrorLog.txt"
+runner = "sketchrun"
+runner_timeout = 60
+
+[switches]
+LA_3DF_PCFGeneration = true
+LA_3DF_PCFGeneStep2 = true
+LA_3DF_PCFExtraStep3 = true
+LA_3DF_PCFMessage = true
+LA_3DF_BoltSpec = true
+LA_3DF_PCFSplitPoint = true
+LA_3DF_ISOGenInstanceAttribute = true
+LA_3DF_PCFBL = true
+LA_3DF_OldMethodToWriteInPCF = false
+LA_3DF_ISOGENimportDWG = false
+
+[environment]
+ORNTemp = "${project}/tmp"
+
+[rules]
+# The demo plant's rule computing the KORVELANDIUM-DEFINED keywords (docs/business-rules.md).
+FluComputeAttributeForPCFBRRole = "rules/compute_attributes.lua"
+)";
+
+std::string Number(double value) {
+  std::ostringstream out;
+  out << std::round(value * 1e6) / 1e6;
+  return out.str();
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+// Record labels that the model holds in its own structure, not as attributes.
+const std::set<std::string>& GeometryLabels() {
+  static const std::set<std::string> labels = {"SKEY", "ANGLE", "BEND-RADIUS", "SPOOL-IDENTIFIER", "TAP-CONNECTION",
+                                               "INSULATION", "INSULATION-SPEC"};
+  return labels;
+}
+
+// The direction words of the plant's axes.
+std::optional<Vec> DirectionWord(const std::string& word) {
+  static const std::map<std::string, Vec> kWords = {{"EAST", {1, 0, 0}},  {"WEST", {-1, 0, 0}}, {"NORTH", {0, 1, 0}},
+                                                    {"SOUTH", {0, -1, 0}}, {"UP", {0, 0, 1}},   {"DOWN", {0, 0, -1}}};
+  const auto it = kWords.find(word);
+  if (it == kWords.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string TypeNameOf(const Record& r) {
+  using pcfread::Family;
+  if (r.keyword == "OLET" || r.keyword == "ELBOLET") return "ORNPipingOlet";
+  if (r.keyword.rfind("INSTRUMENT", 0) == 0) return "ORNPipingInstrument";
+  switch (r.family) {
+    case Family::Pipe: return "ORNPipe";
+    case Family::Bend: return r.keyword.rfind("BEND", 0) == 0 ? "ORNPipe" : "ORNPipingElbow";
+    case Family::Tee: return "ORNPipingTee";
+    case Family::Flange: return "ORNPipingFlange";
+    case Family::Valve: return "ORNPipingValve";
+    case Family::Reducer: return "ORNPipingReducer";
+    case Family::Support: return "ORNPipeSupport";
+    case Family::Gasket: return "ORNPipingGasket";
+    case Family::Weld: return "ORNPipingWeld";
+    case Family::Other: break;
+  }
+  return "ORNPipingPart";
+}
+
+class Importer {
+ public:
+  Importer(const pcfread::PcfDocument& doc, const std::string& name) : doc_(doc) {
+    model_.description = "Imported from " + name + " by pcfgen import-pcf";
+  }
+
+  ImportResult Run();
+
+ private:
+  // Co-ordinates of the file in model millimetres.
+  Vec At(const pcfread::PointLine& p) const {
+    return Vec{p.at.x, p.at.y, p.at.z} * coords_scale_;
+  }
+  const pcfread::PointLine* PointOf(const Record& r, PointKind kind, int nth = 0) const {
+    for (const auto& p : r.points)
+      if (p.kind == kind && nth-- == 0) return &p;
+    return nullptr;
+  }
+  std::string SizeOf(const pcfread::PointLine& p) { return p.size ? tables_.NominalSizeFor(*p.size, bore_inch_) : ""; }
+
+  void Lost(const std::string& what, int line, const std::string& why) { Count(lost_, what, line, why); }
+  void Recomputed(const std::string& what, int line, const std::string& why) { Count(recomputed_, what, line, why); }
+  void Assumed(const std::string& what, int line, const std::string& why) { Count(assumed_, what, line, why); }
+  static void Count(std::vector<ReportLine>& lines, const std::string& what, int line, const std::string& why) {
+    for (auto& l : lines)
+      if (l.what == what) {
+        ++l.count;
+        return;
+      }
+    lines.push_back({what, 1, line, why});
+  }
+
+  void Header(const Record& r);
+  void Pipeline(const Record& r);
+  void Material(const Record& r);
+  void Component(const Record& r);
+  void PipePiece(const Record& r);
+  void Support(const Record& r);
+  void Weld(const Record& r);
+  void SetOn(const Record& r);
+  void Bolt(const Record& r);
+  void Marker(const Record& r);
+  Part& NewPart(const Record& r, const std::string& name);
+  void PortsFromPoints(Part& part, const Record& r);
+  void Lines(Part& part, const Record& r, int item_codes_to_skip = 0);
+  void Classify(Part& part, const Record& r);
+  int LastPipe() const;
+  bool OnRoute(const Part& pipe, Vec at, std::size_t* segment = nullptr) const;
+
+  void Finish();
+  void CloseRoutes();
+  void OrientZeroLength();
+  void ResolveBranches();
+  void ResolvePipelines();
+  void PlaceRouteSupports();
+  void ResolveMaterials();
+  void ResolveInsulation();
+
+  const pcfread::PcfDocument& doc_;
+  ImportTables tables_;
+  ImportedModel model_;
+  std::vector<ReportLine> lost_, recomputed_, assumed_;
+  double coords_scale_ = 1.0;
+  bool bore_inch_ = false;
+  bool in_materials_ = false;
+  int open_run_ = -1;  // the pipe whose pieces the next PIPE or BEND may continue
+  std::set<std::string> ids_;
+
+  struct PendingBranch {
+    std::string keyword;
+    int line = 0;
+    int part = -1;        // the olet, or the bend's pipe
+    int corner = -1;      // BEND-TEED: 1-based route point of the bend
+    Vec centre, branch;   // CENTRE-POINT (on the header), BRANCH1-POINT
+    std::string branch_size;
+    std::optional<double> angle;
+  };
+  std::vector<PendingBranch> branches_;
+  struct SpoolLine {
+    std::string spool, line;
+    int record_line;
+    Vec at;
+  };
+  std::vector<SpoolLine> spool_lines_;
+  struct MaterialItem {
+    std::string code;
+    std::map<std::string, std::string> reference;
+    bool insulation = false;
+    int line = 0;
+  };
+  std::vector<MaterialItem> materials_;
+  struct Symbol {
+    int part;
+    Vec at;
+    std::string item_code, size;
+    int line;
+  };
+  std::vector<Symbol> insulation_symbols_;
+};
+
+ImportResult Importer::Run() {
+  bore_inch_ = doc_.bore_unit == "INCH";
+  static const std::map<std::string, double> kScale = {{"MM", 1.0}, {"CM", 10.0}, {"M", 1000.0}, {"INCH", kInch}};
+  if (const auto scale = kScale.find(doc_.coords_unit); scale != kScale.end()) coords_scale_ = scale->second;
+  std::map<std::string, std::string> units;
+  int units_line = 0;
+  for (const Record& r : doc_.records)
+    if (r.keyword.rfind("UNITS-", 0) == 0) {
+      units[r.keyword] = TrimRight(r.value);
+      units_line = units_line ? units_line : r.line;
+    }
+  if (std::string unknown; !tables_.UseUnits(units, &unknown))
+    Lost(unknown, units_line, "no unit table word gives it; the project keeps the demo's unit");
+  model_.tolerance = (bore_inch_ ? 0.00006 : 0.006) * coords_scale_;
+  for (const Record& r : doc_.records) {
+    if (r.kind != RecordKind::Component && r.kind != RecordKind::Bolt) open_run_ = -1;
+    switch (r.kind) {
+      case RecordKind::Header: Header(r); break;
+      case RecordKind::Section: Material(r); break;
+      case RecordKind::Component: Component(r); break;
+      case RecordKind::Bolt: Bolt(r); break;
+      case RecordKind::Marker: Marker(r); break;
+    }
+  }
+  Finish();
+
+  ImportResult result;
+  result.files = tables_.Texts();
+  result.files["model.json"] = ModelJson(model_);
+  result.files["project.toml"] = kProjectToml;
+  result.folders = {"isogen/Imported/Final-Basic", "tmp"};
+  for (const auto& file : StarterFiles())
+    if (file.path.rfind("tables/", 0) != 0) result.files[file.path] = std::string(file.text);
+  result.lost = lost_;
+  result.recomputed = recomputed_;
+  result.assumed = assumed_;
+  result.added_rows = tables_.AddedRows();
+  result.pipelines = static_cast<int>(model_.pipelines.size());
+  result.parts = static_cast<int>(model_.parts.size());
+  return result;
+}
+
+void Importer::Header(const Record& r) {
+  if (r.keyword == "PIPELINE-REFERENCE") return Pipeline(r);
+  // The units come back from the unit table; the file list is the module's own.
+  if (r.keyword.rfind("UNITS-", 0) == 0 || r.keyword == "ISOGEN-FILES") return;
+  Lost(r.keyword + " record", r.line, "no model object carries it");
+}
+
+void Importer::Pipeline(const Record& r) {
+  pcfimport::Pipeline line;
+  line.id = r.value.empty() ? "PIPELINE-" + std::to_string(model_.pipelines.size() + 1) : r.value;
+  for (std::replace(line.id.begin(), line.id.end(), ':', '_'); ids_.count(line.id);) line.id += "_";
+  ids_.insert(line.id);
+  if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE")) line.attributes[name->name] = r.value;
+  for (const auto& l : r.lines) {
+    if (l.label == "DATE-DMY" || l.label == "OUTPUT-FILE-NAME") continue;  // the run's own
+    const auto keywords = tables_.KeywordsOf("Pipeline");
+    auto name = tables_.AttributeOf("Pipeline", l.label);
+    if (!name && std::find(keywords.begin(), keywords.end(), l.label) == keywords.end())
+      name = tables_.AddAttribute("Pipeline", l.label);
+    if (name) {
+      line.attributes[name->name] = TrimRight(l.value);
+    } else {
+      Lost("pipeline line " + l.label, l.line, "computed by the attribute rule or the run, not held by the model");
+    }
+  }
+  model_.pipelines.push_back(line);
+}
+
+void Importer::Material(const Record& r) {
+  if (r.keyword == "MATERIALS") {
+    in_materials_ = true;
+    return;
+  }
+  MaterialItem item{TrimRight(r.value), {}, false, r.line};
+  const auto descriptions = tables_.KeywordsOf("DESCRIPTION");
+  for (const auto& l : r.lines) {
+    const std::string value = TrimRight(l.value);
+    if (l.label == "ITEM-GROUP" && value == "INSULATION") item.insulation = true;
+  }
+  if (item.insulation) {
+    materials_.push_back(item);
+    return;
+  }
+  for (const auto& l : r.lines) {
+    const std::string value = TrimRight(l.value);
+    std::optional<AttributeName> name;
+    if (l.label == "DESCRIPTION" && !descriptions.empty()) name = tables_.AttributeOf("DESCRIPTION", descriptions[0]);
+    for (const auto& type : tables_.CategoryTypes()) {
+      const auto keywords = tables_.KeywordsOf(type);
+      if (!name && !keywords.empty() && keywords.back() == l.label) name = tables_.AttributeOf(type, keywords[0]);
+    }
+    if (name) {
+      item.reference[name->name] = value;
+    } else {
+      Lost("MATERIALS line " + l.label, l.line, "the attribute table maps it to no attribute");
+    }
+  }
+  materials_.push_back(item);
+}
+
+Part& Importer::NewPart(const Record& r, const std::string& name) {
+  Part part;
+  part.keyword = r.keyword;
+  part.line = r.line;
+  part.type = TypeNameOf(r);
+  part.pipeline = std::max(0, static_cast<int>(model_.pipelines.size()) - 1);
+  std::string id = name.empty() ? r.keyword + "-" + std::to_string(r.line) : name;
+  std::replace(id.begin(), id.end(), ':', '_');
+  std::replace(id.begin(), id.end(), ' ', '_');
+  if (ids_.count(id)) id = r.keyword + "-" + std::to_string(r.line);
+  while (ids_.count(id)) id += "_";
+  ids_.insert(id);
+  part.id = id;
+  if (model_.pipelines.empty()) {
+    model_.pipelines.push_back({"PIPELINE", {}});
+    ids_.insert("PIPELINE");
+  }
+  model_.parts.push_back(part);
+  return model_.parts.back();
+}
+
+void Importer::Component(const Record& r) {
+  if (in_materials_) return Lost(r.keyword + " record after MATERIALS", r.line, "components end at MATERIALS");
+  if (r.keyword == "PIPE" || r.keyword == "BEND" || r.keyword == "BEND-TEED") return PipePiece(r);
+  open_run_ = -1;
+  if (r.keyword == "SUPPORT") return Support(r);
+  if (r.keyword == "WELD") return Weld(r);
+  if (r.keyword == "TEE-SET-ON" || r.keyword == "TEE-STUB") return SetOn(r);
+  std::string name = pcfread::AttributeValue(r, "NAME");
+  if (name.empty()) name = pcfread::AttributeValue(r, "TAG");
+  Part& part = NewPart(r, name);
+  if (r.keyword == "OLET" || r.keyword == "ELBOLET") {
+    const auto* centre = PointOf(r, PointKind::Centre);
+    const auto* branch = PointOf(r, PointKind::Branch1);
+    if (centre && branch) {
+      const Vec c = At(*centre), b = At(*branch);
+      part.ports.push_back({"1", c, Unit(c - b, {0, 0, -1}), "", "", "", StyleRank::None, false});
+      part.ports.push_back({"2", b, Unit(b - c, {0, 0, 1}), "", SizeOf(*branch), "", StyleRank::None, true});
+      branches_.push_back({r.keyword, r.line, static_cast<int>(model_.parts.size() - 1), -1, c, b, SizeOf(*branch),
+                           std::nullopt});
+    }
+  } else {
+    PortsFromPoints(part, r);
+  }
+  Classify(part, r);
+  Lines(part, r);
+}
+
+void Importer::PortsFromPoints(Part& part, const Record& r) {
+  std::vector<const pcfread::PointLine*> ends, branches;
+  const pcfread::PointLine* centre = nullptr;
+  const pcfread::PointLine* tapping = nullptr;
+  for (const auto& p : r.points) {
+    if (p.kind == PointKind::End) ends.push_back(&p);
+    if (p.kind == PointKind::Branch1 || p.kind == PointKind::Branch2) branches.push_back(&p);
+    if (p.kind == PointKind::Centre && !centre) centre = &p;
+    if (p.kind == PointKind::CoOrds && !tapping) tapping = &p;
+  }
+  const Vec fallback{1, 0, 0};
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const Vec at = At(*ends[i]);
+    Vec dir = fallback * (i == 0 ? -1.0 : 1.0);
+    if (centre && !Near(at, At(*centre), 1e-6)) {
+      dir = Unit(at - At(*centre), dir);
+    } else if (ends.size() >= 2) {
+      dir = Unit(at - At(*ends[i == 0 ? 1 : 0]), dir);
+    }
+    part.ports.push_back({std::to_string(i + 1), at, dir, "", SizeOf(*ends[i]), "", StyleRank::None, true});
+    if (!ends[i]->end_text.empty()) {
+      part.ports.back().style = tables_.EndStyleFor(ends[i]->end_text);
+      part.ports.back().rank = StyleRank::EndText;
+    }
+  }
+  for (const auto* b : branches) {
+    const Vec at = At(*b);
+    const Vec dir = centre ? Unit(at - At(*centre), {0, 0, 1}) : Vec{0, 0, 1};
+    part.ports.push_back(
+        {std::to_string(part.ports.size() + 1), at, dir, "", SizeOf(*b), "", StyleRank::None, true});
+  }
+  if (tapping) {
+    const Vec at = At(*tapping);
+    part.ports.push_back({"T", at, {0, 0, 1}, "", SizeOf(*tapping), "", StyleRank::None, false});
+    part.tapping_ports.push_back("T");
+    part.tapping_at_key_point = centre && Near(at, At(*centre), model_.tolerance);
+    for (const auto* e : ends) part.tapping_at_key_point = part.tapping_at_key_point || Near(at, At(*e), 1e-6);
+  }
+}
+
+void Importer::Classify(Part& part, const Record& r) {
+  part.skey = pcfread::AttributeValue(r, "SKEY");
+  const SymbolChoice choice = tables_.SymbolFor(r.keyword, part.skey, IsoComponentOf(r.keyword));
+  part.symbol = choice.piping_symbol;
+  if (!choice.end_style.empty()) {
+    part.style = choice.end_style;
+  } else if (!choice.code.empty()) {
+    part.style = tables_.EndStyleFor(choice.code);
+  }
+}
+
+// The record's attribute lines: into attributes where the attribute table
+// names one, the rest counted as recomputed or lost.
+void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
+  bool in_message = false;
+  for (const auto& l : r.lines) {
+    const std::string value = TrimRight(l.value);
+    if (l.label.rfind("MESSAGE-", 0) == 0) {
+      in_message = true;
+      const std::string text = [&] {
+        for (const auto& m : r.lines)
+          if (m.line > l.line && m.label == "TEXT") return TrimRight(m.value);
+        return std::string();
+      }();
+      if (tables_.HasEmbeddedMessage(l.label, text)) {
+        Recomputed(l.label + " in a component record", l.line, "the message table writes it again");
+      } else {
+        Lost(l.label + " in a component record", l.line, "no message table row gives it");
+      }
+      continue;
+    }
+    if (in_message && (l.label == "STATUS" || l.label == "TEXT")) continue;
+    in_message = false;
+    if (l.label == "ITEM-CODE" && item_codes_to_skip > 0) {
+      --item_codes_to_skip;
+      continue;
+    }
+    if (l.label == "CONTINUATION") {
+      // The starter rule writes CONTINUATION for a part whose V_Continuation is "true".
+      part.instance["V_Continuation"] = "true";
+      continue;
+    }
+    if (l.label == "SPOOL-IDENTIFIER") {
+      part.spool = value;
+      continue;
+    }
+    if (l.label == "INSULATION" && part.route && !part.route->pieces_insulated.empty()) {
+      part.route->pieces_insulated.back() = true;
+      continue;
+    }
+    if (l.label == "INSULATION-SPEC") part.insulation_spec = value;
+    if (GeometryLabels().count(l.label)) continue;
+    if (l.label == "SPINDLE-DIRECTION" || l.label == "FLAT-DIRECTION") {
+      // The module reads both from the part's reference axis: a spindle
+      // points along its up, a flat side faces away from it.
+      if (const auto word = DirectionWord(value)) {
+        part.up = l.label == "SPINDLE-DIRECTION" ? *word : *word * -1.0;
+        Recomputed(l.label + " line", l.line, "written from the part's reference axis, which the import sets from it");
+      } else {
+        Lost(l.label + " line", l.line, "a direction other than a plant axis, which the import does not orient");
+      }
+      continue;
+    }
+    if (l.label == "DIRECTION") {
+      Recomputed(l.label + " line", l.line, "computed from the part's ports and reference axis");
+      continue;
+    }
+    const auto keywords = tables_.KeywordsOf("Component");
+    auto name = tables_.AttributeOf("Component", l.label);
+    if (!name && std::find(keywords.begin(), keywords.end(), l.label) == keywords.end())
+      name = tables_.AddAttribute("Component", l.label);
+    if (name) {
+      (name->instance ? part.instance : part.reference)[name->name] = value;
+      if (l.label == "ITEM-CODE") part.item_code = value;
+    } else {
+      Recomputed(l.label + " line", l.line, "computed by the attribute rule or the run, not held by the model");
+    }
+  }
+}
+
+int Importer::LastPipe() const {
+  for (int i = static_cast<int>(model_.parts.size()) - 1; i >= 0; --i)
+    if (model_.parts[static_cast<std::size_t>(i)].route) return i;
+  return -1;
+}
+
+bool Importer::OnRoute(const Part& pipe, Vec at, std::size_t* segment) const {
+  if (!pipe.route) return false;
+  std::vector<Vec> points = pipe.route->points;
+  points.push_back(pipe.route->end);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const Vec a = points[i], b = points[i + 1];
+    const double len = Length(b - a);
+    if (len < 1e-9) continue;
+    const double t = Dot(at - a, b - a) / (len * len);
+    if (t < -1e-9 || t > 1 + 1e-9) continue;
+    if (Near(a + (b - a) * t, at, model_.tolerance)) {
+      if (segment) *segment = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Importer::PipePiece(const Record& r) {
+  const auto* e1 = PointOf(r, PointKind::End, 0);
+  const auto* e2 = PointOf(r, PointKind::End, 1);
+  if (!e1 || !e2) {
+    open_run_ = -1;
+    return Lost(r.keyword + " record without two END-POINTs", r.line, "a route needs both ends");
+  }
+  const bool bend = r.keyword != "PIPE";
+  const std::string name = pcfread::AttributeValue(r, "NAME");
+  const Vec p1 = At(*e1), p2 = At(*e2);
+  bool continues = false;
+  if (open_run_ >= 0) {
+    const Part& open = model_.parts[static_cast<std::size_t>(open_run_)];
+    const std::string open_name = open.instance.count("V_Name") ? open.instance.at("V_Name") : "";
+    continues = Near(open.route->end, p1, model_.tolerance) && (bend || open.route->last_was_bend) &&
+                (name.empty() || open_name.empty() || name == open_name);
+  }
+  if (!continues) {
+    Part& part = NewPart(r, name);
+    part.type = "ORNPipe";
+    part.symbol = tables_.SymbolFor("PIPE", "", "PIPE").piping_symbol;
+    part.route = Route{};
+    part.route->points.push_back(p1);
+    part.route->end = p1;
+    part.ports.push_back({"1", p1, {}, "", SizeOf(*e1), "", StyleRank::None, true});
+    part.ports.push_back({"2", p2, {}, "", SizeOf(*e2), "", StyleRank::None, true});
+    if (!bend) {
+      part.ports[0].style = e1->end_text.empty() ? tables_.NoEndStyle() : tables_.EndStyleFor(e1->end_text);
+      part.ports[0].rank = StyleRank::EndText;
+    }
+    open_run_ = static_cast<int>(model_.parts.size() - 1);
+  }
+  Part& pipe = model_.parts[static_cast<std::size_t>(open_run_)];
+  Route& route = *pipe.route;
+  if (bend) {
+    const auto* centre = PointOf(r, PointKind::Centre);
+    const Vec corner = centre ? At(*centre) : (p1 + p2) * 0.5;
+    const std::string radius_text = pcfread::AttributeValue(r, "BEND-RADIUS");
+    double radius = 0;
+    if (!radius_text.empty()) {
+      radius = std::strtod(radius_text.c_str(), nullptr) * coords_scale_;
+    } else {
+      const Vec a = Unit(corner - p1, {}), b = Unit(p2 - corner, {});
+      const double angle = std::acos(std::clamp(Dot(a, b), -1.0, 1.0));
+      radius = angle > 1e-6 ? Length(corner - p1) / std::tan(angle / 2) : 0;
+    }
+    route.points.push_back(corner);
+    route.radii.push_back(radius);
+    if (r.keyword == "BEND-TEED") {
+      if (const auto* b = PointOf(r, PointKind::Branch1))
+        branches_.push_back({r.keyword, r.line, open_run_, static_cast<int>(route.points.size()), corner, At(*b),
+                             SizeOf(*b), std::nullopt});
+    }
+  } else {
+    route.pieces_insulated.push_back(false);
+  }
+  route.end = p2;
+  route.last_was_bend = bend;
+  pipe.ports[1].at = p2;
+  pipe.ports[1].size = SizeOf(*e2);
+  pipe.ports[1].rank = StyleRank::None;
+  pipe.ports[1].style.clear();
+  if (!bend) {
+    pipe.ports[1].style = e2->end_text.empty() ? tables_.NoEndStyle() : tables_.EndStyleFor(e2->end_text);
+    pipe.ports[1].rank = StyleRank::EndText;
+  }
+  if (bend) {
+    // A bend's SKEY is the pipe's symbol and end style code.
+    const std::string skey = pcfread::AttributeValue(r, "SKEY");
+    if (skey.size() == 4 && pipe.style.empty()) pipe.style = tables_.EndStyleFor(skey.substr(2));
+  }
+  const int skip = 0;
+  Lines(pipe, r, skip);
+}
+
+void Importer::Support(const Record& r) {
+  const auto* at_point = PointOf(r, PointKind::CoOrds);
+  if (!at_point) at_point = PointOf(r, PointKind::End);
+  if (!at_point) return Lost("SUPPORT record without CO-ORDS", r.line, "a support needs a position");
+  const Vec at = At(*at_point);
+  std::string tag = pcfread::AttributeValue(r, "TAG");
+  if (tag.empty()) tag = pcfread::AttributeValue(r, "NAME");
+  const int pipe = LastPipe();
+  const bool on_pipe = pipe >= 0 && pipe == static_cast<int>(model_.parts.size()) - 1 &&
+                       OnRoute(model_.parts[static_cast<std::size_t>(pipe)], at);
+  Part& part = NewPart(r, tag);
+  part.support = true;
+  part.type = "ORNPipeSupport";
+  part.ports.push_back({"1", at, {0, 0, -1}, "", SizeOf(*at_point), "", StyleRank::None, false});
+  Classify(part, r);
+  // A support on a pipe's route lists its reference's id first; the item code follows.
+  std::vector<std::string> codes;
+  for (const auto& l : r.lines)
+    if (l.label == "ITEM-CODE") codes.push_back(TrimRight(l.value));
+  if (on_pipe && !codes.empty()) {
+    part.route_support = true;
+    part.support_reference = codes[0];
+    Lines(part, r, 1);
+    Part& carrier = model_.parts[static_cast<std::size_t>(pipe)];
+    carrier.route->supports.push_back(at);
+    carrier.route->support_ids.push_back(part.id);
+  } else {
+    Lines(part, r);
+  }
+}
+
+void Importer::Weld(const Record& r) {
+  const bool named = !pcfread::AttributeValue(r, "NAME").empty() || !pcfread::AttributeValue(r, "TAG").empty();
+  const std::string weld_type = tables_.WeldTypeOfSkey(pcfread::AttributeValue(r, "SKEY"));
+  const auto* end = PointOf(r, PointKind::End);
+  if (!named && pcfread::AttributeValue(r, "ITEM-CODE").empty() && !weld_type.empty() && end) {
+    // A joint weld: the weld table writes it again where the two ends meet.
+    model_.marks.push_back({At(*end), weld_type, "", "", r.line});
+    Recomputed("WELD record of a joint", r.line, "the weld table writes it where its two parts meet");
+    return;
+  }
+  std::string name = pcfread::AttributeValue(r, "NAME");
+  if (name.empty()) name = pcfread::AttributeValue(r, "TAG");
+  Part& part = NewPart(r, name);
+  PortsFromPoints(part, r);
+  Classify(part, r);
+  Lines(part, r);
+}
+
+void Importer::SetOn(const Record& r) {
+  const auto* centre = PointOf(r, PointKind::Centre);
+  const auto* branch = PointOf(r, PointKind::Branch1);
+  if (!centre || !branch) return Lost(r.keyword + " record without its points", r.line, "no branch to place");
+  std::optional<double> angle;
+  if (const std::string a = pcfread::AttributeValue(r, "ANGLE"); !a.empty()) angle = std::strtod(a.c_str(), nullptr) / 100;
+  branches_.push_back({r.keyword, r.line, -1, -1, At(*centre), At(*branch), SizeOf(*branch), angle});
+  Recomputed(r.keyword + " record", r.line, "the branch pipe writes it from the header's branch port");
+}
+
+void Importer::Bolt(const Record& r) {
+  if (model_.parts.empty()) return Lost("BOLT record before any component", r.line, "no joint to bolt");
+  Part& part = model_.parts.back();
+  std::map<std::string, std::string> lines;
+  std::string quantity;
+  for (const auto& l : r.lines) {
+    if (l.label == "BOLT-QUANTITY") {
+      quantity = TrimRight(l.value);
+    } else {
+      lines[l.label] = TrimRight(l.value);
+    }
+  }
+  if (part.ports.empty() || part.ports[0].size.empty() || quantity.empty())
+    return Lost("BOLT record", r.line, "its part has no sized end or the record no BOLT-QUANTITY");
+  part.bolted = true;
+  part.instance["V_NominalSize"] = part.ports[0].size;
+  (void)tables_.BoltFor(part.ports[0].size, part.symbol, quantity, lines);
+  Recomputed("BOLT record", r.line, "the bolt tables write it at the joint of its part");
+}
+
+void Importer::Marker(const Record& r) {
+  const auto* at = PointOf(r, PointKind::CoOrds);
+  if (r.keyword == "INSULATION-SYMBOL" && at && LastPipe() >= 0) {
+    insulation_symbols_.push_back({LastPipe(), At(*at), pcfread::AttributeValue(r, "ITEM-CODE"),
+                                   pcfread::AttributeValue(r, "SIZE"), r.line});
+    return;
+  }
+  if (r.keyword == "ISO-SPLIT-POINT" && at && LastPipe() >= 0) {
+    model_.parts[static_cast<std::size_t>(LastPipe())].route->split_points.push_back(At(*at));
+    return;
+  }
+  if (r.keyword == "END-CONNECTION-EQUIPMENT" && at) {
+    Equipment e;
+    e.id = pcfread::AttributeValue(r, "CONNECTION-REFERENCE");
+    if (e.id.empty()) e.id = "EQUIPMENT-" + std::to_string(r.line);
+    const std::string name = e.id;
+    std::replace(e.id.begin(), e.id.end(), ':', '_');
+    while (ids_.count(e.id)) e.id += "_";
+    ids_.insert(e.id);
+    if (const auto attribute = tables_.AttributeOf("Component", "CONNECTION-REFERENCE"))
+      e.attributes[attribute->name] = name;
+    e.port = {"N1", At(*at), {1, 0, 0}, "", "", "", StyleRank::None, true};
+    model_.equipment.push_back(e);
+    return;
+  }
+  if (r.keyword == "END-CONNECTION-PIPELINE" && at) {
+    // "Spool: S Pipe Line: L", as the run builds it from the part on the other side.
+    const std::string ref = pcfread::AttributeValue(r, "PIPELINE-REFERENCE");
+    const auto s = ref.find("Spool: "), l = ref.find(" Pipe Line: ");
+    if (s == 0 && l != std::string::npos) {
+      spool_lines_.push_back({ref.substr(7, l - 7), TrimRight(ref.substr(l + 12)), r.line, At(*at)});
+      return;
+    }
+    return Lost("END-CONNECTION-PIPELINE record", r.line, "its reference names no spool and line");
+  }
+  if (r.keyword.rfind("MESSAGE-", 0) == 0 && at) {
+    const std::string text = pcfread::AttributeValue(r, "TEXT");
+    if (!tables_.ComponentMessages(r.keyword, text).empty()) {
+      model_.marks.push_back({At(*at), "", r.keyword, text, r.line});
+      Recomputed(r.keyword + " record", r.line, "the message table writes it at the joint");
+      return;
+    }
+    return Lost(r.keyword + " record", r.line, "no model object carries it");
+  }
+  Lost(r.keyword + " record", r.line, "no model object carries it");
+}
+
+void Importer::Finish() {
+  // The part's size is that of its first end, as the geometry reads it.
+  CloseRoutes();
+  OrientZeroLength();
+  ResolveBranches();
+  ResolvePipelines();
+  // A part's size is that of its first sized end, as the geometry reads it.
+  for (Part& part : model_.parts)
+    for (const Port& port : part.ports)
+      if (!port.size.empty() && port.by_position) {
+        part.instance.emplace("V_NominalSize", port.size);
+        break;
+      }
+  for (Part& part : model_.parts)
+    if (!part.ports.empty() && !part.ports[0].size.empty()) part.instance.emplace("V_NominalSize", part.ports[0].size);
+  for (Part& part : model_.parts)
+    if (!part.bolted && !part.route && part.instance.count("V_NominalSize") &&
+        tables_.Bolts(part.instance.at("V_NominalSize"), part.symbol))
+      part.symbol = tables_.UnboltedSymbol(part.symbol);
+  ConnectByPosition(model_);
+  ResolveEndStyles(model_, tables_);
+  ResolveMaterials();
+  ResolveInsulation();
+}
+
+void Importer::CloseRoutes() {
+  for (Part& part : model_.parts) {
+    if (!part.route) continue;
+    Route& route = *part.route;
+    route.points.push_back(route.end);
+    // Supports sit at route points of their own.
+    for (const Vec& at : route.supports) {
+      bool found = false;
+      for (const Vec& p : route.points) found = found || Near(p, at, model_.tolerance);
+      if (found) continue;
+      for (std::size_t i = 0; i + 1 < route.points.size(); ++i) {
+        const Vec a = route.points[i], b = route.points[i + 1];
+        const double len2 = Dot(b - a, b - a);
+        const double t = len2 > 0 ? Dot(at - a, b - a) / len2 : -1;
+        if (t > 0 && t < 1 && Near(a + (b - a) * t, at, model_.tolerance)) {
+          route.points.insert(route.points.begin() + static_cast<long>(i) + 1, at);
+          // The straight point takes no bend.
+          break;
+        }
+      }
+    }
+    // The pieces of a bent pipe carry no end style: the PCF said nothing of its ends.
+    if (!route.radii.empty())
+      for (Port& p : part.ports)
+        if (p.style == "NONE") {
+          p.style.clear();
+          p.rank = StyleRank::None;
+        }
+    const std::size_t n = route.points.size();
+    part.ports[0].at = route.points.front();
+    part.ports[1].at = route.points.back();
+    part.ports[0].dir = Unit(route.points[0] - route.points[1], {-1, 0, 0});
+    part.ports[1].dir = Unit(route.points[n - 1] - route.points[n - 2], {1, 0, 0});
+  }
+}
+
+// A part without length (a weld) faces along the line it joins: the nearest
+// part before it, else after it, that ends there tells the way.
+void Importer::OrientZeroLength() {
+  const int n = static_cast<int>(model_.parts.size());
+  for (int i = 0; i < n; ++i) {
+    Part& part = model_.parts[static_cast<std::size_t>(i)];
+    if (part.ports.size() != 2 || !Near(part.ports[0].at, part.ports[1].at, 1e-6)) continue;
+    std::optional<Vec> flow;
+    for (int d = 1; d < n && !flow; ++d)
+      for (int j : {i - d, i + d}) {
+        if (j < 0 || j >= n || flow) continue;
+        for (const Port& p : model_.parts[static_cast<std::size_t>(j)].ports)
+          if (!flow && Near(p.at, part.ports[0].at, model_.tolerance) && Length(p.dir) > 0.5)
+            flow = j < i ? p.dir : p.dir * -1.0;
+      }
+    const Vec f = flow.value_or(Vec{1, 0, 0});
+    part.ports[0].dir = f * -1.0;
+    part.ports[1].dir = f;
+  }
+}
+
+void Importer::ResolveBranches() {
+  auto header_of = [&](Vec at, int not_this) {
+    for (std::size_t i = 0; i < model_.parts.size(); ++i)
+      if (static_cast<int>(i) != not_this && OnRoute(model_.parts[i], at)) return static_cast<int>(i);
+    return -1;
+  };
+  for (const PendingBranch& b : branches_) {
+    if (b.keyword == "BEND-TEED") {
+      // The pipe set onto the bend starts on the line from the branch point
+      // along its own first leg.
+      int best = -1;
+      double best_distance = 0;
+      for (std::size_t i = 0; i < model_.parts.size(); ++i) {
+        const Part& p = model_.parts[i];
+        if (!p.route || static_cast<int>(i) == b.part || !p.ports[0].by_position) continue;
+        const Vec start = p.route->points.front(), leg = Unit(p.route->points[1] - start, {});
+        const Vec off = start - b.branch;
+        if (Length(Cross(off, leg)) > model_.tolerance || Dot(off, leg) < -model_.tolerance) continue;
+        if (best < 0 || Length(off) < best_distance) {
+          best = static_cast<int>(i);
+          best_distance = Length(off);
+        }
+      }
+      if (best < 0) {
+        Lost("BEND-TEED branch point", b.line, "no pipe in the file starts on it");
+        continue;
+      }
+      Part& branch = model_.parts[static_cast<std::size_t>(best)];
+      branch.ports[0].by_position = false;
+      model_.parts[static_cast<std::size_t>(b.part)].route->branches.push_back(
+          {branch.id + ":1", b.branch, std::nullopt, std::nullopt, b.corner});
+      continue;
+    }
+    if (b.keyword == "OLET" || b.keyword == "ELBOLET") {
+      const int header = header_of(b.centre, b.part);
+      if (header < 0) {
+        Lost(b.keyword + " header", b.line, "no pipe of the file runs through its CENTRE-POINT");
+        model_.parts[static_cast<std::size_t>(b.part)].ports[0].by_position = true;
+        continue;
+      }
+      Part& olet = model_.parts[static_cast<std::size_t>(b.part)];
+      const Part& pipe = model_.parts[static_cast<std::size_t>(header)];
+      olet.ports[0].size = pipe.ports[0].size;
+      model_.parts[static_cast<std::size_t>(header)].route->branches.push_back(
+          {olet.id + ":1", b.centre, std::nullopt, std::nullopt, std::nullopt});
+      continue;
+    }
+    // TEE-SET-ON / TEE-STUB: the pipe that starts at the branch point, on the header through the centre.
+    int branch = -1;
+    for (std::size_t i = 0; i < model_.parts.size(); ++i)
+      if (model_.parts[i].route && model_.parts[i].ports[0].by_position &&
+          Near(model_.parts[i].route->points.front(), b.branch, model_.tolerance))
+        branch = static_cast<int>(i);
+    const int header = header_of(b.centre, branch);
+    if (branch < 0 || header < 0) {
+      Lost(b.keyword + " record", b.line, "no branch pipe starts at its BRANCH1-POINT on a header of the file");
+      continue;
+    }
+    Part& pipe = model_.parts[static_cast<std::size_t>(branch)];
+    pipe.ports[0].by_position = false;
+    Branch set_on{pipe.id + ":1", b.centre, b.angle, std::nullopt, std::nullopt};
+    // The branch kind comes from the pipes' sections, which a PCF does not
+    // give: a set-on's end stands on the header's outside, a stub's inside.
+    const double height = Length(b.branch - b.centre);
+    Part& header_pipe = model_.parts[static_cast<std::size_t>(header)];
+    const bool stub = b.keyword == "TEE-STUB";
+    if (stub) set_on.offset = height;
+    const auto assume = [&](Part& p, const char* name, double value) {
+      if (p.instance.count(name) || p.reference.count(name)) return;
+      p.instance[name] = Number(value);
+      Assumed(std::string(name) + " of a pipe with a " + b.keyword, b.line,
+              stub ? "set so that the branch reaches into the header" : "twice the branch's height on the header");
+    };
+    assume(header_pipe, "V_OutsideDiameter", stub ? 2 * height + 2 : 2 * height);
+    assume(header_pipe, "V_WallThickness", stub ? 2 : 0);
+    assume(pipe, "V_OutsideDiameter", stub ? 2 * height + 2 : 2 * height);
+    assume(pipe, "V_WallThickness", stub ? 2 : 0);
+    header_pipe.route->branches.push_back(set_on);
+  }
+}
+
+void Importer::ResolvePipelines() {
+  for (const SpoolLine& s : spool_lines_) {
+    int line = -1;
+    for (std::size_t i = 0; i < model_.pipelines.size(); ++i)
+      if (model_.pipelines[i].id == s.line) line = static_cast<int>(i);
+    bool any = false;
+    for (const Part& p : model_.parts) any = any || p.spool == s.spool;
+    if (!any) {
+      Lost("END-CONNECTION-PIPELINE record", s.record_line, "its line is not in the file, so no part is there to join");
+      continue;
+    }
+    if (line < 0) {
+      pcfimport::Pipeline other = model_.pipelines.front();
+      other.id = s.line;
+      for (std::replace(other.id.begin(), other.id.end(), ':', '_'); ids_.count(other.id);) other.id += "_";
+      ids_.insert(other.id);
+      if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE"))
+        other.attributes[name->name] = s.line;
+      model_.pipelines.push_back(other);
+      line = static_cast<int>(model_.pipelines.size() - 1);
+    }
+    for (Part& p : model_.parts)
+      if (p.spool == s.spool) p.pipeline = line;
+    Recomputed("END-CONNECTION-PIPELINE record", s.record_line, "the run writes it where two lines meet");
+  }
+  PlaceRouteSupports();
+  std::set<std::string> spools;
+  for (Part& p : model_.parts) {
+    if (p.route_support) {
+      for (const Part& q : model_.parts)
+        if (q.route)
+          for (const auto& id : q.route->support_ids)
+            if (id == p.id) p.pipeline = q.pipeline;
+    }
+    if (!p.spool.empty() && spools.insert(p.spool).second) {
+      std::string id = p.spool;
+      std::replace(id.begin(), id.end(), ':', '_');
+      while (ids_.count(id)) id += "_";
+      ids_.insert(id);
+      model_.spools.push_back({id, p.spool});
+    }
+  }
+  for (Part& p : model_.parts)
+    for (const Spool& s : model_.spools)
+      if (s.name == p.spool && !p.spool.empty()) {
+        p.spool = s.id;
+        break;
+      }
+}
+
+// A support on a route writes its record with the pipe, but its materials
+// item where it stands in the line: MATERIALS tells where to list it.
+void Importer::PlaceRouteSupports() {
+  std::vector<Part> rest, supports, placed;
+  for (Part& p : model_.parts) (p.route_support ? supports : rest).push_back(std::move(p));
+  std::vector<bool> used(supports.size(), false);
+  std::size_t next = 0;
+  for (const MaterialItem& item : materials_) {
+    if (item.insulation) continue;
+    while (next < rest.size() && rest[next].item_code.empty()) placed.push_back(std::move(rest[next++]));
+    if (next < rest.size() && rest[next].item_code == item.code) {
+      placed.push_back(std::move(rest[next++]));
+      continue;
+    }
+    for (std::size_t s = 0; s < supports.size(); ++s)
+      if (!used[s] && supports[s].item_code == item.code) {
+        used[s] = true;
+        placed.push_back(supports[s]);
+        break;
+      }
+  }
+  while (next < rest.size()) placed.push_back(std::move(rest[next++]));
+  for (std::size_t s = 0; s < supports.size(); ++s)
+    if (!used[s]) placed.push_back(supports[s]);
+  model_.parts = std::move(placed);
+}
+
+void Importer::ResolveMaterials() {
+  std::map<std::string, const MaterialItem*> by_code;
+  std::set<std::string> used;
+  for (const MaterialItem& item : materials_)
+    if (!item.insulation && !by_code.count(item.code)) by_code[item.code] = &item;
+  for (Part& p : model_.parts) {
+    if (!p.support_reference.empty()) used.insert(p.support_reference);
+    const auto it = by_code.find(p.item_code);
+    if (it == by_code.end()) continue;
+    used.insert(p.item_code);
+    for (const auto& [name, value] : it->second->reference) p.reference.emplace(name, value);
+  }
+  for (const MaterialItem& item : materials_)
+    if (!item.insulation && !used.count(item.code))
+      Lost("MATERIALS item of no component", item.line, "no record of the file has its item code");
+}
+
+void Importer::ResolveInsulation() {
+  std::size_t next_item = 0;
+  std::vector<const MaterialItem*> items;
+  for (const MaterialItem& item : materials_)
+    if (item.insulation) items.push_back(&item);
+  for (const Symbol& s : insulation_symbols_) {
+    Part* pipe = nullptr;
+    for (Part& p : model_.parts)
+      if (p.route && p.route->points.size() >= 2 && Near(p.route->points.front(), s.at, model_.tolerance)) pipe = &p;
+    if (!pipe) {
+      for (Part& p : model_.parts)
+        if (!pipe && p.route && OnRoute(p, s.at)) pipe = &p;
+    }
+    if (!pipe) {
+      Lost("INSULATION-SYMBOL record", s.line, "no pipe of the file carries it");
+      continue;
+    }
+    const auto& pieces = pipe->route->pieces_insulated;
+    int from = -1, to = -1;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      if (pieces[i]) {
+        if (from < 0) from = static_cast<int>(i);
+        to = static_cast<int>(i) + 1;
+      }
+    if (from < 0) from = to = 0;
+    Insulation ins;
+    ins.line = s.line;
+    if (next_item < items.size()) ins.id = items[next_item++]->code;
+    if (ins.id.empty() || ids_.count(ins.id)) ins.id = "INSULATION-" + std::to_string(s.line);
+    ids_.insert(ins.id);
+    ins.from = from;
+    ins.to = to;
+    ins.first = s.at;
+    ins.last = pipe->route->points.back();
+    if (!s.item_code.empty()) ins.attributes["V_ItemCode"] = s.item_code;
+    if (!s.size.empty()) ins.attributes["V_InsulationThickness"] = s.size;
+    // INSULATION-SPEC of one layer is "material, type".
+    if (const auto comma = pipe->insulation_spec.find(", "); comma != std::string::npos) {
+      ins.attributes["V_MaterialName"] = pipe->insulation_spec.substr(0, comma);
+      ins.attributes["V_InsulationType"] = pipe->insulation_spec.substr(comma + 2);
+    }
+    pipe->insulation.push_back(ins);
+    Recomputed("INSULATION-SYMBOL record", s.line, "the pipe's insulation writes it again");
+  }
+}
+
+}  // namespace
+
+ImportResult ImportPcf(const pcfread::PcfDocument& doc, const std::string& pcf_name) {
+  return Importer(doc, pcf_name).Run();
+}
+
+}  // namespace pcfimport

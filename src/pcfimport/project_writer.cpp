@@ -1,0 +1,234 @@
+// The imported model as model.json, the project folder and the report.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "pcfimport/import_data.h"
+#include "pcfimport/import_pcf.h"
+
+namespace pcfimport {
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+double Round(double v) {
+  const double r = std::round(v * 1e6) / 1e6;
+  return r == 0 ? 0.0 : r;
+}
+
+Json Point(Vec v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+
+Json Attributes(const std::map<std::string, std::string>& attributes) {
+  Json j = Json::object();
+  for (const auto& [name, value] : attributes) j[name] = value;
+  return j;
+}
+
+Json PortJson(const Port& p) {
+  Json j;
+  j["name"] = p.name;
+  j["position"] = Point(p.at);
+  j["direction"] = Point(p.dir);
+  if (!p.connected.empty()) j["connected"] = p.connected;
+  std::map<std::string, std::string> attributes;
+  if (!p.style.empty()) attributes["V_EndStyle"] = p.style;
+  if (!p.size.empty()) attributes["V_NominalSize"] = p.size;
+  if (!attributes.empty()) j["attributes"] = Attributes(attributes);
+  return j;
+}
+
+Json RouteJson(const Part& part, double tolerance) {
+  const Route& r = *part.route;
+  Json j;
+  j["points"] = Json::array();
+  for (const Vec& p : r.points) j["points"].push_back(Point(p));
+  if (!part.ports[0].style.empty() && !part.ports[1].style.empty())
+    j["end_styles"] = Json::array({part.ports[0].style, part.ports[1].style});
+  if (!r.radii.empty()) {
+    bool same = true;
+    for (double radius : r.radii) same = same && std::fabs(radius - r.radii.front()) < 1e-6;
+    if (same) {
+      j["bend_radius"] = Round(r.radii.front());
+    } else {
+      // Corners are the route points that are not the ends or a support's straight point.
+      Json radii = Json::array();
+      std::size_t corner = 0;
+      for (std::size_t i = 0; i < r.points.size(); ++i) {
+        bool straight = i == 0 || i + 1 == r.points.size();
+        for (const Vec& s : r.supports) straight = straight || Near(s, r.points[i], tolerance);
+        if (!straight && corner < r.radii.size()) {
+          radii.push_back(Round(r.radii[corner++]));
+        } else {
+          radii.push_back(nullptr);
+        }
+      }
+      j["bend_radii"] = radii;
+    }
+  }
+  if (!r.supports.empty()) {
+    j["supports"] = Json::array();
+    for (std::size_t s = 0; s < r.supports.size(); ++s)
+      for (std::size_t i = 0; i < r.points.size(); ++i)
+        if (Near(r.points[i], r.supports[s], tolerance)) {
+          j["supports"].push_back({{"support", r.support_ids[s]}, {"point", static_cast<int>(i) + 1}});
+          break;
+        }
+  }
+  if (!r.branches.empty()) {
+    j["branches"] = Json::array();
+    for (const Branch& b : r.branches) {
+      Json branch{{"port", b.port}, {"point", Point(b.point)}};
+      if (b.angle) branch["angle"] = Round(*b.angle);
+      if (b.offset) branch["offset"] = Round(*b.offset);
+      if (b.route_point) branch["route_point"] = *b.route_point;
+      j["branches"].push_back(branch);
+    }
+  }
+  if (!r.split_points.empty()) {
+    j["split_points"] = Json::array();
+    for (const Vec& p : r.split_points) j["split_points"].push_back(Point(p));
+  }
+  return j;
+}
+
+// The attributes a part shares with every part of its kind and item code
+// become one shared reference.
+struct References {
+  Json list = Json::array();
+  std::map<std::string, std::string> by_key;
+  std::set<std::string>& ids;
+
+  std::string Of(const Part& part) {
+    std::map<std::string, std::string> attributes = part.reference;
+    if (!part.symbol.empty()) attributes[part.route ? "V_PartType" : "V_SubPartType"] = part.symbol;
+    const std::string key = part.type + "\n" + part.support_reference + "\n" + Attributes(attributes).dump();
+    if (const auto it = by_key.find(key); it != by_key.end()) return it->second;
+    std::string id = !part.support_reference.empty() ? part.support_reference
+                     : !part.item_code.empty()        ? part.item_code
+                                                      : part.keyword + "-REF";
+    std::replace(id.begin(), id.end(), ':', '_');
+    for (int n = 2; ids.count(id); ++n) id = (part.item_code.empty() ? part.keyword + "-REF" : part.item_code) + "-" + std::to_string(n);
+    ids.insert(id);
+    by_key[key] = id;
+    list.push_back({{"id", id}, {"type", part.type}, {"attributes", Attributes(attributes)}});
+    return id;
+  }
+};
+
+}  // namespace
+
+std::string ModelJson(const ImportedModel& m) {
+  std::set<std::string> ids;
+  for (const Part& p : m.parts) ids.insert(p.id);
+  for (const Pipeline& p : m.pipelines) ids.insert(p.id);
+  for (const Spool& s : m.spools) ids.insert(s.id);
+  for (const Equipment& e : m.equipment) ids.insert(e.id);
+  References references{Json::array(), {}, ids};
+
+  Json pipelines = Json::array();
+  for (std::size_t line = 0; line < m.pipelines.size(); ++line) {
+    Json parts = Json::array();
+    for (const Part& p : m.parts) {
+      if (p.pipeline != static_cast<int>(line)) continue;
+      Json j;
+      j["id"] = p.id;
+      j["type"] = p.type;
+      j["reference"] = references.Of(p);
+      if (!p.spool.empty()) j["spool"] = p.spool;
+      if (p.support) j["kinds"] = Json::array({"support"});
+      std::map<std::string, std::string> instance = p.instance;
+      if (!p.route && !p.style.empty()) instance["V_EndStyle"] = p.style;
+      if (!instance.empty()) j["attributes"] = Attributes(instance);
+      j["ports"] = Json::array();
+      for (const Port& port : p.ports) j["ports"].push_back(PortJson(port));
+      if (p.route) j["route"] = RouteJson(p, m.tolerance);
+      if (p.up) {
+        const Vec seed = std::fabs(p.up->x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
+        const Vec x = Unit(seed - *p.up * Dot(seed, *p.up), {1, 0, 0});
+        j["reference_axis"] = {{"x", Point(x)}, {"y", Point(Cross(*p.up, x))}};
+      }
+      if (!p.tapping_ports.empty())
+        j["tapping"] = {{"at_key_point", p.tapping_at_key_point}, {"ports", p.tapping_ports}};
+      if (!p.insulation.empty()) {
+        j["insulation"] = Json::array();
+        for (const Insulation& ins : p.insulation)
+          j["insulation"].push_back({{"id", ins.id},
+                                     {"segments", {ins.from, ins.to}},
+                                     {"extremities", {Point(ins.first), Point(ins.last)}},
+                                     {"attributes", Attributes(ins.attributes)}});
+      }
+      parts.push_back(j);
+    }
+    const Pipeline& pipeline = m.pipelines[line];
+    pipelines.push_back({{"id", pipeline.id}, {"attributes", Attributes(pipeline.attributes)}, {"parts", parts}});
+  }
+
+  Json model;
+  model["format"] = 1;
+  model["units"] = "mm";
+  model["description"] = m.description;
+  model["references"] = references.list;
+  if (!m.spools.empty()) {
+    model["spools"] = Json::array();
+    for (const Spool& s : m.spools)
+      model["spools"].push_back({{"id", s.id}, {"part_number", s.name}, {"attributes", {{"V_Name", s.name}}}});
+  }
+  if (!m.equipment.empty()) {
+    model["equipment"] = Json::array();
+    for (const Equipment& e : m.equipment)
+      model["equipment"].push_back({{"id", e.id},
+                                    {"type", "ORNEquipment"},
+                                    {"attributes", Attributes(e.attributes)},
+                                    {"ports", Json::array({PortJson(e.port)})}});
+  }
+  model["pipelines"] = pipelines;
+  return model.dump(2) + "\n";
+}
+
+std::string RenderReport(const ImportResult& result, const std::string& file) {
+  std::ostringstream out;
+  out << "imported: " << result.pipelines << (result.pipelines == 1 ? " pipeline, " : " pipelines, ") << result.parts
+      << (result.parts == 1 ? " part" : " parts") << '\n';
+  const auto lines = [&](const char* heading, const std::vector<ReportLine>& list) {
+    for (const ReportLine& l : list)
+      out << heading << l.count << ' ' << l.what << " (" << l.why << "; first at " << file << ':' << l.first_line
+          << ")\n";
+  };
+  lines("recomputed: ", result.recomputed);
+  lines("assumed: ", result.assumed);
+  for (const std::string& row : result.added_rows) out << "table row added: " << row << '\n';
+  lines("lost: ", result.lost);
+  if (result.lost.empty()) out << "lost: nothing\n";
+  return out.str();
+}
+
+std::string WriteProject(const ImportResult& result, const std::string& dir, bool force) {
+  std::error_code ec;
+  const fs::path root(dir);
+  if (fs::exists(root, ec)) {
+    if (!fs::is_directory(root, ec)) return dir + ": exists and is not a folder";
+    if (!fs::is_empty(root, ec) && !force)
+      return dir + ": is not empty; import-pcf writes only into a new or empty folder (--force writes over its files)";
+  }
+  for (const auto& folder : result.folders) {
+    fs::create_directories(root / folder, ec);
+    if (ec) return (root / folder).string() + ": cannot be made: " + ec.message();
+  }
+  for (const auto& [path, text] : result.files) {
+    const fs::path target = root / path;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return target.parent_path().string() + ": cannot be made: " + ec.message();
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return target.string() + ": cannot be written";
+  }
+  return {};
+}
+
+}  // namespace pcfimport
