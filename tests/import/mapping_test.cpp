@@ -1,0 +1,198 @@
+// The import's mapping on small hand-written PCFs: what each record becomes
+// in the model, which table rows it adds, and what the report names as lost.
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cases.h"
+#include "pcf_reader.h"
+#include "pcfimport/import_pcf.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Imported {
+  pcfimport::ImportResult result;
+  json model;
+  std::string report;
+};
+
+Imported Import(const std::string& text) {
+  std::istringstream in(text);
+  auto read = pcfread::ReadPcf(in, "case.pcf");
+  Imported i;
+  if (const auto* error = std::get_if<pcfread::PcfError>(&read)) {
+    ADD_FAILURE() << error->Render();
+    return i;
+  }
+  i.result = pcfimport::ImportPcf(std::get<pcfread::PcfDocument>(read), "case.pcf");
+  i.model = json::parse(i.result.files.at("model.json"));
+  i.report = pcfimport::RenderReport(i.result, "case.pcf");
+  return i;
+}
+
+const json& Find(const json& list, const std::string& id) {
+  static const json kNone;
+  for (const auto& item : list)
+    if (item.value("id", "") == id) return item;
+  ADD_FAILURE() << "no \"" << id << "\" in " << list.dump();
+  return kNone;
+}
+
+const json& PartOf(const json& model, const std::string& id) {
+  for (const auto& line : model["pipelines"])
+    for (const auto& part : line["parts"])
+      if (part["id"] == id) return part;
+  ADD_FAILURE() << "no part " << id;
+  static const json kNone;
+  return kNone;
+}
+
+const json& ReferenceOf(const json& model, const json& part) { return Find(model["references"], part["reference"]); }
+
+bool HasLine(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
+
+TEST(ImportMapping, APipeWithABendIsOneRoutedPipe) {
+  const Imported i = Import(import_test::kPipeWithBend);
+  const json& pipe = PartOf(i.model, "P1");
+  EXPECT_EQ(pipe["type"], "ORNPipe");
+  EXPECT_EQ(pipe["route"]["points"], json::parse("[[0,0,0],[1000,0,0],[1000,500,0]]"));
+  EXPECT_EQ(pipe["route"]["bend_radius"], 76.2);
+  // PBBW: the bend's SKEY carries the pipe's end style.
+  EXPECT_EQ(pipe["route"]["end_styles"], json::parse(R"(["BW","BW"])"));
+  EXPECT_EQ(pipe["ports"][1]["position"], json::parse("[1000,500,0]"));
+  EXPECT_EQ(pipe["ports"][1]["direction"], json::parse("[0,1,0]"));
+  EXPECT_EQ(ReferenceOf(i.model, pipe)["attributes"]["V_ItemCode"], "P-50");
+  EXPECT_EQ(ReferenceOf(i.model, pipe)["attributes"]["V_Description"], "Pipe DN50");
+  EXPECT_EQ(i.model["pipelines"][0]["parts"].size(), 1u);
+}
+
+TEST(ImportMapping, ATeeGetsItsBranchPortAndTheBranchPipeMeetsIt) {
+  const Imported i = Import(import_test::kTeeWithBranch);
+  const json& tee = PartOf(i.model, "T1");
+  ASSERT_EQ(tee["ports"].size(), 3u);
+  EXPECT_EQ(tee["ports"][2]["position"], json::parse("[114.3,104.8,0]"));
+  EXPECT_EQ(tee["ports"][2]["direction"], json::parse("[0,1,0]"));
+  EXPECT_EQ(tee["ports"][2]["attributes"]["V_NominalSize"], "DN50");
+  EXPECT_EQ(tee["ports"][0]["attributes"]["V_NominalSize"], "DN100");
+  EXPECT_EQ(ReferenceOf(i.model, tee)["attributes"]["V_SubPartType"], "ReducingTee");
+  EXPECT_EQ(PartOf(i.model, "P2")["ports"][0]["connected"], "T1:3");
+}
+
+TEST(ImportMapping, AGasketWithABoltRecordBoltsItsJointFromTheBoltTable) {
+  const Imported i = Import(import_test::kBoltedJoint);
+  const json& gasket = PartOf(i.model, "G1");
+  EXPECT_EQ(gasket["attributes"]["V_NominalSize"], "DN80");
+  EXPECT_EQ(ReferenceOf(i.model, gasket)["attributes"]["V_SubPartType"], "Gasket");
+  EXPECT_EQ(gasket["ports"][0]["connected"], "F1:2");
+  EXPECT_EQ(PartOf(i.model, "F2")["ports"][0]["connected"], "G1:2");
+  // The demo's bolt table has 4 x M16 x 100 for DN80: no row is added.
+  EXPECT_TRUE(i.result.added_rows.empty()) << i.report;
+  EXPECT_NE(i.report.find("recomputed: 1 BOLT record"), std::string::npos) << i.report;
+}
+
+TEST(ImportMapping, ABoltSetTheTablesLackIsAddedFirst) {
+  std::string text = import_test::kBoltedJoint;
+  text.replace(text.find("BOLT-QUANTITY 4"), 15, "BOLT-QUANTITY 6");
+  text.replace(text.find("    ITEM-CODE SB-16-100"), 23, "    ITEM-CODE SB-X");
+  const Imported i = Import(text);
+  const std::string& mapping = i.result.files.at("tables/ISOBoltMapping.csv");
+  const std::string& values = i.result.files.at("tables/ISOBoltAttributeValues.csv");
+  EXPECT_EQ(mapping.substr(mapping.find('\n') + 1, mapping.find('\n', mapping.find('\n') + 1) - mapping.find('\n')),
+            "DN80,PCF-SB-X-6,6,*,*,*,Gasket,\n");
+  EXPECT_TRUE(HasLine(values, "PCF-SB-X-6,16,100,SB-X,STUD BOLT M16 X 100 WITH 2 NUTS,ASTM A193 B7 / A194 2H"))
+      << values;
+}
+
+TEST(ImportMapping, AGasketWithoutABoltRecordGetsASymbolNoBoltRowNames) {
+  std::string text = import_test::kBoltedJoint;
+  const auto bolt = text.find("BOLT\n");
+  text.erase(bolt, text.find("FLANGE", bolt) - bolt);
+  const Imported i = Import(text);
+  EXPECT_EQ(ReferenceOf(i.model, PartOf(i.model, "G1"))["attributes"]["V_SubPartType"], "Gasket-Unbolted");
+  EXPECT_TRUE(HasLine(i.result.files.at("tables/ISOSymbols.csv"), "Gasket-Unbolted,GASKET,GASKET,"));
+}
+
+TEST(ImportMapping, ASupportOnAPipeIsARoutePointOfIt) {
+  const Imported i = Import(import_test::kSupportOnPipe);
+  const json& pipe = PartOf(i.model, "P1");
+  EXPECT_EQ(pipe["route"]["points"], json::parse("[[0,0,0],[0,400,0],[0,1000,0]]"));
+  EXPECT_EQ(pipe["route"]["supports"], json::parse(R"([{"support":"S1","point":2}])"));
+  const json& support = PartOf(i.model, "S1");
+  EXPECT_EQ(support["kinds"], json::parse(R"(["support"])"));
+  EXPECT_EQ(support["reference"], "SHOE-REF");
+  EXPECT_EQ(ReferenceOf(i.model, support)["attributes"]["V_ItemCode"], "PS-1");
+  EXPECT_EQ(support["attributes"]["V_Tag"], "S1");
+}
+
+TEST(ImportMapping, ASupportOffAnyPipeStandsOnItsOwnPort) {
+  std::string text = import_test::kSupportOnPipe;
+  text.replace(text.find("CO-ORDS 0.00 400.00"), 19, "CO-ORDS 50.00 400.00");
+  const Imported i = Import(text);
+  EXPECT_FALSE(PartOf(i.model, "P1")["route"].contains("supports"));
+  EXPECT_EQ(PartOf(i.model, "S1")["ports"][0]["position"], json::parse("[50,400,0]"));
+}
+
+TEST(ImportMapping, AnOletIsABranchOfTheHeaderItSitsOn) {
+  const Imported i = Import(import_test::kOletOnPipe);
+  EXPECT_EQ(PartOf(i.model, "P1")["route"]["branches"],
+            json::parse(R"([{"port":"O1:1","point":[500,0,0]}])"));
+  const json& olet = PartOf(i.model, "O1");
+  EXPECT_EQ(olet["ports"][0]["attributes"]["V_NominalSize"], "DN100");
+  EXPECT_EQ(olet["ports"][1]["attributes"]["V_NominalSize"], "DN50");
+  EXPECT_EQ(olet["ports"][1]["direction"], json::parse("[0,0,1]"));
+  EXPECT_EQ(olet["attributes"]["V_EndStyle"], "BW");
+}
+
+TEST(ImportMapping, InchBoresAndCoOrdinatesComeInAsInchRows) {
+  const Imported i = Import(import_test::kInchPipe);
+  const json& pipe = PartOf(i.model, "P1");
+  EXPECT_NEAR(pipe["route"]["points"][1][0].get<double>(), 1000.0, 0.001);
+  EXPECT_EQ(pipe["ports"][0]["attributes"]["V_NominalSize"], "2in");
+  EXPECT_TRUE(HasLine(i.result.files.at("tables/ISONominalSizeMapping.csv"), "2in,2"));
+  const std::string& units = i.result.files.at("tables/ISOUnitMapping.csv");
+  EXPECT_TRUE(HasLine(units, "NominalSize,in,")) << units;
+  EXPECT_TRUE(HasLine(units, "Co-ordinates,in,")) << units;
+}
+
+TEST(ImportMapping, AttributeLinesAreKeptWhereTheTablesReadThem) {
+  std::string text = import_test::kTeeWithBranch;
+  text.insert(text.find("    NAME T1"), "    PAINT-CODE RAL 5010\n    SPOOL-IDENTIFIER S-1\n");
+  text += "    MATERIAL ASTM A234 WPB \n    RATING CL150 \n";
+  const Imported i = Import(text);
+  const json& tee = PartOf(i.model, "T1");
+  EXPECT_EQ(tee["attributes"]["V_Name"], "T1");
+  // A keyword the attribute table lacks gets a row and an instance attribute of its own.
+  EXPECT_EQ(tee["attributes"]["PCF PAINT-CODE"], "RAL 5010");
+  EXPECT_TRUE(HasLine(i.result.files.at("tables/ISOAttributeMapping.csv"), "PCF PAINT-CODE,PAINT-CODE,Component,Instance"));
+  EXPECT_EQ(tee["spool"], "S-1");
+  EXPECT_EQ(Find(i.model["spools"], "S-1")["part_number"], "S-1");
+  // MATERIALS lines are the reference's.
+  const json& pipe_reference = ReferenceOf(i.model, PartOf(i.model, "P2"));
+  EXPECT_EQ(pipe_reference["attributes"]["V_Material"], "ASTM A234 WPB");
+  EXPECT_EQ(pipe_reference["attributes"]["V_Rating"], "CL150");
+  EXPECT_EQ(i.model["pipelines"][0]["attributes"]["V_PipingSpec"], "A1");
+  EXPECT_EQ(i.model["pipelines"][0]["id"], "L-1");
+}
+
+TEST(ImportMapping, TheReportNamesWhatIsLostByKindWithCountAndFirstLine) {
+  std::string text = import_test::kTeeWithBranch;
+  const std::string message = "MESSAGE-ROUND\n    CO-ORDS 0.00 0.00 0.00\n    TEXT SEE NOTE 4\n";
+  text.insert(text.find("PIPE\n"), message + message);
+  text.insert(text.find("    NAME T1"), "    SPINDLE-DIRECTION UP 45\n");
+  text.replace(text.find("UNITS-WEIGHT KG"), 15, "UNITS-WEIGHT KGS");
+  const Imported i = Import(text);
+  EXPECT_NE(i.report.find("lost: 2 MESSAGE-ROUND record (no model object carries it; first at case.pcf:20)"),
+            std::string::npos)
+      << i.report;
+  EXPECT_NE(i.report.find("lost: 1 SPINDLE-DIRECTION line"), std::string::npos) << i.report;
+  EXPECT_NE(i.report.find("lost: 1 UNITS-WEIGHT KGS (no unit table word gives it"), std::string::npos) << i.report;
+  EXPECT_NE(i.report.find("imported: 1 pipeline, 2 parts"), std::string::npos) << i.report;
+  const std::string clean = Import(import_test::kPipeWithBend).report;
+  EXPECT_TRUE(HasLine(clean, "lost: nothing")) << clean;
+}
+
+}  // namespace

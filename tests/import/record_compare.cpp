@@ -1,0 +1,74 @@
+#include "record_compare.h"
+
+#include <cmath>
+#include <sstream>
+#include <variant>
+#include <vector>
+
+#include "pcf_reader.h"
+
+namespace import_test {
+namespace {
+
+using pcfread::Record;
+
+std::string PointText(const pcfread::PointLine& p) {
+  static const char* kNames[] = {"END-POINT", "CENTRE-POINT", "BRANCH1-POINT", "BRANCH2-POINT", "CO-ORDS"};
+  std::ostringstream out;
+  out << kNames[static_cast<int>(p.kind)] << ' ' << p.at.x << ' ' << p.at.y << ' ' << p.at.z;
+  if (p.size) out << ' ' << *p.size;
+  if (!p.end_text.empty()) out << " [" << p.end_text << ']';
+  return out.str();
+}
+
+std::vector<std::string> ItemCodes(const Record& r) {
+  std::vector<std::string> codes;
+  for (const auto& l : r.lines)
+    if (l.label == "ITEM-CODE") codes.push_back(l.value.substr(0, l.value.find_last_not_of(' ') + 1));
+  return codes;
+}
+
+// What is compared of a record, one text per part, in order.
+std::vector<std::string> Facts(const Record& r) {
+  std::vector<std::string> facts;
+  std::string head = r.keyword;
+  if (r.kind == pcfread::RecordKind::Header || r.kind == pcfread::RecordKind::Section) head += " " + r.value;
+  facts.push_back(head);
+  for (const auto& p : r.points) facts.push_back(PointText(p));
+  for (const auto& code : ItemCodes(r)) facts.push_back("ITEM-CODE " + code);
+  return facts;
+}
+
+}  // namespace
+
+testing::AssertionResult SameRecords(const std::string& actual, const std::string& expected) {
+  std::istringstream a_in(actual), e_in(expected);
+  auto a = pcfread::ReadPcf(a_in, "actual");
+  auto e = pcfread::ReadPcf(e_in, "expected");
+  if (const auto* error = std::get_if<pcfread::PcfError>(&a)) return testing::AssertionFailure() << error->Render();
+  if (const auto* error = std::get_if<pcfread::PcfError>(&e)) return testing::AssertionFailure() << error->Render();
+  const auto& ar = std::get<pcfread::PcfDocument>(a).records;
+  const auto& er = std::get<pcfread::PcfDocument>(e).records;
+  for (std::size_t i = 0; i < std::max(ar.size(), er.size()); ++i) {
+    if (i >= ar.size())
+      return testing::AssertionFailure() << "record " << i + 1 << " (expected line " << er[i].line << ", "
+                                         << er[i].keyword << ") is missing: the actual PCF ends after "
+                                         << ar.size() << " records";
+    if (i >= er.size())
+      return testing::AssertionFailure() << "record " << i + 1 << " (actual line " << ar[i].line << ", "
+                                         << ar[i].keyword << ") is one too many: " << er.size()
+                                         << " records expected";
+    const auto af = Facts(ar[i]), ef = Facts(er[i]);
+    for (std::size_t k = 0; k < std::max(af.size(), ef.size()); ++k) {
+      const std::string got = k < af.size() ? af[k] : "(nothing)";
+      const std::string want = k < ef.size() ? ef[k] : "(nothing)";
+      if (got != want)
+        return testing::AssertionFailure() << "record " << i + 1 << " (" << er[i].keyword << ", expected line "
+                                           << er[i].line << ", actual line " << ar[i].line << "): expected \""
+                                           << want << "\", got \"" << got << "\"";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+}  // namespace import_test

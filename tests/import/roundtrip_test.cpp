@@ -1,0 +1,138 @@
+// Project -> PCF -> import-pcf -> PCF, through the pcfgen command: the
+// records come back as they were (keywords, points, bores, end styles,
+// item codes, in order).
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+#include "cases.h"
+#include "record_compare.h"
+
+namespace {
+
+using cli_test::ReadFile;
+
+class RoundTrip : public cli_test::Scratch {
+ protected:
+  // Imports `pcf`, then writes the imported project's PCF as again.pcf; the
+  // import's exit code and report are kept.
+  void ImportAndRegenerate(const std::string& pcf) {
+    const auto o = Shell("set +e\npcfgen import-pcf '" + pcf + "' -o imported >import.txt 2>&1\necho $? >import.rc\n"
+                         "set -e\npcfgen pcf imported --all -o again.pcf --log again.log >/dev/null\n");
+    import_report_ = ReadFile(dir_ / "import.txt");
+    import_exit_ = std::stoi(ReadFile(dir_ / "import.rc"));
+    ASSERT_EQ(o.exit_code, 0) << o.err << import_report_;
+  }
+
+  std::string import_report_;
+  int import_exit_ = -1;
+};
+
+TEST_F(RoundTrip, TheDemoPlantComesBackRecordForRecord) {
+  // The demo's PCF is made here: the demo changes, a copy would not.
+  const auto o = Shell("pcfgen pcf '" PCFGEN_SOURCE_DIR "/examples/demo-plant' --all -o demo.pcf --log demo.log\n");
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  ImportAndRegenerate("demo.pcf");
+  EXPECT_NE(import_exit_, 2) << import_report_;
+  EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(dir_ / "demo.pcf"))) << import_report_;
+  const auto check = Shell("pcfgen check imported\n");
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+}
+
+// The fixtures of tests/fixtures that are whole PCFs, and why some cannot
+// come back through a run.
+struct Fixture {
+  const char* path;
+  const char* why_not;  // empty: it must round-trip
+};
+
+constexpr Fixture kFixtures[] = {
+    {"sketchrun/demo.pcf", ""},
+    {"header/metric/expected.pcf", "a header alone: a run with no component writes no PCF"},
+    {"header/no_group/expected.pcf", "a header alone: a run with no component writes no PCF"},
+    {"header/imperial_spools/expected.pcf", "a header alone: a run with no component writes no PCF"},
+    {"header/rule/expected.pcf", "a header alone: a run with no component writes no PCF"},
+    {"sketchrun/two_lines.pcf", "two PIPELINE-REFERENCE headers: a run writes one header for its whole PCF"},
+    {"sketchrun/line.pcf",
+     "hand-written for the sketch runner in another layout: end styles on the END-POINTs of flanges, elbows and "
+     "valves, UNITS-WEIGHT KGS, which no unit table gives"},
+    {"sketchrun/bom.pcf",
+     "hand-written for the sketch runner in another layout: a WELD without SKEY, no bolt unit lines"},
+};
+
+TEST_F(RoundTrip, FixturePcfsComeBackOrSayWhyNot) {
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.path);
+    if (*f.why_not != '\0') {
+      // Such a file is still read: the import only cannot promise the same records.
+      const auto o = Shell(std::string("pcfgen import-pcf '" PCFGEN_FIXTURES "/") + f.path + "' -o skip || test $? = 1\n"
+                           "rm -rf skip\n");
+      EXPECT_EQ(o.exit_code, 0) << o.err;
+      continue;
+    }
+    ImportAndRegenerate(std::string(PCFGEN_FIXTURES "/") + f.path);
+    EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(std::string(PCFGEN_FIXTURES "/") + f.path)))
+        << import_report_;
+    Shell("rm -rf imported again.pcf again.log import.txt import.rc\n");
+  }
+}
+
+// A PCF the reader refuses is refused with its file and line, and no project is written.
+TEST_F(RoundTrip, AnUnreadablePcfIsRefusedWithItsLine) {
+  const struct {
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {"bad_keyword.pcf", "bad_keyword.pcf:5: unknown keyword \"FLANGE-SPECTACLE\""},
+      {"short_point.pcf", "short_point.pcf:3: malformed END-POINT line"},
+      {"point_in_header.pcf", "point_in_header.pcf:2: CO-ORDS line in PIPELINE-REFERENCE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto o = Shell(std::string("pcfgen import-pcf '" PCFGEN_FIXTURES "/sketchrun/") + c.file + "' -o out\n");
+    EXPECT_EQ(o.exit_code, 2);
+    EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
+    EXPECT_FALSE(cli_test::fs::exists(dir_ / "out"));
+  }
+}
+
+TEST_F(RoundTrip, AFolderThatIsNotEmptyIsKeptUnlessForced) {
+  cli_test::WriteFile(dir_ / "p.pcf", ReadFile(PCFGEN_FIXTURES "/sketchrun/demo.pcf"));
+  cli_test::WriteFile(dir_ / "mine/notes.txt", "mine\n");
+  auto o = Shell("pcfgen import-pcf p.pcf -o mine\n");
+  EXPECT_EQ(o.exit_code, 2);
+  EXPECT_NE(o.err.find("mine: is not empty"), std::string::npos) << o.err;
+  EXPECT_FALSE(cli_test::fs::exists(dir_ / "mine/model.json"));
+  o = Shell("pcfgen import-pcf p.pcf -o mine --force\n");
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_TRUE(cli_test::fs::exists(dir_ / "mine/model.json"));
+  EXPECT_EQ(ReadFile(dir_ / "mine/notes.txt"), "mine\n");
+  o = Shell("pcfgen import-pcf\n");
+  EXPECT_EQ(o.exit_code, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The hand-written cases of cases.h come back through a run as they are.
+TEST_F(RoundTrip, HandWrittenCasesComeBackRecordForRecord) {
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"pipe with a bend", import_test::kPipeWithBend}, {"bolted joint", import_test::kBoltedJoint},
+      {"support on a pipe", import_test::kSupportOnPipe}, {"olet on a pipe", import_test::kOletOnPipe},
+      {"inch pipe", import_test::kInchPipe},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cli_test::WriteFile(dir_ / "case.pcf", c.text);
+    ImportAndRegenerate("case.pcf");
+    EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), c.text)) << import_report_;
+    Shell("rm -rf imported again.pcf again.log import.txt import.rc\n");
+  }
+}
+
+}  // namespace
