@@ -18,6 +18,8 @@ using pcfread::Record;
 using pcfread::RecordKind;
 
 constexpr double kInch = 25.4;
+// The end style of a straight pipe's end that the PCF writes without one.
+constexpr const char* kNoEndStyle = "NONE";
 
 // The demo plant's settings, with paths inside the project.
 constexpr const char* kProjectToml = R"(# Settings of a project imported from a PCF by pcfgen import-pcf
@@ -202,14 +204,15 @@ ImportResult Importer::Run() {
   static const std::map<std::string, double> kScale = {{"MM", 1.0}, {"CM", 10.0}, {"M", 1000.0}, {"INCH", kInch}};
   if (const auto scale = kScale.find(doc_.coords_unit); scale != kScale.end()) coords_scale_ = scale->second;
   std::map<std::string, std::string> units;
-  int units_line = 0;
+  std::map<std::string, int> unit_lines;
   for (const Record& r : doc_.records)
     if (r.keyword.rfind("UNITS-", 0) == 0) {
       units[r.keyword] = TrimRight(r.value);
-      units_line = units_line ? units_line : r.line;
+      unit_lines[r.keyword] = r.line;
     }
   if (std::string unknown; !tables_.UseUnits(units, &unknown))
-    Lost(unknown, units_line, "no unit table word gives it; the project keeps the demo's unit");
+    Lost(unknown, unit_lines[unknown.substr(0, unknown.find(' '))],
+         "no unit table word gives it; the project keeps the demo's unit");
   model_.tolerance = (bore_inch_ ? 0.00006 : 0.006) * coords_scale_;
   for (const Record& r : doc_.records) {
     if (r.kind != RecordKind::Component && r.kind != RecordKind::Bolt) open_run_ = -1;
@@ -518,7 +521,7 @@ void Importer::PipePiece(const Record& r) {
     part.ports.push_back({"1", p1, {}, "", SizeOf(*e1), "", StyleRank::None, true});
     part.ports.push_back({"2", p2, {}, "", SizeOf(*e2), "", StyleRank::None, true});
     if (!bend) {
-      part.ports[0].style = e1->end_text.empty() ? tables_.NoEndStyle() : tables_.EndStyleFor(e1->end_text);
+      part.ports[0].style = e1->end_text.empty() ? kNoEndStyle : tables_.EndStyleFor(e1->end_text);
       part.ports[0].rank = StyleRank::EndText;
     }
     open_run_ = static_cast<int>(model_.parts.size() - 1);
@@ -554,7 +557,7 @@ void Importer::PipePiece(const Record& r) {
   pipe.ports[1].rank = StyleRank::None;
   pipe.ports[1].style.clear();
   if (!bend) {
-    pipe.ports[1].style = e2->end_text.empty() ? tables_.NoEndStyle() : tables_.EndStyleFor(e2->end_text);
+    pipe.ports[1].style = e2->end_text.empty() ? kNoEndStyle : tables_.EndStyleFor(e2->end_text);
     pipe.ports[1].rank = StyleRank::EndText;
   }
   if (bend) {
@@ -695,6 +698,9 @@ void Importer::Marker(const Record& r) {
 void Importer::Finish() {
   // The part's size is that of its first end, as the geometry reads it.
   CloseRoutes();
+  for (const Part& part : model_.parts)
+    for (const Port& port : part.ports)
+      if (port.style == kNoEndStyle) (void)tables_.NoEndStyle();
   OrientZeroLength();
   ResolveBranches();
   ResolvePipelines();
@@ -741,7 +747,7 @@ void Importer::CloseRoutes() {
     // The pieces of a bent pipe carry no end style: the PCF said nothing of its ends.
     if (!route.radii.empty())
       for (Port& p : part.ports)
-        if (p.style == "NONE") {
+        if (p.style == kNoEndStyle) {
           p.style.clear();
           p.rank = StyleRank::None;
         }
@@ -845,7 +851,7 @@ void Importer::ResolveBranches() {
       if (p.instance.count(name) || p.reference.count(name)) return;
       p.instance[name] = Number(value);
       Assumed(std::string(name) + " of a pipe with a " + b.keyword, b.line,
-              stub ? "set so that the branch reaches into the header" : "twice the branch's height on the header");
+              "a PCF gives none; set so that the branch is a " + b.keyword + " again");
     };
     assume(header_pipe, "V_OutsideDiameter", stub ? 2 * height + 2 : 2 * height);
     assume(header_pipe, "V_WallThickness", stub ? 2 : 0);
