@@ -565,8 +565,7 @@ void Importer::PipePiece(const Record& r) {
     const std::string skey = pcfread::AttributeValue(r, "SKEY");
     if (skey.size() == 4 && pipe.style.empty()) pipe.style = tables_.EndStyleFor(skey.substr(2));
   }
-  const int skip = 0;
-  Lines(pipe, r, skip);
+  Lines(pipe, r);
 }
 
 void Importer::Support(const Record& r) {
@@ -576,9 +575,11 @@ void Importer::Support(const Record& r) {
   const Vec at = At(*at_point);
   std::string tag = pcfread::AttributeValue(r, "TAG");
   if (tag.empty()) tag = pcfread::AttributeValue(r, "NAME");
+  // A pipe writes the supports on its route right after its own records.
   const int pipe = LastPipe();
-  const bool on_pipe = pipe >= 0 && pipe == static_cast<int>(model_.parts.size()) - 1 &&
-                       OnRoute(model_.parts[static_cast<std::size_t>(pipe)], at);
+  bool on_pipe = pipe >= 0 && OnRoute(model_.parts[static_cast<std::size_t>(pipe)], at);
+  for (std::size_t i = static_cast<std::size_t>(pipe + 1); on_pipe && i < model_.parts.size(); ++i)
+    on_pipe = model_.parts[i].route_support;
   Part& part = NewPart(r, tag);
   part.support = true;
   part.type = "ORNPipeSupport";

@@ -128,6 +128,19 @@ TEST(ImportMapping, ASupportOnAPipeIsARoutePointOfIt) {
   EXPECT_EQ(support["attributes"]["V_Tag"], "S1");
 }
 
+TEST(ImportMapping, TwoSupportsOnOnePipeAreTwoRoutePoints) {
+  std::string text = import_test::kSupportOnPipe;
+  const auto support = text.find("SUPPORT\n");
+  std::string second = text.substr(support, text.find("MATERIALS") - support);
+  second.replace(second.find("400.00"), 6, "700.00");
+  second.replace(second.find("TAG S1"), 6, "TAG S2");
+  text.insert(text.find("MATERIALS"), second);
+  const Imported i = Import(text);
+  const json& route = PartOf(i.model, "P1")["route"];
+  EXPECT_EQ(route["points"], json::parse("[[0,0,0],[0,400,0],[0,700,0],[0,1000,0]]"));
+  EXPECT_EQ(route["supports"], json::parse(R"([{"support":"S1","point":2},{"support":"S2","point":3}])"));
+}
+
 TEST(ImportMapping, ASupportOffAnyPipeStandsOnItsOwnPort) {
   std::string text = import_test::kSupportOnPipe;
   text.replace(text.find("CO-ORDS 0.00 400.00"), 19, "CO-ORDS 50.00 400.00");
