@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,16 @@ inline bool Near(Vec a, Vec b, double tolerance) { return Length(a - b) <= toler
 inline Vec Unit(Vec a, Vec fallback) {
   const double l = Length(a);
   return l > 1e-9 ? a * (1.0 / l) : fallback;
+}
+
+// A number as the tables and attributes hold it: at most six decimals, no trailing zeros.
+inline std::string Number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  std::string s(text);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
 }
 
 // Ranks of what says a port's end style, best first.

@@ -5,21 +5,19 @@
 #include <set>
 #include <sstream>
 
-#include "pcfimport/import_data.h"
-#include "pcfimport/import_pcf.h"
-#include "pcfimport/import_tables.h"
+#include "pcfimport/importer.h"
 #include "pcfimport/starter_files.h"
 
 namespace pcfimport {
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
 namespace {
 
-using pcfread::PointKind;
-using pcfread::Record;
-using pcfread::RecordKind;
-
 constexpr double kInch = 25.4;
-// The end style of a straight pipe's end that the PCF writes without one.
-constexpr const char* kNoEndStyle = "NONE";
 
 // The demo plant's settings, with paths inside the project.
 constexpr const char* kProjectToml = R"(# Settings of a project imported from a PCF by pcfgen import-pcf
@@ -52,17 +50,6 @@ ORNTemp = "${project}/tmp"
 # The demo plant's rule computing the KORVELANDIUM-DEFINED keywords (docs/business-rules.md).
 FluComputeAttributeForPCFBRRole = "rules/compute_attributes.lua"
 )";
-
-std::string Number(double value) {
-  std::ostringstream out;
-  out << std::round(value * 1e6) / 1e6;
-  return out.str();
-}
-
-std::string TrimRight(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  return s;
-}
 
 // Record labels that the model holds in its own structure, not as attributes.
 const std::set<std::string>& GeometryLabels() {
@@ -99,105 +86,7 @@ std::string TypeNameOf(const Record& r) {
   return "ORNPipingPart";
 }
 
-class Importer {
- public:
-  Importer(const pcfread::PcfDocument& doc, const std::string& name) : doc_(doc) {
-    model_.description = "Imported from " + name + " by pcfgen import-pcf";
-  }
-
-  ImportResult Run();
-
- private:
-  // Co-ordinates of the file in model millimetres.
-  Vec At(const pcfread::PointLine& p) const {
-    return Vec{p.at.x, p.at.y, p.at.z} * coords_scale_;
-  }
-  const pcfread::PointLine* PointOf(const Record& r, PointKind kind, int nth = 0) const {
-    for (const auto& p : r.points)
-      if (p.kind == kind && nth-- == 0) return &p;
-    return nullptr;
-  }
-  std::string SizeOf(const pcfread::PointLine& p) { return p.size ? tables_.NominalSizeFor(*p.size, bore_inch_) : ""; }
-
-  void Lost(const std::string& what, int line, const std::string& why) { Count(lost_, what, line, why); }
-  void Recomputed(const std::string& what, int line, const std::string& why) { Count(recomputed_, what, line, why); }
-  void Assumed(const std::string& what, int line, const std::string& why) { Count(assumed_, what, line, why); }
-  static void Count(std::vector<ReportLine>& lines, const std::string& what, int line, const std::string& why) {
-    for (auto& l : lines)
-      if (l.what == what) {
-        ++l.count;
-        return;
-      }
-    lines.push_back({what, 1, line, why});
-  }
-
-  void Header(const Record& r);
-  void Pipeline(const Record& r);
-  void Material(const Record& r);
-  void Component(const Record& r);
-  void PipePiece(const Record& r);
-  void Support(const Record& r);
-  void Weld(const Record& r);
-  void SetOn(const Record& r);
-  void Bolt(const Record& r);
-  void Marker(const Record& r);
-  Part& NewPart(const Record& r, const std::string& name);
-  void PortsFromPoints(Part& part, const Record& r);
-  void Lines(Part& part, const Record& r, int item_codes_to_skip = 0);
-  void Classify(Part& part, const Record& r);
-  int LastPipe() const;
-  bool OnRoute(const Part& pipe, Vec at, std::size_t* segment = nullptr) const;
-
-  void Finish();
-  void CloseRoutes();
-  void OrientZeroLength();
-  void ResolveBranches();
-  void ResolvePipelines();
-  void PlaceRouteSupports();
-  void ResolveMaterials();
-  void ResolveInsulation();
-
-  const pcfread::PcfDocument& doc_;
-  ImportTables tables_;
-  ImportedModel model_;
-  std::vector<ReportLine> lost_, recomputed_, assumed_;
-  double coords_scale_ = 1.0;
-  bool bore_inch_ = false;
-  bool in_materials_ = false;
-  int open_run_ = -1;  // the pipe whose pieces the next PIPE or BEND may continue
-  std::set<std::string> ids_;
-
-  struct PendingBranch {
-    std::string keyword;
-    int line = 0;
-    int part = -1;        // the olet, or the bend's pipe
-    int corner = -1;      // BEND-TEED: 1-based route point of the bend
-    Vec centre, branch;   // CENTRE-POINT (on the header), BRANCH1-POINT
-    std::string branch_size;
-    std::optional<double> angle;
-  };
-  std::vector<PendingBranch> branches_;
-  struct SpoolLine {
-    std::string spool, line;
-    int record_line;
-    Vec at;
-  };
-  std::vector<SpoolLine> spool_lines_;
-  struct MaterialItem {
-    std::string code;
-    std::map<std::string, std::string> reference;
-    bool insulation = false;
-    int line = 0;
-  };
-  std::vector<MaterialItem> materials_;
-  struct Symbol {
-    int part;
-    Vec at;
-    std::string item_code, size;
-    int line;
-  };
-  std::vector<Symbol> insulation_symbols_;
-};
+}  // namespace
 
 ImportResult Importer::Run() {
   bore_inch_ = doc_.bore_unit == "INCH";
@@ -470,137 +359,6 @@ void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
   }
 }
 
-int Importer::LastPipe() const {
-  for (int i = static_cast<int>(model_.parts.size()) - 1; i >= 0; --i)
-    if (model_.parts[static_cast<std::size_t>(i)].route) return i;
-  return -1;
-}
-
-bool Importer::OnRoute(const Part& pipe, Vec at, std::size_t* segment) const {
-  if (!pipe.route) return false;
-  std::vector<Vec> points = pipe.route->points;
-  points.push_back(pipe.route->end);
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    const Vec a = points[i], b = points[i + 1];
-    const double len = Length(b - a);
-    if (len < 1e-9) continue;
-    const double t = Dot(at - a, b - a) / (len * len);
-    if (t < -1e-9 || t > 1 + 1e-9) continue;
-    if (Near(a + (b - a) * t, at, model_.tolerance)) {
-      if (segment) *segment = i;
-      return true;
-    }
-  }
-  return false;
-}
-
-void Importer::PipePiece(const Record& r) {
-  const auto* e1 = PointOf(r, PointKind::End, 0);
-  const auto* e2 = PointOf(r, PointKind::End, 1);
-  if (!e1 || !e2) {
-    open_run_ = -1;
-    return Lost(r.keyword + " record without two END-POINTs", r.line, "a route needs both ends");
-  }
-  const bool bend = r.keyword != "PIPE";
-  const std::string name = pcfread::AttributeValue(r, "NAME");
-  const Vec p1 = At(*e1), p2 = At(*e2);
-  bool continues = false;
-  if (open_run_ >= 0) {
-    const Part& open = model_.parts[static_cast<std::size_t>(open_run_)];
-    const std::string open_name = open.instance.count("V_Name") ? open.instance.at("V_Name") : "";
-    continues = Near(open.route->end, p1, model_.tolerance) && (bend || open.route->last_was_bend) &&
-                (name.empty() || open_name.empty() || name == open_name);
-  }
-  if (!continues) {
-    Part& part = NewPart(r, name);
-    part.type = "ORNPipe";
-    part.symbol = tables_.SymbolFor("PIPE", "", "PIPE").piping_symbol;
-    part.route = Route{};
-    part.route->points.push_back(p1);
-    part.route->end = p1;
-    part.ports.push_back({"1", p1, {}, "", SizeOf(*e1), "", StyleRank::None, true});
-    part.ports.push_back({"2", p2, {}, "", SizeOf(*e2), "", StyleRank::None, true});
-    if (!bend) {
-      part.ports[0].style = e1->end_text.empty() ? kNoEndStyle : tables_.EndStyleFor(e1->end_text);
-      part.ports[0].rank = StyleRank::EndText;
-    }
-    open_run_ = static_cast<int>(model_.parts.size() - 1);
-  }
-  Part& pipe = model_.parts[static_cast<std::size_t>(open_run_)];
-  Route& route = *pipe.route;
-  if (bend) {
-    const auto* centre = PointOf(r, PointKind::Centre);
-    const Vec corner = centre ? At(*centre) : (p1 + p2) * 0.5;
-    const std::string radius_text = pcfread::AttributeValue(r, "BEND-RADIUS");
-    double radius = 0;
-    if (!radius_text.empty()) {
-      radius = std::strtod(radius_text.c_str(), nullptr) * coords_scale_;
-    } else {
-      const Vec a = Unit(corner - p1, {}), b = Unit(p2 - corner, {});
-      const double angle = std::acos(std::clamp(Dot(a, b), -1.0, 1.0));
-      radius = angle > 1e-6 ? Length(corner - p1) / std::tan(angle / 2) : 0;
-    }
-    route.points.push_back(corner);
-    route.radii.push_back(radius);
-    if (r.keyword == "BEND-TEED") {
-      if (const auto* b = PointOf(r, PointKind::Branch1))
-        branches_.push_back({r.keyword, r.line, open_run_, static_cast<int>(route.points.size()), corner, At(*b),
-                             SizeOf(*b), std::nullopt});
-    }
-  } else {
-    route.pieces_insulated.push_back(false);
-  }
-  route.end = p2;
-  route.last_was_bend = bend;
-  pipe.ports[1].at = p2;
-  pipe.ports[1].size = SizeOf(*e2);
-  pipe.ports[1].rank = StyleRank::None;
-  pipe.ports[1].style.clear();
-  if (!bend) {
-    pipe.ports[1].style = e2->end_text.empty() ? kNoEndStyle : tables_.EndStyleFor(e2->end_text);
-    pipe.ports[1].rank = StyleRank::EndText;
-  }
-  if (bend) {
-    // A bend's SKEY is the pipe's symbol and end style code.
-    const std::string skey = pcfread::AttributeValue(r, "SKEY");
-    if (skey.size() == 4 && pipe.style.empty()) pipe.style = tables_.EndStyleFor(skey.substr(2));
-  }
-  Lines(pipe, r);
-}
-
-void Importer::Support(const Record& r) {
-  const auto* at_point = PointOf(r, PointKind::CoOrds);
-  if (!at_point) at_point = PointOf(r, PointKind::End);
-  if (!at_point) return Lost("SUPPORT record without CO-ORDS", r.line, "a support needs a position");
-  const Vec at = At(*at_point);
-  std::string tag = pcfread::AttributeValue(r, "TAG");
-  if (tag.empty()) tag = pcfread::AttributeValue(r, "NAME");
-  // A pipe writes the supports on its route right after its own records.
-  const int pipe = LastPipe();
-  bool on_pipe = pipe >= 0 && OnRoute(model_.parts[static_cast<std::size_t>(pipe)], at);
-  for (std::size_t i = static_cast<std::size_t>(pipe + 1); on_pipe && i < model_.parts.size(); ++i)
-    on_pipe = model_.parts[i].route_support;
-  Part& part = NewPart(r, tag);
-  part.support = true;
-  part.type = "ORNPipeSupport";
-  part.ports.push_back({"1", at, {0, 0, -1}, "", SizeOf(*at_point), "", StyleRank::None, false});
-  Classify(part, r);
-  // A support on a pipe's route lists its reference's id first; the item code follows.
-  std::vector<std::string> codes;
-  for (const auto& l : r.lines)
-    if (l.label == "ITEM-CODE") codes.push_back(TrimRight(l.value));
-  if (on_pipe && !codes.empty()) {
-    part.route_support = true;
-    part.support_reference = codes[0];
-    Lines(part, r, 1);
-    Part& carrier = model_.parts[static_cast<std::size_t>(pipe)];
-    carrier.route->supports.push_back(at);
-    carrier.route->support_ids.push_back(part.id);
-  } else {
-    Lines(part, r);
-  }
-}
-
 void Importer::Weld(const Record& r) {
   const bool named = !pcfread::AttributeValue(r, "NAME").empty() || !pcfread::AttributeValue(r, "TAG").empty();
   const std::string weld_type = tables_.WeldTypeOfSkey(pcfread::AttributeValue(r, "SKEY"));
@@ -617,16 +375,6 @@ void Importer::Weld(const Record& r) {
   PortsFromPoints(part, r);
   Classify(part, r);
   Lines(part, r);
-}
-
-void Importer::SetOn(const Record& r) {
-  const auto* centre = PointOf(r, PointKind::Centre);
-  const auto* branch = PointOf(r, PointKind::Branch1);
-  if (!centre || !branch) return Lost(r.keyword + " record without its points", r.line, "no branch to place");
-  std::optional<double> angle;
-  if (const std::string a = pcfread::AttributeValue(r, "ANGLE"); !a.empty()) angle = std::strtod(a.c_str(), nullptr) / 100;
-  branches_.push_back({r.keyword, r.line, -1, -1, At(*centre), At(*branch), SizeOf(*branch), angle});
-  Recomputed(r.keyword + " record", r.line, "the branch pipe writes it from the header's branch port");
 }
 
 void Importer::Bolt(const Record& r) {
@@ -724,144 +472,6 @@ void Importer::Finish() {
   ResolveInsulation();
 }
 
-void Importer::CloseRoutes() {
-  for (Part& part : model_.parts) {
-    if (!part.route) continue;
-    Route& route = *part.route;
-    route.points.push_back(route.end);
-    // Supports sit at route points of their own.
-    for (const Vec& at : route.supports) {
-      bool found = false;
-      for (const Vec& p : route.points) found = found || Near(p, at, model_.tolerance);
-      if (found) continue;
-      for (std::size_t i = 0; i + 1 < route.points.size(); ++i) {
-        const Vec a = route.points[i], b = route.points[i + 1];
-        const double len2 = Dot(b - a, b - a);
-        const double t = len2 > 0 ? Dot(at - a, b - a) / len2 : -1;
-        if (t > 0 && t < 1 && Near(a + (b - a) * t, at, model_.tolerance)) {
-          route.points.insert(route.points.begin() + static_cast<long>(i) + 1, at);
-          // The straight point takes no bend.
-          break;
-        }
-      }
-    }
-    // The pieces of a bent pipe carry no end style: the PCF said nothing of its ends.
-    if (!route.radii.empty())
-      for (Port& p : part.ports)
-        if (p.style == kNoEndStyle) {
-          p.style.clear();
-          p.rank = StyleRank::None;
-        }
-    const std::size_t n = route.points.size();
-    part.ports[0].at = route.points.front();
-    part.ports[1].at = route.points.back();
-    part.ports[0].dir = Unit(route.points[0] - route.points[1], {-1, 0, 0});
-    part.ports[1].dir = Unit(route.points[n - 1] - route.points[n - 2], {1, 0, 0});
-  }
-}
-
-// A part without length (a weld) faces along the line it joins: the nearest
-// part before it, else after it, that ends there tells the way.
-void Importer::OrientZeroLength() {
-  const int n = static_cast<int>(model_.parts.size());
-  for (int i = 0; i < n; ++i) {
-    Part& part = model_.parts[static_cast<std::size_t>(i)];
-    if (part.ports.size() != 2 || !Near(part.ports[0].at, part.ports[1].at, 1e-6)) continue;
-    std::optional<Vec> flow;
-    for (int d = 1; d < n && !flow; ++d)
-      for (int j : {i - d, i + d}) {
-        if (j < 0 || j >= n || flow) continue;
-        for (const Port& p : model_.parts[static_cast<std::size_t>(j)].ports)
-          if (!flow && Near(p.at, part.ports[0].at, model_.tolerance) && Length(p.dir) > 0.5)
-            flow = j < i ? p.dir : p.dir * -1.0;
-      }
-    const Vec f = flow.value_or(Vec{1, 0, 0});
-    part.ports[0].dir = f * -1.0;
-    part.ports[1].dir = f;
-  }
-}
-
-void Importer::ResolveBranches() {
-  auto header_of = [&](Vec at, int not_this) {
-    for (std::size_t i = 0; i < model_.parts.size(); ++i)
-      if (static_cast<int>(i) != not_this && OnRoute(model_.parts[i], at)) return static_cast<int>(i);
-    return -1;
-  };
-  for (const PendingBranch& b : branches_) {
-    if (b.keyword == "BEND-TEED") {
-      // The pipe set onto the bend starts on the line from the branch point
-      // along its own first leg.
-      int best = -1;
-      double best_distance = 0;
-      for (std::size_t i = 0; i < model_.parts.size(); ++i) {
-        const Part& p = model_.parts[i];
-        if (!p.route || static_cast<int>(i) == b.part || !p.ports[0].by_position) continue;
-        const Vec start = p.route->points.front(), leg = Unit(p.route->points[1] - start, {});
-        const Vec off = start - b.branch;
-        if (Length(Cross(off, leg)) > model_.tolerance || Dot(off, leg) < -model_.tolerance) continue;
-        if (best < 0 || Length(off) < best_distance) {
-          best = static_cast<int>(i);
-          best_distance = Length(off);
-        }
-      }
-      if (best < 0) {
-        Lost("BEND-TEED branch point", b.line, "no pipe in the file starts on it");
-        continue;
-      }
-      Part& branch = model_.parts[static_cast<std::size_t>(best)];
-      branch.ports[0].by_position = false;
-      model_.parts[static_cast<std::size_t>(b.part)].route->branches.push_back(
-          {branch.id + ":1", b.branch, std::nullopt, std::nullopt, b.corner});
-      continue;
-    }
-    if (b.keyword == "OLET" || b.keyword == "ELBOLET") {
-      const int header = header_of(b.centre, b.part);
-      if (header < 0) {
-        Lost(b.keyword + " header", b.line, "no pipe of the file runs through its CENTRE-POINT");
-        model_.parts[static_cast<std::size_t>(b.part)].ports[0].by_position = true;
-        continue;
-      }
-      Part& olet = model_.parts[static_cast<std::size_t>(b.part)];
-      const Part& pipe = model_.parts[static_cast<std::size_t>(header)];
-      olet.ports[0].size = pipe.ports[0].size;
-      model_.parts[static_cast<std::size_t>(header)].route->branches.push_back(
-          {olet.id + ":1", b.centre, std::nullopt, std::nullopt, std::nullopt});
-      continue;
-    }
-    // TEE-SET-ON / TEE-STUB: the pipe that starts at the branch point, on the header through the centre.
-    int branch = -1;
-    for (std::size_t i = 0; i < model_.parts.size(); ++i)
-      if (model_.parts[i].route && model_.parts[i].ports[0].by_position &&
-          Near(model_.parts[i].route->points.front(), b.branch, model_.tolerance))
-        branch = static_cast<int>(i);
-    const int header = header_of(b.centre, branch);
-    if (branch < 0 || header < 0) {
-      Lost(b.keyword + " record", b.line, "no branch pipe starts at its BRANCH1-POINT on a header of the file");
-      continue;
-    }
-    Part& pipe = model_.parts[static_cast<std::size_t>(branch)];
-    pipe.ports[0].by_position = false;
-    Branch set_on{pipe.id + ":1", b.centre, b.angle, std::nullopt, std::nullopt};
-    // The branch kind comes from the pipes' sections, which a PCF does not
-    // give: a set-on's end stands on the header's outside, a stub's inside.
-    const double height = Length(b.branch - b.centre);
-    Part& header_pipe = model_.parts[static_cast<std::size_t>(header)];
-    const bool stub = b.keyword == "TEE-STUB";
-    if (stub) set_on.offset = height;
-    const auto assume = [&](Part& p, const char* name, double value) {
-      if (p.instance.count(name) || p.reference.count(name)) return;
-      p.instance[name] = Number(value);
-      Assumed(std::string(name) + " of a pipe with a " + b.keyword, b.line,
-              "a PCF gives none; set so that the branch is a " + b.keyword + " again");
-    };
-    assume(header_pipe, "V_OutsideDiameter", stub ? 2 * height + 2 : 2 * height);
-    assume(header_pipe, "V_WallThickness", stub ? 2 : 0);
-    assume(pipe, "V_OutsideDiameter", stub ? 2 * height + 2 : 2 * height);
-    assume(pipe, "V_WallThickness", stub ? 2 : 0);
-    header_pipe.route->branches.push_back(set_on);
-  }
-}
-
 void Importer::ResolvePipelines() {
   for (const SpoolLine& s : spool_lines_) {
     int line = -1;
@@ -910,33 +520,6 @@ void Importer::ResolvePipelines() {
         p.spool = s.id;
         break;
       }
-}
-
-// A support on a route writes its record with the pipe, but its materials
-// item where it stands in the line: MATERIALS tells where to list it.
-void Importer::PlaceRouteSupports() {
-  std::vector<Part> rest, supports, placed;
-  for (Part& p : model_.parts) (p.route_support ? supports : rest).push_back(std::move(p));
-  std::vector<bool> used(supports.size(), false);
-  std::size_t next = 0;
-  for (const MaterialItem& item : materials_) {
-    if (item.insulation) continue;
-    while (next < rest.size() && rest[next].item_code.empty()) placed.push_back(std::move(rest[next++]));
-    if (next < rest.size() && rest[next].item_code == item.code) {
-      placed.push_back(std::move(rest[next++]));
-      continue;
-    }
-    for (std::size_t s = 0; s < supports.size(); ++s)
-      if (!used[s] && supports[s].item_code == item.code) {
-        used[s] = true;
-        placed.push_back(supports[s]);
-        break;
-      }
-  }
-  while (next < rest.size()) placed.push_back(std::move(rest[next++]));
-  for (std::size_t s = 0; s < supports.size(); ++s)
-    if (!used[s]) placed.push_back(supports[s]);
-  model_.parts = std::move(placed);
 }
 
 void Importer::ResolveMaterials() {
@@ -1001,8 +584,6 @@ void Importer::ResolveInsulation() {
     Recomputed("INSULATION-SYMBOL record", s.line, "the pipe's insulation writes it again");
   }
 }
-
-}  // namespace
 
 ImportResult ImportPcf(const pcfread::PcfDocument& doc, const std::string& pcf_name) {
   return Importer(doc, pcf_name).Run();

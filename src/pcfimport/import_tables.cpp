@@ -1,3 +1,4 @@
+#include "pcfimport/import_data.h"
 #include "pcfimport/import_tables.h"
 
 #include <algorithm>
@@ -29,15 +30,6 @@ constexpr KeywordType kTypes[] = {
 };
 
 bool Wild(const std::string& cell) { return cell.empty() || cell == "*"; }
-
-std::string Number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6f", value);
-  std::string s(text);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
-}
 
 bool SameNumber(const std::string& text, double value) {
   char* end = nullptr;

@@ -1,0 +1,128 @@
+// The import's one pass over a PCF and the joins after it; the record
+// handlers are split over import_model.cpp (components, attributes,
+// materials) and import_routes.cpp (pipes, supports, branches).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pcf_reader.h"
+#include "pcfimport/import_data.h"
+#include "pcfimport/import_pcf.h"
+#include "pcfimport/import_tables.h"
+
+namespace pcfimport {
+
+using pcfread::PointKind;
+using pcfread::Record;
+using pcfread::RecordKind;
+
+// The end style of a straight pipe's end that the PCF writes without one.
+inline constexpr const char* kNoEndStyle = "NONE";
+
+std::string TrimRight(std::string s);
+
+class Importer {
+ public:
+  Importer(const pcfread::PcfDocument& doc, const std::string& name) : doc_(doc) {
+    model_.description = "Imported from " + name + " by pcfgen import-pcf";
+  }
+
+  ImportResult Run();
+
+ private:
+  // Co-ordinates of the file in model millimetres.
+  Vec At(const pcfread::PointLine& p) const {
+    return Vec{p.at.x, p.at.y, p.at.z} * coords_scale_;
+  }
+  const pcfread::PointLine* PointOf(const Record& r, PointKind kind, int nth = 0) const {
+    for (const auto& p : r.points)
+      if (p.kind == kind && nth-- == 0) return &p;
+    return nullptr;
+  }
+  std::string SizeOf(const pcfread::PointLine& p) { return p.size ? tables_.NominalSizeFor(*p.size, bore_inch_) : ""; }
+
+  void Lost(const std::string& what, int line, const std::string& why) { Count(lost_, what, line, why); }
+  void Recomputed(const std::string& what, int line, const std::string& why) { Count(recomputed_, what, line, why); }
+  void Assumed(const std::string& what, int line, const std::string& why) { Count(assumed_, what, line, why); }
+  static void Count(std::vector<ReportLine>& lines, const std::string& what, int line, const std::string& why) {
+    for (auto& l : lines)
+      if (l.what == what) {
+        ++l.count;
+        return;
+      }
+    lines.push_back({what, 1, line, why});
+  }
+
+  void Header(const Record& r);
+  void Pipeline(const Record& r);
+  void Material(const Record& r);
+  void Component(const Record& r);
+  void PipePiece(const Record& r);
+  void Support(const Record& r);
+  void Weld(const Record& r);
+  void SetOn(const Record& r);
+  void Bolt(const Record& r);
+  void Marker(const Record& r);
+  Part& NewPart(const Record& r, const std::string& name);
+  void PortsFromPoints(Part& part, const Record& r);
+  void Lines(Part& part, const Record& r, int item_codes_to_skip = 0);
+  void Classify(Part& part, const Record& r);
+  int LastPipe() const;
+  bool OnRoute(const Part& pipe, Vec at, std::size_t* segment = nullptr) const;
+
+  void Finish();
+  void CloseRoutes();
+  void OrientZeroLength();
+  void ResolveBranches();
+  void ResolvePipelines();
+  void PlaceRouteSupports();
+  void ResolveMaterials();
+  void ResolveInsulation();
+
+  const pcfread::PcfDocument& doc_;
+  ImportTables tables_;
+  ImportedModel model_;
+  std::vector<ReportLine> lost_, recomputed_, assumed_;
+  double coords_scale_ = 1.0;
+  bool bore_inch_ = false;
+  bool in_materials_ = false;
+  int open_run_ = -1;  // the pipe whose pieces the next PIPE or BEND may continue
+  std::set<std::string> ids_;
+
+  struct PendingBranch {
+    std::string keyword;
+    int line = 0;
+    int part = -1;        // the olet, or the bend's pipe
+    int corner = -1;      // BEND-TEED: 1-based route point of the bend
+    Vec centre, branch;   // CENTRE-POINT (on the header), BRANCH1-POINT
+    std::string branch_size;
+    std::optional<double> angle;
+  };
+  std::vector<PendingBranch> branches_;
+  struct SpoolLine {
+    std::string spool, line;
+    int record_line;
+    Vec at;
+  };
+  std::vector<SpoolLine> spool_lines_;
+  struct MaterialItem {
+    std::string code;
+    std::map<std::string, std::string> reference;
+    bool insulation = false;
+    int line = 0;
+  };
+  std::vector<MaterialItem> materials_;
+  struct Symbol {
+    int part;
+    Vec at;
+    std::string item_code, size;
+    int line;
+  };
+  std::vector<Symbol> insulation_symbols_;
+};
+
+}  // namespace pcfimport
