@@ -36,7 +36,9 @@ std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> JointsAt(const 
   for (std::size_t i = 0; i < m.parts.size(); ++i)
     for (std::size_t k = 0; k < m.parts[i].ports.size(); ++k) {
       const Port& p = m.parts[i].ports[k];
-      if (p.peer_part > static_cast<int>(i) && Near(p.at, at, m.tolerance))
+      // An equipment end is no joint between parts (its peer is past the parts).
+      if (p.peer_part > static_cast<int>(i) && p.peer_part < static_cast<int>(m.parts.size()) &&
+          Near(p.at, at, m.tolerance))
         joints.push_back({{static_cast<int>(i), static_cast<int>(k)}, {p.peer_part, p.peer_port}});
     }
   return joints;

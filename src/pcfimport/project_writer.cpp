@@ -124,7 +124,10 @@ struct References {
 
 std::string ModelJson(const ImportedModel& m) {
   std::set<std::string> ids;
-  for (const Part& p : m.parts) ids.insert(p.id);
+  for (const Part& p : m.parts) {
+    ids.insert(p.id);
+    for (const Insulation& ins : p.insulation) ids.insert(ins.id);
+  }
   for (const Pipeline& p : m.pipelines) ids.insert(p.id);
   for (const Spool& s : m.spools) ids.insert(s.id);
   for (const Equipment& e : m.equipment) ids.insert(e.id);

@@ -116,6 +116,17 @@ TEST(ImportMapping, AGasketWithoutABoltRecordGetsASymbolNoBoltRowNames) {
   EXPECT_TRUE(HasLine(i.result.files.at("tables/ISOSymbols.csv"), "Gasket-Unbolted,GASKET,GASKET,"));
 }
 
+TEST(ImportMapping, AJointMessageAtAnEquipmentEndNamesNoPartJoint) {
+  std::string text = import_test::kBoltedJoint;
+  text.insert(text.find("MATERIALS"),
+              "MESSAGE-CIRCLE\n    CO-ORDS 0.00 0.00 0.00\n    STATUS UNDIMENSIONED\n"
+              "    TEXT CHECK GASKET BEFORE BOLT UP\n"
+              "END-CONNECTION-EQUIPMENT\n    CO-ORDS 0.00 0.00 0.00\n    CONNECTION-REFERENCE P-1\n");
+  const Imported i = Import(text);
+  EXPECT_EQ(PartOf(i.model, "F1")["ports"][0]["connected"], "P-1:N1");
+  EXPECT_EQ(Find(i.model["equipment"], "P-1")["ports"][0]["position"], json::parse("[0,0,0]"));
+}
+
 TEST(ImportMapping, ASupportOnAPipeIsARoutePointOfIt) {
   const Imported i = Import(import_test::kSupportOnPipe);
   const json& pipe = PartOf(i.model, "P1");
