@@ -231,7 +231,7 @@ HRESULT DesignObject::GetAllChildren(const ORNUnicodeString& type_name, ORNListV
   if (type_name.View() == ORN_AXIS_SYSTEM_TYPE) {
     // A part's design is its reference's, unless the part states its own axis.
     const ObjectData& d = Data();
-    const std::optional<AxisData>* axis = &d.reference_axis;
+    const auto* axis = &d.reference_axis;
     if (!*axis && d.reference != kNoObject) axis = &At(*model_, d.reference).reference_axis;
     if (*axis) out.Append(ORNPtr<ORNBaseUnknown>(static_cast<ORNIMf3DAxisSystem*>(MakeObject<AxisSystemObject>(**axis).Get())));
   }
@@ -274,7 +274,7 @@ HRESULT DesignObject::GetSpecification(const ORNUnicodeString& /*resource_name*/
   *specification = nullptr;
   if (Injected("ORNIEnsPhysical::GetSpecification")) return E_FAIL;
   const ObjectData& d = Data();
-  const std::optional<std::string>* spec = &d.specification;
+  const auto* spec = &d.specification;
   if (!*spec && d.pipeline != kNoObject) spec = &At(*model_, d.pipeline).specification;
   if (!*spec || (*spec)->empty()) return E_FAIL;
   *specification = MakeObject<SpecificationObject>(**spec).Detach();

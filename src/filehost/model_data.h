@@ -21,6 +21,39 @@ struct Vec3 {
   double x = 0, y = 0, z = 0;
 };
 
+// An optional value held on the heap: few objects of a plant have one, and
+// the many without it pay a pointer instead of its room.
+template <class T>
+class Boxed {
+ public:
+  Boxed() = default;
+  Boxed(const Boxed& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
+  Boxed(Boxed&&) noexcept = default;
+  Boxed& operator=(const Boxed& other) {
+    p_ = other.p_ ? std::make_unique<T>(*other.p_) : nullptr;
+    return *this;
+  }
+  Boxed& operator=(Boxed&&) noexcept = default;
+  Boxed& operator=(T value) {
+    p_ = std::make_unique<T>(std::move(value));
+    return *this;
+  }
+  Boxed& operator=(std::optional<T> value) {
+    p_ = value ? std::make_unique<T>(std::move(*value)) : nullptr;
+    return *this;
+  }
+
+  explicit operator bool() const { return p_ != nullptr; }
+  bool has_value() const { return p_ != nullptr; }
+  const T& operator*() const { return *p_; }
+  T& operator*() { return *p_; }
+  const T* operator->() const { return p_.get(); }
+  T* operator->() { return p_.get(); }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
 // Attribute name and value text, in the order the file gives them.
 using AttributeList = std::vector<std::pair<std::string, std::string>>;
 
@@ -46,8 +79,8 @@ struct PortData {
   std::string name;  // unique within its object; "1", "2", … by default
   Vec3 position;     // mm, global
   Vec3 direction;    // unit length, pointing out of the part
-  std::optional<Vec3> alignment;    // unit length; default: the direction
-  std::optional<Vec3> orientation;  // unit length; default: from the part's frame (see PortOrientation)
+  Boxed<Vec3> alignment;    // unit length; default: the direction
+  Boxed<Vec3> orientation;  // unit length; default: from the part's frame (see PortOrientation)
   ObjectIndex connected_object = kNoObject;
   std::int32_t connected_port = -1;  // 0-based index into that object's ports
   AttributeList attributes;
@@ -119,15 +152,15 @@ struct ObjectData {
   std::vector<ObjectIndex> groups;    // what this object is a member of, in order
   std::vector<PortData> ports;
   std::unique_ptr<RouteData> route;
-  std::optional<Frame> frame;
+  Boxed<Frame> frame;
   std::vector<ObjectIndex> insulations;    // parts: their insulation objects
   std::int32_t segment_from = 0, segment_to = 0;  // insulation: pieces from..to-1 of the route
   std::vector<Vec3> extremities;           // insulation: its two end points
-  std::optional<TappingData> tapping;
+  Boxed<TappingData> tapping;
   // Pipelines and parts: the main specification; a part without one has its pipeline's.
-  std::optional<std::string> specification;
+  Boxed<std::string> specification;
   // Parts and references: the fluid reference axis; a part without one has its reference's.
-  std::optional<AxisData> reference_axis;
+  Boxed<AxisData> reference_axis;
   int line = 0;
 
   bool Has(ObjectKind k) const { return (kinds & Bit(k)) != 0; }
