@@ -39,8 +39,10 @@ struct Sandbox {
   std::string scratch;  // attribute value on its way into Lua
   std::vector<std::string> values;
   std::string error;  // set by the protected run
-  const std::string* compiled_in = nullptr;  // the chunk compiled earlier, or null
-  std::string* compiled_out = nullptr;       // where a new compile is dumped, or null
+  // In a kept state: the registry reference of the chunk loaded by an earlier
+  // run (LUA_NOREF: none), and whether to keep the one this run loads.
+  int chunk = LUA_NOREF;
+  bool keep_chunk = false;
 };
 
 Sandbox& SandboxOf(lua_State* L) {
@@ -294,33 +296,26 @@ void TakeValues(lua_State* L, Sandbox& s) {
   if (!copied) luaL_error(L, "%s: out of memory while taking the rule's values", where);
 }
 
-// Collects the pieces of a dumped chunk into the string in `ud`.
-int AppendChunk(lua_State* /*L*/, const void* piece, std::size_t size, void* ud) {
-  try {
-    static_cast<std::string*>(ud)->append(static_cast<const char*>(piece), size);
-  } catch (...) {
-    return 1;
-  }
-  return 0;
-}
-
-// Loads and runs the chunk (upvalue: its text) in the state's globals,
-// inside the protected call: compiled from the text, or from `s.compiled_in`
-// when the same chunk was compiled before, whose dump then goes to
-// `s.compiled_out` when asked for.
+// Loads and runs the chunk (argument 1: its text) in the state's globals,
+// inside the protected call. A kept state runs the chunk an earlier run
+// loaded from the same text again, in this run's globals.
 int RunChunk(lua_State* L) {
   Sandbox& s = SandboxOf(L);
   SetParameters(L, *s.input);
   lua_pushcfunction(L, &AddPosition);
   const int handler = lua_gettop(L);
-  if (s.compiled_in != nullptr) {
-    if (luaL_loadbufferx(L, s.compiled_in->data(), s.compiled_in->size(), s.source.c_str(), "b") != LUA_OK)
-      return lua_error(L);
+  if (s.chunk != LUA_NOREF) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, s.chunk);
+    lua_pushglobaltable(L);
+    (void)lua_setupvalue(L, -2, 1);  // a main chunk's one upvalue is _ENV
   } else {
     std::size_t length = 0;
     const char* text = lua_tolstring(L, 1, &length);
     if (luaL_loadbufferx(L, text, length, s.source.c_str(), "t") != LUA_OK) return lua_error(L);
-    if (s.compiled_out != nullptr && lua_dump(L, &AppendChunk, s.compiled_out, 0) != 0) s.compiled_out->clear();
+    if (s.keep_chunk) {
+      lua_pushvalue(L, -1);
+      s.chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
   }
   lua_sethook(L, &Hook, LUA_MASKCOUNT | LUA_MASKRET, kHookInterval);
   // The hook stays until lua_close, so the budget holds over the state's whole life.
@@ -398,9 +393,8 @@ class KeptState {
 
   Sandbox s_;
   lua_State* L_ = nullptr;
-  std::string chunk_source_;  // the chunk `compiled_` holds: its name and text
+  std::string chunk_source_;  // the name and text of the chunk s_.chunk holds
   std::string chunk_text_;
-  std::string compiled_;
 };
 
 thread_local std::unique_ptr<KeptState> t_kept;
@@ -489,13 +483,12 @@ int KeptState::Rerun(lua_State* L) {
 RuleOutcome KeptState::Run(const std::string& source, const std::string& display_name, const RuleInput& input,
                            const RuleAttributeReader& reader, bool& keep) {
   StartRun(s_, display_name, input, reader, RuleLimits{});
-  const bool compiled = !compiled_.empty() && chunk_source_ == s_.source && chunk_text_ == source;
-  s_.compiled_in = compiled ? &compiled_ : nullptr;
-  s_.compiled_out = compiled ? nullptr : &compiled_;
-  if (!compiled) {
-    chunk_source_.clear();
-    compiled_.clear();
+  if (s_.chunk != LUA_NOREF && (chunk_source_ != s_.source || chunk_text_ != source)) {
+    luaL_unref(L_, LUA_REGISTRYINDEX, s_.chunk);
+    s_.chunk = LUA_NOREF;
   }
+  const bool loaded = s_.chunk != LUA_NOREF;
+  s_.keep_chunk = !loaded;
   lua_settop(L_, 0);
   lua_pushcfunction(L_, &Rerun);
   lua_pushlstring(L_, source.data(), source.size());
@@ -504,7 +497,7 @@ RuleOutcome KeptState::Run(const std::string& source, const std::string& display
   keep = outcome.Ok();
   if (!keep) return outcome;
   outcome.values = std::move(s_.values);
-  if (!compiled && !compiled_.empty()) {
+  if (!loaded && s_.chunk != LUA_NOREF) {
     chunk_source_ = s_.source;
     chunk_text_ = source;
   }
