@@ -431,10 +431,20 @@ KeptState* KeptState::Get() {
   return t_kept.get();
 }
 
-// Pushes a copy of the table at `index`.
+int CountEntries(lua_State* L, int index) {
+  int n = 0;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    lua_pop(L, 1);
+    ++n;
+  }
+  return n;
+}
+
+// Pushes a copy of the table at `index`, made at its size at once.
 void PushCopy(lua_State* L, int index) {
   index = lua_absindex(L, index);
-  lua_newtable(L);
+  lua_createtable(L, 0, CountEntries(L, index));
   lua_pushnil(L);
   while (lua_next(L, index) != 0) {
     lua_pushvalue(L, -2);
@@ -449,7 +459,7 @@ int KeptState::Rerun(lua_State* L) {
   const int pristine = lua_gettop(L);
   lua_rawgeti(L, pristine, kPristineGlobals);
   const int old_globals = lua_gettop(L);
-  lua_newtable(L);
+  lua_createtable(L, 0, CountEntries(L, old_globals) + 4);  // room for the run's parameters
   const int globals = lua_gettop(L);
   lua_pushnil(L);
   while (lua_next(L, old_globals) != 0) {

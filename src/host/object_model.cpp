@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -16,16 +17,25 @@ struct Registration {
   const ORNOMModule* module;
 };
 
-// Orders (late type, interface) keys, and finds one by views of its texts
-// without making strings: a query asks the dictionary on every call.
-struct KeyLess {
+// Hashes and compares (late type, interface) keys, and finds one by views of
+// its texts without making strings: a query asks the dictionary on every call.
+struct KeyHash {
   using is_transparent = void;
   using View = std::pair<std::string_view, std::string_view>;
   static View Of(const std::pair<std::string, std::string>& k) { return {k.first, k.second}; }
   static View Of(const View& k) { return k; }
+  template <class K>
+  std::size_t operator()(const K& key) const {
+    const View k = Of(key);
+    const std::size_t a = std::hash<std::string_view>()(k.first);
+    return a ^ (std::hash<std::string_view>()(k.second) + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+  }
+};
+struct KeyEqual {
+  using is_transparent = void;
   template <class A, class B>
   bool operator()(const A& a, const B& b) const {
-    return Of(a) < Of(b);
+    return KeyHash::Of(a) == KeyHash::Of(b);
   }
 };
 
@@ -34,7 +44,7 @@ struct Dictionary {
   std::recursive_mutex mutex;
   std::vector<const ORNOMModule*> pending;
   std::vector<Registration> entries;  // registration order
-  std::map<std::pair<std::string, std::string>, std::size_t, KeyLess> index;
+  std::unordered_map<std::pair<std::string, std::string>, std::size_t, KeyHash, KeyEqual> index;
   const ORNOMModule* filling = nullptr;
   orn::QueryFilter filter;
 };
@@ -207,7 +217,7 @@ HRESULT orn::ResolveExtension(std::string_view late_type, const ORNIID& iid, ORN
     std::lock_guard lock(d.mutex);
     FillPending(d);
     if (d.filter && d.filter(late_type, iid.name)) return E_NOINTERFACE;
-    auto it = d.index.find(KeyLess::View(late_type, iid.name));
+    auto it = d.index.find(KeyHash::View(late_type, iid.name));
     if (it == d.index.end()) return E_NOINTERFACE;
     factory = d.entries[it->second].factory;
   }
