@@ -390,6 +390,7 @@ class KeptState {
  private:
   static int Prepare(lua_State* L);
   static int Rerun(lua_State* L);
+  static int Tidy(lua_State* L);
 
   Sandbox s_;
   lua_State* L_ = nullptr;
@@ -490,6 +491,26 @@ int KeptState::Rerun(lua_State* L) {
   return RunChunk(L);
 }
 
+// Points the registry, strings and the kept chunk back at the pristine
+// tables (argument 1: the chunk's reference), so that nothing of the run
+// outlives it.
+int KeptState::Tidy(lua_State* L) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
+  lua_rawgeti(L, -1, kPristineGlobals);
+  lua_rawseti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushliteral(L, "");
+  lua_rawgeti(L, -2, kPristineStringMeta);
+  (void)lua_setmetatable(L, -2);
+  lua_pop(L, 1);
+  const lua_Integer chunk = lua_tointeger(L, 1);
+  if (chunk != LUA_NOREF) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+    lua_rawgeti(L, -2, kPristineGlobals);
+    (void)lua_setupvalue(L, -2, 1);
+  }
+  return 0;
+}
+
 RuleOutcome KeptState::Run(const std::string& source, const std::string& display_name, const RuleInput& input,
                            const RuleAttributeReader& reader, bool& keep) {
   StartRun(s_, display_name, input, reader, RuleLimits{});
@@ -513,8 +534,12 @@ RuleOutcome KeptState::Run(const std::string& source, const std::string& display
   }
   lua_sethook(L_, nullptr, 0, 0);
   lua_settop(L_, 0);
+  lua_pushcfunction(L_, &Tidy);
+  lua_pushinteger(L_, s_.chunk);
+  keep = lua_pcall(L_, 1, 0, 0) == LUA_OK;
+  lua_settop(L_, 0);
   // What the run left counts against the next one's memory limit otherwise.
-  (void)lua_gc(L_, LUA_GCCOLLECT);
+  if (keep) (void)lua_gc(L_, LUA_GCCOLLECT);
   return outcome;
 }
 

@@ -172,6 +172,14 @@ TEST(BusinessRule, ARunSeesNothingAnEarlierOneLeft) {
   EXPECT_EQ(after_failure.values, untouched);
 }
 
+TEST(BusinessRule, WhatARunKeptIsGoneForTheNext) {
+  for (int run = 1; run <= 3; ++run) {
+    const auto outcome = RunRule("hoards.lua", {"A"});
+    ASSERT_TRUE(outcome.Ok()) << "run " << run << ": " << outcome.error;
+    EXPECT_EQ(outcome.values, std::vector<std::string>{"kept"});
+  }
+}
+
 TEST(BusinessRule, AnEditedRuleRunsAsEdited) {
   const filehost::RuleInput input{{"A"}, std::nullopt};
   const filehost::RuleAttributeReader none = [](const std::string&, bool) { return std::optional<std::string>(); };
