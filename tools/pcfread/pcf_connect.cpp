@@ -70,10 +70,46 @@ struct CellKey {
   bool operator==(const CellKey&) const = default;
 };
 struct CellHash {
+  // Cells in a row along an axis must not share buckets: each co-ordinate
+  // is mixed in turn (the finaliser of splitmix64).
   std::size_t operator()(const CellKey& k) const {
-    return static_cast<std::size_t>(k.x * 73856093) ^ static_cast<std::size_t>(k.y * 19349663) ^
-           static_cast<std::size_t>(k.z * 83492791);
+    std::uint64_t h = 0;
+    for (const std::int64_t v : {k.x, k.y, k.z}) {
+      h ^= static_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+      h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+      h ^= h >> 31;
+    }
+    return static_cast<std::size_t>(h);
   }
+};
+
+// Space cut into cubes of one size. Their corners are set off round
+// numbers, where the points of PCFs gather, so that few points lie on a
+// cube's face.
+class CellGrid {
+ public:
+  explicit CellGrid(double size) : size_(size) {}
+  double Size() const { return size_; }
+  std::int64_t Index(double v) const { return static_cast<std::int64_t>(std::floor(v / size_ + 0.382)); }
+  CellKey Of(const Point3& p) const { return {Index(p.x), Index(p.y), Index(p.z)}; }
+  // The cells of the box from `low` to `high` widened by `margin`.
+  double Count(const Point3& low, const Point3& high, double margin) const {
+    const CellKey a = Of({low.x - margin, low.y - margin, low.z - margin});
+    const CellKey b = Of({high.x + margin, high.y + margin, high.z + margin});
+    return static_cast<double>(b.x - a.x + 1) * static_cast<double>(b.y - a.y + 1) * static_cast<double>(b.z - a.z + 1);
+  }
+  template <typename F>
+  void Visit(const Point3& low, const Point3& high, double margin, F&& visit) const {
+    const CellKey a = Of({low.x - margin, low.y - margin, low.z - margin});
+    const CellKey b = Of({high.x + margin, high.y + margin, high.z + margin});
+    for (std::int64_t x = a.x; x <= b.x; ++x)
+      for (std::int64_t y = a.y; y <= b.y; ++y)
+        for (std::int64_t z = a.z; z <= b.z; ++z) visit(CellKey{x, y, z});
+  }
+
+ private:
+  double size_;
 };
 
 class Pipeline {
@@ -152,49 +188,92 @@ class Pipeline {
   Pieces Join() const {
     const std::size_t beyond = nodes_.size();
     Pieces pieces(nodes_.size() + 1);
-    const double cell = std::max(tolerance_, 1e-3);
-    const auto key = [cell](const Point3& p) {
-      return CellKey{static_cast<std::int64_t>(std::floor(p.x / cell)),
-                     static_cast<std::int64_t>(std::floor(p.y / cell)),
-                     static_cast<std::int64_t>(std::floor(p.z / cell))};
-    };
-    std::unordered_map<CellKey, std::vector<std::pair<std::size_t, Point3>>, CellHash> grid;
-    std::vector<std::pair<std::size_t, Joint>> reaching;
+    // Cells a few tolerances wide: most points' tolerance lies in one cell.
+    const CellGrid cells(std::max(4 * tolerance_, 1e-3));
+    using Entry = std::pair<std::size_t, Joint>;
+    std::unordered_map<CellKey, std::vector<Entry>, CellHash> grid;
+    std::vector<Entry> entries;
+    double most_reach = 0;
     for (std::size_t n = 0; n < nodes_.size(); ++n)
       for (const Joint& j : nodes_[n].joints) {
-        if (j.reach > 0) reaching.emplace_back(n, j);
-        grid[key(j.at)].emplace_back(n, j.at);
+        entries.emplace_back(n, j);
+        most_reach = std::max(most_reach, j.reach);
       }
-    for (const Point3& at : outside_) grid[key(at)].emplace_back(beyond, at);
+    for (const Point3& at : outside_) entries.emplace_back(beyond, Joint{at, 0});
+    grid.reserve(entries.size());
+    for (const Entry& e : entries) grid[cells.Of(e.second.at)].push_back(e);
+    for (const auto& [n, j] : entries) {
+      if (n == beyond) continue;
+      const auto meet = [&, n = n, &j = j](const Entry& other) {
+        if (other.first != n && Distance(j.at, other.second.at) - j.reach - other.second.reach <= tolerance_)
+          pieces.Join(n, other.first);
+      };
+      // A pair with a reaching joint is found from that joint's side.
+      const double r = j.reach > 0 ? tolerance_ + j.reach + most_reach : tolerance_;
+      // A teed bend's branch reaches far: past so many cells, every point is nearer.
+      if (cells.Count(j.at, j.at, r) > static_cast<double>(grid.size())) {
+        for (const Entry& other : entries) meet(other);
+        continue;
+      }
+      cells.Visit(j.at, j.at, r, [&](const CellKey& key) {
+        if (const auto it = grid.find(key); it != grid.end())
+          for (const Entry& other : it->second) meet(other);
+      });
+    }
+    JoinSetOns(pieces);
+    return pieces;
+  }
+
+  // Each set-on to the run component its centre lies on. The set-ons are
+  // filed by cell, in cells as large as most runs are long; each run looks
+  // in the cells its box covers, or, when long, in those along its line.
+  void JoinSetOns(Pieces& pieces) const {
+    std::vector<std::size_t> runs;
+    std::vector<double> lengths;
+    bool any_set_on = false;
+    for (std::size_t n = 0; n < nodes_.size(); ++n) {
+      any_set_on = any_set_on || nodes_[n].set_on;
+      if (nodes_[n].ends.size() < 2) continue;
+      runs.push_back(n);
+      lengths.push_back(Distance(nodes_[n].ends[0], nodes_[n].ends[1]));
+    }
+    if (!any_set_on || runs.empty()) return;
+    std::nth_element(lengths.begin(), lengths.begin() + static_cast<long>(lengths.size() / 2), lengths.end());
+    const CellGrid cells(std::max({lengths[lengths.size() / 2], 4 * tolerance_, 1e-3}));
+    std::unordered_map<CellKey, std::vector<std::size_t>, CellHash> set_ons;
     for (std::size_t n = 0; n < nodes_.size(); ++n)
-      for (const Joint& j : nodes_[n].joints) {
-        const CellKey k = key(j.at);
+      if (nodes_[n].set_on) set_ons[cells.Of(nodes_[n].centre)].push_back(n);
+    std::vector<bool> joined(nodes_.size(), false);
+    const auto look = [&](const CellKey& key, std::size_t run) {
+      const auto it = set_ons.find(key);
+      if (it == set_ons.end()) return;
+      for (const std::size_t s : it->second)
+        if (!joined[s] && DistanceToSegment(nodes_[s].centre, nodes_[run].ends[0], nodes_[run].ends[1]) <= tolerance_) {
+          joined[s] = true;
+          pieces.Join(s, run);
+        }
+    };
+    constexpr double kMostCells = 64;
+    for (const std::size_t run : runs) {
+      const Point3 &a = nodes_[run].ends[0], &b = nodes_[run].ends[1];
+      const Point3 low{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+      const Point3 high{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+      if (cells.Count(low, high, tolerance_) <= kMostCells) {
+        cells.Visit(low, high, tolerance_, [&](const CellKey& key) { look(key, run); });
+        continue;
+      }
+      // Points half a cell apart along the run: a centre within the
+      // tolerance of the run lies in a cell next to one of theirs.
+      const double length = Distance(a, b);
+      const auto steps = static_cast<std::int64_t>(std::ceil(2 * length / cells.Size()));
+      for (std::int64_t i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        const CellKey k = cells.Of({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)});
         for (std::int64_t dx = -1; dx <= 1; ++dx)
           for (std::int64_t dy = -1; dy <= 1; ++dy)
-            for (std::int64_t dz = -1; dz <= 1; ++dz) {
-              const auto it = grid.find({k.x + dx, k.y + dy, k.z + dz});
-              if (it == grid.end()) continue;
-              for (const auto& [other, at] : it->second)
-                if (other != n && Distance(j.at, at) <= tolerance_) pieces.Join(n, other);
-            }
-      }
-    // Few in any pipeline: met the long way.
-    for (const auto& [n, j] : reaching)
-      for (std::size_t other = 0; other < nodes_.size(); ++other)
-        for (const Joint& q : nodes_[other].joints)
-          if (other != n && Distance(j.at, q.at) - j.reach - q.reach <= tolerance_) pieces.Join(n, other);
-    for (std::size_t s = 0; s < nodes_.size(); ++s) {
-      if (!nodes_[s].set_on) continue;
-      for (std::size_t h = 0; h < nodes_.size(); ++h) {
-        const Node& header = nodes_[h];
-        if (header.ends.size() >= 2 &&
-            DistanceToSegment(nodes_[s].centre, header.ends[0], header.ends[1]) <= tolerance_) {
-          pieces.Join(s, h);
-          break;
-        }
+            for (std::int64_t dz = -1; dz <= 1; ++dz) look({k.x + dx, k.y + dy, k.z + dz}, run);
       }
     }
-    return pieces;
   }
 
   double tolerance_, bore_in_coords_;
