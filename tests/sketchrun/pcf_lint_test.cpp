@@ -163,6 +163,23 @@ TEST(PcfLint, ConsecutiveComponentsMeetOrAreJoinedThroughThePipeline) {
             std::vector<std::string>{});
 }
 
+// A branch written after its set-on's header and other runs is joined
+// through the set-on whose centre lies on the header, a long diagonal here
+// (beside short runs), and not when the centre lies off it.
+TEST(PcfLint, ASetOnJoinsTheRunItsCentreLiesOn) {
+  const auto pcf = [](const std::string& centre) {
+    return kHeader + Pipe("0 0 0", "5000 5000 5000") + Pipe("5000 5000 5000", "5010 5000 5000") +
+           Pipe("5010 5000 5000", "5020 5000 5000") + Pipe("5020 5000 5000", "5030 5000 5000") +
+           Pipe("2500 2500 2540", "2500 2500 3000") + "OLET\n    CENTRE-POINT " + centre +
+           "\n    BRANCH1-POINT 2500 2500 2540 25\n";
+  };
+  EXPECT_EQ(LintText(pcf("2500 2500 2500")), std::vector<std::string>{});
+  // The nearest ends: (5020, 5000, 5000) and (2500, 2500, 3000).
+  EXPECT_EQ(LintText(pcf("2500 2500 2505")),
+            std::vector<std::string>{"t.pcf:17: PIPE does not meet the PIPE of line 14 before it: nearest ends "
+                                     "4074.3588 MM apart, tolerance 1 MM; nothing else in the pipeline joins them"});
+}
+
 // A teed bend's BRANCH1-POINT lies on the bend's axis; its branch starts on
 // the bend's outside, within its bore (here 50) of that point.
 TEST(PcfLint, ABranchMeetsATeedBendOnItsOutside) {
