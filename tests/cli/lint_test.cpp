@@ -44,11 +44,11 @@ TEST_F(Lint, EveryProblemIsALineAndTheSummaryComesLast) {
   EXPECT_EQ(o.exit_code, 1) << o.err;
   EXPECT_EQ(o.out,
             "gap.pcf:8: PIPE does not meet the PIPE of line 5 before it: nearest ends 2 MM apart, tolerance 1 MM; "
-            "nothing else in the pipeline joins them\n"
+            "nor is it joined to any component before it\n"
             "several.pcf:4: UNITS-WEIGHT KILO is not a unit of weights; they are KGS, KG, LBS, POUND\n"
             "several.pcf:10: PIPE: END-POINT without a bore\n"
             "several.pcf:10: PIPE does not meet the PIPE of line 6 before it: nearest ends 2 MM apart, tolerance 1 "
-            "MM; nothing else in the pipeline joins them\n"
+            "MM; nor is it joined to any component before it\n"
             "several.pcf:14: unknown keyword \"PIPE-SPOOL\"\n"
             "several.pcf:16: ELBOW without CENTRE-POINT\n"
             "several.pcf:16: ELBOW: ITEM-CODE E-100 is not listed under MATERIALS\n"

@@ -66,16 +66,16 @@ TEST(PcfLint, EachFaultIsNamedWithItsFileAndLine) {
       // The pipe starts 2 mm after the one before it ends.
       {"gap.pcf",
        "gap.pcf:8: PIPE does not meet the PIPE of line 5 before it: nearest ends 2 MM apart, tolerance 1 MM; "
-       "nothing else in the pipeline joins them"},
+       "nor is it joined to any component before it"},
       // The branch starts 5 mm off the tee's BRANCH1-POINT; its nearest ends
       // to the run's pipe before it are (200, 0) and (100, 105).
       {"gap_at_branch.pcf",
        "gap_at_branch.pcf:13: PIPE does not meet the PIPE of line 10 before it: nearest ends 145 MM apart, "
-       "tolerance 1 MM; nothing else in the pipeline joins them"},
+       "tolerance 1 MM; nor is it joined to any component before it"},
       // 0.1 in apart; the tolerance is 1 mm, 0.0394 in.
       {"gap_inch.pcf",
        "gap_inch.pcf:8: VALVE does not meet the PIPE of line 5 before it: nearest ends 0.1 INCH apart, tolerance "
-       "0.0394 INCH; nothing else in the pipeline joins them"},
+       "0.0394 INCH; nor is it joined to any component before it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -88,7 +88,7 @@ TEST(PcfLint, EveryFaultOfAFileIsNamedInLineOrder) {
       "several.pcf:4: UNITS-WEIGHT KILO is not a unit of weights; they are KGS, KG, LBS, POUND",
       "several.pcf:10: PIPE: END-POINT without a bore",
       "several.pcf:10: PIPE does not meet the PIPE of line 6 before it: nearest ends 2 MM apart, tolerance 1 MM; "
-      "nothing else in the pipeline joins them",
+      "nor is it joined to any component before it",
       // Its END-POINT line goes with it, and the elbow after it is not
       // taken for the pipe's neighbour.
       "several.pcf:14: unknown keyword \"PIPE-SPOOL\"",
@@ -157,7 +157,12 @@ TEST(PcfLint, ConsecutiveComponentsMeetOrAreJoinedThroughThePipeline) {
   // A gap followed by a pipe that meets the one after the gap.
   EXPECT_EQ(LintText(kHeader + Pipe("0 0 0", "10 0 0") + Pipe("12 0 0", "20 0 0") + Pipe("20 0 0", "30 0 0")),
             std::vector<std::string>{"t.pcf:8: PIPE does not meet the PIPE of line 5 before it: nearest ends 2 MM "
-                                     "apart, tolerance 1 MM; nothing else in the pipeline joins them"});
+                                     "apart, tolerance 1 MM; nor is it joined to any component before it"});
+  // A pipe off on its own is named once, not the pipe after it, which is
+  // joined to those before.
+  EXPECT_EQ(LintText(kHeader + Pipe("0 0 0", "10 0 0") + Pipe("500 0 0", "600 0 0") + Pipe("10 0 0", "20 0 0")),
+            std::vector<std::string>{"t.pcf:8: PIPE does not meet the PIPE of line 5 before it: nearest ends 490 MM "
+                                     "apart, tolerance 1 MM; nor is it joined to any component before it"});
   // A new PIPELINE-REFERENCE starts afresh.
   EXPECT_EQ(LintText(kHeader + Pipe("0 0 0", "10 0 0") + "PIPELINE-REFERENCE L-2\n" + Pipe("500 0 0", "600 0 0")),
             std::vector<std::string>{});
@@ -175,9 +180,10 @@ TEST(PcfLint, ASetOnJoinsTheRunItsCentreLiesOn) {
   };
   EXPECT_EQ(LintText(pcf("2500 2500 2500")), std::vector<std::string>{});
   // The nearest ends: (5020, 5000, 5000) and (2500, 2500, 3000).
-  EXPECT_EQ(LintText(pcf("2500 2500 2505")),
-            std::vector<std::string>{"t.pcf:17: PIPE does not meet the PIPE of line 14 before it: nearest ends "
-                                     "4074.3588 MM apart, tolerance 1 MM; nothing else in the pipeline joins them"});
+  EXPECT_EQ(
+      LintText(pcf("2500 2500 2505")),
+      std::vector<std::string>{"t.pcf:17: PIPE does not meet the PIPE of line 14 before it: nearest ends "
+                               "4074.3588 MM apart, tolerance 1 MM; nor is it joined to any component before it"});
 }
 
 // A teed bend's BRANCH1-POINT lies on the bend's axis; its branch starts on

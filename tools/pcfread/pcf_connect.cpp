@@ -10,6 +10,7 @@
 #include <limits>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "pcf_check.h"
 #include "pcf_units.h"
@@ -157,27 +158,42 @@ class Pipeline {
   }
 
   void Check(const std::string& file, const std::string& unit, std::vector<PcfError>& problems) {
-    std::vector<std::pair<std::size_t, std::size_t>> apart;
+    std::vector<std::size_t> apart;  // positions in sequence_ of components not meeting the one before
     for (std::size_t i = 1; i < sequence_.size(); ++i) {
       const std::size_t a = sequence_[i - 1], b = sequence_[i];
-      if (a != kBreak && b != kBreak && Nearest(nodes_[a], nodes_[b], true) > tolerance_) apart.emplace_back(a, b);
+      if (a != kBreak && b != kBreak && Nearest(nodes_[a], nodes_[b], true) > tolerance_) apart.push_back(i);
     }
     if (apart.empty()) return;
     Pieces pieces = Join();
-    for (const auto& [a, b] : apart) {
-      if (pieces.Find(a) == pieces.Find(b)) continue;
-      const Record& before = *nodes_[a].record;
-      const Record& r = *nodes_[b].record;
-      problems.push_back({file, r.line,
-                          r.keyword + " does not meet the " + before.keyword + " of line " +
-                              std::to_string(before.line) + " before it: nearest ends " +
-                              FormatLength(Nearest(nodes_[a], nodes_[b], false)) + " " + unit + " apart, tolerance " +
-                              FormatLength(tolerance_) + " " + unit + "; nothing else in the pipeline joins them"});
+    // A component off on its own is named once: the next one, joined to
+    // what came before it, is not.
+    std::unordered_set<std::size_t> before;
+    auto next = apart.begin();
+    for (std::size_t i = 0; i < sequence_.size(); ++i) {
+      const std::size_t b = sequence_[i];
+      if (b == kBreak) continue;
+      const std::size_t piece = pieces.Find(b);
+      if (next != apart.end() && *next == i) {
+        ++next;
+        if (!before.count(piece)) Report(sequence_[i - 1], b, file, unit, problems);
+      }
+      before.insert(piece);
     }
   }
 
  private:
   static constexpr std::size_t kBreak = std::numeric_limits<std::size_t>::max();
+
+  void Report(std::size_t a, std::size_t b, const std::string& file, const std::string& unit,
+              std::vector<PcfError>& problems) const {
+    const Record& before = *nodes_[a].record;
+    const Record& r = *nodes_[b].record;
+    problems.push_back({file, r.line,
+                        r.keyword + " does not meet the " + before.keyword + " of line " + std::to_string(before.line) +
+                            " before it: nearest ends " + FormatLength(Nearest(nodes_[a], nodes_[b], false)) + " " +
+                            unit + " apart, tolerance " + FormatLength(tolerance_) + " " + unit +
+                            "; nor is it joined to any component before it"});
+  }
 
   static bool IsEndConnection(const std::string& keyword) {
     return keyword == "END-CONNECTION-PIPELINE" || keyword == "END-CONNECTION-EQUIPMENT";

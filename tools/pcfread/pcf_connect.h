@@ -1,5 +1,5 @@
 // Disconnected ends: consecutive components of a pipeline whose ends do not
-// meet. The rule, as docs/guide.md states it for `pcfgen lint`:
+// meet. The rule, as docs/lint.md states it for `pcfgen lint`:
 //
 // A pipeline is the records from one PIPELINE-REFERENCE to the next (or to
 // MATERIALS). Its run components are its component records with at least
@@ -18,10 +18,11 @@
 // piping beyond it: every component that meets its CO-ORDS is joined to
 // every other that meets one.
 //
-// Each run component must meet the one before it, or else be joined to it
-// through the rest of the pipeline: a branch begun at a tee or set-on, a
-// leg begun again from an earlier point, a set-on written after its branch,
-// a line that leaves at one end connection and comes back at another.
+// Each run component must meet the one before it, or else be joined to a
+// component before it through the rest of the pipeline: a branch begun at
+// a tee or set-on, a leg begun again from an earlier point, a set-on
+// written after its branch, a line that leaves at one end connection and
+// comes back at another. A component off on its own is named once.
 // A record with a line that could not be read, of an unknown keyword or
 // with more or fewer END-POINTs than its kind has ends the run without a
 // check on either side.
