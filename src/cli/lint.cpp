@@ -15,6 +15,11 @@ void AddLintOptions(CLI::App& cmd, LintOptions& options) {
                  "How far apart the ends of consecutive components may be and still meet, in each file's "
                  "UNITS-CO-ORDS (default: 1 mm, that is 1 in MM, 0.0394 in INCH)")
       ->check(CLI::NonNegativeNumber);
+  cmd.footer(
+      "Prints FILE:LINE: MESSAGE for every problem, then a summary line. Consecutive components of a pipeline "
+      "must meet within the tolerance or be joined to those before them through the rest of the pipeline.\n"
+      "Exit codes: 0 no problems, 1 problems, 2 a file that cannot be read as a PCF, or bad usage. "
+      "Every check: docs/lint.md.");
 }
 
 int RunLint(const LintOptions& options) {
