@@ -1,6 +1,7 @@
 // pcfgen lint: every problem of PCF files, one line each, for people and
 // scripts alike.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 
 #include "cli/commands.h"
@@ -14,7 +15,15 @@ void AddLintOptions(CLI::App& cmd, LintOptions& options) {
   cmd.add_option("--tolerance", options.tolerance,
                  "How far apart the ends of consecutive components may be and still meet, in each file's "
                  "UNITS-CO-ORDS (default: 1 mm, that is 1 in MM, 0.0394 in INCH)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            // NaN would let every pair of ends pass.
+            double value = 0;
+            return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value >= 0
+                       ? std::string()
+                       : "the tolerance is a number of 0 or more, not " + text;
+          },
+          "FLOAT:NONNEGATIVE"));
   cmd.footer(
       "Prints FILE:LINE: MESSAGE for every problem, then a summary line. Consecutive components of a pipeline "
       "must meet within the tolerance or be joined to those before them through the rest of the pipeline.\n"

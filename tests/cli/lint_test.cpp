@@ -88,11 +88,19 @@ TEST_F(Lint, ExitCodesSayNoProblemsProblemsOrUnreadable) {
   }
 }
 
+// A tolerance that is no finite number of 0 or more is refused: with NaN
+// every pair of ends would pass. The file itself passes.
 TEST_F(Lint, BadUsageIsExitTwo) {
-  for (const char* command : {"pcfgen lint", "pcfgen lint --tolerance -1 x.pcf", "pcfgen lint --tolerance far x.pcf"}) {
-    SCOPED_TRACE(command);
-    EXPECT_EQ(Shell(command).exit_code, 2);
+  EXPECT_EQ(Shell("pcfgen lint").exit_code, 2);
+  const std::string good = " '" + kLint + "good/set_ons.pcf'";
+  for (const char* tolerance : {"-1", "far", "nan", "inf"}) {
+    SCOPED_TRACE(tolerance);
+    const Outcome o = Shell(std::string("pcfgen lint --tolerance ") + tolerance + good);
+    EXPECT_EQ(o.exit_code, 2);
+    EXPECT_NE(o.err.find("--tolerance"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
   }
+  EXPECT_EQ(Shell("pcfgen lint --tolerance 0" + good).exit_code, 0);
 }
 
 }  // namespace

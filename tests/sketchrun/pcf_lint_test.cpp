@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pcf_connect.h"
 #include "scratch_dir.h"
 
 using namespace pcfread;
@@ -127,6 +128,14 @@ TEST(PcfLint, PcfgenGoldenFilesPass) {
     EXPECT_TRUE(report.readable);
     for (const PcfError& e : report.problems) ADD_FAILURE() << e.Render();
   }
+}
+
+TEST(PcfLint, LengthsAreShownPlainly) {
+  EXPECT_EQ(FormatLength(2), "2");
+  EXPECT_EQ(FormatLength(1 / 25.4), "0.0394");
+  EXPECT_EQ(FormatLength(-0.00001), "-1e-05");
+  EXPECT_EQ(FormatLength(0), "0");
+  EXPECT_EQ(FormatLength(1e300), "1e+300");
 }
 
 TEST(PcfLint, TheToleranceDecidesWhereEndsMeet) {

@@ -324,13 +324,18 @@ std::vector<PcfError> CheckEndsMeet(const PcfDocument& doc, const std::string& f
 }
 
 std::string FormatLength(double value) {
-  char buffer[64];
+  char buffer[400];  // room for any double in fixed notation
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
   if (ec != std::errc()) return "?";
   std::string text(buffer, end);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   if (text == "-0") text = "0";
+  // Too small for four decimals, but not nothing; or too large to read.
+  if ((text == "0" && value != 0) || std::fabs(value) >= 1e12) {
+    const auto general = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 4);
+    if (general.ec == std::errc()) text.assign(buffer, general.ptr);
+  }
   return text;
 }
 
