@@ -53,6 +53,8 @@ TEST(PcfLint, EachFaultIsNamedWithItsFileAndLine) {
       {"tab.pcf", "tab.pcf:8: a tab; PCF fields are separated by blanks"},
       {"unknown_keyword.pcf", "unknown_keyword.pcf:8: unknown keyword \"PIPE-SPOOL\""},
       {"cr_alone.pcf", "cr_alone.pcf:8: a line break of CR alone; PCF lines end in LF or CR LF"},
+      {"byte_order_mark.pcf",
+       "byte_order_mark.pcf:1: a UTF-8 byte order mark before the first keyword; a PCF is plain text"},
       {"no_units_bore.pcf",
        "no_units_bore.pcf:4: PIPE: END-POINT gives a bore, but no UNITS-BORE line comes before it"},
       {"no_units_coords.pcf",

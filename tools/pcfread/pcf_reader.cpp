@@ -156,6 +156,12 @@ class Reader {
     // A CR alone would hide the records after it in one long line.
     if (text.find('\r') != std::string_view::npos)
       return Fail("a line break of CR alone; PCF lines end in LF or CR LF");
+    // Editors on Windows put one before the first keyword, where it would
+    // read as part of an unknown keyword.
+    if (number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+      if (!Fail("a UTF-8 byte order mark before the first keyword; a PCF is plain text")) return false;
+      text.remove_prefix(3);
+    }
     text = TrimRight(text);
     if (text.empty()) return true;
     if (IsBlank(text.front())) return Indented(TrimLeft(text));
