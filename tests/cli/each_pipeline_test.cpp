@@ -137,6 +137,20 @@ TEST_F(EachPipeline, TheRunnerAndTheImportWorkInEachFolder) {
   EXPECT_FALSE(fs::exists(dir_ / "proj/drawings"));
 }
 
+// On a terminal the progress line is rewritten in place and cleared before
+// the summary; `script` gives the command one.
+TEST_F(EachPipeline, OnATerminalTheProgressLineIsRewrittenInPlace) {
+  if (Shell("command -v script").exit_code != 0) GTEST_SKIP() << "no script(1) for a terminal";
+  const Outcome o = Shell("script -qec 'pcfgen generate proj --each-pipeline --out out --jobs 2 >summary.txt' "
+                          "/dev/null >terminal.txt || echo \"exit $?\"");
+  EXPECT_EQ(o.out, "exit 1\n") << o.err;
+  const std::string terminal = ReadFile(dir_ / "terminal.txt");
+  EXPECT_NE(terminal.find("\r3/3 pipelines done, 1 failed, "), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find(" s\x1b[K\r\x1b[Kpipeline L-300 failed (PCFGenerationError_MANDAttr):"), std::string::npos)
+      << terminal;
+  EXPECT_EQ(ReadFile(dir_ / "summary.txt").find('\r'), std::string::npos);
+}
+
 // A worker that dies is its pipeline's failure; the pipelines after it get
 // a new worker. The runner kills the worker that started it, for L-100 only.
 TEST_F(EachPipeline, AWorkerKilledMidRunFailsItsPipelineOnly) {
