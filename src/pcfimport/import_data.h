@@ -74,6 +74,7 @@ struct Route {
   std::vector<Vec> split_points;
   std::vector<bool> pieces_insulated;  // one per PIPE piece
   bool last_was_bend = false;
+  bool route_only = false;  // left out of a PCF: it stands for a line the PCF does not hold
 };
 
 struct Part {

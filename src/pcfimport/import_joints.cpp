@@ -48,25 +48,32 @@ std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> JointsAt(const 
 
 void ConnectByPosition(ImportedModel& m) {
   const int n = static_cast<int>(m.parts.size());
-  for (int i = 0; i < n; ++i) {
-    for (int k = 0; k < static_cast<int>(m.parts[static_cast<std::size_t>(i)].ports.size()); ++k) {
-      const Port& p = m.parts[static_cast<std::size_t>(i)].ports[static_cast<std::size_t>(k)];
-      if (!Free(p)) continue;
-      int best = -1, best_port = -1;
-      for (int j = 0; j < n; ++j) {
-        if (j == i) continue;
-        // Nearest in PCF order; of two as near, the one before.
-        if (best >= 0 && (std::abs(j - i) > std::abs(best - i) || (std::abs(j - i) == std::abs(best - i) && j > best)))
-          continue;
-        const auto& ports = m.parts[static_cast<std::size_t>(j)].ports;
-        for (int q = 0; q < static_cast<int>(ports.size()); ++q)
-          if (Free(ports[static_cast<std::size_t>(q)]) && Near(ports[static_cast<std::size_t>(q)].at, p.at, m.tolerance)) {
+  // Ends that face each other first; then any that meet (a port without a
+  // direction of its own, a line folded back on itself).
+  for (const bool facing : {true, false}) {
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < static_cast<int>(m.parts[static_cast<std::size_t>(i)].ports.size()); ++k) {
+        const Port& p = m.parts[static_cast<std::size_t>(i)].ports[static_cast<std::size_t>(k)];
+        if (!Free(p)) continue;
+        int best = -1, best_port = -1;
+        for (int j = 0; j < n; ++j) {
+          if (j == i) continue;
+          // Nearest in PCF order; of two as near, the one before.
+          if (best >= 0 &&
+              (std::abs(j - i) > std::abs(best - i) || (std::abs(j - i) == std::abs(best - i) && j > best)))
+            continue;
+          const auto& ports = m.parts[static_cast<std::size_t>(j)].ports;
+          for (int q = 0; q < static_cast<int>(ports.size()); ++q) {
+            const Port& other = ports[static_cast<std::size_t>(q)];
+            if (!Free(other) || !Near(other.at, p.at, m.tolerance)) continue;
+            if (facing && Dot(other.dir, p.dir) > -0.5) continue;
             best = j;
             best_port = q;
             break;
           }
+        }
+        if (best >= 0) Link(m, i, k, best, best_port);
       }
-      if (best >= 0) Link(m, i, k, best, best_port);
     }
   }
   for (Equipment& e : m.equipment) {

@@ -80,6 +80,7 @@ class Importer {
   void ResolveBranches();
   void ResolvePipelines();
   void PlaceRouteSupports();
+  void AddLineEnds();
   void ResolveMaterials();
   void ResolveInsulation();
 
@@ -108,7 +109,7 @@ class Importer {
     int record_line;
     Vec at;
   };
-  std::vector<SpoolLine> spool_lines_;
+  std::vector<SpoolLine> spool_lines_, line_ends_;
   struct MaterialItem {
     std::string code;
     std::map<std::string, std::string> reference;

@@ -89,6 +89,7 @@ Json RouteJson(const Part& part, double tolerance) {
       j["branches"].push_back(branch);
     }
   }
+  if (r.route_only) j["route_only"] = true;
   if (!r.split_points.empty()) {
     j["split_points"] = Json::array();
     for (const Vec& p : r.split_points) j["split_points"].push_back(Point(p));

@@ -82,6 +82,18 @@ TEST(ImportMapping, ATeeGetsItsBranchPortAndTheBranchPipeMeetsIt) {
   EXPECT_EQ(PartOf(i.model, "P2")["ports"][0]["connected"], "T1:3");
 }
 
+TEST(ImportMapping, AWeldAtALinesStartMeetsThePipeWithTheEndThatFacesIt) {
+  std::string text = import_test::kSupportOnPipe;
+  text.insert(text.find("PIPE\n"),
+              "WELD \n    END-POINT 0.00 0.00 0.00 100  \n    END-POINT 0.00 0.00 0.00 100  \n"
+              "    SKEY WWBW \n    ITEM-CODE BW\n    NAME W1  \n");
+  const Imported i = Import(text);
+  const json& weld = PartOf(i.model, "W1");
+  EXPECT_EQ(weld["ports"][1]["direction"], json::parse("[0,1,0]"));
+  EXPECT_EQ(PartOf(i.model, "P1")["ports"][0]["connected"], "W1:2");
+  EXPECT_FALSE(weld["ports"][0].contains("connected"));
+}
+
 TEST(ImportMapping, AGasketWithABoltRecordBoltsItsJointFromTheBoltTable) {
   const Imported i = Import(import_test::kBoltedJoint);
   const json& gasket = PartOf(i.model, "G1");

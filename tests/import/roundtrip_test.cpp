@@ -1,6 +1,7 @@
 // Project -> PCF -> import-pcf -> PCF, through the pcfgen command: the
 // records come back as they were (keywords, points, bores, end styles,
 // item codes, in order).
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -36,8 +37,32 @@ TEST_F(RoundTrip, TheDemoPlantComesBackRecordForRecord) {
   ImportAndRegenerate("demo.pcf");
   EXPECT_NE(import_exit_, 2) << import_report_;
   EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(dir_ / "demo.pcf"))) << import_report_;
-  const auto check = Shell("pcfgen check imported\n");
+  const auto check = Shell("pcfgen check imported\npcfgen lint again.pcf\n");
   EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+}
+
+// With its split points, and each pipeline's PCF alone: the line it leaves
+// for comes back as an END-CONNECTION-PIPELINE.
+TEST_F(RoundTrip, TheDemoWithSplitPointsAndEachPipelineAloneComeBack) {
+  const std::string demo = "'" PCFGEN_SOURCE_DIR "/examples/demo-plant'";
+  auto o = Shell("pcfgen pcf " + demo + " --all --split-points -o demo.pcf --log demo.log\n"
+                 "pcfgen import-pcf demo.pcf -o split >/dev/null || test $? = 1\n"
+                 "pcfgen pcf split --all --split-points -o again.pcf --log again.log\n"
+                 "pcfgen generate " + demo + " --each-pipeline --list >lines.txt\n");
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(ReadFile(dir_ / "demo.pcf").find("ISO-SPLIT-POINT"), std::string::npos);
+  EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(dir_ / "demo.pcf")));
+  std::istringstream lines(ReadFile(dir_ / "lines.txt"));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    SCOPED_TRACE(line);
+    o = Shell("pcfgen pcf " + demo + " --pipeline '" + line + "' -o line.pcf --log line.log\n");
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    ImportAndRegenerate("line.pcf");
+    EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(dir_ / "line.pcf"))) << import_report_;
+    Shell("rm -rf imported\n");
+  }
+  EXPECT_GE(count, 2);
 }
 
 // The fixtures of tests/fixtures that are whole PCFs, and why some cannot
