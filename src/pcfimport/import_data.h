@@ -46,8 +46,10 @@ struct Port {
   std::string style;      // V_EndStyle
   StyleRank rank = StyleRank::None;
   bool by_position = true;  // false: a branch or tapping port, joined otherwise
-  int peer_part = -1, peer_port = -1;
+  int peer_part = -1, peer_port = -1;  // the port it is joined to; kEquipmentPeer: an equipment end
 };
+
+inline constexpr int kEquipmentPeer = 1 << 30;
 
 struct Branch {
   std::string port;  // "PART:PORT"

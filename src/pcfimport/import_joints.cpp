@@ -1,7 +1,10 @@
 // Where the imported parts meet, and the end styles each end must have for
 // the tables to write the PCF's joint records again.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "pcfimport/import_data.h"
 #include "pcfimport/import_tables.h"
@@ -30,23 +33,57 @@ void SetStyle(Port& p, const std::string& style, StyleRank rank) {
   p.rank = rank;
 }
 
+using PortRef = std::pair<int, int>;  // part, port
+
+// The parts' ports by where they are, so that finding the ends at a point
+// does not visit every part.
+class PortIndex {
+ public:
+  explicit PortIndex(const ImportedModel& m) : cell_(std::max(4 * m.tolerance, 1e-6)) {
+    for (std::size_t i = 0; i < m.parts.size(); ++i)
+      for (std::size_t k = 0; k < m.parts[i].ports.size(); ++k)
+        cells_[Key(m.parts[i].ports[k].at)].emplace_back(static_cast<int>(i), static_cast<int>(k));
+  }
+
+  // The ports in the cells around `at`, in part order.
+  std::vector<PortRef> Around(Vec at) const {
+    std::vector<PortRef> found;
+    const Cell c = Key(at);
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy)
+        for (long long dz = -1; dz <= 1; ++dz)
+          if (const auto it = cells_.find({c[0] + dx, c[1] + dy, c[2] + dz}); it != cells_.end())
+            found.insert(found.end(), it->second.begin(), it->second.end());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  using Cell = std::array<long long, 3>;
+  Cell Key(Vec v) const {
+    return {static_cast<long long>(std::floor(v.x / cell_)), static_cast<long long>(std::floor(v.y / cell_)),
+            static_cast<long long>(std::floor(v.z / cell_))};
+  }
+  double cell_;
+  std::map<Cell, std::vector<PortRef>> cells_;
+};
+
 // The joined pairs of ports at a point: (part, port) of the earlier part first.
-std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> JointsAt(const ImportedModel& m, Vec at) {
-  std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> joints;
-  for (std::size_t i = 0; i < m.parts.size(); ++i)
-    for (std::size_t k = 0; k < m.parts[i].ports.size(); ++k) {
-      const Port& p = m.parts[i].ports[k];
-      // An equipment end is no joint between parts (its peer is past the parts).
-      if (p.peer_part > static_cast<int>(i) && p.peer_part < static_cast<int>(m.parts.size()) &&
-          Near(p.at, at, m.tolerance))
-        joints.push_back({{static_cast<int>(i), static_cast<int>(k)}, {p.peer_part, p.peer_port}});
-    }
+std::vector<std::pair<PortRef, PortRef>> JointsAt(const ImportedModel& m, const PortIndex& index, Vec at) {
+  std::vector<std::pair<PortRef, PortRef>> joints;
+  for (const auto& [i, k] : index.Around(at)) {
+    const Port& p = m.parts[static_cast<std::size_t>(i)].ports[static_cast<std::size_t>(k)];
+    // An equipment end is no joint between parts (its peer is past the parts).
+    if (p.peer_part > i && p.peer_part < static_cast<int>(m.parts.size()) && Near(p.at, at, m.tolerance))
+      joints.push_back({{i, k}, {p.peer_part, p.peer_port}});
+  }
   return joints;
 }
 
 }  // namespace
 
 void ConnectByPosition(ImportedModel& m) {
+  const PortIndex index(m);
   const int n = static_cast<int>(m.parts.size());
   // Ends that face each other first; then any that meet (a port without a
   // direction of its own, a line folded back on itself).
@@ -55,22 +92,17 @@ void ConnectByPosition(ImportedModel& m) {
       for (int k = 0; k < static_cast<int>(m.parts[static_cast<std::size_t>(i)].ports.size()); ++k) {
         const Port& p = m.parts[static_cast<std::size_t>(i)].ports[static_cast<std::size_t>(k)];
         if (!Free(p)) continue;
+        // Nearest in PCF order; of two as near, the one before; of its ports, the first.
         int best = -1, best_port = -1;
-        for (int j = 0; j < n; ++j) {
+        for (const auto& [j, q] : index.Around(p.at)) {
           if (j == i) continue;
-          // Nearest in PCF order; of two as near, the one before.
-          if (best >= 0 &&
-              (std::abs(j - i) > std::abs(best - i) || (std::abs(j - i) == std::abs(best - i) && j > best)))
+          if (best >= 0 && (std::abs(j - i) > std::abs(best - i) || (std::abs(j - i) == std::abs(best - i) && j >= best)))
             continue;
-          const auto& ports = m.parts[static_cast<std::size_t>(j)].ports;
-          for (int q = 0; q < static_cast<int>(ports.size()); ++q) {
-            const Port& other = ports[static_cast<std::size_t>(q)];
-            if (!Free(other) || !Near(other.at, p.at, m.tolerance)) continue;
-            if (facing && Dot(other.dir, p.dir) > -0.5) continue;
-            best = j;
-            best_port = q;
-            break;
-          }
+          const Port& other = m.parts[static_cast<std::size_t>(j)].ports[static_cast<std::size_t>(q)];
+          if (!Free(other) || !Near(other.at, p.at, m.tolerance)) continue;
+          if (facing && Dot(other.dir, p.dir) > -0.5) continue;
+          best = j;
+          best_port = q;
         }
         if (best >= 0) Link(m, i, k, best, best_port);
       }
@@ -81,7 +113,7 @@ void ConnectByPosition(ImportedModel& m) {
       for (Port& p : part.ports)
         if (e.port.connected.empty() && Free(p) && Near(p.at, e.port.at, m.tolerance)) {
           p.connected = e.id + ":" + e.port.name;
-          p.peer_part = static_cast<int>(m.parts.size());  // taken
+          p.peer_part = kEquipmentPeer;
           e.port.connected = "-";
           e.port.dir = p.dir * -1.0;
         }
@@ -90,6 +122,7 @@ void ConnectByPosition(ImportedModel& m) {
 }
 
 void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
+  const PortIndex index(m);
   auto port = [&](std::pair<int, int> at) -> Port& {
     return m.parts[static_cast<std::size_t>(at.first)].ports[static_cast<std::size_t>(at.second)];
   };
@@ -99,7 +132,7 @@ void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
     const auto rows = tables.ComponentMessages(mark.message_keyword, mark.message_text);
     if (rows.empty()) continue;
     const MessageRow& row = rows.front();
-    for (auto [a, b] : JointsAt(m, mark.at)) {
+    for (auto [a, b] : JointsAt(m, index, mark.at)) {
       if (!row.iso_component.empty() && m.parts[static_cast<std::size_t>(b.first)].keyword == row.iso_component)
         std::swap(a, b);
       SetStyle(port(a), row.end_style1, StyleRank::Message);
@@ -113,7 +146,7 @@ void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
   // A joint weld names a pair of end styles of the weld table.
   for (const JointMark& mark : m.marks) {
     if (mark.weld_type.empty()) continue;
-    for (const auto& [a, b] : JointsAt(m, mark.at)) {
+    for (const auto& [a, b] : JointsAt(m, index, mark.at)) {
       for (const auto& [x, y] : tables.WeldPairs(mark.weld_type)) {
         const std::string sa = port(a).style, sb = port(b).style;
         if ((!sa.empty() && sa != x) || (!sb.empty() && sb != y)) continue;

@@ -88,6 +88,67 @@ std::string TypeNameOf(const Record& r) {
 
 }  // namespace
 
+// Replaces what is not UTF-8 (and NUL, which no table cell takes) by U+FFFD;
+// true when it had to.
+bool MakeUtf8(std::string& text) {
+  std::string out;
+  bool changed = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool valid = n > 0 && c != 0 && i + n <= text.size() && !(n == 2 && c < 0xC2) && !(n == 4 && c > 0xF4);
+    for (std::size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(text[i + k]) >> 6) == 0x2;
+    if (valid && n == 3) {
+      const auto c1 = static_cast<unsigned char>(text[i + 1]);
+      valid = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);  // overlong, surrogate
+    }
+    if (valid && n == 4) {
+      const auto c1 = static_cast<unsigned char>(text[i + 1]);
+      valid = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
+    }
+    if (valid) {
+      out.append(text, i, n);
+      i += n;
+    } else {
+      out += "\xEF\xBF\xBD";
+      changed = true;
+      ++i;
+    }
+  }
+  if (changed) text = std::move(out);
+  return changed;
+}
+
+Importer::Importer(const pcfread::PcfDocument& doc, const std::string& name) : doc_(doc) {
+  model_.description = "Imported from " + name + " by pcfgen import-pcf";
+  if (MakeUtf8(model_.description))
+    Lost("text that is not UTF-8", 0, "the file name's bytes are written as U+FFFD");
+  for (Record& r : doc_.records) {
+    bool changed = MakeUtf8(r.keyword);
+    changed = MakeUtf8(r.value) || changed;
+    for (auto& p : r.points) changed = MakeUtf8(p.end_text) || changed;
+    int line = r.line;
+    for (auto& l : r.lines) {
+      bool this_line = MakeUtf8(l.label);
+      this_line = MakeUtf8(l.value) || this_line;
+      if (this_line && !changed) line = l.line;
+      changed = changed || this_line;
+    }
+    std::map<std::string, std::string> attributes;
+    for (const auto& [label, value] : r.attributes) {
+      std::string clean_label = label, clean_value = value;
+      MakeUtf8(clean_label);
+      MakeUtf8(clean_value);
+      attributes[clean_label] = clean_value;
+    }
+    r.attributes = std::move(attributes);
+    if (changed) Lost("line of text that is not UTF-8", line, "its bytes are written as U+FFFD");
+  }
+  for (auto& p : doc_.pipelines) MakeUtf8(p);
+  MakeUtf8(doc_.bore_unit);
+  MakeUtf8(doc_.coords_unit);
+}
+
 ImportResult Importer::Run() {
   bore_inch_ = doc_.bore_unit == "INCH";
   static const std::map<std::string, double> kScale = {{"MM", 1.0}, {"CM", 10.0}, {"M", 1000.0}, {"INCH", kInch}};

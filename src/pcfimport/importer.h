@@ -27,9 +27,7 @@ std::string TrimRight(std::string s);
 
 class Importer {
  public:
-  Importer(const pcfread::PcfDocument& doc, const std::string& name) : doc_(doc) {
-    model_.description = "Imported from " + name + " by pcfgen import-pcf";
-  }
+  Importer(const pcfread::PcfDocument& doc, const std::string& name);
 
   ImportResult Run();
 
@@ -84,7 +82,7 @@ class Importer {
   void ResolveMaterials();
   void ResolveInsulation();
 
-  const pcfread::PcfDocument& doc_;
+  pcfread::PcfDocument doc_;  // its texts made valid UTF-8
   ImportTables tables_;
   ImportedModel model_;
   std::vector<ReportLine> lost_, recomputed_, assumed_;

@@ -214,6 +214,16 @@ TEST(ImportMapping, AttributeLinesAreKeptWhereTheTablesReadThem) {
   EXPECT_EQ(i.model["pipelines"][0]["id"], "L-1");
 }
 
+TEST(ImportMapping, TextThatIsNotUtf8IsReplacedAndReported) {
+  std::string text = import_test::kTeeWithBranch;
+  text.replace(text.find("NAME T1"), 7, "NAME T\xE9" "1");  // Latin-1
+  const Imported i = Import(text);
+  EXPECT_EQ(PartOf(i.model, "T\xEF\xBF\xBD" "1")["attributes"]["V_Name"], "T\xEF\xBF\xBD" "1");
+  EXPECT_NE(i.report.find("lost: 1 line of text that is not UTF-8 (its bytes are written as U+FFFD; first at case.pcf:18)"),
+            std::string::npos)
+      << i.report;
+}
+
 TEST(ImportMapping, TheReportNamesWhatIsLostByKindWithCountAndFirstLine) {
   std::string text = import_test::kTeeWithBranch;
   const std::string message = "MESSAGE-ROUND\n    CO-ORDS 0.00 0.00 0.00\n    TEXT SEE NOTE 4\n";

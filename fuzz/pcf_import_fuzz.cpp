@@ -1,0 +1,18 @@
+// libFuzzer target: PCF text read and imported into a project in memory, as
+// pcfgen import-pcf does before it writes the files.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "pcf_reader.h"
+#include "pcfimport/import_pcf.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const pcfread::PcfResult read = pcfread::ReadPcf(in, "fuzz.pcf");
+  if (const auto* doc = std::get_if<pcfread::PcfDocument>(&read))
+    (void)pcfimport::RenderReport(pcfimport::ImportPcf(*doc, "fuzz.pcf"), "fuzz.pcf");
+  return 0;
+}
