@@ -24,17 +24,23 @@ TEST_F(Lint, TheDemoPcfPasses) {
 }
 
 // Parts of the plant: a PCF per pipeline, and a selection of pipes apart,
-// each piece ending at the end connections to the piping left out.
+// each piece ending at the end connections to the piping left out; and the
+// demo's PCF read back into a project and written again.
 TEST_F(Lint, ThePcfsOfPartsOfTheDemoPass) {
-  const Outcome o = Shell("pcfgen generate '" PCFGEN_SOURCE_DIR
-                          "/examples/demo-plant' --each-pipeline --out each "
-                          ">/dev/null\n"
-                          "pcfgen pcf '" PCFGEN_SOURCE_DIR
-                          "/examples/demo-plant' --select PIPE-1001-02,PIPE-1001-04 "
-                          "-o apart.pcf >/dev/null\n"
-                          "pcfgen lint each/P-1001/INPUTS/P-1001.pcf each/P-1002/INPUTS/P-1002.pcf apart.pcf");
+  const Outcome o =
+      Shell("pcfgen generate '" PCFGEN_SOURCE_DIR
+            "/examples/demo-plant' --each-pipeline --out each "
+            ">/dev/null\n"
+            "pcfgen pcf '" PCFGEN_SOURCE_DIR
+            "/examples/demo-plant' --select PIPE-1001-02,PIPE-1001-04 "
+            "-o apart.pcf >/dev/null\n"
+            "pcfgen pcf '" PCFGEN_SOURCE_DIR
+            "/examples/demo-plant' -o demo.pcf >/dev/null\n"
+            "pcfgen import-pcf demo.pcf -o again >/dev/null\n"
+            "pcfgen pcf again -o again.pcf >/dev/null\n"
+            "pcfgen lint each/P-1001/INPUTS/P-1001.pcf each/P-1002/INPUTS/P-1002.pcf apart.pcf again.pcf");
   EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
-  EXPECT_EQ(o.out, "pcfgen lint: 3 files, 0 problems in 0 files, 0 unreadable; ends meet within 1 mm\n");
+  EXPECT_EQ(o.out, "pcfgen lint: 4 files, 0 problems in 0 files, 0 unreadable; ends meet within 1 mm\n");
 }
 
 TEST_F(Lint, EveryProblemIsALineAndTheSummaryComesLast) {
