@@ -52,7 +52,7 @@ fs::path Leaf(const std::string& path) {
 void CopyFiles(const fs::path& from, const fs::path& to, const fs::path& except) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(from, ec)) {
-    if (!entry.is_regular_file(ec) || entry.path() == except) continue;
+    if (!entry.is_regular_file(ec) || entry.path().lexically_normal() == except.lexically_normal()) continue;
     fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::skip_existing, ec);
     if (ec) std::cerr << "cannot copy " << entry.path().string() << " into " << to.string() << ": " << ec.message() << '\n';
   }
