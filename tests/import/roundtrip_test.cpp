@@ -1,6 +1,7 @@
 // Project -> PCF -> import-pcf -> PCF, through the pcfgen command: the
 // records come back as they were (keywords, points, bores, end styles,
 // item codes, in order).
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -65,42 +66,60 @@ TEST_F(RoundTrip, TheDemoWithSplitPointsAndEachPipelineAloneComeBack) {
   EXPECT_GE(count, 2);
 }
 
-// The fixtures of tests/fixtures that are whole PCFs, and why some cannot
-// come back through a run.
+// The PCFs of tests/fixtures: those pcfgen's writers produce must come back;
+// the others say why not (a fragment, a layout of another writer, faults on
+// purpose) and must still be imported or refused without a crash.
 struct Fixture {
-  const char* path;
+  const char* path;     // a file, or a folder ending in "/"
   const char* why_not;  // empty: it must round-trip
 };
 
 constexpr Fixture kFixtures[] = {
     {"sketchrun/demo.pcf", ""},
-    {"header/metric/expected.pcf", "a header alone: a run with no component writes no PCF"},
-    {"header/no_group/expected.pcf", "a header alone: a run with no component writes no PCF"},
-    {"header/imperial_spools/expected.pcf", "a header alone: a run with no component writes no PCF"},
-    {"header/rule/expected.pcf", "a header alone: a run with no component writes no PCF"},
+    {"header/", "a header alone: a run with no component writes no PCF"},
+    {"materials/basic/expected.pcf", "a fragment: the materials section alone, without header or components"},
+    {"pcf/point_lines.pcf", "a fragment: point lines without their record"},
     {"sketchrun/two_lines.pcf", "two PIPELINE-REFERENCE headers: a run writes one header for its whole PCF"},
     {"sketchrun/line.pcf",
      "hand-written for the sketch runner in another layout: end styles on the END-POINTs of flanges, elbows and "
      "valves, UNITS-WEIGHT KGS, which no unit table gives"},
-    {"sketchrun/bom.pcf",
-     "hand-written for the sketch runner in another layout: a WELD without SKEY, no bolt unit lines"},
+    {"sketchrun/bom.pcf", "hand-written for the sketch runner in another layout: a WELD without SKEY, no bolt unit lines"},
+    {"sketchrun/crlf_comma.pcf", "another layout: decimal commas and CR LF line ends, where pcfgen writes '.' and LF"},
+    {"sketchrun/", "a reader error case of the sketch runner"},
+    {"lint/good/", "hand-written for lint in layouts of other writers"},
+    {"lint/", "faulty on purpose, for lint"},
 };
 
-TEST_F(RoundTrip, FixturePcfsComeBackOrSayWhyNot) {
+const char* WhyNot(const std::string& path) {
   for (const Fixture& f : kFixtures) {
-    SCOPED_TRACE(f.path);
-    if (*f.why_not != '\0') {
-      // Such a file is still read: the import only cannot promise the same records.
-      const auto o = Shell(std::string("pcfgen import-pcf '" PCFGEN_FIXTURES "/") + f.path + "' -o skip || test $? = 1\n"
-                           "rm -rf skip\n");
-      EXPECT_EQ(o.exit_code, 0) << o.err;
+    const std::string p = f.path;
+    if (p == path || (p.back() == '/' && path.rfind(p, 0) == 0)) return f.why_not;
+  }
+  return nullptr;
+}
+
+TEST_F(RoundTrip, FixturePcfsComeBackOrSayWhyNot) {
+  const cli_test::fs::path root(PCFGEN_FIXTURES);
+  int compared = 0;
+  for (const auto& entry : cli_test::fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".pcf") continue;
+    const std::string path = entry.path().lexically_relative(root).generic_string();
+    SCOPED_TRACE(path);
+    const char* why_not = WhyNot(path);
+    if (why_not == nullptr || *why_not != '\0') {
+      std::cout << "not compared: " << path << ": " << (why_not ? why_not : "not named in kFixtures") << '\n';
+      const auto o = Shell("set +e\npcfgen import-pcf '" + entry.path().string() + "' -o skip >/dev/null 2>&1\n"
+                           "echo $? >rc\nrm -rf skip\n");
+      const int rc = std::stoi(ReadFile(dir_ / "rc"));
+      EXPECT_TRUE(rc == 0 || rc == 1 || rc == 2) << "exit " << rc;
       continue;
     }
-    ImportAndRegenerate(std::string(PCFGEN_FIXTURES "/") + f.path);
-    EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(std::string(PCFGEN_FIXTURES "/") + f.path)))
-        << import_report_;
+    ImportAndRegenerate(entry.path().string());
+    EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(entry.path()))) << import_report_;
     Shell("rm -rf imported again.pcf again.log import.txt import.rc\n");
+    ++compared;
   }
+  EXPECT_GE(compared, 1);
 }
 
 // A PCF the reader refuses is refused with its file and line, and no project is written.
