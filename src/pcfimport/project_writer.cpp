@@ -107,6 +107,8 @@ struct References {
   std::string Of(const Part& part) {
     std::map<std::string, std::string> attributes = part.reference;
     if (!part.symbol.empty()) attributes[part.route ? "V_PartType" : "V_SubPartType"] = part.symbol;
+    // A PCF names no standard, but a run reads one of every part it is given.
+    attributes.emplace("V_Standard", "");
     const std::string key = part.type + "\n" + part.support_reference + "\n" + Attributes(attributes).dump();
     if (const auto it = by_key.find(key); it != by_key.end()) return it->second;
     std::string id = !part.support_reference.empty() ? part.support_reference

@@ -38,8 +38,12 @@ TEST_F(RoundTrip, TheDemoPlantComesBackRecordForRecord) {
   ImportAndRegenerate("demo.pcf");
   EXPECT_NE(import_exit_, 2) << import_report_;
   EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(dir_ / "demo.pcf"))) << import_report_;
-  const auto check = Shell("pcfgen check imported\npcfgen lint again.pcf\n");
+  // The imported project is one to go on with: it checks, and the host's
+  // isometric command runs on it to its drawings.
+  const auto check =
+      Shell("pcfgen check imported\npcfgen lint again.pcf\npcfgen generate imported --all --run-isogen --import\n");
   EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("the run succeeded"), std::string::npos) << check.out;
 }
 
 // With its split points, and each pipeline's PCF alone: the line it leaves
