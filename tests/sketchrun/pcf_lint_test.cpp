@@ -208,6 +208,12 @@ TEST(PcfLint, ABranchMeetsATeedBendOnItsOutside) {
   EXPECT_EQ(
       LintText(kHeader + bend + Pipe("76.2 76.2 0", "500 76.2 0") + Pipe("22.32 53.88 52", "22.32 53.88 300")).size(),
       1u);
+  // A bore past any sensible size reaches past any cell of the grid.
+  const std::string absurd =
+      "BEND-TEED\n    END-POINT 0 0 0 1e308\n    END-POINT 76.2 76.2 0 1e308\n    CENTRE-POINT 0 76.2 0\n"
+      "    BRANCH1-POINT 22.32 53.88 0 50\n";
+  EXPECT_EQ(LintText(kHeader + absurd + Pipe("500 0 0", "600 0 0") + Pipe("900 0 0", "1000 0 0")),
+            std::vector<std::string>{});
 }
 
 TEST(PcfLint, WhatIsNoPcfIsUnreadable) {

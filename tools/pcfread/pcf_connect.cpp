@@ -92,7 +92,12 @@ class CellGrid {
  public:
   explicit CellGrid(double size) : size_(size) {}
   double Size() const { return size_; }
-  std::int64_t Index(double v) const { return static_cast<std::int64_t>(std::floor(v / size_ + 0.382)); }
+  // Clamped, for a bore absurd enough to reach past any cell.
+  std::int64_t Index(double v) const {
+    constexpr double kFar = 1e18;
+    const double q = std::floor(v / size_ + 0.382);
+    return static_cast<std::int64_t>(q > kFar ? kFar : q < -kFar ? -kFar : q);
+  }
   CellKey Of(const Point3& p) const { return {Index(p.x), Index(p.y), Index(p.z)}; }
   // The cells of the box from `low` to `high` widened by `margin`.
   double Count(const Point3& low, const Point3& high, double margin) const {
