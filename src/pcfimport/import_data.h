@@ -138,6 +138,8 @@ class ImportTables;
 // Joins the ports that meet: each free port to the nearest part in PCF order
 // with a free port at the same point, then equipment ends.
 void ConnectByPosition(ImportedModel& model);
+// For each joint mark, whether two parts are joined where it stands.
+std::vector<bool> MarksAtJoints(const ImportedModel& model);
 // The end styles of every port, from the best evidence the PCF gives.
 void ResolveEndStyles(ImportedModel& model, ImportTables& tables);
 // model.json text.

@@ -121,6 +121,13 @@ void ConnectByPosition(ImportedModel& m) {
   }
 }
 
+std::vector<bool> MarksAtJoints(const ImportedModel& m) {
+  const PortIndex index(m);
+  std::vector<bool> at_joint;
+  for (const JointMark& mark : m.marks) at_joint.push_back(!JointsAt(m, index, mark.at).empty());
+  return at_joint;
+}
+
 void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
   const PortIndex index(m);
   auto port = [&](std::pair<int, int> at) -> Port& {

@@ -427,7 +427,6 @@ void Importer::Weld(const Record& r) {
   if (!named && pcfread::AttributeValue(r, "ITEM-CODE").empty() && !weld_type.empty() && end) {
     // A joint weld: the weld table writes it again where the two ends meet.
     model_.marks.push_back({At(*end), weld_type, "", "", r.line});
-    Recomputed("WELD record of a joint", r.line, "the weld table writes it where its two parts meet");
     return;
   }
   std::string name = pcfread::AttributeValue(r, "NAME");
@@ -497,7 +496,6 @@ void Importer::Marker(const Record& r) {
     const std::string text = pcfread::AttributeValue(r, "TEXT");
     if (!tables_.ComponentMessages(r.keyword, text).empty()) {
       model_.marks.push_back({At(*at), "", r.keyword, text, r.line});
-      Recomputed(r.keyword + " record", r.line, "the message table writes it at the joint");
       return;
     }
     return Lost(r.keyword + " record", r.line, "no model object carries it");
@@ -530,6 +528,19 @@ void Importer::Finish() {
   ConnectByPosition(model_);
   AddLineEnds();
   ResolveEndStyles(model_, tables_);
+  // A joint record comes back only where two parts of the file meet.
+  const std::vector<bool> at_joint = MarksAtJoints(model_);
+  for (std::size_t i = 0; i < model_.marks.size(); ++i) {
+    const JointMark& mark = model_.marks[i];
+    const bool weld = !mark.weld_type.empty();
+    const std::string what = weld ? "WELD record of a joint" : mark.message_keyword + " record";
+    if (at_joint[i]) {
+      Recomputed(what, mark.line, weld ? "the weld table writes it where its two parts meet"
+                                       : "the message table writes it at the joint");
+    } else {
+      Lost(what, mark.line, "no two parts of the file meet where it stands");
+    }
+  }
   ResolveMaterials();
   ResolveInsulation();
 }

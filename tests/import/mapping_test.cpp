@@ -224,6 +224,17 @@ TEST(ImportMapping, TextThatIsNotUtf8IsReplacedAndReported) {
       << i.report;
 }
 
+TEST(ImportMapping, AJointRecordWhereNoTwoPartsMeetIsLost) {
+  std::string text = import_test::kPipeWithBend;
+  text.insert(text.find("MATERIALS"), "WELD\n    END-POINT 5.00 5.00 5.00 50\n    END-POINT 5.00 5.00 5.00 50\n"
+                                      "    SKEY WW\n    WELD-CLASS BUTT WELD\n");
+  const Imported i = Import(text);
+  EXPECT_NE(i.report.find("lost: 1 WELD record of a joint (no two parts of the file meet where it stands; "
+                          "first at case.pcf:30)"),
+            std::string::npos)
+      << i.report;
+}
+
 TEST(ImportMapping, TheReportNamesWhatIsLostByKindWithCountAndFirstLine) {
   std::string text = import_test::kTeeWithBranch;
   const std::string message = "MESSAGE-ROUND\n    CO-ORDS 0.00 0.00 0.00\n    TEXT SEE NOTE 4\n";
