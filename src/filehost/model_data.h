@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -54,8 +56,22 @@ class Boxed {
   std::unique_ptr<T> p_;
 };
 
+// An attribute name, held once for every model: a plant repeats a few dozen
+// names over all its parts and ports.
+class AttributeName {
+ public:
+  explicit AttributeName(std::string_view name);
+  const std::string& Text() const { return *text_; }
+  operator const std::string&() const { return *text_; }
+  friend bool operator==(const AttributeName& a, std::string_view b) { return *a.text_ == b; }
+  friend std::ostream& operator<<(std::ostream& out, const AttributeName& a) { return out << *a.text_; }
+
+ private:
+  const std::string* text_;
+};
+
 // Attribute name and value text, in the order the file gives them.
-using AttributeList = std::vector<std::pair<std::string, std::string>>;
+using AttributeList = std::vector<std::pair<AttributeName, std::string>>;
 
 // What an object is in the file; decides its default kinds and type name.
 enum class Role { Root, Pipeline, Part, Spool, Equipment, Insulation, Group, Reference };

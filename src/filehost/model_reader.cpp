@@ -612,7 +612,7 @@ class Reader {
                                 v.line()));
         return;
       }
-      out.emplace_back(std::string(name), v.text());
+      out.emplace_back(AttributeName(name), v.text());
     });
     return out;
   }
