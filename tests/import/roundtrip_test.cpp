@@ -170,7 +170,8 @@ TEST_F(RoundTrip, HandWrittenCasesComeBackRecordForRecord) {
     const char* name;
     const char* text;
   } cases[] = {
-      {"pipe with a bend", import_test::kPipeWithBend}, {"bolted joint", import_test::kBoltedJoint},
+      {"pipe with a bend", import_test::kPipeWithBend}, {"tee with its branch", import_test::kTeeWithBranch},
+      {"bolted joint", import_test::kBoltedJoint},
       {"support on a pipe", import_test::kSupportOnPipe}, {"olet on a pipe", import_test::kOletOnPipe},
       {"inch pipe", import_test::kInchPipe},
   };
