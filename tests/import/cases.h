@@ -125,6 +125,30 @@ inline constexpr const char* kOletOnPipe = PCF_HEADER("MM", "MM")
     "ITEM-CODE P-100 \n"
     "ITEM-CODE WOL-100x50 \n";
 
+// Header H1 along x and a DN50 branch B1 whose end reaches 30 mm into it
+// at x = 500: a stub, written after the branch pipe, on the header's axis.
+inline constexpr const char* kStubOnPipe = PCF_HEADER("MM", "MM")
+    "PIPE\n"
+    "    END-POINT 0.00 0.00 0.00 100 BW \n"
+    "    END-POINT 1000.00 0.00 0.00 100 BW \n"
+    "    ITEM-CODE P-100\n"
+    "    NAME H1  \n"
+    "PIPE\n"
+    "    END-POINT 500.00 0.00 30.00 50 BW \n"
+    "    END-POINT 500.00 0.00 400.00 50 BW \n"
+    "    ITEM-CODE P-50\n"
+    "    NAME B1  \n"
+    "TEE-STUB\n"
+    "    CENTRE-POINT 500.00 0.00 0.00 100 \n"
+    "    BRANCH1-POINT 500.00 0.00 30.00 50  \n"
+    "    SKEY TEST \n"
+    "    ANGLE 9000\n"
+    "    ITEM-CODE P-100\n"
+    "    NAME H1  \n"
+    "MATERIALS\n"
+    "ITEM-CODE P-100 \n"
+    "ITEM-CODE P-50 \n";
+
 // A 2 inch pipe in inches: 39.3701 in is 1000.00 mm.
 inline constexpr const char* kInchPipe = PCF_HEADER("INCH", "INCH")
     "PIPE\n"

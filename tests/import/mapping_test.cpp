@@ -183,6 +183,16 @@ TEST(ImportMapping, AnOletIsABranchOfTheHeaderItSitsOn) {
   EXPECT_EQ(olet["attributes"]["V_EndStyle"], "BW");
 }
 
+TEST(ImportMapping, AStubIsABranchOfItsHeaderWithItsOffset) {
+  const Imported i = Import(import_test::kStubOnPipe);
+  EXPECT_EQ(PartOf(i.model, "H1")["route"]["branches"],
+            json::parse(R"([{"port":"B1:1","point":[500,0,0],"angle":90,"offset":30}])"));
+  EXPECT_FALSE(PartOf(i.model, "B1")["ports"][0].contains("connected"));
+  // The header's radius is set just past the stub's end: 31 mm.
+  EXPECT_EQ(PartOf(i.model, "H1")["attributes"]["V_OutsideDiameter"], "62");
+  EXPECT_NE(i.report.find("assumed: 2 V_OutsideDiameter of a pipe with a TEE-STUB"), std::string::npos) << i.report;
+}
+
 TEST(ImportMapping, InchBoresAndCoOrdinatesComeInAsInchRows) {
   const Imported i = Import(import_test::kInchPipe);
   const json& pipe = PartOf(i.model, "P1");

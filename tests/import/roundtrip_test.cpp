@@ -173,7 +173,7 @@ TEST_F(RoundTrip, HandWrittenCasesComeBackRecordForRecord) {
       {"pipe with a bend", import_test::kPipeWithBend}, {"tee with its branch", import_test::kTeeWithBranch},
       {"bolted joint", import_test::kBoltedJoint},
       {"support on a pipe", import_test::kSupportOnPipe}, {"olet on a pipe", import_test::kOletOnPipe},
-      {"inch pipe", import_test::kInchPipe},
+      {"inch pipe", import_test::kInchPipe}, {"stub on a pipe", import_test::kStubOnPipe},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
