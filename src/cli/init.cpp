@@ -119,6 +119,13 @@ ORNTemp = "${project}/tmp"
     {"tables/ISONominalSizeMapping.csv",
      "NominalSize,ISOGenSize\n"
      "50mm,50\n"},
+    // Each record's options; a type keyword without a row here is not written.
+    {"tables/ISOComponentOptions.csv",
+     "COMPONENT-IDENTIFIER,COMPONENT-OPTION\n"
+     "PIPE,NAME\n"
+     "ELBOW,NAME\n"
+     "FLANGE,NAME\n"
+     "VALVE,TAG\n"},
 };
 
 // Folders the run expects to find: the ISOGEN project and style, and ORNTemp.

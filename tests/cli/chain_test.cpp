@@ -26,6 +26,49 @@ TEST_F(Chain, StarterProjectGivesAPcfWithMaterials) {
       "    OUTPUT-FILE-NAME L-100.pcf\n";
   const std::string pcf = ReadFile(dir_ / "proj" / "L-100.pcf");
   EXPECT_EQ(pcf.substr(0, expected.size()), expected);
+  // The records from the model's points: the elbow's centre is where its
+  // port axes meet (x = 1076.2 on the x axis), the valve's half way between
+  // its ends, (1140.2 + 1318.2) / 2 = 1229.2; both pipes are 1000 long, and
+  // the valve's last port points up.
+  const std::string records =
+      "PIPE\n"
+      "    END-POINT 0.00 0.00 0.00 50 BW \n"
+      "    END-POINT 1000.00 0.00 0.00 50 BW \n"
+      "    ITEM-CODE P-S40-050\n"
+      "    MESSAGE\n"
+      "    TEXT Straight Length=1000\n"
+      "ELBOW\n"
+      "    END-POINT 1000.00 0.00 0.00 50  \n"
+      "    END-POINT 1076.20 0.00 76.20 50  \n"
+      "    CENTRE-POINT 1076.20 0.00 0.00  \n"
+      "    SKEY ELBW \n"
+      "    ANGLE 9000\n"
+      "    ITEM-CODE E90LR-S40-050\n"
+      "PIPE\n"
+      "    END-POINT 1076.20 0.00 76.20 50 BW \n"
+      "    END-POINT 1076.20 0.00 1076.20 50 BW \n"
+      "    ITEM-CODE P-S40-050\n"
+      "    MESSAGE\n"
+      "    TEXT Straight Length=1000\n"
+      "FLANGE \n"
+      "    END-POINT 1076.20 0.00 1076.20 50  \n"
+      "    END-POINT 1076.20 0.00 1140.20 50  \n"
+      "    SKEY FLWN \n"
+      "    ITEM-CODE FWN150-050\n"
+      "VALVE\n"
+      "    END-POINT 1076.20 0.00 1140.20 50  \n"
+      "    END-POINT 1076.20 0.00 1318.20 50  \n"
+      "    CENTRE-POINT 1076.20 0.00 1229.20  \n"
+      "    SKEY VTFL \n"
+      "    ITEM-CODE GV150-050\n"
+      "    DIRECTION UP\n"
+      "    SPINDLE-DIRECTION UP\n"
+      "MATERIALS\n";
+  EXPECT_EQ(pcf.substr(expected.size(), records.size()), records);
+  // Every part has its options row, so none is left unwritten.
+  const std::string log = ReadFile(dir_ / "proj" / "L-100.pcf.log");
+  EXPECT_EQ(log.find("could not be written"), std::string::npos) << log;
+  EXPECT_EQ(log.find("component options could not be mapped"), std::string::npos) << log;
   const std::string materials =
       "MATERIALS\n"
       "ITEM-CODE P-S40-050 \n"

@@ -1,7 +1,7 @@
 // pcfgen generate --each-pipeline: a run per pipeline by worker processes,
 // each in its own folder, on the starter project with two more lines: one
 // whose id would climb out of --out (a pipe and a flange), one whose pipe
-// has no ports, so that its route cannot be read and the run fails.
+// has a route of no length, which cannot be written, so its run fails.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +37,7 @@ const std::string kMorePipelines = "      ] },\n" + Line("../L-200", "200", "200
     { "id": "L-300", "attributes": { "V_Name": "L-300" },
       "parts": [
         { "id": "PIPE-31", "type": "ORNPipe", "reference": "PIPE-DN50",
-          "route": { "points": [[0, 0, 4000], [800, 0, 4000]], "end_styles": ["BW", "BW"] } } ] }
+          "route": { "points": [[0, 0, 4000], [0, 0, 4000]], "end_styles": ["BW", "BW"] } } ] }
   ]
 })";
 
@@ -92,8 +92,10 @@ TEST_F(EachPipeline, EachPipelineGetsItsOwnRunAndFolderWhateverTheJobs) {
     const std::string l200 = ReadFile(dir_ / out / "_.._L-200/INPUTS/___L-200.pcf");
     for (const char* line : {"PIPELINE-REFERENCE L-200\n", "    DATE-DMY 22/12/2025\n",
                              "    OUTPUT-FILE-NAME ___L-200.pcf\n", "PIPE\n    END-POINT 0.00 0.00 2000.00 50 BW \n"
-                             "    END-POINT 1500.00 0.00 2000.00 50 BW \nFLANGE \n    END-POINT 1500.00 0.00 2000.00 50  \n"
-                             "    END-POINT 1564.00 0.00 2000.00 50  \n"})
+                             "    END-POINT 1500.00 0.00 2000.00 50 BW \n    ITEM-CODE P-S40-050\n"
+                             "    MESSAGE\n    TEXT Straight Length=1500\n"
+                             "FLANGE \n    END-POINT 1500.00 0.00 2000.00 50  \n"
+                             "    END-POINT 1564.00 0.00 2000.00 50  \n    SKEY FLWN \n    ITEM-CODE FWN150-050\n"})
       EXPECT_NE(l200.find(line), std::string::npos) << line << "\n" << l200;
     // One line's run: nothing of the others in it.
     EXPECT_EQ(l200.find("PIPE-1"), std::string::npos) << l200;
