@@ -283,16 +283,15 @@ void Importer::Component(const Record& r) {
   std::string name = pcfread::AttributeValue(r, "NAME");
   if (name.empty()) name = pcfread::AttributeValue(r, "TAG");
   Part& part = NewPart(r, name);
-  if (r.keyword == "OLET" || r.keyword == "ELBOLET") {
-    const auto* centre = PointOf(r, PointKind::Centre);
-    const auto* branch = PointOf(r, PointKind::Branch1);
-    if (centre && branch) {
-      const Vec c = At(*centre), b = At(*branch);
-      part.ports.push_back({"1", c, Unit(c - b, {0, 0, -1}), "", "", "", StyleRank::None, false});
-      part.ports.push_back({"2", b, Unit(b - c, {0, 0, 1}), "", SizeOf(*branch), "", StyleRank::None, true});
-      branches_.push_back({r.keyword, r.line, static_cast<int>(model_.parts.size() - 1), -1, c, b, SizeOf(*branch),
-                           std::nullopt});
-    }
+  const auto* centre = PointOf(r, PointKind::Centre);
+  const auto* branch = PointOf(r, PointKind::Branch1);
+  // An olet is placed by its header: a centre on it and its outlet, no ends.
+  if ((r.keyword == "OLET" || r.keyword == "ELBOLET") && centre && branch && !PointOf(r, PointKind::End)) {
+    const Vec c = At(*centre), b = At(*branch);
+    part.ports.push_back({"1", c, Unit(c - b, {0, 0, -1}), "", "", "", StyleRank::None, false});
+    part.ports.push_back({"2", b, Unit(b - c, {0, 0, 1}), "", SizeOf(*branch), "", StyleRank::None, true});
+    branches_.push_back({r.keyword, r.line, static_cast<int>(model_.parts.size() - 1), -1, c, b, SizeOf(*branch),
+                         std::nullopt});
   } else {
     PortsFromPoints(part, r);
   }

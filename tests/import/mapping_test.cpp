@@ -193,6 +193,18 @@ TEST(ImportMapping, AStubIsABranchOfItsHeaderWithItsOffset) {
   EXPECT_NE(i.report.find("assumed: 2 V_OutsideDiameter of a pipe with a TEE-STUB"), std::string::npos) << i.report;
 }
 
+TEST(ImportMapping, AnElbowletWrittenWithEndsKeepsThemAsPorts) {
+  std::string text = import_test::kOletOnPipe;
+  const auto olet = text.find("OLET\n");
+  text.replace(olet, text.find("    SKEY") - olet,
+               "ELBOLET \n    END-POINT 500.00 0.00 57.15 50  \n    END-POINT 500.00 0.00 100.00 50  \n");
+  const Imported i = Import(text);
+  const json& part = PartOf(i.model, "O1");
+  ASSERT_EQ(part["ports"].size(), 2u);
+  EXPECT_EQ(part["ports"][0]["position"], json::parse("[500,0,57.15]"));
+  EXPECT_FALSE(PartOf(i.model, "P1")["route"].contains("branches"));
+}
+
 TEST(ImportMapping, InchBoresAndCoOrdinatesComeInAsInchRows) {
   const Imported i = Import(import_test::kInchPipe);
   const json& pipe = PartOf(i.model, "P1");
