@@ -277,6 +277,9 @@ bool WritePlant(const std::string& demo_dir, const std::string& out_dir, std::si
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec) break;
   }
+  // The demo's scratch folder is not copied, but its project names it as
+  // ORNTemp, so the plant gets an empty one.
+  if (!ec) fs::create_directories(fs::path(out_dir) / "tmp", ec);
   if (ec) {
     if (error) *error = out_dir + ": " + ec.message();
     return false;
