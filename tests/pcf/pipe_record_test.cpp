@@ -18,6 +18,7 @@
 #include "pcf/pcf_output.h"
 #include "pcf/pcf_units.h"
 #include "pcf/support_record.h"
+#include "pipe_goldens.h"
 #include "records_fixture.h"
 #include "scratch_dir.h"
 #include "text_compare.h"
@@ -89,58 +90,6 @@ class PipeRecord : public records_test::RecordsFixture {
   testing_support::ScratchDir scratch_;
 };
 
-// A 90-degree bend of radius 150 at (1000, 0, 0): tangent points 150 before
-// and after the corner, (850, 0, 0) and (1000, 150, 0); arc 150 x pi / 2.
-// Route point 2 lies on the first straight, so there are two pieces, and the
-// insulations cover pieces 0 and 1 of the file (the PCF's pieces 1 and 2).
-// The pipe is insulated, so the attribute block marks every piece and bend
-// "INSULATION ON"; the support points down from the pipe.
-const char* const kBentPipe =
-    "PIPE\n"
-    "    END-POINT 0.00 0.00 0.00 100  \n"
-    "    END-POINT 850.00 0.00 0.00 100  \n"
-    "    INSULATION ON\n"
-    "    MESSAGE\n"
-    "    TEXT Straight Length=850\n"
-    "BEND\n"
-    "    END-POINT 850.00 0.00 0.00 100  \n"
-    "    END-POINT 1000.00 150.00 0.00 100  \n"
-    "    CENTRE-POINT 1000.00 0.00 0.00  \n"
-    "    SKEY PBBW \n"
-    "    INSULATION ON\n"
-    "    ANGLE 9000\n"
-    "    BEND-RADIUS 150.0000\n"
-    "    MESSAGE\n"
-    "    TEXT Arc Length=235.619\n"
-    "PIPE\n"
-    "    END-POINT 1000.00 150.00 0.00 100  \n"
-    "    END-POINT 1000.00 800.00 0.00 100  \n"
-    "    INSULATION ON\n"
-    "    MESSAGE\n"
-    "    TEXT Straight Length=650\n"
-    "INSULATION-SYMBOL\n"
-    "    CO-ORDS 0.00 0.00 0.00\n"
-    "    SKEY INPP \n"
-    "    ADDITIONAL-ITEM\n"
-    "    ITEM-CODE INS-MW-50\n"
-    "    SIZE 50mm\n"
-    "    LENGTH 1000\n"
-    "    QUANTITY 2\n"
-    "INSULATION-SYMBOL\n"
-    "    CO-ORDS 1000.00 150.00 0.00\n"
-    "    SKEY INPP \n"
-    "    ADDITIONAL-ITEM\n"
-    "    ITEM-CODE INSULATION-INS-B\n"
-    "    SIZE 30mm\n"
-    "    LENGTH 800\n"
-    "    QUANTITY 2\n"
-    "ISO-SPLIT-POINT\n"
-    "    CO-ORDS 1000.00 400.00 0.00\n"
-    "SUPPORT\n"
-    "    CO-ORDS 500.00 0.00 0.00 100 \n"
-    "    SKEY 01HG \n"
-    "    ITEM-CODE SHOE-REF\n"
-    "    DIRECTION DOWN\n";
 
 // What the file host answers of the bent pipe: the insulation covers pieces
 // in the writer's numbering (from 1), measured corner to corner; route
@@ -187,12 +136,7 @@ TEST_F(PipeRecord, HostAnswersPiecesSupportsAndInsulationEnds) {
 }
 
 TEST_F(PipeRecord, StraightPipeWithItsEndStylesAndLength) {
-  ExpectPipe("PIPE-STRAIGHT",
-             "PIPE\n"
-             "    END-POINT 0.00 0.00 0.00 100 BW \n"
-             "    END-POINT 1000.00 0.00 0.00 100 PL \n"
-             "    MESSAGE\n"
-             "    TEXT Straight Length=1000\n");
+  ExpectPipe("PIPE-STRAIGHT", goldens::kStraightPipe);
   // Without "LA_3DF_PCFGeneration" both ends carry the route's code as a whole.
   SetSwitch(orn::sw::kPCFGeneration, false);
   ExpectPipe("PIPE-STRAIGHT",
@@ -209,7 +153,7 @@ TEST_F(PipeRecord, RoutedPipeWithBendInsulationSplitPointAndSupport) {
     support_ids_.RemoveAll();
     written_supports_.RemoveAll();
     HRESULT hr = E_UNEXPECTED;
-    EXPECT_TRUE(SameText(WritePipe(method, "PIPE-BENT", &hr), kBentPipe));
+    EXPECT_TRUE(SameText(WritePipe(method, "PIPE-BENT", &hr), goldens::kBentPipe));
     EXPECT_EQ(hr, S_OK);
     // The item code of MATERIALS is the reference's; the run finds the support by its own identifier.
     ASSERT_EQ(support_ids_.Size(), 1);
@@ -224,98 +168,13 @@ TEST_F(PipeRecord, PiecesAndBendsAtTheEdges) {
     const char* pipe;
     const char* expected;
   };
-  const Case cases[] = {
-      {"PIPE-TWO-BENDS",
-       "PIPE\n"
-       "    END-POINT 0.00 0.00 0.00 100  \n"
-       "    END-POINT 150.00 0.00 0.00 100  \n"
-       "    MESSAGE\n"
-       "    TEXT Straight Length=150\n"
-       "BEND\n"
-       "    END-POINT 150.00 0.00 0.00 100  \n"
-       "    END-POINT 300.00 150.00 0.00 100  \n"
-       "    CENTRE-POINT 300.00 0.00 0.00  \n"
-       "    SKEY PBBW \n"
-       "    ANGLE 9000\n"
-       "    BEND-RADIUS 150.0000\n"
-       "    MESSAGE\n"
-       "    TEXT Arc Length=235.619\n"
-       "PIPE\n"
-       "    END-POINT 300.00 150.00 0.00 100  \n"
-       "    END-POINT 300.00 150.00 0.00 100  \n"
-       "    MESSAGE\n"
-       "    TEXT Straight Length=0\n"
-       "BEND\n"
-       "    END-POINT 300.00 150.00 0.00 100  \n"
-       "    END-POINT 450.00 300.00 0.00 100  \n"
-       "    CENTRE-POINT 300.00 300.00 0.00  \n"
-       "    SKEY PBBW \n"
-       "    ANGLE 9000\n"
-       "    BEND-RADIUS 150.0000\n"
-       "    MESSAGE\n"
-       "    TEXT Arc Length=235.619\n"
-       "PIPE\n"
-       "    END-POINT 450.00 300.00 0.00 100  \n"
-       "    END-POINT 600.00 300.00 0.00 100  \n"
-       "    MESSAGE\n"
-       "    TEXT Straight Length=150\n"},
-      // Radius 0 (and none at the ends, which are no bends): no BEND record.
-      {"PIPE-SHARP",
-       "PIPE\n"
-       "    END-POINT 0.00 0.00 0.00 100  \n"
-       "    END-POINT 400.00 0.00 0.00 100  \n"
-       "    MESSAGE\n"
-       "    TEXT Straight Length=400\n"
-       "PIPE\n"
-       "    END-POINT 400.00 0.00 0.00 100  \n"
-       "    END-POINT 400.00 300.00 0.00 100  \n"
-       "    MESSAGE\n"
-       "    TEXT Straight Length=300\n"},
-      {"PIPE-ENDS-IN-BEND",
-       "PIPE\n"
-       "    END-POINT 0.00 0.00 0.00 100  \n"
-       "    END-POINT 850.00 0.00 0.00 100  \n"
-       "    MESSAGE\n"
-       "    TEXT Straight Length=850\n"
-       "BEND\n"
-       "    END-POINT 850.00 0.00 0.00 100  \n"
-       "    END-POINT 1000.00 150.00 0.00 100  \n"
-       "    CENTRE-POINT 1000.00 0.00 0.00  \n"
-       "    SKEY PBBW \n"
-       "    ANGLE 9000\n"
-       "    BEND-RADIUS 150.0000\n"
-       "    MESSAGE\n"
-       "    TEXT Arc Length=235.619\n"},
-  };
-  for (const Case& c : cases) ExpectPipe(c.pipe, c.expected);
+  for (const goldens::PipeGolden& c : goldens::kPipeEdges) ExpectPipe(c.pipe, c.expected);
 }
 
 TEST_F(PipeRecord, InchesForPointsSizesRadiusLengthsAndSplitPoints) {
   UseUnits("in", kInches);
   pcf::PcfUnits().LengthFactor = kInches;
-  // 2540 mm = 100 in to the corner, then 50 in; radius 6 in, arc 6 x pi / 2.
-  ExpectPipe("PIPE-IMP",
-             "PIPE\n"
-             "    END-POINT 0.0000 0.0000 0.0000 4.0000  \n"
-             "    END-POINT 94.0000 0.0000 0.0000 4.0000  \n"
-             "    MESSAGE\n"
-             "    TEXT Straight Length=94\n"
-             "BEND\n"
-             "    END-POINT 94.0000 0.0000 0.0000 4.0000  \n"
-             "    END-POINT 100.0000 6.0000 0.0000 4.0000  \n"
-             "    CENTRE-POINT 100.00 0.00 0.00  \n"
-             "    SKEY PBBW \n"
-             "    ANGLE 9000\n"
-             "    BEND-RADIUS 6.0000\n"
-             "    MESSAGE\n"
-             "    TEXT Arc Length=9.42478\n"
-             "PIPE\n"
-             "    END-POINT 100.0000 6.0000 0.0000 4.0000  \n"
-             "    END-POINT 100.0000 50.0000 0.0000 4.0000  \n"
-             "    MESSAGE\n"
-             "    TEXT Straight Length=44\n"
-             "ISO-SPLIT-POINT\n"
-             "    CO-ORDS 100.0000 25.0000 0.0000\n");
+  ExpectPipe("PIPE-IMP", goldens::kInchPipe);
 }
 
 TEST_F(PipeRecord, LengthsAreInLengthUnits) {
