@@ -343,6 +343,7 @@ void Importer::Classify(Part& part, const Record& r) {
   part.skey = pcfread::AttributeValue(r, "SKEY");
   const SymbolChoice choice = tables_.SymbolFor(r.keyword, part.skey, IsoComponentOf(r.keyword));
   part.symbol = choice.piping_symbol;
+  tables_.OptionsFor(r.keyword);
   if (!choice.end_style.empty()) {
     part.style = choice.end_style;
   } else if (!choice.code.empty()) {

@@ -22,7 +22,7 @@ constexpr KeywordType kTypes[] = {
     {"BEND", "ANGLE_BEND"},         {"BEND", "RETURN_BEND"},
     {"BEND-TEED", "FLANGED_BEND"},  {"BEND-TEED", "FABRICATED_BEND"},
     {"ELBOW", "ANGLE_ELBOW"},       {"ELBOW-REDUCING", "REDUCING_ANGLE_ELBOW"},
-    {"ELBOW-TEED", "ELBOW_TEED"},   {"ELBOW-TEED", "FABRICATED_ELBOW"},
+    {"ELBOW-TEED", "FABRICATED_ELBOW"}, {"ELBOW-TEED", "ELBOW_TEED"},
     {"VALVE-4 WAY", "VALVE-4WAY"},  {"INSTRUMENT-3 WAY", "INSTRUMENT-3WAY"},
     {"INSTRUMENT-4 WAY", "INSTRUMENT-4WAY"}, {"CONNECTOR", "WELDED_CONNECTOR"},
     {"CONNECTOR", "EXPANDED_CONNECTOR"}, {"MISC-COMPONENT-HYGENIC", "MISC-HYGENIC"},
@@ -188,6 +188,21 @@ SymbolChoice ImportTables::SymbolFor(const std::string& keyword, const std::stri
   t.AddRow({{"PipingSymbol", name}, {"ISOSymbol", written}, {"ISOComponent", iso_component}});
   Note(t.Name(), name + "," + written + "," + iso_component);
   return {name, "", ""};
+}
+
+void ImportTables::OptionsFor(const std::string& keyword) {
+  CsvTable& t = Table("ISOComponentOptions");
+  const int id = t.Column("COMPONENT-IDENTIFIER");
+  const std::string iso_component = IsoComponentOf(keyword);
+  for (std::size_t r = 0; r < t.Rows().size(); ++r)
+    if (t.Cell(r, id) == keyword || t.Cell(r, id) == iso_component) return;
+  // Members whose keyword has a blank ("VALVE-4 WAY") look their options up
+  // by their ISO component type instead.
+  for (const std::string& identifier : {keyword, iso_component}) {
+    t.AddRow({{"COMPONENT-IDENTIFIER", identifier}, {"COMPONENT-OPTION", "NAME"}});
+    Note(t.Name(), identifier + ",NAME");
+    if (iso_component == keyword) break;
+  }
 }
 
 std::string ImportTables::WeldTypeOfSkey(const std::string& skey) const {

@@ -52,6 +52,9 @@ class ImportTables {
   std::string NominalSizeFor(double bore, bool inch);
 
   SymbolChoice SymbolFor(const std::string& keyword, const std::string& skey, const std::string& iso_component);
+  // A keyword without a row in the options table is not written at all:
+  // one of its own ("KEYWORD,NAME") is added when none is.
+  void OptionsFor(const std::string& keyword);
 
   // The weld type a joint weld's SKEY names; empty when no row gives it.
   std::string WeldTypeOfSkey(const std::string& skey) const;

@@ -3,13 +3,17 @@
 // item codes, in order).
 #include <iostream>
 #include <sstream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
 #include "cases.h"
+#include "pipe_goldens.h"
 #include "record_compare.h"
+#include "shape_goldens.h"
 
 namespace {
 
@@ -17,11 +21,11 @@ using cli_test::ReadFile;
 
 class RoundTrip : public cli_test::Scratch {
  protected:
-  // Imports `pcf`, then writes the imported project's PCF as again.pcf; the
-  // import's exit code and report are kept.
-  void ImportAndRegenerate(const std::string& pcf) {
+  // Imports `pcf`, then writes the imported project's PCF as again.pcf with
+  // the run's `options`; the import's exit code and report are kept.
+  void ImportAndRegenerate(const std::string& pcf, const std::string& options = "") {
     const auto o = Shell("set +e\npcfgen import-pcf '" + pcf + "' -o imported >import.txt 2>&1\necho $? >import.rc\n"
-                         "set -e\npcfgen pcf imported --all -o again.pcf --log again.log >/dev/null\n");
+                         "set -e\npcfgen pcf imported --all" + options + " -o again.pcf --log again.log >/dev/null\n");
     import_report_ = ReadFile(dir_ / "import.txt");
     import_exit_ = std::stoi(ReadFile(dir_ / "import.rc"));
     ASSERT_EQ(o.exit_code, 0) << o.err << import_report_;
@@ -182,6 +186,92 @@ TEST_F(RoundTrip, HandWrittenCasesComeBackRecordForRecord) {
     EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), c.text)) << import_report_;
     Shell("rm -rf imported again.pcf again.log import.txt import.rc\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The record writers' goldens (tests/pcf), each alone in a PCF of its units
+// with one pipeline: the import must give a project whose run writes them again.
+struct Golden {
+  std::string name;
+  std::string records;
+  bool inches;
+};
+
+std::vector<Golden> AllGoldens() {
+  std::vector<Golden> all;
+  const auto shapes = [&](std::span<const goldens::RecordGolden> table, bool inches) {
+    for (const auto& g : table) all.push_back({std::to_string(g.code) + " " + g.id, g.expected, inches});
+  };
+  shapes(goldens::kShapesInMillimetres, false);
+  shapes(goldens::kBranchShapes, false);
+  shapes(goldens::kShapesInInches, true);
+  all.push_back({"PIPE-STRAIGHT", goldens::kStraightPipe, false});
+  all.push_back({"PIPE-BENT", goldens::kBentPipe, false});
+  for (const auto& g : goldens::kPipeEdges) all.push_back({g.pipe, g.expected, false});
+  all.push_back({"PIPE-IMP", goldens::kInchPipe, true});
+  return all;
+}
+
+// Goldens that cannot come back alone, and why.
+struct Skip {
+  const char* name;
+  const char* why;
+};
+
+constexpr Skip kSkipped[] = {
+    {"81 EL-ZERO", "an elbow with an end on its centre: no angle, and the run cannot work out its centre"},
+    {"92 OFF-1", "the offset's second CENTRE-POINT is no port: the run works both out from the ends"},
+    {"11 RB-1", "a return bend alone: a BEND is read as a piece of its pipe, and no pipe stands around it"},
+    {"12 BEND-T", "a teed bend alone: BEND-TEED is read as a piece of its pipe, and no pipe stands around it"},
+    {"13 BEND-T", "a teed bend alone: BEND-TEED is read as a piece of its pipe, and no pipe stands around it"},
+    {"50 CONN-3", "a record with no point: the import's part stands on a port at the origin"},
+    {"70 CROSS-1", "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
+    {"292 CROSS-1", "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
+    {"132 CROSS-1", "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
+};
+
+const char* WhySkipped(const std::string& name) {
+  for (const Skip& s : kSkipped)
+    if (name == s.name) return s.why;
+  return nullptr;
+}
+
+// The records of a PCF without its MATERIALS section, which the run writes
+// from its own tables (the materials tests hold it).
+std::string WithoutMaterials(const std::string& pcf) { return pcf.substr(0, pcf.find("\nMATERIALS\n") + 1); }
+
+std::string WholePcf(const Golden& g) {
+  const std::string units = g.inches ? "INCH" : "MM";
+  return "ISOGEN-FILES ISOGEN.FLS\nUNITS-BORE " + units + "\nUNITS-CO-ORDS " + units +
+         "\nUNITS-BOLT-LENGTH MM\nUNITS-BOLT-DIA MM\nUNITS-WEIGHT KG\nPIPELINE-REFERENCE L-1\n" + g.records +
+         "MATERIALS\n";
+}
+
+TEST_F(RoundTrip, EveryGoldenRecordComesBackOrSaysWhyNot) {
+  int compared = 0;
+  for (const Golden& g : AllGoldens()) {
+    SCOPED_TRACE(g.name);
+    const std::string pcf = WholePcf(g);
+    cli_test::WriteFile(dir_ / "golden.pcf", pcf);
+    if (const char* why = WhySkipped(g.name)) {
+      std::cout << "not compared: golden " << g.name << ": " << why << '\n';
+      const auto o = Shell("set +e\npcfgen import-pcf golden.pcf -o skip >/dev/null 2>&1\necho $? >rc\nrm -rf skip\n");
+      const int rc = std::stoi(ReadFile(dir_ / "rc"));
+      EXPECT_TRUE(rc == 0 || rc == 1) << "exit " << rc;
+      continue;
+    }
+    const bool split = g.records.find("ISO-SPLIT-POINT") != std::string::npos;
+    ImportAndRegenerate("golden.pcf", split ? " --split-points" : "");
+    EXPECT_TRUE(import_test::SameRecords(WithoutMaterials(ReadFile(dir_ / "again.pcf")), WithoutMaterials(pcf)))
+        << import_report_;
+    Shell("rm -rf imported golden.pcf again.pcf again.log import.txt import.rc\n");
+    ++compared;
+  }
+  // Every skipped name is a golden: the list cannot outlive what it names.
+  EXPECT_EQ(compared + std::size(kSkipped), AllGoldens().size());
 }
 
 }  // namespace
