@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
+#include "branch_goldens.h"
 #include "cases.h"
+#include "joint_goldens.h"
 #include "pipe_goldens.h"
 #include "record_compare.h"
 #include "shape_goldens.h"
@@ -198,7 +200,45 @@ struct Golden {
   std::string name;
   std::string records;
   bool inches;
+  std::string neighbours = "";  // the fixture's parts it needs, written before it
 };
+
+// The records fixture's header H-1 (DN100 along x) and the branch pipes set
+// onto it, DN50 up from their ends at the header.
+constexpr const char* kHeaderH1 =
+    "PIPE\n"
+    "    END-POINT 0.00 0.00 0.00 100 BW \n"
+    "    END-POINT 1000.00 0.00 0.00 100 BW \n";
+constexpr const char* kSetOnPipeSO1 =
+    "PIPE\n"
+    "    END-POINT 300.00 0.00 57.15 50 BW \n"
+    "    END-POINT 300.00 0.00 500.00 50 BW \n";
+constexpr const char* kStubPipeSTUB1 =
+    "PIPE\n"
+    "    END-POINT 100.00 0.00 40.00 50 BW \n"
+    "    END-POINT 100.00 0.00 500.00 50 BW \n";
+// The joints fixture's flanged joint FLG-1, GK-1, FLG-2: the bolt set
+// follows the gasket.
+constexpr const char* kFlangeAndGasketFLG1 =
+    "FLANGE \n"
+    "    END-POINT 0.00 6000.00 0.00 100  \n"
+    "    END-POINT 100.00 6000.00 0.00 100  \n"
+    "GASKET \n"
+    "    END-POINT 100.00 6000.00 0.00 100  \n"
+    "    END-POINT 103.00 6000.00 0.00 100  \n";
+constexpr const char* kFlangeFLG2 =
+    "FLANGE \n"
+    "    END-POINT 103.00 6000.00 0.00 100  \n"
+    "    END-POINT 203.00 6000.00 0.00 100  \n";
+// Its flanges FL-BARE-1 and FL-SPEC-1, each bolted alone.
+constexpr const char* kFlangeBARE1 =
+    "FLANGE \n"
+    "    END-POINT 0.00 7000.00 0.00 100  \n"
+    "    END-POINT 100.00 7000.00 0.00 100  \n";
+constexpr const char* kFlangeSPEC1 =
+    "FLANGE \n"
+    "    END-POINT 0.00 7400.00 0.00 100  \n"
+    "    END-POINT 100.00 7400.00 0.00 100  \n";
 
 std::vector<Golden> AllGoldens() {
   std::vector<Golden> all;
@@ -212,6 +252,21 @@ std::vector<Golden> AllGoldens() {
   all.push_back({"PIPE-BENT", goldens::kBentPipe, false});
   for (const auto& g : goldens::kPipeEdges) all.push_back({g.pipe, g.expected, false});
   all.push_back({"PIPE-IMP", goldens::kInchPipe, true});
+  all.push_back({"WELD FL-A", goldens::kPartsWeld, false});
+  all.push_back({"WELD PIPE-B", goldens::kPartAndRouteWeld, false});
+  for (const auto& g : goldens::kRouteWelds) all.push_back({std::string("WELD ") + g.id, g.expected, false});
+  all.push_back({"WELD SW-A", goldens::kInchWeld, true});
+  all.push_back({"WELD W-1", goldens::kWeldPart, false});
+  all.push_back({"WELD BW-1", goldens::kBranchWeldPart, false});
+  all.push_back({"BOLT GK-1", std::string(goldens::kFlangeBolts) + kFlangeFLG2, false, kFlangeAndGasketFLG1});
+  all.push_back({"BOLT FL-BARE-1", goldens::kBareFlangeBolts, false, kFlangeBARE1});
+  all.push_back({"BOLT FL-SPEC-1", goldens::kSpecFlangeBolts, false, kFlangeSPEC1});
+  all.push_back({"BOLT SW-A", goldens::kInchBolts, true});
+  all.push_back({"OLET OLET-1", goldens::kOlet, false, kHeaderH1});
+  all.push_back({"OLET OLET-2", goldens::kOletFreeAtPort1, false, kHeaderH1});
+  all.push_back({"TEE-SET-ON SO-1", goldens::kSetOn, false, std::string(kHeaderH1) + kSetOnPipeSO1});
+  all.push_back({"TEE-STUB STUB-1", goldens::kStub, false, std::string(kHeaderH1) + kStubPipeSTUB1});
+  for (const auto& g : goldens::kSupports) all.push_back({std::string("SUPPORT ") + g.support, g.expected, false});
   return all;
 }
 
@@ -231,6 +286,18 @@ constexpr Skip kSkipped[] = {
     {"70 CROSS-1", "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
     {"292 CROSS-1", "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
     {"132 CROSS-1", "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
+    {"WELD FL-A",
+     "a joint weld needs its two parts, and the fixture's EL-A is no elbow to write by hand: both its ports face +x "
+     "and it has no centre"},
+    {"WELD W-1",
+     "a weld part with no name, tag or item code reads as a joint weld by its SKEY WW, and its neighbour EL-W, both "
+     "ports facing +x, is no elbow to write by hand"},
+    {"WELD BW-1",
+     "a branch weld written as a weld part (generation off) reads as a joint weld by its SKEY WW; the fixture has "
+     "nothing it joins"},
+    {"BOLT SW-A",
+     "bolts need the part they bolt, and the fixture's SW-A is no elbow to write by hand: both its ports face +x and "
+     "it has no centre"},
 };
 
 const char* WhySkipped(const std::string& name) {
@@ -246,7 +313,8 @@ std::string WithoutMaterials(const std::string& pcf) { return pcf.substr(0, pcf.
 std::string WholePcf(const Golden& g) {
   const std::string units = g.inches ? "INCH" : "MM";
   return "ISOGEN-FILES ISOGEN.FLS\nUNITS-BORE " + units + "\nUNITS-CO-ORDS " + units +
-         "\nUNITS-BOLT-LENGTH MM\nUNITS-BOLT-DIA MM\nUNITS-WEIGHT KG\nPIPELINE-REFERENCE L-1\n" + g.records +
+         "\nUNITS-BOLT-LENGTH MM\nUNITS-BOLT-DIA MM\nUNITS-WEIGHT KG\nPIPELINE-REFERENCE L-1\n" + g.neighbours +
+         g.records +
          "MATERIALS\n";
 }
 

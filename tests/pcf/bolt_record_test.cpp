@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/object_model.h"
+#include "joint_goldens.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "pcf/component_record.h"
 #include "pcf/record_family.h"
@@ -19,16 +20,9 @@
 
 namespace {
 
+using goldens::kFlangeBolts;
 using pcfgen::test::CountOf;
 using records_test::kInches;
-
-constexpr const char* kFlangeBolts =
-    "BOLT\n"
-    "    CO-ORDS 100.00 6000.00 0.00 100\n"
-    "    BOLT-QUANTITY 8\n"
-    "    BOLT-DIA 16\n"
-    "    BOLT-LENGTH 100\n"
-    "    ITEM-CODE SB-16-100\n";
 
 class BoltRecord : public records_test::WeldsFixture {
  protected:
@@ -51,26 +45,14 @@ TEST_F(BoltRecord, TheRecordOfABoltSet) {
 // A flange stating no rating, end style or standard: each is "any" to the
 // bolt mapping, not a failure of the record.
 TEST_F(BoltRecord, AbsentRatingEndStyleAndStandardMatchAnyRow) {
-  EXPECT_EQ(Bolts("FL-BARE-1"),
-            "BOLT\n"
-            "    CO-ORDS 0.00 7000.00 0.00 100\n"
-            "    BOLT-QUANTITY 8\n"
-            "    BOLT-DIA 16\n"
-            "    BOLT-LENGTH 100\n"
-            "    ITEM-CODE SB-16-100\n");
+  EXPECT_EQ(Bolts("FL-BARE-1"), goldens::kBareFlangeBolts);
 }
 
 // With "LA_3DF_BoltSpec" on the part's main specification picks its row; a
 // part without one takes the rows without specification.
 TEST_F(BoltRecord, TheMainSpecificationPicksTheRowWithBoltSpecOn) {
   SetSwitch("LA_3DF_BoltSpec", true);
-  EXPECT_EQ(Bolts("FL-SPEC-1"),
-            "BOLT\n"
-            "    CO-ORDS 0.00 7400.00 0.00 100\n"
-            "    BOLT-QUANTITY 8\n"
-            "    BOLT-DIA 16\n"
-            "    BOLT-LENGTH 110\n"
-            "    ITEM-CODE SB-16-110\n");
+  EXPECT_EQ(Bolts("FL-SPEC-1"), goldens::kSpecFlangeBolts);
   EXPECT_NE(Bolts("FL-BARE-1").find("    ITEM-CODE SB-16-100\n"), std::string::npos);
   SetSwitch("LA_3DF_BoltSpec", false);
   EXPECT_NE(Bolts("FL-SPEC-1").find("    ITEM-CODE SB-16-100\n"), std::string::npos) << "the specification unread";
@@ -101,13 +83,7 @@ TEST_F(BoltRecord, ABoltWithoutAttributesFailsTheRecord) {
 // with an empty value (its WEIGHT) is left out.
 TEST_F(BoltRecord, InchBoresKeepTheirFraction) {
   UseUnits("in", kInches);
-  EXPECT_EQ(Bolts("SW-A"),
-            "BOLT\n"
-            "    CO-ORDS 0.00 200.00 0.00 0.7500\n"
-            "    BOLT-QUANTITY 4\n"
-            "    BOLT-DIA 12\n"
-            "    BOLT-LENGTH 60\n"
-            "    ITEM-CODE SB-12-60\n");
+  EXPECT_EQ(Bolts("SW-A"), goldens::kInchBolts);
 }
 
 TEST_F(BoltRecord, ARouteHasBoltsOnlyWithGenerationOn) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "branch_goldens.h"
 #include "geometry/route_branches.h"
 #include "geometry/route_points.h"
 #include "host/branches.h"
@@ -105,17 +106,11 @@ TEST_F(ComponentRecord, OletSitsOnItsHeadersBranchPort) {
     SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
     HRESULT hr = E_UNEXPECTED;
     EXPECT_TRUE(SameText(WriteBy(pcf::WriteOletRecord, method, "OLET-1", "OL", &hr),
-                         "OLET\n"
-                         "    CENTRE-POINT 500.00 0.00 0.00  \n"
-                         "    BRANCH1-POINT 500.00 0.00 100.00 50  \n"
-                         "    SKEY OLBW \n"));
+                         goldens::kOlet));
     EXPECT_EQ(hr, S_OK);
     // Port 1 is free and port 2 set onto the header: the end is port 1.
     EXPECT_TRUE(SameText(WriteBy(pcf::WriteOletRecord, method, "OLET-2", "OL", &hr),
-                         "OLET\n"
-                         "    CENTRE-POINT 700.00 0.00 0.00  \n"
-                         "    BRANCH1-POINT 700.00 0.00 100.00 50  \n"
-                         "    SKEY OLBW \n"));
+                         goldens::kOletFreeAtPort1));
     EXPECT_EQ(hr, S_OK);
   }
   // The fixture's bolt table has no rows: only the bolt step may log.
@@ -148,11 +143,7 @@ TEST_F(ComponentRecord, SetOnStatesItsBranchAndAngle) {
     SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
     HRESULT hr = E_UNEXPECTED;
     EXPECT_TRUE(SameText(WriteBy(writer, method, "SO-1", "TS", &hr),
-                         "TEE-SET-ON\n"
-                         "    CENTRE-POINT 300.00 0.00 0.00 100 \n"
-                         "    BRANCH1-POINT 300.00 0.00 57.15 50  \n"
-                         "    SKEY TSBW \n"
-                         "    ANGLE 9000\n"));
+                         goldens::kSetOn));
     EXPECT_EQ(hr, S_OK);
   }
   EXPECT_EQ(Log(), "");
@@ -193,18 +184,8 @@ TEST_F(ComponentRecord, PipeWritesTheBranchesSetOntoItsHeader) {
     const char* expected;
   };
   const Case cases[] = {
-      {"SO-1", "H-1",
-       "TEE-SET-ON\n"
-       "    CENTRE-POINT 300.00 0.00 0.00 100 \n"
-       "    BRANCH1-POINT 300.00 0.00 57.15 50  \n"
-       "    SKEY TSBW \n"
-       "    ANGLE 9000\n"},
-      {"STUB-1", "H-1",
-       "TEE-STUB\n"
-       "    CENTRE-POINT 100.00 0.00 0.00 100 \n"
-       "    BRANCH1-POINT 100.00 0.00 40.00 50  \n"
-       "    SKEY TBBW \n"
-       "    ANGLE 4500\n"},
+      {"SO-1", "H-1", goldens::kSetOn},
+      {"STUB-1", "H-1", goldens::kStub},
       // Set onto the header's bend: the header's teed bend states it.
       {"SO-BEND", "H-BENT", ""},
       // The header is not selected.

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "host/object_model.h"
+#include "joint_goldens.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "pcf/pcf_output.h"
 #include "scratch_dir.h"
@@ -34,23 +35,14 @@ class JointWeld : public records_test::WeldsFixture {
 // the port's size; "USER-DEFINED" values are left out, the others keep the
 // table's order.
 TEST_F(JointWeld, TwoPartsAreWeldedAtTheirPorts) {
-  EXPECT_EQ(Weld("FL-A"),
-            "WELD\n"
-            "    END-POINT 100.00 0.00 0.00 100\n"
-            "    END-POINT 100.00 0.00 0.00 100\n"
-            "    SKEY WW\n"
-            "    WELD-CLASS BUTT WELD\n");
+  EXPECT_EQ(Weld("FL-A"), goldens::kPartsWeld);
   EXPECT_EQ(Log(), "");
 }
 
 // A part and a route: the part's end style comes first from either side, so
 // the pair (SW, BW) is asked for whichever is written.
 TEST_F(JointWeld, APartAndARouteGiveThePartsEndStyleFirst) {
-  const std::string expected =
-      "WELD\n"
-      "    END-POINT 400.00 500.00 0.00 100\n"
-      "    END-POINT 400.00 500.00 0.00 100\n"
-      "    WELD-CLASS SOCKET ON BUTT\n";
+  const std::string expected = goldens::kPartAndRouteWeld;
   EXPECT_EQ(Weld("PIPE-B"), expected);
   EXPECT_EQ(Weld("EL-B"), expected);
 }
@@ -58,21 +50,7 @@ TEST_F(JointWeld, APartAndARouteGiveThePartsEndStyleFirst) {
 // Two routes meet by any pair of their ends; the component's end style
 // comes first, at the other route's point.
 TEST_F(JointWeld, TwoRoutesMeetByAnyOfTheirEnds) {
-  struct Case {
-    const char* id;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"R-1", "WELD\n    END-POINT 100.00 1000.00 0.00 100\n    END-POINT 100.00 1000.00 0.00 100\n"
-              "    WELD-CLASS END TO START\n"},
-      {"R-2", "WELD\n    END-POINT 100.00 1000.00 0.00 100\n    END-POINT 100.00 1000.00 0.00 100\n"
-              "    WELD-CLASS START TO END\n"},
-      {"R-3", "WELD\n    END-POINT 0.00 2000.00 0.00 100\n    END-POINT 0.00 2000.00 0.00 100\n"
-              "    WELD-CLASS START TO START\n"},
-      {"R-5", "WELD\n    END-POINT 100.00 3000.00 0.00 100\n    END-POINT 100.00 3000.00 0.00 100\n"
-              "    WELD-CLASS END TO END\n"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Weld(c.id), c.expected) << c.id;
+  for (const goldens::JointGolden& c : goldens::kRouteWelds) EXPECT_EQ(Weld(c.id), c.expected) << c.id;
 }
 
 // In a run a joint is written by whichever of its parts comes first, once.
@@ -122,11 +100,7 @@ TEST_F(JointWeld, AJointAtAWeldPartIsThatPartsRecord) {
 // whole number; co-ordinates with 2 decimals.
 TEST_F(JointWeld, InchBoresKeepTheirFraction) {
   UseUnits("in", kInches);
-  EXPECT_EQ(Weld("SW-A"),
-            "WELD\n"
-            "    END-POINT 10.00 200.00 0.00 0.7500\n"
-            "    END-POINT 10.00 200.00 0.00 0.7500\n"
-            "    WELD-CLASS SOCKET WELD\n");
+  EXPECT_EQ(Weld("SW-A"), goldens::kInchWeld);
 }
 
 TEST_F(JointWeld, BothMethodsWriteTheSameRecord) {
@@ -175,11 +149,7 @@ class WeldComponent : public records_test::WeldsFixture {
 // ends would make a butt weld with EL-W; its bolt lookup finds none for DN80.
 TEST_F(WeldComponent, AWeldPartIsItsOwnRecord) {
   StartRun({"W-1", "EL-W"});
-  EXPECT_EQ(Record("W-1"),
-            "WELD \n"
-            "    END-POINT 0.00 8000.00 0.00 80  \n"
-            "    END-POINT 0.00 8000.00 0.00 80  \n"
-            "    SKEY WW \n");
+  EXPECT_EQ(Record("W-1"), goldens::kWeldPart);
   EXPECT_NE(Log().find("[ISO-BoltMapping]\nThe ISOBoltMapping table has no bolt for WELD-REF OR WELD of nominal size DN80."),
             std::string::npos)
       << Log();
@@ -192,11 +162,7 @@ TEST_F(WeldComponent, ABranchWeldWritesNoRecord) {
   EXPECT_EQ(Record("BW-1"), "");
   EXPECT_EQ(Record("BW-2", E_FAIL), "") << "NOSYMBOL-1 has no symbol";
   SetSwitch("LA_3DF_PCFGeneration", false);
-  EXPECT_EQ(Record("BW-1"),
-            "WELD \n"
-            "    END-POINT 0.00 9000.00 0.00 50  \n"
-            "    END-POINT 0.00 9000.00 0.00 50  \n"
-            "    SKEY WW \n");
+  EXPECT_EQ(Record("BW-1"), goldens::kBranchWeldPart);
 }
 
 }  // namespace

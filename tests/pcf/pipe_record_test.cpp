@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "branch_goldens.h"
 #include "host/design.h"
 #include "host/geometry.h"
 #include "host/object_model.h"
@@ -256,23 +257,7 @@ TEST_F(PipeRecord, MissingArguments) {
 // The run's own SUPPORT record: at the support's port, or half-way between
 // two; its direction is the way its port points, or from end 1 to end 2.
 TEST_F(PipeRecord, SupportRecordAtItsPorts) {
-  struct Case {
-    const char* support;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"SHOE-FREE",
-       "SUPPORT \n"
-       "    CO-ORDS 200.00 0.00 -50.00 100 \n"
-       "    SKEY 01HG \n"
-       "    DIRECTION DOWN\n"},
-      {"GUIDE-2",
-       "SUPPORT \n"
-       "    CO-ORDS 300.00 0.00 0.00 100 \n"
-       "    SKEY 01HG \n"
-       "    DIRECTION NORTH\n"},
-  };
-  for (const Case& c : cases) {
+  for (const goldens::SupportGolden& c : goldens::kSupports) {
     for (const Method method : {Method::New, Method::Old}) {
       SCOPED_TRACE(std::string(c.support) + (method == Method::Old ? " (old method)" : ""));
       auto part = Part(c.support);
