@@ -1,6 +1,7 @@
 // Project -> PCF -> import-pcf -> PCF, through the pcfgen command: the
 // records come back as they were (keywords, points, bores, end styles,
 // item codes, in order).
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <span>
@@ -12,6 +13,7 @@
 #include "cli_run.h"
 #include "branch_goldens.h"
 #include "cases.h"
+#include "end_goldens.h"
 #include "joint_goldens.h"
 #include "pipe_goldens.h"
 #include "record_compare.h"
@@ -194,8 +196,9 @@ TEST_F(RoundTrip, HandWrittenCasesComeBackRecordForRecord) {
 
 namespace {
 
-// The record writers' goldens (tests/pcf), each alone in a PCF of its units
-// with one pipeline: the import must give a project whose run writes them again.
+// The record writers' goldens (tests/pcf), each in a PCF of its units with
+// one pipeline, alone or after the fixture's parts it stands on: the import
+// must give a project whose run writes them again.
 struct Golden {
   std::string name;
   std::string records;
@@ -217,28 +220,20 @@ constexpr const char* kStubPipeSTUB1 =
     "PIPE\n"
     "    END-POINT 100.00 0.00 40.00 50 BW \n"
     "    END-POINT 100.00 0.00 500.00 50 BW \n";
-// The joints fixture's flanged joint FLG-1, GK-1, FLG-2: the bolt set
-// follows the gasket.
-constexpr const char* kFlangeAndGasketFLG1 =
-    "FLANGE \n"
-    "    END-POINT 0.00 6000.00 0.00 100  \n"
-    "    END-POINT 100.00 6000.00 0.00 100  \n"
+// The gasket GK-1 of the joints fixture's flanged joint FLG-1, GK-1, FLG-2:
+// the bolt set follows it.
+constexpr const char* kGasketGK1 =
     "GASKET \n"
     "    END-POINT 100.00 6000.00 0.00 100  \n"
     "    END-POINT 103.00 6000.00 0.00 100  \n";
-constexpr const char* kFlangeFLG2 =
-    "FLANGE \n"
-    "    END-POINT 103.00 6000.00 0.00 100  \n"
-    "    END-POINT 203.00 6000.00 0.00 100  \n";
-// Its flanges FL-BARE-1 and FL-SPEC-1, each bolted alone.
-constexpr const char* kFlangeBARE1 =
-    "FLANGE \n"
-    "    END-POINT 0.00 7000.00 0.00 100  \n"
-    "    END-POINT 100.00 7000.00 0.00 100  \n";
-constexpr const char* kFlangeSPEC1 =
-    "FLANGE \n"
-    "    END-POINT 0.00 7400.00 0.00 100  \n"
-    "    END-POINT 100.00 7400.00 0.00 100  \n";
+
+// A DN100 flange of the joints or ends fixture from (x1, y1, 0) to (x2, y2, 0).
+std::string Flange(double x1, double y1, double x2, double y2) {
+  char text[160];
+  std::snprintf(text, sizeof text, "FLANGE \n    END-POINT %.2f %.2f 0.00 100  \n    END-POINT %.2f %.2f 0.00 100  \n",
+                x1, y1, x2, y2);
+  return text;
+}
 
 std::vector<Golden> AllGoldens() {
   std::vector<Golden> all;
@@ -258,15 +253,22 @@ std::vector<Golden> AllGoldens() {
   all.push_back({"WELD SW-A", goldens::kInchWeld, true});
   all.push_back({"WELD W-1", goldens::kWeldPart, false});
   all.push_back({"WELD BW-1", goldens::kBranchWeldPart, false});
-  all.push_back({"BOLT GK-1", std::string(goldens::kFlangeBolts) + kFlangeFLG2, false, kFlangeAndGasketFLG1});
-  all.push_back({"BOLT FL-BARE-1", goldens::kBareFlangeBolts, false, kFlangeBARE1});
-  all.push_back({"BOLT FL-SPEC-1", goldens::kSpecFlangeBolts, false, kFlangeSPEC1});
+  all.push_back({"BOLT GK-1", goldens::kFlangeBolts + Flange(103, 6000, 203, 6000), false,
+                 Flange(0, 6000, 100, 6000) + kGasketGK1});
+  all.push_back({"BOLT FL-BARE-1", goldens::kBareFlangeBolts, false, Flange(0, 7000, 100, 7000)});
+  all.push_back({"BOLT FL-SPEC-1", goldens::kSpecFlangeBolts, false, Flange(0, 7400, 100, 7400)});
   all.push_back({"BOLT SW-A", goldens::kInchBolts, true});
   all.push_back({"OLET OLET-1", goldens::kOlet, false, kHeaderH1});
   all.push_back({"OLET OLET-2", goldens::kOletFreeAtPort1, false, kHeaderH1});
   all.push_back({"TEE-SET-ON SO-1", goldens::kSetOn, false, std::string(kHeaderH1) + kSetOnPipeSO1});
   all.push_back({"TEE-STUB STUB-1", goldens::kStub, false, std::string(kHeaderH1) + kStubPipeSTUB1});
   for (const auto& g : goldens::kSupports) all.push_back({std::string("SUPPORT ") + g.support, g.expected, false});
+  all.push_back({"END FL-EQ", goldens::kPumpEnd, false, Flange(0, 0, 100, 0)});
+  all.push_back({"END FL-A2", goldens::kLineBEnd, false, Flange(100, 0, 200, 0)});
+  all.push_back({"END FL-S", goldens::kLeftOutEnd, false, Flange(0, 1000, 100, 1000)});
+  all.push_back({"END FL-A2 AT FL-EQ", goldens::kFlangePairEnd, false, Flange(100, 0, 200, 0)});
+  all.push_back({"END FL-N", goldens::kNozzleEnd, false, Flange(0, 500, 100, 500)});
+  all.push_back({"END FL-B1", goldens::kOtherSideEnd, false, Flange(200.004, 0, 300, 0)});
   return all;
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "end_goldens.h"
 #include "host/design.h"
 #include "host/piping_mapping.h"
 #include "mapping/iso_attribute_mapping.h"
@@ -20,29 +21,11 @@ namespace {
 using pcfgen::test::SameText;
 using records_test::Method;
 
-constexpr const char* kPumpEnd =
-    "END-CONNECTION-EQUIPMENT\n"
-    "    CO-ORDS 0.00 0.00 0.00\n"
-    "    CONNECTION-REFERENCE PUMP-E1\n";
-// Reached from FL-A2 first: it names the spool and line of FL-B1.
-constexpr const char* kLineBEnd =
-    "END-CONNECTION-PIPELINE\n"
-    "    CO-ORDS 200.00 0.00 0.00\n"
-    "    PIPELINE-REFERENCE Spool: SP-B1 Pipe Line: L-B \n";
-constexpr const char* kLeftOutEnd =
-    "END-CONNECTION-PIPELINE\n"
-    "    CO-ORDS 100.00 1000.00 0.00\n"
-    "    PIPELINE-REFERENCE Spool: SP-A1 Pipe Line: L-A \n";
-// FL-EQ's end 2 on FL-A2, when only one of them is selected.
-constexpr const char* kFlangePairEnd =
-    "END-CONNECTION-PIPELINE\n"
-    "    CO-ORDS 100.00 0.00 0.00\n"
-    "    PIPELINE-REFERENCE Spool: SP-A1 Pipe Line: L-A \n";
-// A selected nozzle is an equipment end all the same.
-constexpr const char* kNozzleEnd =
-    "END-CONNECTION-EQUIPMENT\n"
-    "    CO-ORDS 0.00 500.00 0.00\n"
-    "    CONNECTION-REFERENCE NZ-1\n";
+using goldens::kFlangePairEnd;
+using goldens::kLeftOutEnd;
+using goldens::kLineBEnd;
+using goldens::kNozzleEnd;
+using goldens::kPumpEnd;
 
 class EndConnections : public records_test::RecordsFixture {
  protected:
@@ -106,10 +89,7 @@ TEST_F(EndConnections, EachKindOfEndInBothMethods) {
 }
 
 TEST_F(EndConnections, TheOtherSideOfAJointNamesTheFirstSidesLine) {
-  EXPECT_TRUE(SameText(Pass(Method::New, {"FL-B1"}),
-                       "END-CONNECTION-PIPELINE\n"
-                       "    CO-ORDS 200.00 0.00 0.00\n"
-                       "    PIPELINE-REFERENCE Spool: SP-A1 Pipe Line: L-A \n"));
+  EXPECT_TRUE(SameText(Pass(Method::New, {"FL-B1"}), goldens::kOtherSideEnd));
 }
 
 TEST_F(EndConnections, AnUnusableObjectIsSkippedAndTheRestStillWritten) {
