@@ -15,7 +15,7 @@ namespace filehost {
 
 std::shared_ptr<const Table> Tables::Find(std::string_view name) const {
   auto it = tables_.find(name);
-  return it == tables_.end() ? nullptr : it->second;
+  return it == tables_.end() ? nullptr : it->second.table;
 }
 
 void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file,
@@ -40,7 +40,7 @@ void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& 
       table->trimmed_index[c][ORNUnicodeString(cells[c]).Strip().Utf8()].push_back(number);
     }
   }
-  tables_[std::move(name)] = std::move(table);
+  tables_[std::move(name)] = Entry{std::move(table), {}};
 }
 
 void Tables::Remove(std::string_view name) {
@@ -186,7 +186,7 @@ class TableSheet final : public orn::RefCounted, public ORNICkeSheet, public ORN
   static int Next(const Table::Index& index, int column, const ORNUnicodeString& text, int from_row) {
     if (column < 1 || static_cast<std::size_t>(column) > index.size()) return 0;
     const auto& by_text = index[static_cast<std::size_t>(column - 1)];
-    const auto it = by_text.find(text.Utf8());
+    const auto it = by_text.find(text.View());
     if (it == by_text.end()) return 0;
     const auto row = std::lower_bound(it->second.begin(), it->second.end(), from_row);
     return row == it->second.end() ? 0 : *row;
@@ -207,10 +207,10 @@ class ProjectResources final : public orn::RefCounted, public ORNIEnsResource {
     if (ShouldFail("ORNIEnsResource::GetResourceTable")) return E_FAIL;
     Session* s = Session::Current();
     if (s == nullptr) return E_FAIL;
-    auto found = s->GetTables().Find(name.View());
-    if (!found) return E_FAIL;
-    auto sheet = MakeObject<TableSheet>(std::move(found));
-    *table = static_cast<ORNICkeSheet*>(sheet.Detach());
+    ORNBaseUnknown* sheet = s->GetTables().Sheet(name.View());
+    if (sheet == nullptr) return E_FAIL;
+    sheet->AddRef();
+    *table = sheet;
     return S_OK;
   }
 };
@@ -229,6 +229,11 @@ const ORNMetaClass* ResourcesMeta() {
 ORNBaseUnknown* NewResources() { return static_cast<ORNIEnsResource*>(new ProjectResources()); }
 
 HRESULT CreateResources(ORNBaseUnknown* extended, ORNBaseUnknown* outer, ORNBaseUnknown** out) {
+  // Every lookup asks a new transient object; they share the project's one.
+  if (Session* s = Session::Current(); s != nullptr && out != nullptr) {
+    *out = nullptr;
+    return s->GetTables().Resources()->QueryInterface(ORNIEnsResource::IID, reinterpret_cast<void**>(out));
+  }
   return ToCreateBOA(extended, outer, ResourcesMeta(), ORNIEnsResource::IID, NewResources, out);
 }
 
@@ -243,4 +248,18 @@ ORNOMModule* RegisterResources() {
 }
 
 }  // namespace
+
+ORNBaseUnknown* Tables::Sheet(std::string_view name) const {
+  auto it = tables_.find(name);
+  if (it == tables_.end()) return nullptr;
+  const Entry& entry = it->second;
+  if (!entry.sheet) entry.sheet = ORNPtr<ORNBaseUnknown>::Adopt(static_cast<ORNICkeSheet*>(new TableSheet(entry.table)));
+  return entry.sheet.Get();
+}
+
+ORNBaseUnknown* Tables::Resources() const {
+  if (!resources_) resources_ = ORNPtr<ORNBaseUnknown>::Adopt(NewResources());
+  return resources_.Get();
+}
+
 }  // namespace filehost

@@ -11,6 +11,7 @@
 
 #include "filehost/load_error.h"
 #include "host/lists.h"
+#include "host/ptr.h"
 
 namespace filehost {
 
@@ -21,8 +22,13 @@ struct Table {
   std::string file;
   std::vector<ORNListValORNUnicodeString> rows;
   std::vector<int> lines;  // the file line of each row; empty for tables built in memory
+  // Finds a cell text by a view of the asked text, without copying it.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
   // Per column (0-based): cell text -> the 1-based rows holding it, ascending.
-  using Index = std::vector<std::unordered_map<std::string, std::vector<int>>>;
+  using Index = std::vector<std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>>>;
   Index index;
   // The same keyed on the cells without their blanks at both ends.
   Index trimmed_index;
@@ -40,8 +46,20 @@ class Tables {
   void Remove(std::string_view name);
   std::vector<std::string> Names() const;
 
+  // The sheet object of a table, made on first use and then handed out to
+  // every lookup (a lookup opens its table afresh on every call); null when
+  // there is no such table. Goes when the table is replaced or removed.
+  ORNBaseUnknown* Sheet(std::string_view name) const;
+  // The one resource interface object of the project, made on first use.
+  ORNBaseUnknown* Resources() const;
+
  private:
-  std::map<std::string, std::shared_ptr<const Table>, std::less<>> tables_;
+  struct Entry {
+    std::shared_ptr<const Table> table;
+    mutable ORNPtr<ORNBaseUnknown> sheet;
+  };
+  std::map<std::string, Entry, std::less<>> tables_;
+  mutable ORNPtr<ORNBaseUnknown> resources_;
 };
 
 // Loads the project's tables/ (a project without one has no tables);
