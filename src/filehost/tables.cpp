@@ -50,6 +50,7 @@ void Tables::Remove(std::string_view name) {
 std::vector<std::string> Tables::Names() const {
   std::vector<std::string> names;
   for (const auto& entry : tables_) names.push_back(entry.first);
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -2,7 +2,6 @@
 // once at load, answered from memory through ORNIEnsResource and ORNICkeSheet.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,7 +43,7 @@ class Tables {
   void Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file = "",
            std::vector<int> lines = {});
   void Remove(std::string_view name);
-  std::vector<std::string> Names() const;
+  std::vector<std::string> Names() const;  // in name order
 
   // The sheet object of a table, made on first use and then handed out to
   // every lookup (a lookup opens its table afresh on every call); null when
@@ -58,7 +57,7 @@ class Tables {
     std::shared_ptr<const Table> table;
     mutable ORNPtr<ORNBaseUnknown> sheet;
   };
-  std::map<std::string, Entry, std::less<>> tables_;
+  std::unordered_map<std::string, Entry, Table::TextHash, std::equal_to<>> tables_;
   mutable ORNPtr<ORNBaseUnknown> resources_;
 };
 
