@@ -234,6 +234,27 @@ TEST_F(ResourceTables, FindTrimmedRowComparesTheCellWithoutItsBlanks) {
   EXPECT_EQ(sheet->FindTrimmedRow(1, "a", 2), 0);
 }
 
+// Lookups share one sheet a table; a table put anew is served from then on,
+// while a sheet already handed out keeps the rows it had.
+TEST_F(ResourceTables, ATablePutAnewIsServedAndAnOpenSheetKeepsItsRows) {
+  session_->GetTables().Put("Swap", {{"K"}, {"old"}});
+  ORNPtr<ORNICkeSheet> first, again;
+  ASSERT_EQ(Sheet("Swap", first), S_OK);
+  ASSERT_EQ(Sheet("Swap", again), S_OK);
+  EXPECT_EQ(first, again);
+  session_->GetTables().Put("Swap", {{"K"}, {"new"}, {"more"}});
+  ORNPtr<ORNICkeSheet> fresh;
+  ASSERT_EQ(Sheet("Swap", fresh), S_OK);
+  EXPECT_EQ(fresh->GetRowCount(), 3);
+  EXPECT_EQ(Text(fresh->GetCell(2, 1)), "new");
+  EXPECT_EQ(first->GetRowCount(), 2);
+  EXPECT_EQ(Text(first->GetCell(2, 1)), "old");
+  session_->GetTables().Remove("Swap");
+  ORNPtr<ORNICkeSheet> gone;
+  EXPECT_EQ(Sheet("Swap", gone), E_FAIL);
+  EXPECT_EQ(Text(fresh->GetCell(3, 1)), "more");
+}
+
 TEST_F(ResourceTables, SheetOutlivesTheSession) {
   ORNPtr<ORNICkeSheet> sheet;
   ASSERT_EQ(Sheet("ISOUnitMapping", sheet), S_OK);
