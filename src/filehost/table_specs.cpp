@@ -13,7 +13,7 @@ const std::vector<TableSpec>& KnownTables() {
         {{"AttributeOwner"}, false}}},
       {"ISOUnitMapping", TableNeed::Run, "the PCF units", ColumnLookup::Named,
        {{{"Dimension"}, true}, {{"ISOGenUnit"}, true}, {{"Standard"}, false}}},
-      {"ISOSymbols", TableNeed::Run, "the SKEY and ISO component type of every part", ColumnLookup::Named,
+      {"ISOSymbols", TableNeed::Run, "the SKEY and ISO component type of each part", ColumnLookup::Named,
        {{{"PipingSymbol", "Piping-Symbol"}, true, true},
         {{"ISOSymbol", "Iso-Symbol"}, true},
         {{"ISOComponent", "Iso-Component"}, true},

@@ -36,7 +36,7 @@ void SetStyle(Port& p, const std::string& style, StyleRank rank) {
 using PortRef = std::pair<int, int>;  // part, port
 
 // The parts' ports by where they are, so that finding the ends at a point
-// does not visit every part.
+// does not visit each part in turn.
 class PortIndex {
  public:
   explicit PortIndex(const ImportedModel& m) : cell_(std::max(4 * m.tolerance, 1e-6)) {

@@ -97,7 +97,7 @@ Json RouteJson(const Part& part, double tolerance) {
   return j;
 }
 
-// The attributes a part shares with every part of its kind and item code
+// The attributes a part shares with the other parts of its kind and item code
 // become one shared reference.
 struct References {
   Json list = Json::array();
@@ -107,7 +107,7 @@ struct References {
   std::string Of(const Part& part) {
     std::map<std::string, std::string> attributes = part.reference;
     if (!part.symbol.empty()) attributes[part.route ? "V_PartType" : "V_SubPartType"] = part.symbol;
-    // A PCF names no standard, but a run reads one of every part it is given.
+    // A PCF names no standard, but a run reads one of each part it is given.
     attributes.emplace("V_Standard", "");
     const std::string key = part.type + "\n" + part.support_reference + "\n" + Attributes(attributes).dump();
     if (const auto it = by_key.find(key); it != by_key.end()) return it->second;

@@ -65,7 +65,7 @@ TEST_F(Chain, StarterProjectGivesAPcfWithMaterials) {
       "    SPINDLE-DIRECTION UP\n"
       "MATERIALS\n";
   EXPECT_EQ(pcf.substr(expected.size(), records.size()), records);
-  // Every part has its options row, so none is left unwritten.
+  // Each part has its options row, so none is left unwritten.
   const std::string log = ReadFile(dir_ / "proj" / "L-100.pcf.log");
   EXPECT_EQ(log.find("could not be written"), std::string::npos) << log;
   EXPECT_EQ(log.find("component options could not be mapped"), std::string::npos) << log;

@@ -29,7 +29,7 @@ const Case kCases[] = {
     {"required table missing", {{Edit::kRemove, "tables/ISOUnitMapping.csv"}}, 2,
      "error: proj/tables/ISOUnitMapping.csv: missing; every run takes the PCF units from it"},
     {"table misnamed", {{Edit::kRename, "tables/ISOSymbols.csv", "tables/ISOSymbol.csv"}}, 2,
-     "proj/tables/ISOSymbols.csv: missing; every run takes the SKEY and ISO component type of every part from it "
+     "proj/tables/ISOSymbols.csv: missing; every run takes the SKEY and ISO component type of each part from it "
      "(ISOSymbol.csv is there: the file name must be exact)"},
     {"misnamed table suggested", {{Edit::kRename, "tables/ISOSymbols.csv", "tables/ISOSymbol.csv"}}, 2,
      "warning: proj/tables/ISOSymbol.csv: the module reads no table \"ISOSymbol\"; did you mean \"ISOSymbols\"?"},
