@@ -21,8 +21,8 @@ using simdjson::dom::object;
 // not inside a string, counting lines on the way; memchr does the walking.
 class BraceScanner {
  public:
-  explicit BraceScanner(std::string_view text)
-      : begin_(text.data()), end_(text.data() + text.size()), at_(begin_), counted_(begin_) {}
+  BraceScanner(std::string_view text, int first_line)
+      : begin_(text.data()), end_(text.data() + text.size()), at_(begin_), counted_(begin_), line_(first_line) {}
 
   // Offset of the next "{", or npos.
   std::size_t Next() {
@@ -73,7 +73,7 @@ class BraceScanner {
   const char* counted_;  // lines are counted up to here
   const char* brace_ = nullptr;
   const char* quote_ = nullptr;
-  int line_ = 1;
+  int line_;
 };
 
 // The end of the value that starts at `at` in a well-formed document.
@@ -129,14 +129,16 @@ bool HasRepeatedName(object o) {
 
 }  // namespace
 
-bool Document::Parse(std::string_view text, std::size_t readable) {
-  if (readable < text.size() + kPadding || text.size() > UINT32_MAX) return false;
+bool Document::Parse(std::string_view text, std::size_t readable, int first_line, std::size_t max_depth) {
+  if (readable < text.size() + kPadding || text.size() > UINT32_MAX || max_depth == 0) return false;
   text_ = text;
+  first_line_ = first_line;
+  objects_.clear();
   {
     // The parser's own buffers (an index entry for every structural
     // character) are gone before the model is read; the tape stays in `doc_`.
     simdjson::dom::parser parser;
-    if (parser.allocate(text.size(), kMaxDepth) != simdjson::SUCCESS) return false;
+    if (parser.allocate(text.size(), max_depth) != simdjson::SUCCESS) return false;
     const auto parsed =
         parser.parse_into_document(doc_, text.data(), text.size(), false);
     if (parsed.error() != simdjson::SUCCESS) return false;
@@ -146,7 +148,7 @@ bool Document::Parse(std::string_view text, std::size_t readable) {
 }
 
 bool Document::Index(element root) {
-  BraceScanner braces(text_);
+  BraceScanner braces(text_, first_line_);
   // Containers still to walk, each with the next of its items; the tape
   // order of objects is the order of their braces in the text.
   struct Open {
@@ -231,6 +233,94 @@ std::optional<std::string_view> Document::WrittenValue(object o, std::size_t mem
     if (at >= text_.size() || text_[at] != ',') return std::nullopt;
     ++at;
   }
+}
+
+namespace {
+
+std::size_t LineBreaks(std::string_view text, std::size_t from, std::size_t to) {
+  return static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                             text.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+}
+
+}  // namespace
+
+bool Outline::Make(std::string_view text) {
+  text_.clear();
+  splits_.clear();
+  size_ = 0;
+  if (text.size() > UINT32_MAX) return false;
+  std::string out;
+  std::size_t copied = 0;  // text before this is in `out` or stands for a split
+  std::size_t line = 1, counted = 0;
+  auto line_at = [&](std::size_t at) {
+    line += LineBreaks(text, counted, at);
+    counted = at;
+    return line;
+  };
+  std::size_t at = SkipBlanks(text, 0);
+  if (at >= text.size() || text[at] != '{') return false;
+  at = SkipBlanks(text, at + 1);
+  if (at < text.size() && text[at] == '}') return false;  // nothing to split
+  for (std::size_t member = 0;; ++member) {
+    if (at >= text.size() || text[at] != '"') return false;
+    at = SkipBlanks(text, SkipValue(text, at));
+    if (at >= text.size() || text[at] != ':') return false;
+    at = SkipBlanks(text, at + 1);
+    if (at >= text.size()) return false;
+    if (text[at] == '[') {
+      // Items must be separated by blanks and commas only: then the items
+      // parsed one by one and the outline parsed alone say what the whole
+      // file would.
+      Split split{member, {}};
+      const std::size_t open = at;
+      at = SkipBlanks(text, at + 1);
+      if (at < text.size() && text[at] != ']') {
+        for (;;) {
+          const std::size_t end = SkipValue(text, at);
+          if (end <= at || end > text.size()) return false;
+          split.pieces.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(end - at),
+                                  static_cast<std::int32_t>(line_at(at))});
+          at = SkipBlanks(text, end);
+          if (at >= text.size()) return false;
+          if (text[at] == ']') break;
+          if (text[at] != ',') return false;
+          at = SkipBlanks(text, at + 1);
+          if (at >= text.size() || text[at] == ']') return false;
+        }
+      }
+      if (at >= text.size() || text[at] != ']') return false;
+      out.append(text.substr(copied, open + 1 - copied));
+      out.append(LineBreaks(text, open, at), '\n');
+      copied = at;
+      ++at;
+      if (!split.pieces.empty()) splits_.push_back(std::move(split));
+    } else {
+      const std::size_t end = SkipValue(text, at);
+      if (end <= at) return false;
+      at = end;
+    }
+    at = SkipBlanks(text, at);
+    if (at >= text.size()) return false;
+    if (text[at] == '}') break;
+    if (text[at] != ',') return false;
+    at = SkipBlanks(text, at + 1);
+  }
+  if (SkipBlanks(text, at + 1) != text.size() || splits_.empty()) {
+    splits_.clear();
+    return false;
+  }
+  out.append(text.substr(copied));
+  size_ = out.size();
+  text_.reserve(size_ + kPadding);
+  text_ = std::move(out);
+  text_.resize(size_ + kPadding, ' ');
+  return true;
+}
+
+const Outline::Split* Outline::Find(std::size_t member) const {
+  for (const Split& s : splits_)
+    if (s.member == member) return &s;
+  return nullptr;
 }
 
 }  // namespace filehost::json

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "filehost/json_tree.h"
+
 namespace filehost::json {
 
 // Bytes past the end of the text that the parser may read.
@@ -21,7 +23,9 @@ class Document {
   // text.size() + kPadding). False on whatever the line-tracking parse would
   // report: syntax, encoding, numbers out of range, nesting too deep, a
   // member name given twice.
-  bool Parse(std::string_view text, std::size_t readable);
+  // A piece of a larger file gives the line its text starts on and the
+  // nesting its place in the file leaves it.
+  bool Parse(std::string_view text, std::size_t readable, int first_line = 1, std::size_t max_depth = kMaxDepth);
 
   simdjson::dom::element Root() const { return root_; }
 
@@ -46,7 +50,37 @@ class Document {
   simdjson::dom::document doc_;
   simdjson::dom::element root_;
   std::string_view text_;
+  int first_line_ = 1;
   std::vector<ObjectStart> objects_;  // non-empty objects, in file order
+};
+
+// A large file is parsed a piece at a time, so that no tape of the whole
+// file is ever held: the top-level object with each of its arrays emptied
+// (the outline; line breaks are kept, so lines stay those of the file), then
+// each item of those arrays on its own. What the scan cannot place makes
+// Make false, and the file is parsed whole.
+class Outline {
+ public:
+  struct Piece {
+    std::uint32_t offset;  // in the file's text
+    std::uint32_t size;
+    std::int32_t line;  // the line the piece starts on
+  };
+  struct Split {
+    std::size_t member;  // 0-based, among the top-level object's members
+    std::vector<Piece> pieces;
+  };
+
+  bool Make(std::string_view text);
+  // The outline's text, with room for the parser to read past its end.
+  std::string_view Text() const { return {text_.data(), size_}; }
+  std::size_t Readable() const { return text_.size(); }
+  const Split* Find(std::size_t member) const;
+
+ private:
+  std::string text_;  // padded
+  std::size_t size_ = 0;
+  std::vector<Split> splits_;
 };
 
 }  // namespace filehost::json

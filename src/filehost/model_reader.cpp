@@ -151,16 +151,24 @@ class TreeValue {
 // file is read again on the line-tracking path.
 struct FastContext {
   const json::Document* doc;
-  mutable bool unsure = false;
+  bool* unsure;
+  // For the outline of a file read in pieces: the file, and the one
+  // document its pieces are parsed into, each in turn.
+  const json::Outline* outline = nullptr;
+  std::string_view file_text;
+  std::size_t readable = 0;
+  json::Document* piece = nullptr;
 };
 
 class FastValue {
  public:
   using Path = NoPath;
   using element = simdjson::dom::element;
-  FastValue(const FastContext& c, element e, simdjson::dom::object parent = {}, std::size_t member = kNoMember)
-      : c_(&c), e_(e), parent_(parent), member_(member), has_parent_(member != kNoMember) {}
+  FastValue(const FastContext& c, element e, simdjson::dom::object parent = {}, std::size_t member = kNoMember,
+            const json::Outline::Split* split = nullptr)
+      : c_(&c), e_(e), parent_(parent), member_(member), has_parent_(member != kNoMember), split_(split) {}
   static constexpr std::size_t kNoMember = static_cast<std::size_t>(-1);
+  static FastValue Root(const FastContext& c) { return FastValue(c, c.doc->Root(), {}, kNoMember, nullptr, true); }
 
   Kind kind() const {
     switch (e_.type()) {
@@ -179,7 +187,7 @@ class FastValue {
   int ModelLine() const {
     std::optional<int> l;
     if (e_.type() == simdjson::dom::element_type::OBJECT) l = c_->doc->LineOf(e_.get_object().value_unsafe());
-    if (!l) c_->unsure = true;
+    if (!l) *c_->unsure = true;
     return l.value_or(0);
   }
   std::string text() const {
@@ -191,7 +199,7 @@ class FastValue {
       case simdjson::dom::element_type::DOUBLE: {
         std::optional<std::string_view> written;
         if (has_parent_) written = c_->doc->WrittenValue(parent_, member_);
-        if (!written) c_->unsure = true;
+        if (!written) *c_->unsure = true;
         return std::string(written.value_or(std::string_view()));
       }
       default: return {};
@@ -207,22 +215,53 @@ class FastValue {
   }
   bool boolean() const { return e_.type() == simdjson::dom::element_type::BOOL && e_.get_bool().value_unsafe(); }
   std::size_t size() const {
+    if (split_ != nullptr) return split_->pieces.size();
     if (e_.type() == simdjson::dom::element_type::ARRAY) return e_.get_array().value_unsafe().size();
     if (e_.type() == simdjson::dom::element_type::OBJECT) return e_.get_object().value_unsafe().size();
     return 0;
   }
   std::optional<FastValue> Find(std::string_view key) const {
     if (e_.type() != simdjson::dom::element_type::OBJECT) return std::nullopt;
+    if (root_ && c_->outline != nullptr) {
+      // The outline's own members, where an emptied array stands for its pieces.
+      const simdjson::dom::object o = e_.get_object().value_unsafe();
+      std::size_t i = 0;
+      for (const auto& member : o) {
+        if (member.key == key) return FastValue(*c_, member.value, {}, kNoMember, c_->outline->Find(i));
+        ++i;
+      }
+      return std::nullopt;
+    }
     const auto found = e_.get_object().value_unsafe().at_key(key);
     if (found.error() != simdjson::SUCCESS) return std::nullopt;
     return FastValue(*c_, found.value_unsafe(), {}, kNoMember);
   }
   FastValue Item(std::size_t i) const {
+    if (split_ != nullptr) {
+      *c_->unsure = true;  // not asked of the top-level arrays; read on the other path
+      return *this;
+    }
     return FastValue(*c_, e_.get_array().value_unsafe().at(i).value_unsafe(), {}, kNoMember);
   }
   template <class F>
   void ForEachItem(F&& f) const {
     if (e_.type() != simdjson::dom::element_type::ARRAY) return;
+    if (split_ != nullptr) {
+      // Each piece is parsed into the one piece document and read before the next.
+      for (std::size_t i = 0; i < split_->pieces.size(); ++i) {
+        const json::Outline::Piece& p = split_->pieces[i];
+        // Within the top-level object and one of its arrays.
+        constexpr std::size_t kPieceDepth = 2;
+        if (!c_->piece->Parse(c_->file_text.substr(p.offset, p.size), c_->readable - p.offset, p.line,
+                              json::kMaxDepth - kPieceDepth)) {
+          *c_->unsure = true;
+          return;
+        }
+        const FastContext piece{c_->piece, c_->unsure, nullptr, {}, 0, nullptr};
+        f(i, FastValue(piece, c_->piece->Root(), {}, kNoMember));
+      }
+      return;
+    }
     const simdjson::dom::array items = e_.get_array().value_unsafe();
     std::size_t i = 0;
     for (element item : items) f(i++, FastValue(*c_, item, {}, kNoMember));
@@ -233,7 +272,8 @@ class FastValue {
     const simdjson::dom::object o = e_.get_object().value_unsafe();
     std::size_t i = 0;
     for (const auto& member : o) {
-      f(i, member.key, 0, FastValue(*c_, member.value, o, i));
+      const json::Outline::Split* split = root_ && c_->outline != nullptr ? c_->outline->Find(i) : nullptr;
+      f(i, member.key, 0, FastValue(*c_, member.value, o, i, split));
       ++i;
     }
   }
@@ -244,6 +284,14 @@ class FastValue {
   simdjson::dom::object parent_;
   std::size_t member_;
   bool has_parent_;
+  const json::Outline::Split* split_;
+  bool root_ = false;
+
+  FastValue(const FastContext& c, element e, simdjson::dom::object parent, std::size_t member,
+            const json::Outline::Split* split, bool root)
+      : FastValue(c, e, parent, member, split) {
+    root_ = root;
+  }
 };
 
 // A cross reference written as an id, resolved once every object is known.
@@ -1176,14 +1224,26 @@ std::shared_ptr<ModelData> ReadModelTracked(std::string_view text, const std::st
 }
 
 std::shared_ptr<ModelData> ReadModelFast(std::string_view text, std::size_t readable, const std::string& file) {
-  json::Document doc;
-  if (!doc.Parse(text, readable)) return nullptr;
-  const FastContext context{&doc};
+  // A file of the usual shape is read in pieces; no tape of the whole of it
+  // is held beside the model being read.
+  json::Outline outline;
+  json::Document doc, piece;
+  bool unsure = false;
+  FastContext context{&doc, &unsure, nullptr, {}, 0, nullptr};
+  if (outline.Make(text)) {
+    if (!doc.Parse(outline.Text(), outline.Readable())) return nullptr;
+    context.outline = &outline;
+    context.file_text = text;
+    context.readable = readable;
+    context.piece = &piece;
+  } else if (!doc.Parse(text, readable)) {
+    return nullptr;
+  }
   LoadErrors errors;
   auto model = std::make_shared<ModelData>();
   Reader<FastValue> reader(file, errors, *model);
-  reader.Run(FastValue(context, doc.Root()));
-  if (!errors.empty() || context.unsure) return nullptr;
+  reader.Run(FastValue::Root(context));
+  if (!errors.empty() || unsure) return nullptr;
   model->live.assign(model->objects.size(), nullptr);
   return model;
 }

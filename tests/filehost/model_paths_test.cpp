@@ -232,7 +232,78 @@ INSTANTIATE_TEST_SUITE_P(
         Text{"nested_too_deep", "{\"groups\": " + std::string(300, '[') + std::string(300, ']') + "}", false},
         Text{"invalid_utf8", Wrap("{\"a\": \"\xC3\x28\"}"), false},
         Text{"unknown_field", R"({"spools": [{"id": "S", "colour": "red"}]})", false},
-        Text{"dangling_reference", R"({"spools": [{"id": "S", "reference": "R"}]})", false}),
+        Text{"dangling_reference", R"({"spools": [{"id": "S", "reference": "R"}]})", false},
+        // A file is read an item of its top-level arrays at a time: what
+        // stands between the items, and the lines after them, must come out
+        // as from the whole file.
+        Text{"every_top_level_array",
+             "{\"format\": 1,\n\"references\": [{\"id\": \"R\", \"type\": \"T\"}],\n\"spools\": [\n  {\"id\": "
+             "\"S\"},\n  {\"id\": \"S2\", \"comment\": \"],[{\\\"\"}\n],\n\"equipment\": [{\"id\": \"E\", \"type\": "
+             "\"T\"}],\n\"pipelines\": [{\"id\": \"P\", \"parts\": [\n{\"id\": \"A\", \"type\": \"T\", \"reference\": "
+             "\"R\", \"spool\": \"S\", \"attributes\": {\"w\": 2.50}}]},\n{\"id\": \"Q\"}],\n\"groups\": [],\n"
+             "\"root\": {\"id\": \"ROOT\",\n \"attributes\": {\"n\": 1.0}}}\n",
+             true},
+        Text{"blanks_around_items", "{ \"spools\" :\r\n[ \t{\"id\": \"S\"} ,\n\t{\"id\": \"T\"}\n ] }  \n", true},
+        Text{"no_root_after_arrays", "{\"spools\": [\n{\"id\": \"S\"}\n]\n}", true},
+        Text{"text_between_items", R"({"spools": [{"id": "S"} x {"id": "T"}]})", false},
+        Text{"items_without_a_comma", R"({"spools": [{"id": "S"} {"id": "T"}]})", false},
+        Text{"comma_after_the_last_item", R"({"spools": [{"id": "S"},]})", false},
+        Text{"comma_before_the_first_item", R"({"spools": [,{"id": "S"}]})", false},
+        Text{"array_not_closed", R"({"spools": [{"id": "S"})", false},
+        Text{"item_not_closed", R"({"spools": [{"id": "S"], "groups": []})", false},
+        Text{"top_level_name_twice", R"({"spools": [{"id": "S"}], "spools": [{"id": "T"}]})", false},
+        Text{"top_level_array", R"([{"spools": [{"id": "S"}]}])", false},
+        Text{"number_as_an_item", R"({"groups": [1.5]})", false},
+        Text{"deep_in_an_item_at_the_limit",
+             "{\"spools\": [{\"id\": \"S\", \"comment\": " + std::string(253, '[') + std::string(253, ']') + "}]}", false},
+        Text{"deep_in_an_item_past_the_limit",
+             "{\"spools\": [{\"id\": \"S\", \"comment\": " + std::string(254, '[') + std::string(254, ']') + "}]}", false}),
     [](const testing::TestParamInfo<Text>& param) { return std::string(param.param.name); });
+
+// The outline of a file read in pieces: its arrays emptied with their line
+// breaks kept, and each item's place and line in the file.
+struct OutlineCase {
+  const char* name;
+  std::string text;
+  bool made;
+  std::string outline;
+  std::vector<std::string> pieces;  // "member:line:text"
+};
+
+class OutlineOf : public testing::TestWithParam<OutlineCase> {};
+
+TEST_P(OutlineOf, EmptiesTheTopLevelArrays) {
+  const OutlineCase& c = GetParam();
+  filehost::json::Outline outline;
+  ASSERT_EQ(outline.Make(c.text), c.made);
+  if (!c.made) return;
+  EXPECT_EQ(outline.Text(), c.outline);
+  EXPECT_GE(outline.Readable(), outline.Text().size() + filehost::json::kPadding);
+  std::vector<std::string> pieces;
+  for (std::size_t m = 0; m < 8; ++m)
+    if (const auto* split = outline.Find(m))
+      for (const auto& p : split->pieces)
+        pieces.push_back(std::to_string(m) + ":" + std::to_string(p.line) + ":" + c.text.substr(p.offset, p.size));
+  EXPECT_EQ(pieces, c.pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutlineOf,
+    testing::Values(
+        OutlineCase{"items_and_lines",
+                    "{\"a\": 1,\n \"b\": [{\"x\": \"],\\\"\"},\n  [1, [2]] , \"s\",\n 3.5],\"c\":{\"d\":[1]}, \"e\": [\n]}\n",
+                    true, "{\"a\": 1,\n \"b\": [\n\n],\"c\":{\"d\":[1]}, \"e\": [\n]}\n",
+                    {"1:2:{\"x\": \"],\\\"\"}", "1:3:[1, [2]]", "1:3:\"s\"", "1:4:3.5"}},
+        OutlineCase{"no_array", R"({"a": {"b": [1]}})", false, "", {}},
+        OutlineCase{"only_empty_arrays", R"({"a": [], "b": [ ]})", false, "", {}},
+        OutlineCase{"empty_object", "{}", false, "", {}},
+        OutlineCase{"not_an_object", "[1, 2]", false, "", {}},
+        OutlineCase{"text_after_the_object", R"({"a": [1]} x)", false, "", {}},
+        OutlineCase{"comma_after_the_last_item", R"({"a": [1,]})", false, "", {}},
+        OutlineCase{"no_comma_between_items", R"({"a": [1 2]})", false, "", {}},
+        OutlineCase{"no_colon", R"({"a" [1]})", false, "", {}},
+        OutlineCase{"string_not_closed", R"({"a": ["x])", false, "", {}},
+        OutlineCase{"object_not_closed", R"({"a": [1])", false, "", {}}),
+    [](const testing::TestParamInfo<OutlineCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
