@@ -134,16 +134,17 @@ bool Document::Parse(std::string_view text, std::size_t readable, int first_line
   text_ = text;
   first_line_ = first_line;
   objects_.clear();
-  {
-    // The parser's own buffers (an index entry for every structural
-    // character) are gone before the model is read; the tape stays in `doc_`.
-    simdjson::dom::parser parser;
-    if (parser.allocate(text.size(), max_depth) != simdjson::SUCCESS) return false;
-    const auto parsed =
-        parser.parse_into_document(doc_, text.data(), text.size(), false);
-    if (parsed.error() != simdjson::SUCCESS) return false;
-    root_ = parsed.value_unsafe();
+  // The parser's own buffers (an index entry for every structural
+  // character) are gone before a whole file's model is read; the tape stays
+  // in `doc_`. A document parsed piece by piece keeps them for the next piece.
+  if (!parser_ || parser_->capacity() < text.size() || parser_->max_depth() != max_depth) {
+    parser_ = std::make_unique<simdjson::dom::parser>();
+    if (parser_->allocate(text.size(), max_depth) != simdjson::SUCCESS) return false;
   }
+  const auto parsed = parser_->parse_into_document(doc_, text.data(), text.size(), false);
+  if (!pieces_) parser_.reset();
+  if (parsed.error() != simdjson::SUCCESS) return false;
+  root_ = parsed.value_unsafe();
   return Index(root_);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <simdjson.h>
 #include <string_view>
@@ -19,6 +20,10 @@ inline constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
 
 class Document {
  public:
+  Document() = default;
+  // For pieces of one file parsed in turn: the parser is kept between them.
+  explicit Document(bool pieces) : pieces_(pieces) {}
+
   // Parses `text`; `readable` bytes from text.data() may be read (at least
   // text.size() + kPadding). False on whatever the line-tracking parse would
   // report: syntax, encoding, numbers out of range, nesting too deep, a
@@ -47,6 +52,8 @@ class Document {
   bool Index(simdjson::dom::element root);
   const ObjectStart* Find(simdjson::dom::object object) const;
 
+  bool pieces_ = false;
+  std::unique_ptr<simdjson::dom::parser> parser_;
   simdjson::dom::document doc_;
   simdjson::dom::element root_;
   std::string_view text_;

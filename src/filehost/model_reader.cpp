@@ -1227,7 +1227,7 @@ std::shared_ptr<ModelData> ReadModelFast(std::string_view text, std::size_t read
   // A file of the usual shape is read in pieces; no tape of the whole of it
   // is held beside the model being read.
   json::Outline outline;
-  json::Document doc, piece;
+  json::Document doc, piece(true);
   bool unsure = false;
   FastContext context{&doc, &unsure, nullptr, {}, 0, nullptr};
   if (outline.Make(text)) {
