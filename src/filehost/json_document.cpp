@@ -129,7 +129,8 @@ bool HasRepeatedName(object o) {
 
 }  // namespace
 
-bool Document::Parse(std::string_view text, std::size_t readable, int first_line, std::size_t max_depth) {
+bool Document::Parse(std::string_view text, std::size_t readable, int first_line, std::size_t max_depth,
+                     bool lines) {
   if (readable < text.size() + kPadding || text.size() > UINT32_MAX || max_depth == 0) return false;
   text_ = text;
   first_line_ = first_line;
@@ -145,7 +146,7 @@ bool Document::Parse(std::string_view text, std::size_t readable, int first_line
   if (!pieces_) parser_.reset();
   if (parsed.error() != simdjson::SUCCESS) return false;
   root_ = parsed.value_unsafe();
-  return Index(root_);
+  return !lines || Index(root_);
 }
 
 bool Document::Index(element root) {

@@ -30,7 +30,10 @@ class Document {
   // member name given twice.
   // A piece of a larger file gives the line its text starts on and the
   // nesting its place in the file leaves it.
-  bool Parse(std::string_view text, std::size_t readable, int first_line = 1, std::size_t max_depth = kMaxDepth);
+  // Without `lines`, only the tape is made: LineOf and WrittenValue answer
+  // nothing, and member names given twice pass.
+  bool Parse(std::string_view text, std::size_t readable, int first_line = 1, std::size_t max_depth = kMaxDepth,
+             bool lines = true);
 
   simdjson::dom::element Root() const { return root_; }
 

@@ -136,6 +136,11 @@ class TreeValue {
   void ForEachItem(F&& f) const {
     for (std::size_t i = 0; i < n_->items.size(); ++i) f(i, TreeValue(n_->items[i]));
   }
+  // Items asked only their kind, members and sizes.
+  template <class F>
+  void ForEachItemShape(F&& f) const {
+    ForEachItem(std::forward<F>(f));
+  }
   // f(index, name, line of the name, value)
   template <class F>
   void ForEachMember(F&& f) const {
@@ -245,6 +250,18 @@ class FastValue {
   }
   template <class F>
   void ForEachItem(F&& f) const {
+    ForEachItemOf(std::forward<F>(f), true);
+  }
+  // Items asked only their kind, members and sizes: pieces are parsed
+  // without finding their lines.
+  template <class F>
+  void ForEachItemShape(F&& f) const {
+    ForEachItemOf(std::forward<F>(f), false);
+  }
+
+ private:
+  template <class F>
+  void ForEachItemOf(F&& f, bool lines) const {
     if (e_.type() != simdjson::dom::element_type::ARRAY) return;
     if (split_ != nullptr) {
       // Each piece is parsed into the one piece document and read before the next.
@@ -253,7 +270,7 @@ class FastValue {
         // Within the top-level object and one of its arrays.
         constexpr std::size_t kPieceDepth = 2;
         if (!c_->piece->Parse(c_->file_text.substr(p.offset, p.size), c_->readable - p.offset, p.line,
-                              json::kMaxDepth - kPieceDepth)) {
+                              json::kMaxDepth - kPieceDepth, lines)) {
           *c_->unsure = true;
           return;
         }
@@ -266,6 +283,8 @@ class FastValue {
     std::size_t i = 0;
     for (element item : items) f(i++, FastValue(*c_, item, {}, kNoMember));
   }
+
+ public:
   template <class F>
   void ForEachMember(F&& f) const {
     if (e_.type() != simdjson::dom::element_type::OBJECT) return;
@@ -363,7 +382,7 @@ class Reader {
     for (const char* key : {"references", "spools", "equipment", "groups"})
       if (const auto list = top.Find(key); list && list->kind() == Kind::Array) named += list->size();
     if (const auto lines = top.Find("pipelines"); lines && lines->kind() == Kind::Array)
-      lines->ForEachItem([&](std::size_t, const V& line) {
+      lines->ForEachItemShape([&](std::size_t, const V& line) {
         ++named;
         if (const auto parts = line.Find("parts"); parts && parts->kind() == Kind::Array) named += parts->size();
       });
