@@ -23,7 +23,7 @@ BranchPortObject::BranchPortObject(ORNPtr<ORNBaseUnknown> owner, std::int32_t in
     : owner_(std::move(owner)), owner_data_(DesignObject::From(owner_.Get())), index_(index) {}
 
 const BranchPortObject* BranchPortObject::From(ORNBaseUnknown* object) {
-  return object == nullptr ? nullptr : dynamic_cast<const BranchPortObject*>(object);
+  return orn::ExactCast<BranchPortObject>(object);
 }
 
 ORNPtr<ORNBaseUnknown> MakeBranchPort(const DesignObject& owner, std::int32_t index) {

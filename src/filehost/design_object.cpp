@@ -43,7 +43,7 @@ ORNPtr<ORNBaseUnknown> DesignObject::Get(const std::shared_ptr<const ModelData>&
 }
 
 const DesignObject* DesignObject::From(ORNBaseUnknown* object) {
-  return object == nullptr ? nullptr : dynamic_cast<const DesignObject*>(object);
+  return orn::ExactCast<DesignObject>(object);
 }
 
 HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {

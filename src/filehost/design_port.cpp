@@ -34,7 +34,7 @@ PortObject::PortObject(ORNPtr<ORNBaseUnknown> owner, std::int32_t index)
     : owner_(std::move(owner)), owner_data_(DesignObject::From(owner_.Get())), index_(index) {}
 
 const PortObject* PortObject::From(ORNBaseUnknown* object) {
-  return object == nullptr ? nullptr : dynamic_cast<const PortObject*>(object);
+  return orn::ExactCast<PortObject>(object);
 }
 
 ORNPtr<ORNBaseUnknown> MakePort(const DesignObject& owner, std::int32_t index) {

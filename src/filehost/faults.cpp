@@ -31,7 +31,7 @@ void Faults::Clear() {
   open_refused_.clear();
 }
 
-bool Faults::IsInterfaceRefused(std::string_view late_type, std::string_view iface) const {
+bool Faults::FindRefusal(std::string_view late_type, std::string_view iface) const {
   for (const auto& r : refused_)
     if (r.iface == iface && (r.late_type.empty() || r.late_type == late_type)) {
       Raise(r.kind, iface);
@@ -40,7 +40,7 @@ bool Faults::IsInterfaceRefused(std::string_view late_type, std::string_view ifa
   return false;
 }
 
-bool Faults::ShouldFail(std::string_view operation) {
+bool Faults::CountCall(std::string_view operation) {
   bool fail = false;
   for (auto& f : failures_)
     if (f.operation == operation && f.calls++ >= f.after) {

@@ -24,12 +24,18 @@ class Faults {
   void FailFileOpen(std::string fragment);
   void Clear();
 
-  bool IsInterfaceRefused(std::string_view late_type, std::string_view iface) const;
+  // Both are asked on nearly every host call; with nothing set up they answer at once.
+  bool IsInterfaceRefused(std::string_view late_type, std::string_view iface) const {
+    return !refused_.empty() && FindRefusal(late_type, iface);
+  }
   // Counts a call of `operation` and says whether it must fail.
-  bool ShouldFail(std::string_view operation);
+  bool ShouldFail(std::string_view operation) { return !failures_.empty() && CountCall(operation); }
   bool IsFileOpenRefused(std::string_view path) const;
 
  private:
+  bool FindRefusal(std::string_view late_type, std::string_view iface) const;
+  bool CountCall(std::string_view operation);
+
   struct Refusal {
     std::string iface, late_type;
     FaultKind kind;

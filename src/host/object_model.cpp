@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -46,7 +48,13 @@ struct Dictionary {
   std::vector<Registration> entries;  // registration order
   std::unordered_map<std::pair<std::string, std::string>, std::size_t, KeyHash, KeyEqual> index;
   const ORNOMModule* filling = nullptr;
-  orn::QueryFilter filter;
+  // Changes whenever what a query may find changes (a table waiting, a class
+  // registered or gone), so that answers remembered under another value are stale.
+  std::atomic<std::uint64_t> version{1};
+  // The filter queries consult without taking the mutex. A filter replaced
+  // is kept, as a query on another thread may still be calling it.
+  std::atomic<const orn::QueryFilter*> filter{nullptr};
+  std::vector<std::unique_ptr<orn::QueryFilter>> filters;
 };
 
 // Dictionary and meta objects live until the process ends: module objects
@@ -67,7 +75,87 @@ MetaStore& Metas() {
 
 std::atomic<long long> g_live{0};
 
+// Freed host objects by size, per thread; a block freed on another thread
+// joins that thread's list. The sanitizers see every block come and go.
+#if defined(__SANITIZE_ADDRESS__)
+#define PCFGEN_POOL_OBJECTS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PCFGEN_POOL_OBJECTS 0
+#endif
+#endif
+#ifndef PCFGEN_POOL_OBJECTS
+#define PCFGEN_POOL_OBJECTS 1
+#endif
+
+constexpr std::size_t kPoolGrain = 16;
+constexpr std::size_t kPoolClasses = 16;  // blocks up to 256 bytes
+constexpr std::size_t kPoolKeep = 4096;   // blocks kept per size
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// Trivial, so that reaching it costs no initialisation check; the
+// releaser is made the first time the thread keeps a block.
+struct Pool {
+  FreeBlock* free[kPoolClasses];
+  std::uint32_t count[kPoolClasses];
+  bool releaser;  // made: the blocks go back to the heap when the thread ends
+  bool gone;      // ended: objects freed by later destructors go straight back
+};
+thread_local Pool t_pool{};
+
+struct PoolReleaser {
+  ~PoolReleaser() {
+    Pool& pool = t_pool;
+    pool.gone = true;
+    for (FreeBlock*& list : pool.free)
+      while (FreeBlock* b = list) {
+        list = b->next;
+        ::operator delete(b);
+      }
+  }
+};
+thread_local PoolReleaser t_releaser;
+
 }  // namespace
+
+void* orn::RefCounted::operator new(std::size_t size) {
+  const std::size_t c = (size - 1) / kPoolGrain;
+  if (PCFGEN_POOL_OBJECTS && c < kPoolClasses) {
+    Pool& pool = t_pool;
+    if (FreeBlock* b = pool.free[c]) {
+      pool.free[c] = b->next;
+      --pool.count[c];
+      return b;
+    }
+    return ::operator new((c + 1) * kPoolGrain);
+  }
+  return ::operator new(size);
+}
+
+void orn::RefCounted::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  const std::size_t c = (size - 1) / kPoolGrain;
+  if (PCFGEN_POOL_OBJECTS && c < kPoolClasses) {
+    Pool& pool = t_pool;
+    if (!pool.gone && pool.count[c] < kPoolKeep) {
+      if (!pool.releaser) {
+        pool.releaser = true;
+        (void)&t_releaser;
+      }
+      auto* b = static_cast<FreeBlock*>(p);
+      b->next = pool.free[c];
+      pool.free[c] = b;
+      ++pool.count[c];
+      return;
+    }
+    ::operator delete(p, (c + 1) * kPoolGrain);
+    return;
+  }
+  ::operator delete(p, size);
+}
 
 namespace orn {
 std::size_t LiveObjectCount() { return static_cast<std::size_t>(g_live.load()); }
@@ -151,6 +239,7 @@ ORNOMModule::ORNOMModule(const char* name, const ORNOMEntry* first, const ORNOME
   auto& d = Dict();
   std::lock_guard lock(d.mutex);
   d.pending.push_back(this);
+  d.version.fetch_add(1);
 }
 
 ORNOMModule::~ORNOMModule() {
@@ -165,6 +254,7 @@ ORNOMModule::~ORNOMModule() {
   d.index.clear();
   for (std::size_t i = 0; i < d.entries.size(); ++i)
     d.index[{d.entries[i].class_meta->GetLateType(), d.entries[i].interface_meta->GetName()}] = i;
+  d.version.fetch_add(1);
 }
 
 namespace {
@@ -193,6 +283,7 @@ HRESULT ORNFillDictionary::Register(const ORNMetaClass* class_meta, const ORNMet
   if (d.index.count(key) != 0) return E_FAIL;
   d.index.emplace(std::move(key), d.entries.size());
   d.entries.push_back({class_meta, interface_meta, factory, d.filling});
+  d.version.fetch_add(1);
   return S_OK;
 }
 
@@ -208,19 +299,70 @@ std::vector<orn::DictionaryEntry> orn::ListDictionary() {
   return out;
 }
 
+namespace {
+
+// The factory a query found, remembered by the thread that asked: every
+// table lookup of the module queries a fresh transient object, and hashing
+// both texts under the dictionary's lock cost more than the rest of the
+// query. Keyed by the identifier's address (identifiers are constants) and
+// the late type's text; an identifier at another address is looked up anew.
+struct Answer {
+  std::uint64_t version = 0;
+  const char* iid = nullptr;
+  std::size_t iid_size = 0;
+  std::size_t late_size = 0;
+  char late[40] = {};
+  ORNBOAFactory factory = nullptr;  // null: nothing extends the late type with the interface
+};
+constexpr std::size_t kAnswerSlots = 64;
+thread_local Answer t_answers[kAnswerSlots];
+
+Answer& SlotOf(std::string_view late_type, const ORNIID& iid) {
+  const auto first = static_cast<unsigned char>(late_type.empty() ? 0 : late_type.front());
+  const auto last = static_cast<unsigned char>(late_type.empty() ? 0 : late_type.back());
+  const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(iid.name.data()) >> 3) ^ (late_type.size() << 20) ^
+                            (std::uint64_t{first} << 28) ^ (std::uint64_t{last} << 36);
+  return t_answers[(key * 0x9e3779b97f4a7c15ULL) >> 58];
+}
+
+bool Holds(const Answer& a, std::uint64_t version, std::string_view late_type, const ORNIID& iid) {
+  return a.version == version && a.iid == iid.name.data() && a.iid_size == iid.name.size() &&
+         a.late_size == late_type.size() &&
+         (late_type.empty() || std::memcmp(a.late, late_type.data(), late_type.size()) == 0);
+}
+
+bool Refused(const Dictionary& d, std::string_view late_type, std::string_view iface) {
+  const orn::QueryFilter* filter = d.filter.load(std::memory_order_acquire);
+  return filter != nullptr && (*filter)(late_type, iface);
+}
+
+}  // namespace
+
 HRESULT orn::ResolveExtension(std::string_view late_type, const ORNIID& iid, ORNBaseUnknown* extended, void** out) {
   if (out == nullptr) return E_INVALIDARG;
   *out = nullptr;
+  auto& d = Dict();
   ORNBOAFactory factory = nullptr;
-  {
-    auto& d = Dict();
+  Answer& slot = SlotOf(late_type, iid);
+  if (Holds(slot, d.version.load(std::memory_order_acquire), late_type, iid)) {
+    factory = slot.factory;
+    if (Refused(d, late_type, iid.name)) return E_NOINTERFACE;
+  } else {
     std::lock_guard lock(d.mutex);
     FillPending(d);
-    if (d.filter && d.filter(late_type, iid.name)) return E_NOINTERFACE;
+    if (Refused(d, late_type, iid.name)) return E_NOINTERFACE;
     auto it = d.index.find(KeyHash::View(late_type, iid.name));
-    if (it == d.index.end()) return E_NOINTERFACE;
-    factory = d.entries[it->second].factory;
+    if (it != d.index.end()) factory = d.entries[it->second].factory;
+    if (late_type.size() <= sizeof slot.late) {
+      slot.version = d.version.load();
+      slot.iid = iid.name.data();
+      slot.iid_size = iid.name.size();
+      slot.late_size = late_type.size();
+      if (!late_type.empty()) std::memcpy(slot.late, late_type.data(), late_type.size());
+      slot.factory = factory;
+    }
   }
+  if (factory == nullptr) return E_NOINTERFACE;
   ORNBaseUnknown* made = nullptr;
   const HRESULT hr = factory(extended, nullptr, &made);
   if (FAILED(hr)) return hr;
@@ -232,13 +374,16 @@ HRESULT orn::ResolveExtension(std::string_view late_type, const ORNIID& iid, ORN
 void orn::SetQueryFilter(QueryFilter filter) {
   auto& d = Dict();
   std::lock_guard lock(d.mutex);
-  d.filter = std::move(filter);
+  if (!filter) {
+    d.filter.store(nullptr, std::memory_order_release);
+    return;
+  }
+  d.filters.push_back(std::make_unique<QueryFilter>(std::move(filter)));
+  d.filter.store(d.filters.back().get(), std::memory_order_release);
 }
 
 bool orn::IsQueryRefused(std::string_view late_type, std::string_view iface) {
-  auto& d = Dict();
-  std::lock_guard lock(d.mutex);
-  return d.filter && d.filter(late_type, iface);
+  return Refused(Dict(), late_type, iface);
 }
 
 HRESULT ORNObject::QueryInterface(const ORNIID& iid, void** out) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <typeinfo>
 
 #include "host/result.h"
 
@@ -49,6 +51,10 @@ class RefCounted {
  public:
   RefCounted(const RefCounted&) = delete;
   RefCounted& operator=(const RefCounted&) = delete;
+  // Host objects come and go by the hundred thousand (one transient object
+  // per table lookup); their memory is kept for the next of the same size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
  protected:
   RefCounted() { detail::CountObject(+1); }
@@ -80,6 +86,17 @@ HRESULT QueryFor(Self* self, const ORNIID& iid, void** out) {
   if (!found) return E_NOINTERFACE;
   self->AddRef();
   return S_OK;
+}
+
+// The object behind `object` when it is exactly a T, else null. Cheaper than
+// dynamic_cast, which searches every base of a class with many interfaces:
+// for a final class the dynamic type says it all, and the complete object
+// is found from any of its interface pointers.
+template <class T>
+const T* ExactCast(const ORNBaseUnknown* object) {
+  static_assert(std::is_final_v<T> && std::is_polymorphic_v<T>);
+  if (object == nullptr || typeid(*object) != typeid(T)) return nullptr;
+  return static_cast<const T*>(dynamic_cast<const void*>(object));
 }
 
 }  // namespace orn

@@ -2,6 +2,8 @@
 #include "host/object_model.h"
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,6 +85,58 @@ TEST(ObjectModel, QueryFilterRefusesChosenInterface) {
   EXPECT_FALSE(QueryOnTransient<IGreeter>("TestLateType"));
   orn::SetQueryFilter(nullptr);
   EXPECT_TRUE(QueryOnTransient<IGreeter>("TestLateType"));
+}
+
+TEST(ObjectModel, FilterSetAfterAQueryWasAnsweredStillRefuses) {
+  ASSERT_TRUE(QueryOnTransient<IGreeter>("TestLateType"));
+  orn::SetQueryFilter([](std::string_view, std::string_view iface) { return iface == "IGreeter"; });
+  EXPECT_FALSE(QueryOnTransient<IGreeter>("TestLateType"));
+  orn::SetQueryFilter(nullptr);
+  EXPECT_TRUE(QueryOnTransient<IGreeter>("TestLateType"));
+}
+
+// A module loaded later: its class extends a late type of its own.
+const ORNMetaClass* LaterGreeterMeta() {
+  const ORNMetaClass* iface = ORNInterfaceMeta(IGreeter::IID);
+  std::lock_guard lock(om_guard());
+  return internal::fct_RetrieveMetaObject("LaterGreeter", ORN_KIND_EXTENSION, iface, "LaterLateType",
+                                          "TestFramework", sizeof(GreeterImpl));
+}
+HRESULT CreateLaterGreeter(ORNBaseUnknown* extended, ORNBaseUnknown* outer, ORNBaseUnknown** out) {
+  return ToCreateBOA(extended, outer, LaterGreeterMeta(), IGreeter::IID, &GreeterImpl::Construct, out);
+}
+ORNOMModule* RegisterLaterGreeter();
+const ORNOMEntry kLaterTable[] = {&RegisterLaterGreeter, nullptr};
+ORNOMModule* g_later_module = nullptr;
+ORNOMModule* RegisterLaterGreeter() {
+  ORNFillDictionary::Register(LaterGreeterMeta(), ORNInterfaceMeta(IGreeter::IID), &CreateLaterGreeter, nullptr, 1);
+  return g_later_module;
+}
+
+TEST(ObjectModel, QueriesFollowModulesLoadedAndUnloadedAfterThem) {
+  EXPECT_FALSE(QueryOnTransient<IGreeter>("LaterLateType"));
+  EXPECT_FALSE(QueryOnTransient<IGreeter>("LaterLateType"));  // asked again, answered the same
+  auto module = std::make_unique<ORNOMModule>("LaterModule", kLaterTable, kLaterTable + 2);
+  g_later_module = module.get();
+  auto greeter = QueryOnTransient<IGreeter>("LaterLateType");
+  ASSERT_TRUE(greeter);
+  EXPECT_EQ(greeter->Answer(), 42);
+  EXPECT_TRUE(QueryOnTransient<IGreeter>("TestLateType"));
+  module.reset();
+  g_later_module = nullptr;
+  EXPECT_FALSE(QueryOnTransient<IGreeter>("LaterLateType"));
+  EXPECT_TRUE(QueryOnTransient<IGreeter>("TestLateType"));
+  EXPECT_EQ(orn::ListDictionary().size(), 1u);
+}
+
+// Identifiers are compared by text: one defined elsewhere, at another address, finds the class too.
+TEST(ObjectModel, AnIdentifierAtAnotherAddressFindsTheSameClass) {
+  const std::string name = "IGreeter";
+  ORNPtr<ORNBaseUnknown> object = MakeObject<ORNObject>("TestLateType");
+  void* out = nullptr;
+  ASSERT_EQ(object->QueryInterface(ORNIID{name}, &out), S_OK);
+  auto greeter = ORNPtr<IGreeter>::Adopt(static_cast<IGreeter*>(out));
+  EXPECT_EQ(greeter->Answer(), 42);
 }
 
 TEST(ObjectModel, MetaObjectIsCreatedOnceUnderConcurrentFirstUse) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -72,6 +73,59 @@ TEST(ORNPtr, QueryReturnsEmptyOnRefusal) {
   EXPECT_TRUE(Query<ORNBaseUnknown>(p));
   EXPECT_FALSE(Query<IOther>(p));
   EXPECT_FALSE(Query<IOther>(static_cast<ORNBaseUnknown*>(nullptr)));
+}
+
+
+// A class with two interfaces, as most host objects have.
+class Twofold final : public orn::RefCounted, public ORNIStringList, public IOther {
+ public:
+  ORN_IMPLEMENT_UNKNOWN(ORNIStringList, IOther)
+  HRESULT Count(unsigned int* n) override {
+    *n = 2;
+    return S_OK;
+  }
+  HRESULT Item(unsigned int, ORNUnicodeString*) override { return E_INVALIDARG; }
+  HRESULT Add(unsigned int, const ORNUnicodeString&) override { return E_NOTIMPL; }
+  HRESULT Remove(const ORNUnicodeString&) override { return E_NOTIMPL; }
+};
+
+TEST(ExactCast, FindsTheObjectFromAnyOfItsInterfacesAndNothingElse) {
+  auto twofold = MakeObject<Twofold>();
+  auto probe = MakeObject<Probe>();
+  const ORNBaseUnknown* as_list = static_cast<ORNIStringList*>(twofold.Get());
+  const ORNBaseUnknown* as_other = static_cast<IOther*>(twofold.Get());
+  ASSERT_NE(static_cast<const void*>(as_list), static_cast<const void*>(as_other));
+  EXPECT_EQ(orn::ExactCast<Twofold>(as_list), twofold.Get());
+  EXPECT_EQ(orn::ExactCast<Twofold>(as_other), twofold.Get());
+  EXPECT_EQ(orn::ExactCast<Twofold>(static_cast<ORNIStringList*>(probe.Get())), nullptr);
+  EXPECT_EQ(orn::ExactCast<Probe>(as_list), nullptr);
+  EXPECT_EQ(orn::ExactCast<Probe>(nullptr), nullptr);
+}
+
+// Freed objects' memory is used again for the next object of its size, on
+// whichever thread frees it.
+TEST(ORNPtr, ObjectsMadeOnOneThreadAndReleasedOnAnother) {
+  const std::size_t base = orn::LiveObjectCount();
+  {
+    std::vector<ORNPtr<Probe>> made;
+    std::thread maker([&made] {
+      for (int i = 0; i < 100; ++i) made.push_back(MakeObject<Probe>());
+      auto twofold = MakeObject<Twofold>();  // released here, at the thread's end
+    });
+    maker.join();
+    EXPECT_EQ(orn::LiveObjectCount(), base + 100);
+    made.resize(10);
+    std::vector<ORNPtr<Twofold>> again;
+    for (int i = 0; i < 200; ++i) again.push_back(MakeObject<Twofold>());
+    unsigned int n = 0;
+    for (auto& t : again) {
+      ASSERT_EQ(t->Count(&n), S_OK);
+      EXPECT_EQ(n, 2u);
+    }
+    std::thread releaser([moved = std::move(again)]() mutable { moved.clear(); });
+    releaser.join();
+  }
+  EXPECT_EQ(orn::LiveObjectCount(), base);
 }
 
 }  // namespace
