@@ -58,11 +58,14 @@ std::string DisplayName(const std::filesystem::path& project, const std::filesys
 
 }  // namespace
 
-std::optional<RuleScript> FindRuleScript(Session& session, const std::string& name) {
-  if (!IsPlainRuleName(name)) return std::nullopt;
-  const std::filesystem::path project(session.Directory());
+namespace {
+
+// Where a rule's script is, from the project, its bindings and the name.
+std::string ScriptPathOf(const std::string& directory, const std::map<std::string, std::string>& bindings,
+                         const std::string& name) {
+  const std::filesystem::path project(directory);
   std::filesystem::path script;
-  for (const auto& [role, binding] : session.GetSettings().business_rules) {
+  for (const auto& [role, binding] : bindings) {
     if (RuleNameOfBinding(binding) != name) continue;
     std::filesystem::path bound(binding);
     // A bare name stands for rules/<name>.lua.
@@ -71,9 +74,39 @@ std::optional<RuleScript> FindRuleScript(Session& session, const std::string& na
     break;
   }
   if (script.empty()) script = project / "rules" / (name + ".lua");
+  return script.string();
+}
+
+// The path last worked out, with what it was worked out from: the host
+// looks the rule up twice for every record it is run for.
+struct FoundScript {
+  std::string directory;
+  std::map<std::string, std::string> bindings;
+  std::string name;
+  std::string path;
+  std::string display_name;
+};
+
+}  // namespace
+
+std::optional<RuleScript> FindRuleScript(Session& session, const std::string& name) {
+  if (!IsPlainRuleName(name)) return std::nullopt;
+  static thread_local FoundScript last;
+  const auto& bindings = session.GetSettings().business_rules;
+  if (last.path.empty() || last.name != name || last.directory != session.Directory() || last.bindings != bindings) {
+    last.path.clear();
+    std::string path = ScriptPathOf(session.Directory(), bindings, name);
+    last.display_name.clear();
+    last.directory = session.Directory();
+    last.bindings = bindings;
+    last.name = name;
+    last.path = std::move(path);
+  }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(script, ec)) return std::nullopt;
-  return RuleScript{script.string(), DisplayName(project, script)};
+  if (!std::filesystem::is_regular_file(last.path, ec)) return std::nullopt;
+  if (last.display_name.empty())
+    last.display_name = DisplayName(std::filesystem::path(last.directory), std::filesystem::path(last.path));
+  return RuleScript{last.path, last.display_name};
 }
 
 namespace {

@@ -151,10 +151,10 @@ void orn::RefCounted::operator delete(void* p, std::size_t size) noexcept {
       ++pool.count[c];
       return;
     }
-    ::operator delete(p, (c + 1) * kPoolGrain);
+    ::operator delete(p);
     return;
   }
-  ::operator delete(p, size);
+  ::operator delete(p);
 }
 
 namespace orn {

@@ -172,6 +172,21 @@ TEST(BusinessRule, ARunSeesNothingAnEarlierOneLeft) {
   EXPECT_EQ(after_failure.values, untouched);
 }
 
+TEST(BusinessRule, ARunThatTampersWithTheLibrariesLeavesThemWhole) {
+  const std::vector<std::string> keywords(9, "K");
+  // The string library without dump: 16 functions.
+  const std::vector<std::string> whole{"function", "function", "function", "function", "function",
+                                       "nil",      "nil",      "xx",       "16"};
+  for (int run = 1; run <= 3; ++run) {
+    const auto outcome = RunRule("tampers.lua", keywords);
+    ASSERT_TRUE(outcome.Ok()) << outcome.error;
+    EXPECT_EQ(outcome.values, whole) << "run " << run;
+  }
+  const auto fresh = RunRule("leaves_traces.lua", {"G", "STRING", "MATH", "META", "METHOD", "LOADED", "SHOUT"});
+  ASSERT_TRUE(fresh.Ok()) << fresh.error;
+  EXPECT_EQ(fresh.values, (std::vector<std::string>{"nil", "nil", "nil", "nil", "nil", "nil", "A"}));
+}
+
 TEST(BusinessRule, WhatARunKeptIsGoneForTheNext) {
   for (int run = 1; run <= 3; ++run) {
     const auto outcome = RunRule("hoards.lua", {"A"});
@@ -259,6 +274,19 @@ TEST_F(RuleHost, RoleGivesTheBoundRule) {
   EXPECT_TRUE(name.IsEmpty());
   session_->GetFaults().FailOperation("ORNIEnsSpecResource::GetResourceForRole");
   EXPECT_EQ(resource->GetResourceForRole(ORN_ROLE_COMPUTE_PCF_ATTRIBUTES, name), E_FAIL);
+}
+
+TEST_F(RuleHost, AChangedBindingIsFollowed) {
+  const auto bound = filehost::FindRuleScript(*session_, "compute_attributes");
+  ASSERT_TRUE(bound);
+  EXPECT_EQ(bound->display_name, "rules/compute_attributes.lua");
+  Bind("../no_such_dir/compute_attributes.lua");
+  EXPECT_FALSE(filehost::FindRuleScript(*session_, "compute_attributes"));
+  Bind("raises.lua");
+  const auto other = filehost::FindRuleScript(*session_, "raises");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->display_name, "rules/raises.lua");
+  EXPECT_TRUE(filehost::FindRuleScript(*session_, "compute_attributes"));  // not bound: rules/<name>.lua
 }
 
 TEST_F(RuleHost, OnlyPlainNamesOfExistingRules) {
