@@ -1,5 +1,6 @@
 // Filling the attribute block: the component's options, then every keyword
 // of the material, end-connection, specification and supplementary groups.
+#include <array>
 #include <cstdlib>
 #include <string_view>
 
@@ -129,12 +130,28 @@ class Collector {
     if (s.tracing_on != 0) (void)Resolve("TRACING-SPEC", s.tracing_spec);
   }
 
-  void Numbered(const char* stem, std::array<Text, 10>& fields, ORNBaseUnknown* on = nullptr,
-                const char* type = kComponent, bool trail = false) {
-    for (std::size_t n = 1; n <= fields.size(); ++n) {
-      const std::string keyword = std::string(stem) + std::to_string(n);
-      const HRESULT hr = Resolve(keyword.c_str(), fields[n - 1], on, type);
-      if (trail) (void)Trail(hr, ",SPOOL-ATTRIBUTE" + std::to_string(n));
+  // The keywords of a numbered group, 1 to 10, spelled out once.
+  using NumberedKeywords = std::array<const char*, 10>;
+  static constexpr NumberedKeywords kComponentAttributes = {
+      "COMPONENT-ATTRIBUTE1", "COMPONENT-ATTRIBUTE2", "COMPONENT-ATTRIBUTE3", "COMPONENT-ATTRIBUTE4",
+      "COMPONENT-ATTRIBUTE5", "COMPONENT-ATTRIBUTE6", "COMPONENT-ATTRIBUTE7", "COMPONENT-ATTRIBUTE8",
+      "COMPONENT-ATTRIBUTE9", "COMPONENT-ATTRIBUTE10"};
+  static constexpr NumberedKeywords kWeldAttributes = {
+      "WELD-ATTRIBUTE1", "WELD-ATTRIBUTE2", "WELD-ATTRIBUTE3", "WELD-ATTRIBUTE4", "WELD-ATTRIBUTE5",
+      "WELD-ATTRIBUTE6", "WELD-ATTRIBUTE7", "WELD-ATTRIBUTE8", "WELD-ATTRIBUTE9", "WELD-ATTRIBUTE10"};
+  static constexpr NumberedKeywords kSpoolAttributes = {
+      "SPOOL-ATTRIBUTE1", "SPOOL-ATTRIBUTE2", "SPOOL-ATTRIBUTE3", "SPOOL-ATTRIBUTE4", "SPOOL-ATTRIBUTE5",
+      "SPOOL-ATTRIBUTE6", "SPOOL-ATTRIBUTE7", "SPOOL-ATTRIBUTE8", "SPOOL-ATTRIBUTE9", "SPOOL-ATTRIBUTE10"};
+  // The trail notes of the spool group, each led by a comma.
+  static constexpr NumberedKeywords kSpoolTrailNotes = {
+      ",SPOOL-ATTRIBUTE1", ",SPOOL-ATTRIBUTE2", ",SPOOL-ATTRIBUTE3", ",SPOOL-ATTRIBUTE4", ",SPOOL-ATTRIBUTE5",
+      ",SPOOL-ATTRIBUTE6", ",SPOOL-ATTRIBUTE7", ",SPOOL-ATTRIBUTE8", ",SPOOL-ATTRIBUTE9", ",SPOOL-ATTRIBUTE10"};
+
+  void Numbered(const NumberedKeywords& keywords, std::array<Text, 10>& fields, ORNBaseUnknown* on = nullptr,
+                const char* type = kComponent, const NumberedKeywords* trail_notes = nullptr) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const HRESULT hr = Resolve(keywords[i], fields[i], on, type);
+      if (trail_notes != nullptr) (void)Trail(hr, (*trail_notes)[i]);
     }
   }
 
@@ -144,7 +161,7 @@ class Collector {
     std::optional<ORNUnicodeString> name;
     bool instance = false;
     if (FAILED(mapping_->GetAttributeName(&type, &iso, &name, &instance))) return E_FAIL;
-    if (!name || name->IsEmpty() || name->IsIdentical(kUserDefinedSource) || name->IsIdentical(kRuleDefinedSource))
+    if (!name || name->IsEmpty() || name->View() == kUserDefinedSource || name->View() == kRuleDefinedSource)
       return S_OK;
     ORNUnicodeString value;
     if (instance) {
@@ -189,7 +206,7 @@ class Collector {
     if (directions.flat_direction) u.flat_direction = directions.flat_direction;
     if (directions.failed) u.failure_trail += ", SPINDLE DIRECTION";
 
-    Numbered("COMPONENT-ATTRIBUTE", u.component_attributes);
+    Numbered(kComponentAttributes, u.component_attributes);
 
     auto& p = u.weld_prefixes;
     (void)Trail(Resolve("SUPPORT-WELD-PREFIX-ERECTION", p[0]), ", SUPPORT-WELD-PREFIX-ERECTION");
@@ -203,7 +220,7 @@ class Collector {
     (void)Trail(Resolve("WELD-SPEC", u.weld_spec), ",WELD-SPEC");
     (void)Trail(Resolve("WELD-THICKNESS-RATING", p[7]), ",WELD-THICKNESS-RATING");
     (void)Trail(Resolve("REPEAT-WELD-IDENTIFIER", u.repeat_weld_identifier), ",REPEAT-WELD-IDENTIFIER");
-    Numbered("WELD-ATTRIBUTE", u.weld_attributes);
+    Numbered(kWeldAttributes, u.weld_attributes);
 
     SpoolAttributes();
     return result;
@@ -229,7 +246,7 @@ class Collector {
     bool unknown = !physical || FAILED(physical->GetParentSpool(spool.Put()));
     if (!unknown && spool) {
       if (Query<ORNIEnsSpool>(spool)) {
-        Numbered("SPOOL-ATTRIBUTE", u.spool_attributes, spool.Get(), kSpool, true);
+        Numbered(kSpoolAttributes, u.spool_attributes, spool.Get(), kSpool, &kSpoolTrailNotes);
       } else {
         unknown = true;
       }

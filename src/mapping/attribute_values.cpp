@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <new>
+#include <utility>
 
 #include "host/guarded.h"
 #include "host/design.h"
@@ -22,10 +23,10 @@ constexpr const char* kUnset = "<Unset>";
 constexpr const char* kPipelineReference = "PIPELINE-REFERENCE";
 
 // The rule's value of `keyword`: the entry at its first place in the names.
-std::optional<ORNUnicodeString> RuleValue(const RuleLists& rule, const char* keyword) {
+std::optional<ORNUnicodeString> RuleValue(const RuleLists& rule, const ORNUnicodeString& keyword) {
   if (rule.names == nullptr || rule.values == nullptr || rule.names->Size() != rule.values->Size())
     return std::nullopt;
-  const int at = rule.names->Locate(ORNUnicodeString(keyword));
+  const int at = rule.names->Locate(keyword);
   if (at == 0) return std::nullopt;
   return rule.values->At1(at);
 }
@@ -43,10 +44,11 @@ HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, co
   bool instance = false;
   if (FAILED(mapping->GetAttributeName(&type_text, &keyword_text, &name, &instance)) || !name || name->IsEmpty())
     return E_FAIL;
-  if (name->IsIdentical(kUserDefinedSource)) return S_OK;
+  // Identity is equality of the bytes; the fixed sources need no text built.
+  if (name->View() == kUserDefinedSource) return S_OK;
   const bool rule_on = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
-  if (name->IsIdentical(kRuleDefinedSource)) {
-    if (rule_on) raw = RuleValue(rule, keyword);
+  if (name->View() == kRuleDefinedSource) {
+    if (rule_on) raw = RuleValue(rule, keyword_text);
     return raw ? S_OK : S_FALSE;
   }
 
@@ -54,7 +56,7 @@ HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, co
   if (instance) {
     // The host answers an empty value for an absent attribute; that is judged below.
     (void)ORNEnsPLMServices::GetAttribute(object, *name, value, true);
-    raw = value;
+    raw = std::move(value);
     return S_OK;
   }
 
@@ -67,7 +69,7 @@ HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, co
   if (SUCCEEDED(ens_object->GetTypeInterface(type_name, ORNIEnsAttribute::IID, attributes.PutVoid())) && attributes) {
     if (FAILED(attributes->GetAttributeParm(*name, parm.Put()))) parm.Reset();
     // A route has no sub-part type of its own; its name stands for it.
-    if (!parm && flavour == Flavour::Text && name->IsIdentical(kSubPartType) && Query<ORNIEnsRoute>(object)) {
+    if (!parm && flavour == Flavour::Text && name->View() == kSubPartType && Query<ORNIEnsRoute>(object)) {
       if (FAILED(attributes->GetAttributeParm(ORNUnicodeString(kRouteName), parm.Put()))) parm.Reset();
     }
   }

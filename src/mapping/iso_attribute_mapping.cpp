@@ -1,20 +1,43 @@
 // Lookups in "ISOAttributeMapping". Every comparison is exact and no cell is trimmed.
 #include "mapping/iso_attribute_mapping.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "host/runtime.h"
 #include "mapping/table_access.h"
 
 namespace {
 
-constexpr const char* kTable = "ISOAttributeMapping";
+const ORNUnicodeString kTable("ISOAttributeMapping");
+const ORNString kOwnerSwitch(orn::sw::kISOGenInstanceAttribute);
 constexpr std::string_view kAttributeName = "AttributeName";
 constexpr std::string_view kKeywordSpellings[] = {"ISOGenAttributeName", "ISOgenAttributeName"};
 constexpr std::string_view kType = "Type";
 constexpr std::string_view kOwner = "AttributeOwner";
 constexpr std::string_view kInstanceOwner = "Instance";
+constexpr int kUsualNames = 8;
 
-int KeywordColumn(const mapping::TableAccess& table) {
-  return table.Column({kKeywordSpellings[0], kKeywordSpellings[1]});
+// The columns a lookup needs, found in one pass over the header; the owner
+// column only when asked for.
+struct MappingColumns {
+  int name = 0, keyword = 0, type = 0, owner = 0;
+};
+
+MappingColumns FindColumns(const mapping::TableAccess& table, bool with_owner) {
+  MappingColumns c;
+  table.Columns({{kAttributeName, &c.name},
+                 {kKeywordSpellings[0], &c.keyword},
+                 {kKeywordSpellings[1], &c.keyword},
+                 {kType, &c.type},
+                 {kOwner, with_owner ? &c.owner : nullptr}});
+  return c;
+}
+
+// The instance switch, read as VariableStatusOn reads it, its name built once.
+bool OwnerSwitchOn() {
+  bool on = false;
+  return ORNEnsTechVariable::GetVariableStatus(kOwnerSwitch, on) == S_OK && on;
 }
 
 }  // namespace
@@ -28,24 +51,21 @@ HRESULT ORNEPipISOAttributeMapping::GetAttributeName(const ORNUnicodeString* typ
   return mapping::GuardedCall([&]() -> HRESULT {
     attribute_name->reset();
     *instance = false;
-    const bool owner_switch = orn::sw::VariableStatusOn(orn::sw::kISOGenInstanceAttribute);
+    const bool owner_switch = OwnerSwitchOn();
 
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return E_FAIL;
-    const int name_col = table.Column({kAttributeName});
-    const int keyword_col = KeywordColumn(table);
-    const int type_col = table.Column({kType});
-    const int owner_col = owner_switch ? table.Column({kOwner}) : 0;
+    const auto [name_col, keyword_col, type_col, owner_col] = FindColumns(table, owner_switch);
     if (name_col == 0 || keyword_col == 0 || type_col == 0) return E_FAIL;
 
-    // Only rows whose keyword cell is the keyword can match; visit them in order.
+    // Only rows whose keyword cell is the keyword can match (FindRow answers
+    // no other); visit them in order.
     for (int row = table.FindRow(keyword_col, *iso_attribute_name, 2); row != 0;
          row = table.FindRow(keyword_col, *iso_attribute_name, row + 1)) {
       *instance = false;
       const ORNUnicodeString* row_type = table.CellRef(row, type_col);
-      const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
-      if (!row_type || !keyword || !(*row_type == *type) || !(*keyword == *iso_attribute_name)) continue;
+      if (!row_type || !(*row_type == *type)) continue;
       const ORNUnicodeString* name = table.CellRef(row, name_col);
       if (!name) continue;  // a short row matches nothing
       if (owner_col != 0) {
@@ -67,26 +87,22 @@ HRESULT ORNEPipISOAttributeMapping::ListISOAttributeNames(const ORNUnicodeString
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return E_FAIL;
-    const int keyword_col = KeywordColumn(table);
-    const int type_col = table.Column({kType});
+    const MappingColumns columns = FindColumns(table, false);
+    const int keyword_col = columns.keyword, type_col = columns.type;
     if (keyword_col == 0 || type_col == 0) return E_FAIL;
 
-    ORNPtr<ORNIStringList> list = orn::MakeStringList({});
+    // FindRow answers only rows of the type.
+    std::vector<ORNUnicodeString> keywords;
     for (int row = table.FindRow(type_col, *type, 2); row != 0; row = table.FindRow(type_col, *type, row + 1)) {
-      const ORNUnicodeString* row_type = table.CellRef(row, type_col);
-      if (!row_type || !(*row_type == *type)) continue;
       const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
       if (!keyword || keyword->IsEmpty()) continue;
       // A keyword appears once, at the place of its last row.
-      (void)list->Remove(*keyword);
-      unsigned int count = 0;
-      (void)list->Count(&count);
-      (void)list->Add(count, *keyword);
+      if (const auto seen = std::find(keywords.begin(), keywords.end(), *keyword); seen != keywords.end())
+        keywords.erase(seen);
+      keywords.push_back(*keyword);
     }
-    unsigned int count = 0;
-    (void)list->Count(&count);
-    if (count == 0) return S_FALSE;
-    *names = list.Detach();
+    if (keywords.empty()) return S_FALSE;
+    *names = orn::MakeStringList(std::move(keywords)).Detach();
     return S_OK;
   });
 }
@@ -100,23 +116,23 @@ HRESULT ORNEPipISOAttributeMapping::GetISOAttributeNames(const ORNUnicodeString*
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return E_FAIL;
-    const int name_col = table.Column({kAttributeName});
-    const int keyword_col = KeywordColumn(table);
-    const int type_col = table.Column({kType});
+    const MappingColumns columns = FindColumns(table, false);
+    const int name_col = columns.name, keyword_col = columns.keyword, type_col = columns.type;
     if (name_col == 0 || keyword_col == 0 || type_col == 0) return E_FAIL;
 
-    // Every matching row counts; the result is that of the last one.
+    // Every matching row counts; the result is that of the last one. FindRow
+    // answers only rows of the name.
     HRESULT result = S_OK;
     for (int row = table.FindRow(name_col, *attribute_name, 2); row != 0;
          row = table.FindRow(name_col, *attribute_name, row + 1)) {
       const ORNUnicodeString* row_type = table.CellRef(row, type_col);
-      const ORNUnicodeString* name = table.CellRef(row, name_col);
       const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
-      if (!row_type || !name || !keyword) continue;
-      if (!(*row_type == *type) || !(*name == *attribute_name)) continue;
+      if (!row_type || !keyword || !(*row_type == *type)) continue;
       if (keyword->IsEmpty()) {
         result = E_FAIL;
       } else {
+        // Room for the few rows a source usually has, taken once.
+        if (iso_attribute_names->Size() == 0) iso_attribute_names->Reserve(kUsualNames);
         iso_attribute_names->Append(*keyword);
         result = S_OK;
       }

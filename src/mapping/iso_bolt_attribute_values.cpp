@@ -16,7 +16,7 @@ HRESULT ORNEPipISOBoltAttributeValues::GetBoltAttributeValues(const ORNUnicodeSt
     if (const HRESULT hr = table.Open("ISOBoltAttributeValues", mapping::MissingTableReport::Show); FAILED(hr))
       return hr;
     if (!table.ReadHeader()) return S_OK;
-    const ORNListValORNUnicodeString header = table.Header();
+    const ORNListValORNUnicodeString& header = table.Header();
     // Here the first identifier header wins: a second one is an attribute of that name.
     int id_col = 0;
     for (int c = 1; c <= header.Size() && id_col == 0; ++c)

@@ -22,7 +22,7 @@ void ReportMissingTable(MissingTableReport report) {
 
 }  // namespace
 
-HRESULT TableAccess::Open(const char* table_name, MissingTableReport report) {
+HRESULT TableAccess::Open(const ORNUnicodeString& table_name, MissingTableReport report) {
   object_ = MakeObject<ORNObject>(kPipingLateType);
   if (!object_) return E_FAIL;
   HRESULT hr = object_->QueryInterface(ORNIEnsResource::IID, resource_.PutVoid());
@@ -31,7 +31,7 @@ HRESULT TableAccess::Open(const char* table_name, MissingTableReport report) {
     return FAILED(hr) ? hr : E_NOINTERFACE;
   }
   const ORNListValORNUnicodeString no_filter;
-  hr = resource_->GetResourceTable(ORNUnicodeString(table_name), no_filter, no_filter, 0, table_.Put());
+  hr = resource_->GetResourceTable(table_name, no_filter, no_filter, 0, table_.Put());
   if (FAILED(hr) || !table_) {
     ReportMissingTable(report);
     return E_FAIL;
@@ -60,11 +60,27 @@ const ORNListValORNUnicodeString& TableAccess::Header() const {
 
 int TableAccess::Column(std::initializer_list<std::string_view> names) const {
   int found = 0;
-  const ORNListValORNUnicodeString& header = Header();
-  for (int c = 1; c <= header.Size(); ++c)
+  if (header_ == nullptr) return found;
+  int c = 0;
+  for (const ORNUnicodeString& cell : *header_) {
+    ++c;
     for (std::string_view name : names)
-      if (header.At1(c).View() == name) found = c;
+      if (cell.View() == name) found = c;
+  }
   return found;
+}
+
+void TableAccess::Columns(std::initializer_list<Wanted> wanted) const {
+  for (const Wanted& w : wanted)
+    if (w.column != nullptr) *w.column = 0;
+  if (header_ == nullptr) return;
+  int c = 0;
+  for (const ORNUnicodeString& cell : *header_) {
+    ++c;
+    const std::string_view text = cell.View();
+    for (const Wanted& w : wanted)
+      if (w.column != nullptr && text == w.name) *w.column = c;
+  }
 }
 
 const ORNUnicodeString* TableAccess::CellRef(int row, int column) const {

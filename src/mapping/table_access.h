@@ -26,7 +26,8 @@ class TableAccess {
   // Looks `table_name` up again (nothing is cached). S_OK, or the failure
   // code the service returns: E_FAIL without a transient object or table,
   // the query's code when an interface is refused.
-  [[nodiscard]] HRESULT Open(const char* table_name, MissingTableReport report = MissingTableReport::Build);
+  // A service looked up on every component passes a name built once.
+  [[nodiscard]] HRESULT Open(const ORNUnicodeString& table_name, MissingTableReport report = MissingTableReport::Build);
 
   // Reads the row count and the header row. False when there are fewer than
   // `min_rows` rows or no header row: the operation ends without a match.
@@ -39,6 +40,17 @@ class TableAccess {
   // 1-based column whose header cell is exactly one of `names`; the
   // rightmost such cell wins. 0 when absent.
   int Column(std::initializer_list<std::string_view> names) const;
+
+  // Where one column of several is wanted: its header text and where its
+  // 1-based column goes (0 when absent, as Column). A null `column` skips the
+  // entry; two entries sharing `column` are two spellings of one column.
+  struct Wanted {
+    std::string_view name;
+    int* column;
+  };
+  // Finds all of `wanted` in one pass over the header, the rightmost cell
+  // winning as in Column.
+  void Columns(std::initializer_list<Wanted> wanted) const;
 
   // The cell as stored, or null when the column is 0 or the row has no such
   // cell (a short row). Valid while this access lives. Reads the row once
