@@ -94,6 +94,9 @@ constexpr TypeEntry kTypes[] = {
 static_assert(std::size(kTypes) == 72);
 
 
+const ORNUnicodeString kComponentType("Component");
+const ORNUnicodeString kRuleSource(kRuleDefinedSource);
+
 // "<Unset>" and the like: the host marks an unset value with "Unset" after one character.
 bool IsUnset(const ORNUnicodeString& value) { return value.IsEmpty() || value.SearchSubString("Unset") == 1; }
 
@@ -185,9 +188,8 @@ HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& sym
     auto attribute_mapping = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
     if (!attribute_mapping) return E_FAIL;
     ORNListValORNUnicodeString names;
-    const ORNUnicodeString type("Component"), source(kRuleDefinedSource);
-    if (FAILED(attribute_mapping->GetISOAttributeNames(&type, &source, &names))) {
-      if (FAILED(pcf::LogCatalogError(kRuleDefinedSource, kAttributeMappingErrorKey))) return E_FAIL;
+    if (FAILED(attribute_mapping->GetISOAttributeNames(&kComponentType, &kRuleSource, &names))) {
+      if (FAILED(pcf::LogCatalogError(kRuleSource, kAttributeMappingErrorKey))) return E_FAIL;
       names.RemoveAll();
     }
     if (const int p = names.Locate("SKEY"); p != 0) {

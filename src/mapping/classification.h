@@ -24,7 +24,7 @@ enum class RecordWriter {
 // One row of the type table.
 struct TypeEntry {
   int code;
-  const char* keyword;
+  std::string_view keyword;
   RecordWriter writer;
 };
 

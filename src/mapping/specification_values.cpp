@@ -27,7 +27,7 @@ bool IsSpecialSymbol(const ORNUnicodeString& symbol) {
 // The piping symbol word a header cell contains, or empty.
 std::string_view PipingSymbolWord(const ORNUnicodeString& header) {
   for (std::string_view word : kPipingSymbolWords)
-    if (header.SearchSubString(ORNUnicodeString(word)) >= 0) return word;
+    if (header.View().find(word) != std::string_view::npos) return word;
   return {};
 }
 

@@ -137,9 +137,10 @@ std::optional<ORNUnicodeString> TableAccess::Cell(int row, int column) const {
 }
 
 std::optional<ORNUnicodeString> TableAccess::TrimmedCell(int row, int column) const {
-  auto cell = Cell(row, column);
-  if (cell) *cell = ORNUnicodeString(Trim(cell->View()));
-  return cell;
+  if (!sheet_ || column < 1) return std::nullopt;
+  const ORNUnicodeString* cell = sheet_->GetCell(row, column);
+  if (cell == nullptr) return std::nullopt;
+  return ORNUnicodeString(Trim(cell->View()));
 }
 
 }  // namespace mapping

@@ -1,6 +1,8 @@
 // The PCF line writer: labels, fields and endings as pieces of the PCF output.
 #include "pcf/line_writer.h"
 
+#include <algorithm>
+
 #include "host/runtime.h"
 #include "pcf/pcf_output.h"
 #include "pcf/pcf_text.h"
@@ -17,6 +19,9 @@ constexpr int kOtherDecimals = 4;
 }  // namespace
 
 std::string OneLine(std::string_view text) {
+  // Most texts hold none of these and are taken whole.
+  const auto mended = [](char c) { return c == '\0' || c == '\r' || c == '\n'; };
+  if (std::none_of(text.begin(), text.end(), mended)) return std::string(text);
   std::string line;
   line.reserve(text.size());
   for (const char c : text) {
