@@ -115,11 +115,13 @@ int TableAccess::FindTrimmedRow(int column, const ORNUnicodeString& text, int fr
 
 namespace {
 // Without the blanks of ORNUnicodeString::Strip at both ends.
+// A loop over the bytes: the search functions look each byte up in the set.
 std::string_view Trim(std::string_view v) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  const auto first = v.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return v.substr(first, v.find_last_not_of(kBlanks) - first + 1);
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t first = 0, end = v.size();
+  while (first < end && blank(v[first])) ++first;
+  while (end > first && blank(v[end - 1])) --end;
+  return v.substr(first, end - first);
 }
 }  // namespace
 

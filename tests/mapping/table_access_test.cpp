@@ -97,4 +97,39 @@ TEST_F(TableAccess, AttributeLookupIsTheSameWithoutRowIndex) {
   });
 }
 
+// One pass over the header finds each wanted column as Column would: the
+// rightmost cell of either spelling, 0 when absent or not wanted.
+TEST_F(TableAccess, ColumnsFindsEveryWantedColumnInOnePass) {
+  session_->GetTables().Put("Head", {{"A", "Bee", "B", "A", "C d", "Bee", ""}, {"1"}});
+  mapping::TableAccess table;
+  ASSERT_EQ(table.Open("Head"), S_OK);
+  ASSERT_TRUE(table.ReadHeader(1));
+  int a = -1, b = -1, c = -1, absent = -1, skipped = 7, part = -1;
+  table.Columns({{"A", &a}, {"B", &b}, {"Bee", &b}, {"C d", &c}, {"E", &absent}, {"A", nullptr}, {"C", &part}});
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, 6);  // "Bee" stands right of "B"
+  EXPECT_EQ(c, 5);
+  EXPECT_EQ(absent, 0);
+  EXPECT_EQ(part, 0);  // a whole cell, not a part of one
+  EXPECT_EQ(skipped, 7);
+  EXPECT_EQ(a, table.Column({"A"}));
+  EXPECT_EQ(b, table.Column({"B", "Bee"}));
+  EXPECT_EQ(absent, table.Column({"E"}));
+}
+
+// Blanks only, blanks inside and none at all, through both trimmed reads.
+TEST_F(TableAccess, TrimmedCellsLoseBlanksAtBothEndsOnly) {
+  session_->GetTables().Put("Trim", {{"K"}, {" \t\r\n"}, {" a b\t"}, {"ab"}, {""}});
+  mapping::TableAccess table;
+  ASSERT_EQ(table.Open("Trim"), S_OK);
+  ASSERT_TRUE(table.ReadHeader());
+  const char* expected[] = {"", "a b", "ab", ""};
+  for (int row = 2; row <= 5; ++row) {
+    EXPECT_EQ(table.TrimmedView(row, 1).value_or("?"), expected[row - 2]) << row;
+    EXPECT_EQ(table.TrimmedCell(row, 1).value_or(ORNUnicodeString("?")).Utf8(), expected[row - 2]) << row;
+  }
+  EXPECT_FALSE(table.TrimmedView(2, 2));
+  EXPECT_FALSE(table.TrimmedCell(2, 2));
+}
+
 }  // namespace
