@@ -34,25 +34,25 @@ HRESULT ORNEPipISOBoltMapping::GetBoltMapping(const ORNUnicodeString& nominal_si
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open("ISOBoltMapping", mapping::MissingTableReport::Show); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return S_OK;
-    const int size_col = table.Column({"Nominal Size"});
-    const int bolt_col = table.Column({"Bolt Identifier"});
-    const int quantity_col = table.Column({"Quantity"});
-    if (size_col == 0 || bolt_col == 0 || quantity_col == 0) return S_OK;
+    int size_col = 0, bolt_col = 0, quantity_col = 0, spec_col = 0;
     // Filter columns count only while their switch is on.
-    const int filter_cols[] = {
-        filters_on ? table.Column({"EndStyle"}) : 0,
-        filters_on ? table.Column({"Rating"}) : 0,
-        filters_on ? table.Column({"Standard"}) : 0,
-        filters_on ? table.Column({"SubPartType"}) : 0,
-    };
-    const int spec_col = spec_on ? table.Column({"Specification"}) : 0;
+    int filter_cols[4] = {};
+    table.Columns({{"Nominal Size", &size_col},
+                   {"Bolt Identifier", &bolt_col},
+                   {"Quantity", &quantity_col},
+                   {"EndStyle", filters_on ? &filter_cols[0] : nullptr},
+                   {"Rating", filters_on ? &filter_cols[1] : nullptr},
+                   {"Standard", filters_on ? &filter_cols[2] : nullptr},
+                   {"SubPartType", filters_on ? &filter_cols[3] : nullptr},
+                   {"Specification", spec_on ? &spec_col : nullptr}});
+    if (size_col == 0 || bolt_col == 0 || quantity_col == 0) return S_OK;
     const ORNUnicodeString* const inputs[] = {&end_style, &rating, &standard, &sub_part_type};
     const ORNUnicodeString wanted_spec =
         specification.IsIdentical(kUnset) || specification.IsIdentical(kAnyValue) ? ORNUnicodeString() : specification;
 
     for (int row = 2; row <= table.RowCount(); ++row) {
-      const auto size = table.TrimmedCell(row, size_col);
-      if (!size || !(*size == nominal_size)) continue;
+      const auto size = table.TrimmedCellView(row, size_col);
+      if (!size || *size != nominal_size.View()) continue;
       bool rejected = false;
       for (std::size_t f = 0; f < 4 && !rejected; ++f) {
         if (filter_cols[f] == 0) continue;

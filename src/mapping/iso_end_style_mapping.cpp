@@ -11,8 +11,8 @@ HRESULT ORNEPipISOEndStyleMapping::GetISOEndStyle(const ORNUnicodeString* end_st
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open("ISOEndStyleMapping"); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return S_OK;
-    const int style_col = table.Column({"EndStyle"});
-    const int iso_col = table.Column({"ISOgenEndStyle"});
+    int style_col = 0, iso_col = 0;
+    table.Columns({{"EndStyle", &style_col}, {"ISOgenEndStyle", &iso_col}});
     if (style_col == 0 || iso_col == 0) return S_OK;
 
     for (int row = 2; row <= table.RowCount(); ++row) {

@@ -12,8 +12,8 @@ HRESULT ORNEPipeDimensionRule::GetISOGenSize(const ORNUnicodeString* nominal_siz
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open("ISONominalSizeMapping"); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return E_FAIL;
-    const int size_col = table.Column({"NominalSize"});
-    const int iso_col = table.Column({"ISOGenSize"});
+    int size_col = 0, iso_col = 0;
+    table.Columns({{"NominalSize", &size_col}, {"ISOGenSize", &iso_col}});
     if (size_col == 0 || iso_col == 0) return E_FAIL;
 
     for (int row = 2; row <= table.RowCount(); ++row) {

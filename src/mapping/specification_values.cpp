@@ -141,8 +141,8 @@ HRESULT ORNEPipSpecificationValues::ListComponentOptions(const ORNUnicodeString*
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kOptionTable); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return E_FAIL;
-    const int id_col = table.Column({"COMPONENT-IDENTIFIER"});
-    const int option_col = table.Column({"COMPONENT-OPTION"});
+    int id_col = 0, option_col = 0;
+    table.Columns({{"COMPONENT-IDENTIFIER", &id_col}, {"COMPONENT-OPTION", &option_col}});
     if (id_col == 0 || option_col == 0) return E_FAIL;
 
     ORNPtr<ORNIStringList> list = orn::MakeStringList({});

@@ -78,8 +78,11 @@ void TableAccess::Columns(std::initializer_list<Wanted> wanted) const {
   for (const ORNUnicodeString& cell : *header_) {
     ++c;
     const std::string_view text = cell.View();
-    for (const Wanted& w : wanted)
-      if (w.column != nullptr && text == w.name) *w.column = c;
+    for (const Wanted& w : wanted) {
+      if (w.column == nullptr || text != w.name) continue;
+      *w.column = c;
+      break;  // the names differ, so no other entry is this cell
+    }
   }
 }
 
@@ -139,10 +142,16 @@ std::optional<ORNUnicodeString> TableAccess::Cell(int row, int column) const {
 }
 
 std::optional<ORNUnicodeString> TableAccess::TrimmedCell(int row, int column) const {
+  const auto cell = TrimmedCellView(row, column);
+  if (!cell) return std::nullopt;
+  return ORNUnicodeString(*cell);
+}
+
+std::optional<std::string_view> TableAccess::TrimmedCellView(int row, int column) const {
   if (!sheet_ || column < 1) return std::nullopt;
   const ORNUnicodeString* cell = sheet_->GetCell(row, column);
   if (cell == nullptr) return std::nullopt;
-  return ORNUnicodeString(Trim(cell->View()));
+  return Trim(cell->View());
 }
 
 }  // namespace mapping

@@ -43,7 +43,8 @@ class TableAccess {
 
   // Where one column of several is wanted: its header text and where its
   // 1-based column goes (0 when absent, as Column). A null `column` skips the
-  // entry; two entries sharing `column` are two spellings of one column.
+  // entry; two entries sharing `column` are two spellings of one column. The
+  // names of the entries differ.
   struct Wanted {
     std::string_view name;
     int* column;
@@ -70,6 +71,8 @@ class TableAccess {
   // Copies of the cell read with GetCell, and of the trimmed cell.
   std::optional<ORNUnicodeString> Cell(int row, int column) const;
   std::optional<ORNUnicodeString> TrimmedCell(int row, int column) const;
+  // The trimmed cell read with GetCell, without a copy; valid while this access lives.
+  std::optional<std::string_view> TrimmedCellView(int row, int column) const;
 
  private:
   ORNPtr<ORNBaseUnknown> object_;
