@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/runtime.h"
+#include "mapping/switch_reads.h"
 #include "mapping/table_access.h"
 
 namespace {
@@ -24,20 +25,25 @@ struct MappingColumns {
   int name = 0, keyword = 0, type = 0, owner = 0;
 };
 
+// Every lookup reads the header again, so the names are compared as the
+// constants they are (TableAccess::Columns would take them one by one).
 MappingColumns FindColumns(const mapping::TableAccess& table, bool with_owner) {
   MappingColumns c;
-  table.Columns({{kAttributeName, &c.name},
-                 {kKeywordSpellings[0], &c.keyword},
-                 {kKeywordSpellings[1], &c.keyword},
-                 {kType, &c.type},
-                 {kOwner, with_owner ? &c.owner : nullptr}});
+  int column = 0;
+  for (const ORNUnicodeString& cell : table.Header()) {
+    ++column;
+    const std::string_view text = cell.View();
+    if (text == kAttributeName) {
+      c.name = column;
+    } else if (text == kKeywordSpellings[0] || text == kKeywordSpellings[1]) {
+      c.keyword = column;
+    } else if (text == kType) {
+      c.type = column;
+    } else if (with_owner && text == kOwner) {
+      c.owner = column;
+    }
+  }
   return c;
-}
-
-// The instance switch, read as VariableStatusOn reads it, its name built once.
-bool OwnerSwitchOn() {
-  bool on = false;
-  return ORNEnsTechVariable::GetVariableStatus(kOwnerSwitch, on) == S_OK && on;
 }
 
 }  // namespace
@@ -51,7 +57,7 @@ HRESULT ORNEPipISOAttributeMapping::GetAttributeName(const ORNUnicodeString* typ
   return mapping::GuardedCall([&]() -> HRESULT {
     attribute_name->reset();
     *instance = false;
-    const bool owner_switch = OwnerSwitchOn();
+    const bool owner_switch = mapping::VariableStatusOn(kOwnerSwitch);
 
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;

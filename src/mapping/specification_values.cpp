@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "host/runtime.h"
+#include "mapping/switch_reads.h"
 #include "mapping/table_access.h"
 
 namespace {
 
-constexpr const char* kSymbolTable = "ISOSymbols";
-constexpr const char* kOptionTable = "ISOComponentOptions";
+const ORNUnicodeString kSymbolTable("ISOSymbols");
+const ORNUnicodeString kOptionTable("ISOComponentOptions");
+const ORNString kGenerationSwitch(orn::sw::kPCFGeneration);
+const ORNString kInstanceSwitch(orn::sw::kISOGenInstanceAttribute);
 constexpr std::string_view kPipingSymbolWords[] = {"PipingSymbol", "Piping-Symbol"};
 
 // Symbols taken wherever they stand among the default rows.
@@ -74,7 +77,7 @@ HRESULT ORNEPipSpecificationValues::GetISOSymbol(const ORNUnicodeString* piping_
   return mapping::GuardedCall([&]() -> HRESULT {
     iso_symbol->reset();
     iso_component->reset();
-    const bool generation_switch = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
+    const bool generation_switch = mapping::VariableStatusOn(kGenerationSwitch);
 
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kSymbolTable); FAILED(hr)) return hr;
@@ -169,7 +172,7 @@ HRESULT ORNEPipSpecificationValues::ListComponentOptions(const ORNUnicodeString*
 HRESULT ORNEPipSpecificationValues::GetPipingSymbolAttributeName(ORNUnicodeString& attribute_name) {
   return mapping::GuardedCall([&]() -> HRESULT {
     attribute_name = ORNUnicodeString();
-    if (!orn::sw::VariableStatusOn(orn::sw::kISOGenInstanceAttribute)) return S_OK;
+    if (!mapping::VariableStatusOn(kInstanceSwitch)) return S_OK;
 
     mapping::TableAccess table;
     if (FAILED(table.Open(kSymbolTable, mapping::MissingTableReport::None))) return E_FAIL;
