@@ -86,16 +86,6 @@ void TableAccess::Columns(std::initializer_list<Wanted> wanted) const {
   }
 }
 
-const ORNUnicodeString* TableAccess::CellRef(int row, int column) const {
-  if (!sheet_ || column < 1) return nullptr;
-  if (row != current_row_) {
-    current_row_ = row;
-    current_cells_ = sheet_->GetRow(row);
-  }
-  if (current_cells_ == nullptr || column > current_cells_->Size()) return nullptr;
-  return &current_cells_->At1(column);
-}
-
 int TableAccess::FindRow(int column, const ORNUnicodeString& text, int from_row) const {
   if (!sheet_ || column < 1) return 0;
   if (row_index_) return row_index_->FindRow(column, text, from_row);

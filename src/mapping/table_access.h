@@ -56,7 +56,16 @@ class TableAccess {
   // The cell as stored, or null when the column is 0 or the row has no such
   // cell (a short row). Valid while this access lives. Reads the row once
   // (GetRow) for all its cells, as lookups scan long tables cell by cell.
-  const ORNUnicodeString* CellRef(int row, int column) const;
+  // Inline: lookups call it for several cells of every matching row.
+  const ORNUnicodeString* CellRef(int row, int column) const {
+    if (!sheet_ || column < 1) return nullptr;
+    if (row != current_row_) {
+      current_row_ = row;
+      current_cells_ = sheet_->GetRow(row);
+    }
+    if (current_cells_ == nullptr || column > current_cells_->Size()) return nullptr;
+    return &*(current_cells_->begin() + (column - 1));
+  }
   // The cell with blanks removed at both ends, without a copy.
   std::optional<std::string_view> TrimmedView(int row, int column) const;
 
