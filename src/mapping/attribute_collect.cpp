@@ -2,6 +2,7 @@
 // of the material, end-connection, specification and supplementary groups.
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "host/design.h"
@@ -130,28 +131,26 @@ class Collector {
     if (s.tracing_on != 0) (void)Resolve("TRACING-SPEC", s.tracing_spec);
   }
 
-  // The keywords of a numbered group, 1 to 10, spelled out once.
-  using NumberedKeywords = std::array<const char*, 10>;
-  static constexpr NumberedKeywords kComponentAttributes = {
-      "COMPONENT-ATTRIBUTE1", "COMPONENT-ATTRIBUTE2", "COMPONENT-ATTRIBUTE3", "COMPONENT-ATTRIBUTE4",
-      "COMPONENT-ATTRIBUTE5", "COMPONENT-ATTRIBUTE6", "COMPONENT-ATTRIBUTE7", "COMPONENT-ATTRIBUTE8",
-      "COMPONENT-ATTRIBUTE9", "COMPONENT-ATTRIBUTE10"};
-  static constexpr NumberedKeywords kWeldAttributes = {
-      "WELD-ATTRIBUTE1", "WELD-ATTRIBUTE2", "WELD-ATTRIBUTE3", "WELD-ATTRIBUTE4", "WELD-ATTRIBUTE5",
-      "WELD-ATTRIBUTE6", "WELD-ATTRIBUTE7", "WELD-ATTRIBUTE8", "WELD-ATTRIBUTE9", "WELD-ATTRIBUTE10"};
-  static constexpr NumberedKeywords kSpoolAttributes = {
-      "SPOOL-ATTRIBUTE1", "SPOOL-ATTRIBUTE2", "SPOOL-ATTRIBUTE3", "SPOOL-ATTRIBUTE4", "SPOOL-ATTRIBUTE5",
-      "SPOOL-ATTRIBUTE6", "SPOOL-ATTRIBUTE7", "SPOOL-ATTRIBUTE8", "SPOOL-ATTRIBUTE9", "SPOOL-ATTRIBUTE10"};
+  // The keywords of a numbered group, 1 to 10, as texts built once.
+  using NumberedKeywords = std::array<ORNUnicodeString, 10>;
+  static NumberedKeywords Group(std::string_view stem) {
+    NumberedKeywords keywords;
+    for (std::size_t i = 0; i < keywords.size(); ++i)
+      keywords[i] = ORNUnicodeString(std::string(stem) + std::to_string(i + 1));
+    return keywords;
+  }
+  static inline const NumberedKeywords kComponentAttributes = Group("COMPONENT-ATTRIBUTE");
+  static inline const NumberedKeywords kWeldAttributes = Group("WELD-ATTRIBUTE");
+  static inline const NumberedKeywords kSpoolAttributes = Group("SPOOL-ATTRIBUTE");
   // The trail notes of the spool group, each led by a comma.
-  static constexpr NumberedKeywords kSpoolTrailNotes = {
-      ",SPOOL-ATTRIBUTE1", ",SPOOL-ATTRIBUTE2", ",SPOOL-ATTRIBUTE3", ",SPOOL-ATTRIBUTE4", ",SPOOL-ATTRIBUTE5",
-      ",SPOOL-ATTRIBUTE6", ",SPOOL-ATTRIBUTE7", ",SPOOL-ATTRIBUTE8", ",SPOOL-ATTRIBUTE9", ",SPOOL-ATTRIBUTE10"};
+  static inline const NumberedKeywords kSpoolTrailNotes = Group(",SPOOL-ATTRIBUTE");
 
   void Numbered(const NumberedKeywords& keywords, std::array<Text, 10>& fields, ORNBaseUnknown* on = nullptr,
                 const char* type = kComponent, const NumberedKeywords* trail_notes = nullptr) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const HRESULT hr = Resolve(keywords[i], fields[i], on, type);
-      if (trail_notes != nullptr) (void)Trail(hr, (*trail_notes)[i]);
+      const HRESULT hr = ResolveAttributeValue(on != nullptr ? on : component_, mapping_, type, keywords[i], Rule(),
+                                               &fields[i]);
+      if (trail_notes != nullptr) (void)Trail(hr, (*trail_notes)[i].View());
     }
   }
 

@@ -35,11 +35,12 @@ enum class Flavour { Text, Boolean };
 
 // Steps shared by the text and the boolean resolution: the raw value, or
 // nothing (S_OK) when the source gives none, or a failure.
-HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type, const char* keyword,
-                 const RuleLists& rule, Flavour flavour, std::optional<ORNUnicodeString>& raw) {
+HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
+                 const ORNUnicodeString& keyword_text, const RuleLists& rule, Flavour flavour,
+                 std::optional<ORNUnicodeString>& raw) {
   raw.reset();
-  if (*type == '\0' || *keyword == '\0') return E_FAIL;
-  const ORNUnicodeString type_text(type), keyword_text(keyword);
+  if (*type == '\0' || keyword_text.IsEmpty()) return E_FAIL;
+  const ORNUnicodeString type_text(type);
   std::optional<ORNUnicodeString> name;
   bool instance = false;
   if (FAILED(mapping->GetAttributeName(&type_text, &keyword_text, &name, &instance)) || !name || name->IsEmpty())
@@ -78,20 +79,21 @@ HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, co
   return S_OK;
 }
 
-HRESULT LogFailure(const char* keyword) {
-  return pcf::LogCatalogError(ORNUnicodeString(keyword != nullptr ? keyword : ""), kAttributeMappingErrorKey);
+HRESULT LogFailure(const ORNUnicodeString* keyword) {
+  return pcf::LogCatalogError(keyword != nullptr ? *keyword : ORNUnicodeString(), kAttributeMappingErrorKey);
 }
 
 // What both resolvers share: the arguments, the raw value, an empty value as
-// a failure, and the log line of every failure. `accept` takes a non-empty value.
+// a failure, and the log line of every failure. `accept` takes a non-empty
+// value. A null `keyword` is a missing argument.
 template <class Accept>
 HRESULT ResolveWith(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
-                    const char* keyword, RuleLists rule, Flavour flavour, bool has_out, Accept&& accept) {
+                    const ORNUnicodeString* keyword, RuleLists rule, Flavour flavour, bool has_out, Accept&& accept) {
   HRESULT hr = E_INVALIDARG;
   if (object != nullptr && mapping != nullptr && type != nullptr && keyword != nullptr && has_out) {
     hr = orn::Guarded([&]() -> HRESULT {
       std::optional<ORNUnicodeString> raw;
-      const HRESULT got = RawValue(object, mapping, type, keyword, rule, flavour, raw);
+      const HRESULT got = RawValue(object, mapping, type, *keyword, rule, flavour, raw);
       if (FAILED(got)) return got;
       if (!raw) return S_OK;
       if (raw->IsEmpty()) return E_FAIL;
@@ -105,16 +107,24 @@ HRESULT ResolveWith(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping,
 }  // namespace
 
 HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
-                              const char* keyword, RuleLists rule, std::optional<std::string>* value) {
-  return ResolveWith(object, mapping, type, keyword, rule, Flavour::Text, value != nullptr,
+                              const ORNUnicodeString& keyword, RuleLists rule, std::optional<std::string>* value) {
+  return ResolveWith(object, mapping, type, &keyword, rule, Flavour::Text, value != nullptr,
                      [&](const ORNUnicodeString& raw) {
                        if (!raw.IsEqualIgnoringCase(kUnset)) *value = raw.Utf8();
                      });
 }
 
+HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
+                              const char* keyword, RuleLists rule, std::optional<std::string>* value) {
+  if (keyword == nullptr) return LogFailure(nullptr);  // what a missing argument comes to
+  return ResolveAttributeValue(object, mapping, type, ORNUnicodeString(keyword), rule, value);
+}
+
 HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
                                 const char* keyword, RuleLists rule, std::int32_t* flag) {
-  return ResolveWith(object, mapping, type, keyword, rule, Flavour::Boolean, flag != nullptr,
+  const std::optional<ORNUnicodeString> text =
+      keyword != nullptr ? std::optional<ORNUnicodeString>(keyword) : std::nullopt;
+  return ResolveWith(object, mapping, type, text ? &*text : nullptr, rule, Flavour::Boolean, flag != nullptr,
                      [&](const ORNUnicodeString& raw) {
                        const std::string bytes = ORNConvertTo8Bit(raw);
                        if (bytes == "false") *flag = 0;

@@ -34,6 +34,10 @@ struct RuleLists {
 // carries on without the value.
 HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
                               const char* keyword, RuleLists rule, std::optional<std::string>* value);
+// The same with the keyword's text built by the caller, for the keywords
+// asked on every component.
+HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
+                              const ORNUnicodeString& keyword, RuleLists rule, std::optional<std::string>* value);
 
 // `flag` becomes 1 for the value "true" and 0 for "false" (exact bytes);
 // any other value leaves it as it was.
