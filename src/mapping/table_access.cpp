@@ -53,9 +53,9 @@ bool TableAccess::ReadHeader(int min_rows) {
   return header_ != nullptr;
 }
 
-const ORNListValORNUnicodeString& TableAccess::Header() const {
+const ORNListValORNUnicodeString& TableAccess::NoHeader() {
   static const ORNListValORNUnicodeString kNone;
-  return header_ != nullptr ? *header_ : kNone;
+  return kNone;
 }
 
 int TableAccess::Column(std::initializer_list<std::string_view> names) const {
@@ -86,9 +86,7 @@ void TableAccess::Columns(std::initializer_list<Wanted> wanted) const {
   }
 }
 
-int TableAccess::FindRow(int column, const ORNUnicodeString& text, int from_row) const {
-  if (!sheet_ || column < 1) return 0;
-  if (row_index_) return row_index_->FindRow(column, text, from_row);
+int TableAccess::ScanRows(int column, const ORNUnicodeString& text, int from_row) const {
   for (int row = from_row < 1 ? 1 : from_row; row <= row_count_; ++row) {
     const ORNUnicodeString* cell = CellRef(row, column);
     if (cell != nullptr && cell->View() == text.View()) return row;

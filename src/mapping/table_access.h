@@ -35,7 +35,7 @@ class TableAccess {
 
   int RowCount() const { return row_count_; }
   // The header row as the sheet holds it (valid while this access lives).
-  const ORNListValORNUnicodeString& Header() const;
+  const ORNListValORNUnicodeString& Header() const { return header_ != nullptr ? *header_ : NoHeader(); }
 
   // 1-based column whose header cell is exactly one of `names`; the
   // rightmost such cell wins. 0 when absent.
@@ -73,7 +73,11 @@ class TableAccess {
   // `text`, or 0. Lets a lookup on a long table skip the rows that cannot
   // match: through the host's row index when it has one, else by a scan of
   // the cells. Call after ReadHeader.
-  int FindRow(int column, const ORNUnicodeString& text, int from_row) const;
+  int FindRow(int column, const ORNUnicodeString& text, int from_row) const {
+    if (!sheet_ || column < 1) return 0;
+    if (row_index_) return row_index_->FindRow(column, text, from_row);
+    return ScanRows(column, text, from_row);
+  }
   // The same for the trimmed cell (TrimmedView) equal to `text`.
   int FindTrimmedRow(int column, const ORNUnicodeString& text, int from_row) const;
 
@@ -84,6 +88,10 @@ class TableAccess {
   std::optional<std::string_view> TrimmedCellView(int row, int column) const;
 
  private:
+  static const ORNListValORNUnicodeString& NoHeader();
+  // FindRow on a host without a row index.
+  int ScanRows(int column, const ORNUnicodeString& text, int from_row) const;
+
   ORNPtr<ORNBaseUnknown> object_;
   ORNPtr<ORNIEnsResource> resource_;
   ORNPtr<ORNBaseUnknown> table_;
