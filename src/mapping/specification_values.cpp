@@ -94,29 +94,29 @@ HRESULT ORNEPipSpecificationValues::GetISOSymbol(const ORNUnicodeString* piping_
          row = table.FindTrimmedRow(cols.piping, *piping_symbol, row + 1)) {
       const auto name_view = table.TrimmedView(row, cols.piping);
       if (!name_view || *name_view != piping_symbol->View()) continue;
-      const auto symbol = table.TrimmedCell(row, cols.iso_symbol);
-      const auto component = table.TrimmedCell(row, cols.iso_component);
+      const auto symbol = table.TrimmedCellView(row, cols.iso_symbol);
+      const auto component = table.TrimmedCellView(row, cols.iso_component);
       if (!symbol || !component) continue;  // a short row matches nothing
       // A row without an end style cell is a default row.
-      const ORNUnicodeString row_style =
-          by_end_style ? table.TrimmedCell(row, cols.end_style).value_or(ORNUnicodeString()) : ORNUnicodeString();
-      if (by_end_style && !row_style.IsEmpty() && row_style == *end_style) end_style_met = true;
-      if (symbol->IsEmpty()) continue;
-      *iso_symbol = *symbol;
-      if (component->IsEmpty()) {
+      const std::string_view row_style =
+          by_end_style ? table.TrimmedCellView(row, cols.end_style).value_or(std::string_view()) : std::string_view();
+      if (by_end_style && !row_style.empty() && row_style == end_style->View()) end_style_met = true;
+      if (symbol->empty()) continue;
+      *iso_symbol = ORNUnicodeString(*symbol);
+      if (component->empty()) {
         result = E_FAIL;
         continue;
       }
-      *iso_component = *component;
+      *iso_component = ORNUnicodeString(*component);
       result = S_OK;
       if (by_end_style && !end_style_met) {
-        candidates.push_back({*symbol, *component, row_style});
+        candidates.push_back({std::move(**iso_symbol), std::move(**iso_component), ORNUnicodeString(row_style)});
         iso_symbol->reset();
         iso_component->reset();
         continue;
       }
       // A row for exactly the given end style must carry a full SKEY.
-      return end_style_met && symbol->GetLengthInChar() != 4 ? E_FAIL : S_OK;
+      return end_style_met && (*iso_symbol)->GetLengthInChar() != 4 ? E_FAIL : S_OK;
     }
     if (candidates.empty()) return result;
 
