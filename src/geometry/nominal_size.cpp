@@ -3,6 +3,7 @@
 #include "geometry/nominal_size.h"
 
 #include <optional>
+#include <string_view>
 
 #include "host/design.h"
 #include "host/magnitude.h"
@@ -33,13 +34,19 @@ HRESULT ReadSizeText(ORNBaseUnknown* object, ORNUnicodeString& text) {
 
 // The unit written in the size text: "in", "mm", "cm", then "m", each only
 // after the first character, the last found winning; "m" only without "mm" or "cm".
+// The first place of each word decides, as SearchSubString finds it.
 ORNUnicodeString UnitWord(const ORNUnicodeString& text) {
-  ORNUnicodeString word;
-  for (const char* unit : {"in", "mm", "cm"})
-    if (text.SearchSubString(unit) > 0) word = ORNUnicodeString(unit);
-  if (text.SearchSubString("mm") < 0 && text.SearchSubString("cm") < 0 && text.SearchSubString("m") > 0)
-    word = ORNUnicodeString("m");
-  return word;
+  const std::string_view v = text.View();
+  const auto after_first = [v](std::string_view unit) {
+    const auto at = v.find(unit);
+    return at != std::string_view::npos && at > 0;
+  };
+  const auto absent = [v](std::string_view unit) { return v.find(unit) == std::string_view::npos; };
+  std::string_view word;
+  for (const std::string_view unit : {"in", "mm", "cm"})
+    if (after_first(unit)) word = unit;
+  if (absent("mm") && absent("cm") && after_first("m")) word = "m";
+  return ORNUnicodeString(word);
 }
 
 }  // namespace
