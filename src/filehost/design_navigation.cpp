@@ -119,6 +119,11 @@ HRESULT DesignObject::ListConnections(ORNListValORNBaseUnknown_var* own_ports, O
   if (Injected("ORNIEnsConnectable::ListConnections")) return E_FAIL;
   ORNListValORNBaseUnknown_var mine, others, theirs;
   const auto& ports = Data().ports;
+  int connected = 0;
+  for (const PortData& port : ports) connected += port.connected_object != kNoObject ? 1 : 0;
+  mine.Reserve(connected);
+  others.Reserve(connected);
+  theirs.Reserve(connected);
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const PortData& port = ports[i];
     if (port.connected_object == kNoObject) continue;

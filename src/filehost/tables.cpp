@@ -3,6 +3,8 @@
 #include "filehost/tables.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "filehost/csv_reader.h"
@@ -13,9 +15,43 @@
 
 namespace filehost {
 
-std::shared_ptr<const Table> Tables::Find(std::string_view name) const {
+std::size_t Table::TextHash::operator()(std::string_view text) const {
+  std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ text.size();
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xff51afd7ed558ccdULL;
+    h ^= h >> 32;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t i = 0; i < n; ++i) tail |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  h = (h ^ tail) * 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return static_cast<std::size_t>(h);
+}
+
+const Tables::Entry* Tables::FindEntry(std::string_view name) const {
+  const std::size_t n = name.size();
+  const std::size_t key = n == 0 ? 0
+                                 : n * 31 + static_cast<unsigned char>(name[0]) * 7 +
+                                       static_cast<unsigned char>(name[n / 2]) * 131 +
+                                       static_cast<unsigned char>(name[n - 1]);
+  Recent& recent = recent_[key % kRecentSlots];
+  if (recent.entry != nullptr && recent.name == name) return recent.entry;
   auto it = tables_.find(name);
-  return it == tables_.end() ? nullptr : it->second.table;
+  if (it == tables_.end()) return nullptr;
+  recent.name.assign(name);
+  recent.entry = &it->second;
+  return recent.entry;
+}
+
+std::shared_ptr<const Table> Tables::Find(std::string_view name) const {
+  const Entry* entry = FindEntry(name);
+  return entry == nullptr ? nullptr : entry->table;
 }
 
 void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file,
@@ -41,10 +77,12 @@ void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& 
     }
   }
   tables_[std::move(name)] = Entry{std::move(table), {}};
+  for (Recent& r : recent_) r.entry = nullptr;
 }
 
 void Tables::Remove(std::string_view name) {
   if (auto it = tables_.find(name); it != tables_.end()) tables_.erase(it);
+  for (Recent& r : recent_) r.entry = nullptr;
 }
 
 std::vector<std::string> Tables::Names() const {
@@ -251,9 +289,9 @@ ORNOMModule* RegisterResources() {
 }  // namespace
 
 ORNBaseUnknown* Tables::Sheet(std::string_view name) const {
-  auto it = tables_.find(name);
-  if (it == tables_.end()) return nullptr;
-  const Entry& entry = it->second;
+  const Entry* found = FindEntry(name);
+  if (found == nullptr) return nullptr;
+  const Entry& entry = *found;
   if (!entry.sheet) entry.sheet = ORNPtr<ORNBaseUnknown>::Adopt(static_cast<ORNICkeSheet*>(new TableSheet(entry.table)));
   return entry.sheet.Get();
 }

@@ -22,9 +22,11 @@ struct Table {
   std::vector<ORNListValORNUnicodeString> rows;
   std::vector<int> lines;  // the file line of each row; empty for tables built in memory
   // Finds a cell text by a view of the asked text, without copying it.
+  // Names and cell texts are short, and a lookup hashes one on every call:
+  // eight bytes a step.
   struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    std::size_t operator()(std::string_view text) const;
   };
   // Per column (0-based): cell text -> the 1-based rows holding it, ascending.
   using Index = std::vector<std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>>>;
@@ -35,6 +37,9 @@ struct Table {
 
 class Tables {
  public:
+  Tables() = default;
+  Tables(const Tables&) = delete;  // the lately asked entries point into the map
+  Tables& operator=(const Tables&) = delete;
   virtual ~Tables() = default;
   // Null when the project has no table of that exact name.
   std::shared_ptr<const Table> Find(std::string_view name) const;
@@ -59,6 +64,15 @@ class Tables {
   };
   std::unordered_map<std::string, Entry, Table::TextHash, std::equal_to<>> tables_;
   mutable ORNPtr<ORNBaseUnknown> resources_;
+  // The entries of names asked lately, by a few of their characters: the
+  // module opens some ten tables over and over. Cleared when tables change.
+  struct Recent {
+    std::string name;
+    const Entry* entry = nullptr;
+  };
+  static constexpr std::size_t kRecentSlots = 32;
+  mutable Recent recent_[kRecentSlots];
+  const Entry* FindEntry(std::string_view name) const;
 };
 
 // Loads the project's tables/ (a project without one has no tables);

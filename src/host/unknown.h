@@ -14,7 +14,10 @@
 // separately loaded libraries still match.
 struct ORNIID {
   std::string_view name;
-  friend bool operator==(const ORNIID& a, const ORNIID& b) { return a.name == b.name; }
+  // The same constant is the usual case, and needs no look at the text.
+  friend bool operator==(const ORNIID& a, const ORNIID& b) {
+    return (a.name.data() == b.name.data() && a.name.size() == b.name.size()) || a.name == b.name;
+  }
 };
 
 // Every interface class names its identifier as a static member `IID`.

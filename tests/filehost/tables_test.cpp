@@ -1,5 +1,8 @@
 #include "filehost/tables.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "filehost/csv_reader.h"
@@ -253,6 +256,23 @@ TEST_F(ResourceTables, ATablePutAnewIsServedAndAnOpenSheetKeepsItsRows) {
   ORNPtr<ORNICkeSheet> gone;
   EXPECT_EQ(Sheet("Swap", gone), E_FAIL);
   EXPECT_EQ(Text(fresh->GetCell(3, 1)), "more");
+}
+
+// Names alike in length and in their first, middle and last characters
+// still each find their own table, however they are interleaved.
+TEST_F(ResourceTables, LookalikeNamesFindTheirOwnTables) {
+  const std::vector<std::string> names{"T1a2x", "T3a4x", "T5a6x", "T7a8x"};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    session_->GetTables().Put(names[i], std::vector<std::vector<std::string>>(i + 2, {names[i]}));
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      ORNPtr<ORNICkeSheet> sheet;
+      ASSERT_EQ(Sheet(names[i].c_str(), sheet), S_OK) << names[i];
+      EXPECT_EQ(sheet->GetRowCount(), static_cast<int>(i + 2)) << names[i];
+      EXPECT_EQ(Text(sheet->GetCell(1, 1)), names[i]);
+    }
+  ORNPtr<ORNICkeSheet> sheet;
+  EXPECT_EQ(Sheet("T9a0x", sheet), E_FAIL);
 }
 
 TEST_F(ResourceTables, SheetOutlivesTheSession) {
