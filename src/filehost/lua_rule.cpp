@@ -2,6 +2,7 @@
 // limit through the allocator and an instruction budget through a count hook.
 #include "filehost/lua_rule.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,57 @@ namespace {
 // Instructions between two checks of the budget.
 constexpr int kHookInterval = 1000;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PCFGEN_POOL_LUA_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PCFGEN_POOL_LUA_BLOCKS 0
+#endif
+#endif
+#ifndef PCFGEN_POOL_LUA_BLOCKS
+#define PCFGEN_POOL_LUA_BLOCKS 1
+#endif
+
+// Small blocks a state freed, by size, kept for its next ones: a run makes
+// and drops the same few dozen tables and strings for every record. The
+// sanitizers see every block come and go.
+class BlockPool {
+ public:
+  static constexpr std::size_t kGrain = 16;
+  static constexpr std::size_t kClasses = PCFGEN_POOL_LUA_BLOCKS ? 16 : 0;  // blocks up to 256 bytes
+
+  BlockPool() = default;
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+  ~BlockPool() {
+    for (Block*& list : free_)
+      while (Block* b = list) {
+        list = b->next;
+        std::free(b);
+      }
+  }
+  // kClasses and above: not kept.
+  static std::size_t ClassOf(std::size_t size) { return size == 0 ? kClasses : (size - 1) / kGrain; }
+  void* Take(std::size_t c) {
+    if (Block* b = free_[c]) {
+      free_[c] = b->next;
+      return b;
+    }
+    return std::malloc((c + 1) * kGrain);
+  }
+  void Give(void* p, std::size_t c) {
+    auto* b = static_cast<Block*>(p);
+    b->next = free_[c];
+    free_[c] = b;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+  Block* free_[16] = {};
+};
+
 // Everything one run needs; reached from Lua through the allocator's user data.
 struct Sandbox {
   lua_State* L = nullptr;
@@ -43,6 +95,7 @@ struct Sandbox {
   // run (LUA_NOREF: none), and whether to keep the one this run loads.
   int chunk = LUA_NOREF;
   bool keep_chunk = false;
+  BlockPool blocks;  // the state is closed before its sandbox goes
 };
 
 Sandbox& SandboxOf(lua_State* L) {
@@ -61,11 +114,21 @@ int RuleLine(lua_State* L, const Sandbox& s, int first_level) {
   return 0;
 }
 
+void Release(Sandbox& s, void* p, std::size_t size) {
+  if (p == nullptr) return;
+  const std::size_t c = BlockPool::ClassOf(size);
+  if (c < BlockPool::kClasses) {
+    s.blocks.Give(p, c);
+  } else {
+    std::free(p);
+  }
+}
+
 void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   auto& s = *static_cast<Sandbox*>(ud);
   const std::size_t old = ptr != nullptr ? osize : 0;
   if (nsize == 0) {
-    std::free(ptr);
+    Release(s, ptr, old);
     s.memory_used -= old;
     return nullptr;
   }
@@ -73,10 +136,24 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     if (s.L != nullptr) s.memory_line = RuleLine(s.L, s, 0);
     return nullptr;
   }
-  void* grown = std::realloc(ptr, nsize);
-  if (grown == nullptr) return nullptr;
+  const std::size_t to = BlockPool::ClassOf(nsize);
+  const std::size_t from = ptr != nullptr ? BlockPool::ClassOf(old) : BlockPool::kClasses;
+  void* block = nullptr;
+  if (ptr != nullptr && from == to && to < BlockPool::kClasses) {
+    block = ptr;  // the block has room already
+  } else if (to >= BlockPool::kClasses && (ptr == nullptr || from >= BlockPool::kClasses)) {
+    block = std::realloc(ptr, nsize);
+    if (block == nullptr) return nullptr;
+  } else {
+    block = to < BlockPool::kClasses ? s.blocks.Take(to) : std::malloc(nsize);
+    if (block == nullptr) return nullptr;
+    if (ptr != nullptr) {
+      std::memcpy(block, ptr, std::min(old, nsize));
+      Release(s, ptr, old);
+    }
+  }
   s.memory_used = s.memory_used - old + nsize;
-  return grown;
+  return block;
 }
 
 void Hook(lua_State* L, lua_Debug* ar) {

@@ -10,9 +10,7 @@
 #include "host/object_model.h"
 
 namespace filehost {
-namespace {
-std::atomic<Session*> g_current{nullptr};
-}
+std::atomic<Session*> Session::current_{nullptr};
 
 std::unique_ptr<Session> Session::Open(const std::string& directory, LoadErrors& errors) {
   const std::size_t before = errors.size();
@@ -25,7 +23,7 @@ std::unique_ptr<Session> Session::Open(const std::string& directory, LoadErrors&
   s->tables_ = LoadTables(directory, errors);
   if (errors.size() != before) return nullptr;
   Session* expected = nullptr;
-  if (!g_current.compare_exchange_strong(expected, s.get())) {
+  if (!current_.compare_exchange_strong(expected, s.get())) {
     errors.push_back(LoadError::Io(directory, "another project is already open in this process"));
     return nullptr;
   }
@@ -36,11 +34,9 @@ std::unique_ptr<Session> Session::Open(const std::string& directory, LoadErrors&
   return s;
 }
 
-Session* Session::Current() { return g_current.load(); }
-
 Session::~Session() {
   Session* self = this;
-  if (g_current.compare_exchange_strong(self, nullptr)) orn::SetQueryFilter(nullptr);
+  if (current_.compare_exchange_strong(self, nullptr)) orn::SetQueryFilter(nullptr);
 }
 
 }  // namespace filehost

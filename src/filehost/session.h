@@ -1,6 +1,7 @@
 // A loaded project directory acting as the host for the module.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,9 @@ class Session {
  public:
   // Loads `directory`; on any problem returns null and every problem found.
   static std::unique_ptr<Session> Open(const std::string& directory, LoadErrors& errors);
-  // The session the host calls reach; null when none is open.
-  static Session* Current();
+  // The session the host calls reach; null when none is open. Asked by
+  // nearly every host call, so answered where it is called.
+  static Session* Current() { return current_.load(); }
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -38,6 +40,7 @@ class Session {
 
  private:
   Session() = default;
+  static std::atomic<Session*> current_;
   std::string directory_;
   std::unique_ptr<Model> model_;
   std::unique_ptr<Settings> settings_;

@@ -8,9 +8,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "filehost/load_error.h"
+#include "filehost/text_hash.h"
 
 namespace filehost {
 
@@ -31,8 +33,9 @@ class Settings {
   std::string isogen_runner;
   double runner_timeout_seconds = 600.0;
 
-  // [switches]: name -> on. A switch not listed is off.
-  std::map<std::string, bool> switches;
+  // [switches]: name -> on. A switch not listed is off. Asked on nearly
+  // every host call the module makes, so hashed.
+  std::unordered_map<std::string, bool, TextHash, std::equal_to<>> switches;
   // [environment]: overrides of the process environment seen by the module.
   std::map<std::string, std::string> environment;
   // [environment] names set to false: unset for the module even when the

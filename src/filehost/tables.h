@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filehost/load_error.h"
+#include "filehost/text_hash.h"
 #include "host/lists.h"
 #include "host/ptr.h"
 
@@ -22,12 +23,7 @@ struct Table {
   std::vector<ORNListValORNUnicodeString> rows;
   std::vector<int> lines;  // the file line of each row; empty for tables built in memory
   // Finds a cell text by a view of the asked text, without copying it.
-  // Names and cell texts are short, and a lookup hashes one on every call:
-  // eight bytes a step.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const;
-  };
+  using TextHash = filehost::TextHash;
   // Per column (0-based): cell text -> the 1-based rows holding it, ascending.
   using Index = std::vector<std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>>>;
   Index index;

@@ -187,6 +187,16 @@ TEST(BusinessRule, ARunThatTampersWithTheLibrariesLeavesThemWhole) {
   EXPECT_EQ(fresh.values, (std::vector<std::string>{"nil", "nil", "nil", "nil", "nil", "nil", "A"}));
 }
 
+TEST(BusinessRule, WhatRunsMakeAndDropStaysIntact) {
+  filehost::RuleLimits own;
+  own.instructions = 10'000'000;
+  for (const auto& limits : {filehost::RuleLimits{}, filehost::RuleLimits{}, filehost::RuleLimits{}, own}) {
+    const auto outcome = RunRule("churn.lua", {"A"}, limits);
+    ASSERT_TRUE(outcome.Ok()) << outcome.error;
+    EXPECT_EQ(outcome.values, std::vector<std::string>{"intact"});
+  }
+}
+
 TEST(BusinessRule, WhatARunKeptIsGoneForTheNext) {
   for (int run = 1; run <= 3; ++run) {
     const auto outcome = RunRule("hoards.lua", {"A"});
