@@ -8,6 +8,8 @@ namespace mapping {
 namespace {
 
 constexpr const char* kPipingLateType = "ORNPiping";
+// The filters are always empty; one list serves every lookup.
+const ORNListValORNUnicodeString kNoFilter;
 
 // The catalog texts of a missing table; their wording is the catalog's.
 void ReportMissingTable(MissingTableReport report) {
@@ -30,8 +32,7 @@ HRESULT TableAccess::Open(const ORNUnicodeString& table_name, MissingTableReport
     (void)resource_.Detach();  // a refused query leaves nothing to release
     return FAILED(hr) ? hr : E_NOINTERFACE;
   }
-  const ORNListValORNUnicodeString no_filter;
-  hr = resource_->GetResourceTable(table_name, no_filter, no_filter, 0, table_.Put());
+  hr = resource_->GetResourceTable(table_name, kNoFilter, kNoFilter, 0, table_.Put());
   if (FAILED(hr) || !table_) {
     ReportMissingTable(report);
     return E_FAIL;

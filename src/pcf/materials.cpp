@@ -76,6 +76,7 @@ std::vector<ORNUnicodeString> Texts(ORNIStringList* list) {
   std::vector<ORNUnicodeString> texts;
   unsigned int count = 0;
   if (FAILED(list->Count(&count))) return texts;
+  texts.reserve(count);
   for (unsigned int i = 0; i < count; ++i) {
     ORNUnicodeString text;
     if (SUCCEEDED(list->Item(i, &text))) texts.push_back(std::move(text));
