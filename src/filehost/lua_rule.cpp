@@ -159,8 +159,9 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
 void Hook(lua_State* L, lua_Debug* ar) {
   Sandbox& s = SandboxOf(L);
   if (ar->event == LUA_HOOKRET) {
-    if (lua_getinfo(L, "Sl", ar) != 0 && ar->what != nullptr && std::strcmp(ar->what, "main") == 0 &&
-        ar->source != nullptr && s.source == ar->source)
+    // Every function's return comes here; only the rule's main chunk needs its line worked out.
+    if (lua_getinfo(L, "S", ar) != 0 && ar->what != nullptr && std::strcmp(ar->what, "main") == 0 &&
+        ar->source != nullptr && s.source == ar->source && lua_getinfo(L, "l", ar) != 0)
       s.return_line = ar->currentline;
     return;
   }

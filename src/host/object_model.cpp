@@ -119,6 +119,12 @@ struct PoolReleaser {
 };
 thread_local PoolReleaser t_releaser;
 
+// Makes the releaser, once a thread: kept out of the way of the hot path.
+[[gnu::noinline]] void KeepReleaser(Pool& pool) {
+  pool.releaser = true;
+  (void)&t_releaser;
+}
+
 }  // namespace
 
 void* orn::RefCounted::operator new(std::size_t size) {
@@ -141,14 +147,12 @@ void orn::RefCounted::operator delete(void* p, std::size_t size) noexcept {
   if (PCFGEN_POOL_OBJECTS && c < kPoolClasses) {
     Pool& pool = t_pool;
     if (!pool.gone && pool.count[c] < kPoolKeep) {
-      if (!pool.releaser) {
-        pool.releaser = true;
-        (void)&t_releaser;
-      }
       auto* b = static_cast<FreeBlock*>(p);
       b->next = pool.free[c];
       pool.free[c] = b;
       ++pool.count[c];
+      if (!pool.releaser) [[unlikely]]
+        KeepReleaser(pool);
       return;
     }
     ::operator delete(p);

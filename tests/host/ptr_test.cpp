@@ -76,29 +76,29 @@ TEST(ORNPtr, QueryReturnsEmptyOnRefusal) {
 }
 
 
-// A class with two interfaces, as most host objects have.
-class Twofold final : public orn::RefCounted, public ORNIStringList, public IOther {
+class IThird : public ORNBaseUnknown {
  public:
-  ORN_IMPLEMENT_UNKNOWN(ORNIStringList, IOther)
-  HRESULT Count(unsigned int* n) override {
-    *n = 2;
-    return S_OK;
-  }
-  HRESULT Item(unsigned int, ORNUnicodeString*) override { return E_INVALIDARG; }
-  HRESULT Add(unsigned int, const ORNUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT Remove(const ORNUnicodeString&) override { return E_NOTIMPL; }
+  ORN_DECLARE_IID(IThird);
+  virtual int Id() = 0;
+};
+
+// A class with two interfaces, as most host objects have.
+class Twofold final : public orn::RefCounted, public IThird, public IOther {
+ public:
+  ORN_IMPLEMENT_UNKNOWN(IThird, IOther)
+  int Id() override { return 2; }
 };
 
 TEST(ExactCast, FindsTheObjectFromAnyOfItsInterfacesAndNothingElse) {
   auto twofold = MakeObject<Twofold>();
   auto probe = MakeObject<Probe>();
-  const ORNBaseUnknown* as_list = static_cast<ORNIStringList*>(twofold.Get());
+  const ORNBaseUnknown* as_third = static_cast<IThird*>(twofold.Get());
   const ORNBaseUnknown* as_other = static_cast<IOther*>(twofold.Get());
-  ASSERT_NE(static_cast<const void*>(as_list), static_cast<const void*>(as_other));
-  EXPECT_EQ(orn::ExactCast<Twofold>(as_list), twofold.Get());
+  ASSERT_NE(static_cast<const void*>(as_third), static_cast<const void*>(as_other));
+  EXPECT_EQ(orn::ExactCast<Twofold>(as_third), twofold.Get());
   EXPECT_EQ(orn::ExactCast<Twofold>(as_other), twofold.Get());
   EXPECT_EQ(orn::ExactCast<Twofold>(static_cast<ORNIStringList*>(probe.Get())), nullptr);
-  EXPECT_EQ(orn::ExactCast<Probe>(as_list), nullptr);
+  EXPECT_EQ(orn::ExactCast<Probe>(as_third), nullptr);
   EXPECT_EQ(orn::ExactCast<Probe>(nullptr), nullptr);
 }
 
@@ -117,11 +117,7 @@ TEST(ORNPtr, ObjectsMadeOnOneThreadAndReleasedOnAnother) {
     made.resize(10);
     std::vector<ORNPtr<Twofold>> again;
     for (int i = 0; i < 200; ++i) again.push_back(MakeObject<Twofold>());
-    unsigned int n = 0;
-    for (auto& t : again) {
-      ASSERT_EQ(t->Count(&n), S_OK);
-      EXPECT_EQ(n, 2u);
-    }
+    for (auto& t : again) EXPECT_EQ(t->Id(), 2);
     std::thread releaser([moved = std::move(again)]() mutable { moved.clear(); });
     releaser.join();
   }
