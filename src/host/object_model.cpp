@@ -308,13 +308,15 @@ namespace {
 // The factory a query found, remembered by the thread that asked: every
 // table lookup of the module queries a fresh transient object, and hashing
 // both texts under the dictionary's lock cost more than the rest of the
-// query. Keyed by the identifier's address (identifiers are constants) and
-// the late type's text; an identifier at another address is looked up anew.
+// query. Placed by the identifier's address (identifiers are constants) and
+// held with both texts, so that an identifier built elsewhere, or text now
+// at an address that held another, is looked up anew.
 struct Answer {
   std::uint64_t version = 0;
   const char* iid = nullptr;
   std::size_t iid_size = 0;
   std::size_t late_size = 0;
+  char iid_text[48] = {};
   char late[40] = {};
   ORNBOAFactory factory = nullptr;  // null: nothing extends the late type with the interface
 };
@@ -329,10 +331,28 @@ Answer& SlotOf(std::string_view late_type, const ORNIID& iid) {
   return t_answers[(key * 0x9e3779b97f4a7c15ULL) >> 58];
 }
 
+bool SameWord(const char* a, const char* b) {
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  std::memcpy(&x, a, 8);
+  std::memcpy(&y, b, 8);
+  return x == y;
+}
+
+// The texts are a few words long: compared a word at a time, the last word
+// overlapping the one before.
+bool SameText(const char* kept, std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n < 8) return n == 0 || std::memcmp(kept, p, n) == 0;
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (!SameWord(kept + i, p + i)) return false;
+  return SameWord(kept + n - 8, p + n - 8);
+}
+
 bool Holds(const Answer& a, std::uint64_t version, std::string_view late_type, const ORNIID& iid) {
   return a.version == version && a.iid == iid.name.data() && a.iid_size == iid.name.size() &&
-         a.late_size == late_type.size() &&
-         (late_type.empty() || std::memcmp(a.late, late_type.data(), late_type.size()) == 0);
+         a.late_size == late_type.size() && SameText(a.late, late_type) && SameText(a.iid_text, iid.name);
 }
 
 bool Refused(const Dictionary& d, std::string_view late_type, std::string_view iface) {
@@ -357,12 +377,13 @@ HRESULT orn::ResolveExtension(std::string_view late_type, const ORNIID& iid, ORN
     if (Refused(d, late_type, iid.name)) return E_NOINTERFACE;
     auto it = d.index.find(KeyHash::View(late_type, iid.name));
     if (it != d.index.end()) factory = d.entries[it->second].factory;
-    if (late_type.size() <= sizeof slot.late) {
+    if (late_type.size() <= sizeof slot.late && iid.name.size() <= sizeof slot.iid_text) {
       slot.version = d.version.load();
       slot.iid = iid.name.data();
       slot.iid_size = iid.name.size();
       slot.late_size = late_type.size();
       if (!late_type.empty()) std::memcpy(slot.late, late_type.data(), late_type.size());
+      if (!iid.name.empty()) std::memcpy(slot.iid_text, iid.name.data(), iid.name.size());
       slot.factory = factory;
     }
   }

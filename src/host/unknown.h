@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -58,6 +59,8 @@ class RefCounted {
   // per table lookup); their memory is kept for the next of the same size.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
+  // The kept blocks have the heap's usual alignment only.
+  static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
 
  protected:
   RefCounted() { detail::CountObject(+1); }

@@ -139,6 +139,18 @@ TEST(ObjectModel, AnIdentifierAtAnotherAddressFindsTheSameClass) {
   EXPECT_EQ(greeter->Answer(), 42);
 }
 
+// An identifier whose text changed in place is asked anew, not answered as before.
+TEST(ObjectModel, AnIdentifierRewrittenInPlaceIsAskedAnew) {
+  char name[] = "IGreeter";
+  ORNPtr<ORNBaseUnknown> object = MakeObject<ORNObject>("TestLateType");
+  void* out = nullptr;
+  ASSERT_EQ(object->QueryInterface(ORNIID{name}, &out), S_OK);
+  ORNPtr<IGreeter>::Adopt(static_cast<IGreeter*>(out)).Reset();
+  name[7] = 's';  // "IGreetes": the same length at the same address
+  EXPECT_EQ(object->QueryInterface(ORNIID{name}, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+}
+
 TEST(ObjectModel, MetaObjectIsCreatedOnceUnderConcurrentFirstUse) {
   // fct_RetrieveMetaObject keeps one meta object per name; the class's own
   // variable must also be written once however many threads race for it.
