@@ -73,8 +73,6 @@ MetaStore& Metas() {
   return *s;
 }
 
-std::atomic<long long> g_live{0};
-
 // Freed host objects by size, per thread; a block freed on another thread
 // joins that thread's list. The sanitizers see every block come and go.
 #if defined(__SANITIZE_ADDRESS__)
@@ -162,10 +160,10 @@ void orn::RefCounted::operator delete(void* p, std::size_t size) noexcept {
 }
 
 namespace orn {
-std::size_t LiveObjectCount() { return static_cast<std::size_t>(g_live.load()); }
 namespace detail {
-void CountObject(int delta) { g_live += delta; }
+std::atomic<long long> g_live_objects{0};
 }  // namespace detail
+std::size_t LiveObjectCount() { return static_cast<std::size_t>(detail::g_live_objects.load()); }
 }  // namespace orn
 
 ORNMetaClass::ORNMetaClass(std::string name, int kind, const ORNMetaClass* base, std::string late_type,

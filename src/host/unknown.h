@@ -46,7 +46,8 @@ namespace orn {
 std::size_t LiveObjectCount();
 
 namespace detail {
-void CountObject(int delta);
+// Counted where objects are made and destroyed: a call each cost as much as the count.
+extern std::atomic<long long> g_live_objects;
 }
 
 // Reference count and live-object accounting for implementations. Derive
@@ -63,8 +64,8 @@ class RefCounted {
   static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
 
  protected:
-  RefCounted() { detail::CountObject(+1); }
-  virtual ~RefCounted() { detail::CountObject(-1); }
+  RefCounted() { ++detail::g_live_objects; }
+  virtual ~RefCounted() { --detail::g_live_objects; }
 
   unsigned long AddRefImpl() { return ++refs_; }
   unsigned long ReleaseImpl() {
