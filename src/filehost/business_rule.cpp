@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "filehost/session.h"
 #include "filehost/settings.h"
 #include "host/business_rule.h"
@@ -102,8 +104,10 @@ std::optional<RuleScript> FindRuleScript(Session& session, const std::string& na
     last.name = name;
     last.path = std::move(path);
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(last.path, ec)) return std::nullopt;
+  // The file is asked after every time: it may have gone. A plain stat,
+  // as a path object costs more than the call.
+  struct stat status {};
+  if (::stat(last.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   if (last.display_name.empty())
     last.display_name = DisplayName(std::filesystem::path(last.directory), std::filesystem::path(last.path));
   return RuleScript{last.path, last.display_name};
