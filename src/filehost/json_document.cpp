@@ -313,9 +313,8 @@ bool Outline::Make(std::string_view text) {
   }
   out.append(text.substr(copied));
   size_ = out.size();
-  text_.reserve(size_ + kPadding);
+  out.resize(size_ + kPadding, ' ');
   text_ = std::move(out);
-  text_.resize(size_ + kPadding, ' ');
   return true;
 }
 
