@@ -53,8 +53,9 @@ class ORNEnsTechVariable {
 namespace orn::sw {
 // The domain read: ORNEscVariablesManager::IsActive under ORN_SWITCH_DOMAIN.
 inline bool DomainSwitchOn(const char* name) { return ORNEscVariablesManager::IsActive(ORN_SWITCH_DOMAIN, name); }
-// The variable status read: ORNEnsTechVariable::GetVariableStatus.
-inline bool VariableStatusOn(const char* name) {
+// The variable status read: ORNEnsTechVariable::GetVariableStatus. A service
+// asked on every component passes a name built once.
+inline bool VariableStatusOn(const ORNString& name) {
   bool on = false;
   return ORNEnsTechVariable::GetVariableStatus(name, on) == S_OK && on;
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "host/runtime.h"
-#include "mapping/switch_reads.h"
 #include "mapping/table_access.h"
 
 namespace {
@@ -57,7 +56,7 @@ HRESULT ORNEPipISOAttributeMapping::GetAttributeName(const ORNUnicodeString* typ
   return mapping::GuardedCall([&]() -> HRESULT {
     attribute_name->reset();
     *instance = false;
-    const bool owner_switch = mapping::VariableStatusOn(kOwnerSwitch);
+    const bool owner_switch = orn::sw::VariableStatusOn(kOwnerSwitch);
 
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;

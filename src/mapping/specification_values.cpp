@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/runtime.h"
-#include "mapping/switch_reads.h"
 #include "mapping/table_access.h"
 
 namespace {
@@ -77,7 +76,7 @@ HRESULT ORNEPipSpecificationValues::GetISOSymbol(const ORNUnicodeString* piping_
   return mapping::GuardedCall([&]() -> HRESULT {
     iso_symbol->reset();
     iso_component->reset();
-    const bool generation_switch = mapping::VariableStatusOn(kGenerationSwitch);
+    const bool generation_switch = orn::sw::VariableStatusOn(kGenerationSwitch);
 
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kSymbolTable); FAILED(hr)) return hr;
@@ -172,7 +171,7 @@ HRESULT ORNEPipSpecificationValues::ListComponentOptions(const ORNUnicodeString*
 HRESULT ORNEPipSpecificationValues::GetPipingSymbolAttributeName(ORNUnicodeString& attribute_name) {
   return mapping::GuardedCall([&]() -> HRESULT {
     attribute_name = ORNUnicodeString();
-    if (!mapping::VariableStatusOn(kInstanceSwitch)) return S_OK;
+    if (!orn::sw::VariableStatusOn(kInstanceSwitch)) return S_OK;
 
     mapping::TableAccess table;
     if (FAILED(table.Open(kSymbolTable, mapping::MissingTableReport::None))) return E_FAIL;
