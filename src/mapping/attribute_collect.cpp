@@ -85,7 +85,9 @@ class Collector {
   }
 
  private:
-  HRESULT Resolve(const char* keyword, Text& field, ORNBaseUnknown* on = nullptr, const char* type = kComponent) {
+  // `Keyword`: a literal, or a text built once for the keywords asked on every component.
+  template <class Keyword>
+  HRESULT Resolve(const Keyword& keyword, Text& field, ORNBaseUnknown* on = nullptr, const char* type = kComponent) {
     return ResolveAttributeValue(on != nullptr ? on : component_, mapping_, type, keyword, Rule(), &field);
   }
   HRESULT Flag(const char* keyword, std::int32_t& flag) {
@@ -148,8 +150,7 @@ class Collector {
   void Numbered(const NumberedKeywords& keywords, std::array<Text, 10>& fields, ORNBaseUnknown* on = nullptr,
                 const char* type = kComponent, const NumberedKeywords* trail_notes = nullptr) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const HRESULT hr = ResolveAttributeValue(on != nullptr ? on : component_, mapping_, type, keywords[i], Rule(),
-                                               &fields[i]);
+      const HRESULT hr = Resolve(keywords[i], fields[i], on, type);
       if (trail_notes != nullptr) (void)Trail(hr, (*trail_notes)[i].View());
     }
   }
