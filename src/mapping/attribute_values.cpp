@@ -122,9 +122,9 @@ HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping
 
 HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
                                 const char* keyword, RuleLists rule, std::int32_t* flag) {
-  const std::optional<ORNUnicodeString> text =
-      keyword != nullptr ? std::optional<ORNUnicodeString>(keyword) : std::nullopt;
-  return ResolveWith(object, mapping, type, text ? &*text : nullptr, rule, Flavour::Boolean, flag != nullptr,
+  if (keyword == nullptr) return LogFailure(nullptr);  // as in ResolveAttributeValue
+  const ORNUnicodeString text(keyword);
+  return ResolveWith(object, mapping, type, &text, rule, Flavour::Boolean, flag != nullptr,
                      [&](const ORNUnicodeString& raw) {
                        const std::string bytes = ORNConvertTo8Bit(raw);
                        if (bytes == "false") *flag = 0;
