@@ -66,6 +66,8 @@ int CountOf(const Record& r, PointKind kind) {
       std::count_if(r.points.begin(), r.points.end(), [&](const PointLine& p) { return p.kind == kind; }));
 }
 
+bool Fits(const RecordRule& rule, int ends) { return ends >= rule.low && ends <= rule.high; }
+
 bool Needed(Need need, const Record& r) {
   return need == Need::Yes || (need == Need::WithoutEnds && CountOf(r, PointKind::End) == 0);
 }
@@ -145,8 +147,8 @@ class Checker {
   }
 
   void CheckEndPoints(const Record& r, const RecordRule& rule) {
-    if (EndPointsFit(r)) return;
     const int ends = CountOf(r, PointKind::End);
+    if (Fits(rule, ends)) return;
     Add(r.line, r.keyword + " with " + std::to_string(ends) + (ends == 1 ? " END-POINT line" : " END-POINT lines") +
                     "; its kind has " +
                     (rule.low == rule.high ? std::to_string(rule.low)
@@ -161,11 +163,7 @@ class Checker {
 
 }  // namespace
 
-bool EndPointsFit(const Record& r) {
-  const RecordRule rule = RuleOf(r.keyword);
-  const int ends = CountOf(r, PointKind::End);
-  return ends >= rule.low && ends <= rule.high;
-}
+bool EndPointsFit(const Record& r) { return Fits(RuleOf(r.keyword), CountOf(r, PointKind::End)); }
 
 std::vector<PcfError> CheckPcfRecords(const std::string& text, const PcfDocument& doc, const std::string& file,
                                       const std::set<std::size_t>& damaged) {
