@@ -67,6 +67,12 @@ std::optional<Vec> DirectionWord(const std::string& word) {
   return it->second;
 }
 
+// What a part is called: its NAME, else its TAG.
+std::string NameOrTag(const Record& r) {
+  std::string name = pcfread::AttributeValue(r, "NAME");
+  return name.empty() ? pcfread::AttributeValue(r, "TAG") : name;
+}
+
 std::string TypeNameOf(const Record& r) {
   using pcfread::Family;
   if (r.keyword == "OLET" || r.keyword == "ELBOLET") return "ORNPipingOlet";
@@ -280,9 +286,7 @@ void Importer::Component(const Record& r) {
   if (r.keyword == "SUPPORT") return Support(r);
   if (r.keyword == "WELD") return Weld(r);
   if (r.keyword == "TEE-SET-ON" || r.keyword == "TEE-STUB") return SetOn(r);
-  std::string name = pcfread::AttributeValue(r, "NAME");
-  if (name.empty()) name = pcfread::AttributeValue(r, "TAG");
-  Part& part = NewPart(r, name);
+  Part& part = NewPart(r, NameOrTag(r));
   const auto* centre = PointOf(r, PointKind::Centre);
   const auto* branch = PointOf(r, PointKind::Branch1);
   // An olet is placed by its header: a centre on it and its outlet, no ends.
@@ -421,16 +425,14 @@ void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
 }
 
 void Importer::Weld(const Record& r) {
-  const bool named = !pcfread::AttributeValue(r, "NAME").empty() || !pcfread::AttributeValue(r, "TAG").empty();
+  const std::string name = NameOrTag(r);
   const std::string weld_type = tables_.WeldTypeOfSkey(pcfread::AttributeValue(r, "SKEY"));
   const auto* end = PointOf(r, PointKind::End);
-  if (!named && pcfread::AttributeValue(r, "ITEM-CODE").empty() && !weld_type.empty() && end) {
+  if (name.empty() && pcfread::AttributeValue(r, "ITEM-CODE").empty() && !weld_type.empty() && end) {
     // A joint weld: the weld table writes it again where the two ends meet.
     model_.marks.push_back({At(*end), weld_type, "", "", r.line});
     return;
   }
-  std::string name = pcfread::AttributeValue(r, "NAME");
-  if (name.empty()) name = pcfread::AttributeValue(r, "TAG");
   Part& part = NewPart(r, name);
   PortsFromPoints(part, r);
   Classify(part, r);
