@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "filehost/utf8.h"
 #include "pcfimport/importer.h"
 #include "pcfimport/starter_files.h"
 
@@ -100,25 +101,12 @@ bool MakeUtf8(std::string& text) {
   std::string out;
   bool changed = false;
   for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool valid = n > 0 && c != 0 && i + n <= text.size() && !(n == 2 && c < 0xC2) && !(n == 4 && c > 0xF4);
-    for (std::size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(text[i + k]) >> 6) == 0x2;
-    if (valid && n == 3) {
-      const auto c1 = static_cast<unsigned char>(text[i + 1]);
-      valid = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);  // overlong, surrogate
-    }
-    if (valid && n == 4) {
-      const auto c1 = static_cast<unsigned char>(text[i + 1]);
-      valid = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
-    }
-    if (valid) {
-      out.append(text, i, n);
-      i += n;
+    const std::size_t from = i;
+    if (filehost::DecodeUtf8(text, i) > 0) {
+      out.append(text, from, i - from);
     } else {
       out += "\xEF\xBF\xBD";
       changed = true;
-      ++i;
     }
   }
   if (changed) text = std::move(out);
