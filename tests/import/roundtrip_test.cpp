@@ -35,6 +35,12 @@ class RoundTrip : public cli_test::Scratch {
     ASSERT_EQ(o.exit_code, 0) << o.err << import_report_;
   }
 
+  // The exit code of importing `pcf` into a folder that is removed again.
+  int ImportExitCode(const std::string& pcf) {
+    Shell("set +e\npcfgen import-pcf '" + pcf + "' -o skip >/dev/null 2>&1\necho $? >rc\nrm -rf skip\n");
+    return std::stoi(ReadFile(dir_ / "rc"));
+  }
+
   std::string import_report_;
   int import_exit_ = -1;
 };
@@ -120,9 +126,7 @@ TEST_F(RoundTrip, FixturePcfsComeBackOrSayWhyNot) {
     const char* why_not = WhyNot(path);
     if (why_not == nullptr || *why_not != '\0') {
       std::cout << "not compared: " << path << ": " << (why_not ? why_not : "not named in kFixtures") << '\n';
-      const auto o = Shell("set +e\npcfgen import-pcf '" + entry.path().string() + "' -o skip >/dev/null 2>&1\n"
-                           "echo $? >rc\nrm -rf skip\n");
-      const int rc = std::stoi(ReadFile(dir_ / "rc"));
+      const int rc = ImportExitCode(entry.path().string());
       EXPECT_TRUE(rc == 0 || rc == 1 || rc == 2) << "exit " << rc;
       continue;
     }
@@ -328,8 +332,7 @@ TEST_F(RoundTrip, EveryGoldenRecordComesBackOrSaysWhyNot) {
     cli_test::WriteFile(dir_ / "golden.pcf", pcf);
     if (const char* why = WhySkipped(g.name)) {
       std::cout << "not compared: golden " << g.name << ": " << why << '\n';
-      const auto o = Shell("set +e\npcfgen import-pcf golden.pcf -o skip >/dev/null 2>&1\necho $? >rc\nrm -rf skip\n");
-      const int rc = std::stoi(ReadFile(dir_ / "rc"));
+      const int rc = ImportExitCode("golden.pcf");
       EXPECT_TRUE(rc == 0 || rc == 1) << "exit " << rc;
       continue;
     }
