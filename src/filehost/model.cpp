@@ -11,23 +11,19 @@
 #include "filehost/model_data.h"
 #include "filehost/model_reader.h"
 #include "filehost/project_file.h"
+#include "filehost/text_hash.h"
 
 namespace filehost {
 
 AttributeName::AttributeName(std::string_view name) {
   // Never freed: the names of every model loaded stay, a small set.
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
-  };
-  static auto* names = new std::unordered_set<std::string, Hash, std::equal_to<>>;
+  static auto* names = new std::unordered_set<std::string, TextHash, std::equal_to<>>;
   static std::mutex guard;
   std::lock_guard lock(guard);
   auto it = names->find(name);
   if (it == names->end()) it = names->emplace(name).first;
   text_ = &*it;
 }
-
 
 Model::Model(std::shared_ptr<const ModelData> data) : data_(std::move(data)) {}
 Model::~Model() = default;
