@@ -39,23 +39,11 @@ bool IsPlainRuleName(const std::string& name) {
   return true;
 }
 
-std::string DisplayNameOf(const std::filesystem::path& project, const std::filesystem::path& script) {
+std::string DisplayName(const std::filesystem::path& project, const std::filesystem::path& script) {
   std::error_code ec;
   const std::filesystem::path relative = std::filesystem::relative(script, project, ec);
   if (!ec && !relative.empty() && *relative.begin() != "..") return relative.generic_string();
   return script.generic_string();
-}
-
-// Resolving both paths costs system calls, and the host looks the rule up
-// twice for every record it is run for.
-std::string DisplayName(const std::filesystem::path& project, const std::filesystem::path& script) {
-  static std::map<std::pair<std::string, std::string>, std::string> known;
-  auto key = std::make_pair(project.string(), script.string());
-  const auto it = known.find(key);
-  if (it != known.end()) return it->second;
-  std::string name = DisplayNameOf(project, script);
-  known.emplace(std::move(key), name);
-  return name;
 }
 
 }  // namespace
