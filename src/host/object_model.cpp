@@ -368,11 +368,9 @@ HRESULT orn::ResolveExtension(std::string_view late_type, const ORNIID& iid, ORN
   Answer& slot = SlotOf(late_type, iid);
   if (Holds(slot, d.version.load(std::memory_order_acquire), late_type, iid)) {
     factory = slot.factory;
-    if (Refused(d, late_type, iid.name)) return E_NOINTERFACE;
   } else {
     std::lock_guard lock(d.mutex);
     FillPending(d);
-    if (Refused(d, late_type, iid.name)) return E_NOINTERFACE;
     auto it = d.index.find(KeyHash::View(late_type, iid.name));
     if (it != d.index.end()) factory = d.entries[it->second].factory;
     if (late_type.size() <= sizeof slot.late && iid.name.size() <= sizeof slot.iid_text) {
@@ -385,7 +383,8 @@ HRESULT orn::ResolveExtension(std::string_view late_type, const ORNIID& iid, ORN
       slot.factory = factory;
     }
   }
-  if (factory == nullptr) return E_NOINTERFACE;
+  // Asked on every query, remembered answer or not: the filter is never remembered.
+  if (Refused(d, late_type, iid.name) || factory == nullptr) return E_NOINTERFACE;
   ORNBaseUnknown* made = nullptr;
   const HRESULT hr = factory(extended, nullptr, &made);
   if (FAILED(hr)) return hr;
