@@ -24,13 +24,24 @@ struct MappingColumns {
   int name = 0, keyword = 0, type = 0, owner = 0;
 };
 
+// Every lookup reads the header again, so the names are compared as the
+// constants they are (TableAccess::Columns would take them one by one).
 MappingColumns FindColumns(const mapping::TableAccess& table, bool with_owner) {
   MappingColumns c;
-  table.Columns({{kAttributeName, &c.name},
-                 {kKeywordSpellings[0], &c.keyword},
-                 {kKeywordSpellings[1], &c.keyword},
-                 {kType, &c.type},
-                 {kOwner, with_owner ? &c.owner : nullptr}});
+  int column = 0;
+  for (const ORNUnicodeString& cell : table.Header()) {
+    ++column;
+    const std::string_view text = cell.View();
+    if (text == kAttributeName) {
+      c.name = column;
+    } else if (text == kKeywordSpellings[0] || text == kKeywordSpellings[1]) {
+      c.keyword = column;
+    } else if (text == kType) {
+      c.type = column;
+    } else if (with_owner && text == kOwner) {
+      c.owner = column;
+    }
+  }
   return c;
 }
 
