@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "pcf_lint.h"
+#include "pcfread/pcf_lint.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "pcf/pcf_output.h"
-#include "pcf/point_lines.h"
+#include "output/pcf_output.h"
+#include "output/point_lines.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "filehost/session.h"
 #include "generate_pcf_run.h"
 #include "host/isogen.h"
-#include "pcf/line_writer.h"
-#include "pcf/pcf_output.h"
-#include "pcf/point_lines.h"
+#include "output/line_writer.h"
+#include "output/pcf_output.h"
+#include "output/point_lines.h"
 
 namespace {
 

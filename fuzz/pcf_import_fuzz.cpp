@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "pcf_reader.h"
+#include "pcfread/pcf_reader.h"
 #include "pcfimport/import_pcf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "pcf_lint.h"
+#include "pcfread/pcf_lint.h"
 #include "pcf_names.h"
 #include "sketch.h"
 

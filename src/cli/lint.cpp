@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "pcf_connect.h"
-#include "pcf_lint.h"
+#include "pcfread/pcf_connect.h"
+#include "pcfread/pcf_lint.h"
 
 namespace pcfgen::cli {
 

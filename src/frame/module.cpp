@@ -13,7 +13,7 @@
 #include "mapping/iso_weld_mapping.h"
 #include "mapping/pipe_dimension_rule.h"
 #include "mapping/specification_values.h"
-#include "pcf/pcf_output.h"
+#include "output/pcf_output.h"
 
 namespace {
 constexpr const char* kPiping = "ORNPiping";

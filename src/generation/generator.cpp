@@ -10,7 +10,7 @@
 #include "host/piping_mapping.h"
 #include "isogen/drawing_import.h"
 #include "isogen/runner.h"
-#include "pcf/error_log.h"
+#include "output/error_log.h"
 
 namespace {
 constexpr const char* kMappingFailedSubject = "Attribute Mapping failed!!!!";

@@ -13,8 +13,8 @@
 #include "host/runtime.h"
 #include "mapping/classification.h"
 #include "mapping/tapping_record.h"
-#include "pcf/error_log.h"
-#include "pcf/pcf_output.h"
+#include "output/error_log.h"
+#include "output/pcf_output.h"
 
 namespace generation {
 namespace {

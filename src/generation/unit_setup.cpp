@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "generation/generator.h"
-#include "pcf/pcf_units.h"
+#include "output/pcf_units.h"
 #include "host/design.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "mapping/attribute_values.h"
-#include "pcf/error_log.h"
-#include "pcf/pcf_output.h"
+#include "output/error_log.h"
+#include "output/pcf_output.h"
 
 namespace generation {
 namespace {

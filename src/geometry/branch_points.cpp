@@ -9,7 +9,7 @@
 #include "host/drafting.h"
 #include "host/geometry.h"
 #include "host/object_model.h"
-#include "pcf/pcf_units.h"
+#include "output/pcf_units.h"
 
 namespace geometry {
 namespace {

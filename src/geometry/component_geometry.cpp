@@ -8,8 +8,8 @@
 #include "host/geometry.h"
 #include "host/guarded.h"
 #include "host/runtime.h"
-#include "pcf/error_log.h"
-#include "pcf/pcf_units.h"
+#include "output/error_log.h"
+#include "output/pcf_units.h"
 
 namespace {
 

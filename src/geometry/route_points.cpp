@@ -9,7 +9,7 @@
 #include "host/drafting.h"
 #include "host/isogen.h"
 #include "host/runtime.h"
-#include "pcf/pcf_units.h"
+#include "output/pcf_units.h"
 
 namespace geometry {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/isogen.h"
-#include "pcf/pcf_units.h"
+#include "output/pcf_units.h"
 
 namespace geometry {
 namespace {

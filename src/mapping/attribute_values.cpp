@@ -12,7 +12,7 @@
 #include "host/runtime.h"
 #include "mapping/classification.h"
 #include "mapping/line_object.h"
-#include "pcf/error_log.h"
+#include "output/error_log.h"
 
 namespace mapping {
 namespace {

@@ -4,7 +4,7 @@
 #include "host/business_rule.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
-#include "pcf/error_log.h"
+#include "output/error_log.h"
 
 namespace mapping {
 namespace {

@@ -11,7 +11,7 @@
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
 #include "mapping/business_rule.h"
-#include "pcf/error_log.h"
+#include "output/error_log.h"
 
 namespace mapping {
 namespace {

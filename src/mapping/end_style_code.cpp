@@ -11,7 +11,7 @@
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
-#include "pcf/error_log.h"
+#include "output/error_log.h"
 
 namespace mapping {
 namespace {

@@ -15,9 +15,9 @@
 #include "mapping/attribute_values.h"
 #include "mapping/classification.h"
 #include "mapping/run_registry.h"
-#include "pcf/error_log.h"
-#include "pcf/line_writer.h"
-#include "pcf/pcf_output.h"
+#include "output/error_log.h"
+#include "output/line_writer.h"
+#include "output/pcf_output.h"
 
 namespace pcf {
 namespace {

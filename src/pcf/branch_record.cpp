@@ -11,9 +11,9 @@
 #include "host/design.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
-#include "pcf/error_log.h"
-#include "pcf/pcf_output.h"
-#include "pcf/point_lines.h"
+#include "output/error_log.h"
+#include "output/pcf_output.h"
+#include "output/point_lines.h"
 #include "pcf/record_lines.h"
 #include "pcf/record_tail.h"
 

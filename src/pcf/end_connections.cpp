@@ -15,9 +15,9 @@
 #include "mapping/attribute_values.h"
 #include "mapping/classification.h"
 #include "mapping/line_object.h"
-#include "pcf/line_writer.h"
-#include "pcf/pcf_units.h"
-#include "pcf/point_lines.h"
+#include "output/line_writer.h"
+#include "output/pcf_units.h"
+#include "output/point_lines.h"
 
 namespace pcf {
 namespace {

@@ -15,10 +15,10 @@
 #include "host/runtime.h"
 #include "mapping/business_rule.h"
 #include "mapping/line_object.h"
-#include "pcf/error_log.h"
-#include "pcf/line_writer.h"
-#include "pcf/pcf_output.h"
-#include "pcf/pcf_units.h"
+#include "output/error_log.h"
+#include "output/line_writer.h"
+#include "output/pcf_output.h"
+#include "output/pcf_units.h"
 
 namespace pcf {
 namespace {

@@ -13,9 +13,9 @@
 #include "mapping/classification.h"
 #include "mapping/line_object.h"
 #include "mapping/run_registry.h"
-#include "pcf/line_writer.h"
-#include "pcf/pcf_output.h"
-#include "pcf/pcf_units.h"
+#include "output/line_writer.h"
+#include "output/pcf_output.h"
+#include "output/pcf_units.h"
 
 namespace pcf {
 namespace {

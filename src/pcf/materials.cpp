@@ -11,10 +11,10 @@
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
-#include "pcf/line_writer.h"
-#include "pcf/pcf_output.h"
-#include "pcf/pcf_text.h"
-#include "pcf/pcf_units.h"
+#include "output/line_writer.h"
+#include "output/pcf_output.h"
+#include "output/pcf_text.h"
+#include "output/pcf_units.h"
 
 namespace pcf {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "geometry/geometry_client.h"
 #include "host/design.h"
-#include "pcf/error_log.h"
+#include "output/error_log.h"
 
 namespace pcf {
 namespace {

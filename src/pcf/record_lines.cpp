@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "mapping/end_style_code.h"
-#include "pcf/line_writer.h"
+#include "output/line_writer.h"
 
 namespace pcf {
 

@@ -5,9 +5,9 @@
 #include "geometry/tapping_locator.h"
 #include "host/geometry.h"
 #include "host/runtime.h"
-#include "mapping/attribute_block.h"
+#include "attributes/attribute_block.h"
 #include "mapping/end_style_code.h"
-#include "mapping/message_records.h"
+#include "attributes/message_records.h"
 #include "pcf/bolt_record.h"
 #include "pcf/joint_weld.h"
 

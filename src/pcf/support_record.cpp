@@ -9,9 +9,9 @@
 #include "host/geometry.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
-#include "pcf/line_writer.h"
-#include "pcf/pcf_units.h"
-#include "pcf/point_lines.h"
+#include "output/line_writer.h"
+#include "output/pcf_units.h"
+#include "output/point_lines.h"
 #include "pcf/record_lines.h"
 #include "pcf/record_tail.h"
 

@@ -7,7 +7,7 @@
 #include "mapping/attribute_values.h"
 #include "mapping/classification.h"
 #include "pcf/component_record.h"
-#include "pcf/pcf_output.h"
+#include "output/pcf_output.h"
 
 namespace pcf {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pcf_reader.h"
+#include "pcfread/pcf_reader.h"
 
 namespace pcfimport {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pcf_reader.h"
+#include "pcfread/pcf_reader.h"
 #include "pcfimport/import_data.h"
 #include "pcfimport/import_pcf.h"
 #include "pcfimport/import_tables.h"

@@ -14,7 +14,7 @@
 #include "filehost/model.h"
 #include "filehost/session.h"
 #include "host/isogen.h"
-#include "pcf/pcf_output.h"
+#include "output/pcf_output.h"
 
 class GeneratorProject : public testing::Test {
  protected:

@@ -9,7 +9,7 @@
 #include "generator_project.h"
 #include "text_compare.h"
 
-#include "pcf/pcf_units.h"
+#include "output/pcf_units.h"
 
 namespace {
 

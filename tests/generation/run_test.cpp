@@ -17,7 +17,7 @@
 #include "host/runtime.h"
 #include "generation/run_registry.h"
 #include "host/isogen.h"
-#include "pcf/pcf_output.h"
+#include "output/pcf_output.h"
 
 namespace {
 

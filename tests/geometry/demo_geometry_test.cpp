@@ -6,7 +6,7 @@
 #include "filehost/session.h"
 #include "geometry/geometry_client.h"
 #include "geometry/route_points.h"
-#include "pcf/pcf_units.h"
+#include "output/pcf_units.h"
 
 namespace {
 

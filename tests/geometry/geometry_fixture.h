@@ -11,8 +11,8 @@
 #include "filehost/model.h"
 #include "filehost/session.h"
 #include "geometry/geometry_client.h"
-#include "pcf/pcf_output.h"
-#include "pcf/pcf_units.h"
+#include "output/pcf_output.h"
+#include "output/pcf_units.h"
 
 namespace geometry_test {
 

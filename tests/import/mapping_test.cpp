@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cases.h"
-#include "pcf_reader.h"
+#include "pcfread/pcf_reader.h"
 #include "pcfimport/import_pcf.h"
 
 namespace {

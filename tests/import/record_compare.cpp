@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "pcf_reader.h"
+#include "pcfread/pcf_reader.h"
 
 namespace import_test {
 namespace {

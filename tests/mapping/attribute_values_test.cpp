@@ -18,7 +18,7 @@
 #include "host/runtime.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "mapping/line_object.h"
-#include "pcf/pcf_output.h"
+#include "output/pcf_output.h"
 
 namespace {
 

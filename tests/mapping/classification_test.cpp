@@ -15,7 +15,7 @@
 #include "filehost/settings.h"
 #include "filehost/tables.h"
 #include "host/runtime.h"
-#include "pcf/pcf_output.h"
+#include "output/pcf_output.h"
 #include "text_compare.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
-#include "mapping/end_connection_lines.h"
+#include "attributes/end_connection_lines.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "mapping/run_registry.h"
 #include "pcf/component_record.h"

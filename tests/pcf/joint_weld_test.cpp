@@ -11,7 +11,7 @@
 #include "host/object_model.h"
 #include "joint_goldens.h"
 #include "mapping/iso_attribute_mapping.h"
-#include "pcf/pcf_output.h"
+#include "output/pcf_output.h"
 #include "scratch_dir.h"
 #include "text_compare.h"
 #include "welds_fixture.h"

@@ -28,9 +28,9 @@
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "mapping/iso_attribute_mapping.h"
-#include "pcf/pcf_output.h"
-#include "pcf/pcf_text.h"
-#include "pcf/pcf_units.h"
+#include "output/pcf_output.h"
+#include "output/pcf_text.h"
+#include "output/pcf_units.h"
 
 namespace {
 

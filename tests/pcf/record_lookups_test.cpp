@@ -14,8 +14,8 @@
 #include "host/geometry.h"
 #include "mapping/end_style_code.h"
 #include "mapping/tapping_record.h"
-#include "pcf/pcf_output.h"
-#include "pcf/pcf_units.h"
+#include "output/pcf_output.h"
+#include "output/pcf_units.h"
 #include "pcf/record_tail.h"
 #include "records_fixture.h"
 

@@ -19,8 +19,8 @@
 #include "mapping/iso_attribute_mapping.h"
 #include "mapping/record_call.h"
 #include "pcf/component_record.h"
-#include "pcf/pcf_output.h"
-#include "pcf/pcf_units.h"
+#include "output/pcf_output.h"
+#include "output/pcf_units.h"
 #include "pcf/record_family.h"
 #include "scratch_dir.h"
 

@@ -18,7 +18,7 @@
 #include "dimensions.h"
 #include "materials.h"
 #include "output.h"
-#include "pcf_reader.h"
+#include "pcfread/pcf_reader.h"
 #include "placement.h"
 #include "sketch.h"
 #include "symbols.h"

@@ -1,5 +1,5 @@
 // sketchrun's strict reading: a small good PCF, and one fault at a time.
-#include "pcf_check.h"
+#include "pcfread/pcf_check.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app.h"
-#include "pcf_reader.h"
+#include "pcfread/pcf_reader.h"
 
 using namespace sketchrun;
 using namespace pcfread;

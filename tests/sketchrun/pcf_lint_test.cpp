@@ -1,14 +1,14 @@
 // The lint behind `pcfgen lint`: one fault per small file and every fault
 // of a file with several, PCFs of other layouts and pcfgen's own golden
 // files passing, the tolerance, and what no PCF is.
-#include "pcf_lint.h"
+#include "pcfread/pcf_lint.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "pcf_connect.h"
+#include "pcfread/pcf_connect.h"
 #include "scratch_dir.h"
 
 using namespace pcfread;

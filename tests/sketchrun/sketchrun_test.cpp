@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app.h"
-#include "input_file.h"
-#include "pcf_reader.h"
+#include "pcfread/input_file.h"
+#include "pcfread/pcf_reader.h"
 #include "sketch.h"
 
 namespace fs = std::filesystem;

@@ -8,9 +8,9 @@
 
 #include <sstream>
 
-#include "input_file.h"
+#include "pcfread/input_file.h"
 #include "output.h"
-#include "pcf_check.h"
+#include "pcfread/pcf_check.h"
 #include "pcf_names.h"
 #include "sketch.h"
 

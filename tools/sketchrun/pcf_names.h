@@ -2,7 +2,7 @@
 // by their plain names.
 #pragma once
 
-#include "pcf_reader.h"
+#include "pcfread/pcf_reader.h"
 
 namespace sketchrun {
 using namespace pcfread;

@@ -1,0 +1,21 @@
+// The END-CONNECTION, END-POSITION, TAP-CONNECTION and CONTINUATION lines
+// of a component record, with the tapping's CO-ORDS line.
+#pragma once
+
+#include <iosfwd>
+
+#include "host/result.h"
+#include "attributes/attribute_block.h"
+
+class ORNBaseUnknown;
+
+namespace mapping {
+
+// With "LA_3DF_PCFExtraStep3" on the TAP-CONNECTION line states the tapping
+// the record writer found (`tapping`, may be null) once, and clears
+// TappingPending; off, it carries the resolved value. E_INVALIDARG for a
+// missing component or an old method without a stream; never fails after.
+HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, std::ostream* stream, const EndConnectionInfo& end,
+                                const TappingRecord* tapping);
+
+}  // namespace mapping

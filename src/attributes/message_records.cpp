@@ -1,0 +1,316 @@
+// Message records: the imbedded message of a record and the messages at its
+// joints, looked up in "ISOMessageMapping" and written once per joint.
+#include "attributes/message_records.h"
+
+#include <unordered_set>
+
+#include "host/design.h"
+#include "host/geometry.h"
+#include "host/object_model.h"
+#include "host/piping_mapping.h"
+#include "host/runtime.h"
+#include "mapping/attribute_values.h"
+#include "mapping/business_rule.h"
+#include "mapping/classification.h"
+#include "mapping/end_style_code.h"
+#include "mapping/iso_message_mapping.h"
+#include "mapping/line_object.h"
+#include "mapping/run_registry.h"
+#include "output/line_writer.h"
+#include "output/pcf_output.h"
+#include "output/pcf_units.h"
+#include "output/point_lines.h"
+
+namespace mapping {
+namespace {
+
+constexpr const char* kPipingLateType = "ORNPiping";
+constexpr const char* kEndStyleAttribute = "V_EndStyle";
+constexpr int kLineParts = 2;
+constexpr int kSelectionByLine = 2;
+constexpr int kSelectionBySpool = 3;
+constexpr double kJointTolerance = 0.000001;
+
+// Gaskets, nozzles and bolts carry no message of their own.
+bool WithoutMessages(const ORNUnicodeString& keyword) {
+  for (const char* k : {"Gasket", "Nozzle", "Bolt"})
+    if (keyword.IsEqualIgnoringCase(k)) return true;
+  return false;
+}
+
+bool OldMethodWithoutStream(std::ostream* stream) { return pcf::ThePcfOutput().old_write_method && stream == nullptr; }
+
+ORNUnicodeString PortEndStyle(ORNBaseUnknown* port) {
+  ORNUnicodeString text;
+  if (auto attributes = Query<ORNIEnsAttribute>(port)) (void)ReadAttributeText(attributes.Get(), kEndStyleAttribute, text);
+  return text;
+}
+
+// A port's position in PCF co-ordinate units.
+bool PortPoint(ORNBaseUnknown* component, ORNBaseUnknown* port, ORNMathPoint& at) {
+  ORNMathPoint position;
+  ORNMathDirection direction;
+  if (port == nullptr || FAILED(ORNFluPortServices::GetPortPositionAndDirection(component, port, position, direction)))
+    return false;
+  at = position.Scaled(pcf::PcfUnits().CoOrdsFactor * 0.001);
+  return true;
+}
+
+bool Same(const ORNMathPoint& a, const ORNMathPoint& b) { return a.DistanceTo(b) < kJointTolerance; }
+
+// A route's two end styles and end points.
+struct RouteEnds {
+  ORNUnicodeString styles[2];
+  ORNMathPoint points[2];
+};
+
+bool ReadRouteEnds(ORNBaseUnknown* route_part, RouteEnds& ends) {
+  auto route = Query<ORNIEnsRoute>(route_part);
+  ORNListValORNBaseUnknown_var extremities;
+  if (!route || FAILED(route->GetRouteEndStyles(&ends.styles[0], &ends.styles[1])) ||
+      FAILED(route->GetRouteExtremities(&extremities)) || extremities.Size() < 2)
+    return false;
+  return PortPoint(route_part, extremities.At1(1).Get(), ends.points[0]) &&
+         PortPoint(route_part, extremities.At1(extremities.Size()).Get(), ends.points[1]);
+}
+
+// Which run components a joint's SKEY pairs and neighbour keyword apply to:
+// those of the component's pipeline or spool, or the whole run.
+class MessageScope {
+ public:
+  HRESULT Build(ORNBaseUnknown* component) {
+    const int kind = TheRunRegistry().SelectionKind();
+    if (kind != kSelectionByLine && kind != kSelectionBySpool) return S_OK;
+    limited_ = true;
+    auto physical = Query<ORNIEnsPhysical>(component);
+    if (!physical) return E_FAIL;
+    ORNPtr<ORNBaseUnknown> group;
+    if (kind == kSelectionByLine) {
+      auto occurrence = Query<ORNIPLMNavOccurrence>(component);
+      if (!occurrence || FAILED(GetLineObject(occurrence.Get(), nullptr, group)) || !group) return E_FAIL;
+    } else if (FAILED(physical->GetParentSpool(group.Put()))) {
+      return E_FAIL;
+    }
+    members_ = nullptr;
+    if (!group) return S_OK;  // in no spool: a scope of none
+    RunRegistry::GroupMembers& cached = TheRunRegistry().MessageScopeGroup();
+    if (cached.group.Get() != group.Get()) {
+      ORNListValORNBaseUnknown_var listed;
+      if (FAILED(ListMembers(kind, group.Get(), listed))) return E_FAIL;
+      cached.group = group;
+      cached.members.clear();
+      for (const auto& member : listed)
+        if (member) cached.members.insert(member.Get());
+    }
+    members_ = &cached.members;
+    return S_OK;
+  }
+  bool Holds(ORNBaseUnknown* object) const {
+    if (!limited_) return TheRunRegistry().Find(object) >= 0;
+    return members_ != nullptr && members_->count(object) != 0;
+  }
+
+ private:
+  static HRESULT ListMembers(int kind, ORNBaseUnknown* group, ORNListValORNBaseUnknown_var& members) {
+    if (kind == kSelectionByLine) {
+      auto logical = Query<ORNIEnsLogicalLine>(group);
+      return logical && SUCCEEDED(logical->ListLineMembers(kLineParts, &members)) ? S_OK : E_FAIL;
+    }
+    auto view = Query<ORNIEnsSpool>(group);
+    int spool_kind = 0;
+    if (!view || FAILED(view->GetSpoolKind(&spool_kind))) return E_FAIL;
+    return SUCCEEDED(view->ListSpoolMembers(spool_kind, &members)) ? S_OK : E_FAIL;
+  }
+
+  bool limited_ = false;
+  const std::unordered_set<const ORNBaseUnknown*>* members_ = nullptr;
+};
+
+// The neighbour's key: empty for a gasket, nozzle or bolt; absent when it
+// cannot be classified (the joint is then skipped).
+bool NeighbourKey(ORNBaseUnknown* neighbour, ORNUnicodeString& keyword, ORNUnicodeString& skey) {
+  ORNUnicodeString symbol, end_style;
+  (void)ResolveSymbolName(neighbour, symbol, end_style);
+  if (symbol.IsEmpty()) return false;
+  if (WithoutMessages(symbol)) return true;
+  int code = 0;
+  SkeyBuffer buffer;
+  if (FAILED(ClassifyComponent(neighbour, symbol, nullptr, code, keyword, buffer)) || keyword.IsEmpty() ||
+      buffer.text[0] == '\0')
+    return false;
+  std::string text = buffer.text;
+  char style[3] = {};
+  if (text.size() == 2 && SUCCEEDED(GetISOEndStyleCode(neighbour, style, nullptr))) text += style;
+  skey = ORNUnicodeString(text);
+  return true;
+}
+
+// End styles of both sides at the joint and the joint's point.
+struct Joint {
+  ORNUnicodeString e1, e2;
+  std::optional<ORNMathPoint> point;
+};
+
+// E_FAIL only when two routes meet and the neighbour's ends cannot be read.
+HRESULT FindJoint(ORNBaseUnknown* component, ORNBaseUnknown* neighbour, const ORNListValORNBaseUnknown_var& own_ports,
+                  const ORNListValORNBaseUnknown_var& objects, const ORNListValORNBaseUnknown_var& their_ports,
+                  int connection, Joint& joint) {
+  RouteEnds mine, theirs;
+  const bool i_route = Query<ORNIEnsRoute>(component) && ReadRouteEnds(component, mine);
+  const bool y_route = static_cast<bool>(Query<ORNIEnsRoute>(neighbour));
+  if (i_route && y_route) {
+    if (!ReadRouteEnds(neighbour, theirs)) return E_FAIL;
+    for (const int end : {0, 1}) {
+      if (!Same(theirs.points[end], mine.points[end])) continue;
+      joint.e1 = mine.styles[end];
+      joint.e2 = theirs.styles[end];
+      return S_OK;
+    }
+    return S_OK;
+  }
+  if (i_route) {
+    for (int i = 1; i <= their_ports.Size(); ++i) {
+      ORNMathPoint at;
+      if (!PortPoint(objects.At1(i).Get(), their_ports.At1(i).Get(), at)) continue;
+      for (const int end : {0, 1}) {
+        if (!Same(at, mine.points[end])) continue;
+        joint = {mine.styles[end], PortEndStyle(their_ports.At1(i).Get()), at};
+        return S_OK;
+      }
+    }
+    return S_OK;
+  }
+  if (y_route) {
+    if (!ReadRouteEnds(neighbour, theirs)) return S_OK;
+    for (int i = 1; i <= own_ports.Size(); ++i) {
+      ORNMathPoint at;
+      if (!PortPoint(component, own_ports.At1(i).Get(), at)) continue;
+      for (const int end : {0, 1}) {
+        if (!Same(at, theirs.points[end])) continue;
+        joint = {PortEndStyle(own_ports.At1(i).Get()), theirs.styles[end], at};
+        return S_OK;
+      }
+    }
+    return S_OK;
+  }
+  ORNMathPoint at;
+  joint.e1 = PortEndStyle(own_ports.At1(connection).Get());
+  joint.e2 = PortEndStyle(their_ports.At1(connection).Get());
+  if (PortPoint(component, own_ports.At1(connection).Get(), at)) joint.point = at;
+  return S_OK;
+}
+
+// The lookups of one joint, in order; the first row found is written.
+void JointLookups(ORNBaseUnknown* component, std::ostream* stream, ORNICluISOMessageMapping* service,
+                  const ORNUnicodeString& k1, const ORNUnicodeString& s1, const ORNUnicodeString& k2,
+                  const ORNUnicodeString& s2, const Joint& joint, bool in_scope) {
+  const ORNUnicodeString none;
+  bool found = false;
+  auto ask = [&](int mode, const ORNUnicodeString& k, const ORNUnicodeString& a1, const ORNUnicodeString& e1,
+                 const ORNUnicodeString& a2, const ORNUnicodeString& e2) {
+    if (found) return;
+    ORNUnicodeString text, keyword, status;
+    if (FAILED(service->GetComponentMessage(mode, k, a1, e1, a2, e2, text, keyword, status, found)) || !found) {
+      found = false;
+      return;
+    }
+    if (!text.IsEmpty() && !keyword.IsEmpty() && joint.point)
+      (void)WriteMessageRecord(component, stream, text, keyword, status, false, &*joint.point);
+  };
+  if (in_scope && !s1.IsEmpty() && !s2.IsEmpty()) {
+    ask(ORN_MESSAGE_BY_SKEY_PAIR, none, s1, none, s2, none);
+    ask(ORN_MESSAGE_BY_SKEY_PAIR, none, s2, none, s1, none);
+  }
+  if (!joint.e1.IsEmpty() && !joint.e2.IsEmpty()) {
+    ask(ORN_MESSAGE_BY_END_STYLE_PAIR, none, none, joint.e1, none, joint.e2);
+    ask(ORN_MESSAGE_BY_END_STYLE_PAIR, none, none, joint.e2, none, joint.e1);
+  }
+  if (!k1.IsEmpty() && !joint.e1.IsEmpty()) ask(ORN_MESSAGE_BY_TYPE_END_STYLE, k1, none, joint.e1, none, none);
+  if (in_scope && !k2.IsEmpty() && !joint.e2.IsEmpty())
+    ask(ORN_MESSAGE_BY_TYPE_END_STYLE, k2, none, joint.e2, none, none);
+}
+
+}  // namespace
+
+HRESULT WriteMessageRecord(ORNBaseUnknown* component, std::ostream* stream, const ORNUnicodeString& source,
+                           const ORNUnicodeString& keyword, const ORNUnicodeString& status, bool imbedded,
+                           const ORNMathPoint* position) {
+  if (component == nullptr || OldMethodWithoutStream(stream) || source.IsEmpty() || keyword.IsEmpty())
+    return E_INVALIDARG;
+  const ORNUnicodeString shown_status = status.IsEmpty() ? ORNUnicodeString(kDefaultMessageStatus) : status;
+  HRESULT result = S_OK;
+  ORNUnicodeString text;
+  const std::string& bytes = source.Utf8();
+  if (bytes.size() >= 2 && bytes.front() == '"' && bytes.back() == '"') {
+    text = ORNUnicodeString(bytes.substr(1, bytes.size() - 2));
+  } else if (source.IsEqualIgnoringCase(kRuleDefinedMessage)) {
+    ORNListValORNUnicodeString names, values;
+    names.Append(keyword);
+    result = ComputeRuleAttributeValues(component, names, nullptr, values);
+    if (values.Size() > 0) text = values.At1(1);
+  } else if (HRESULT hr = ORNEnsPLMServices::GetAttribute(component, source, text, false); FAILED(hr)) {
+    return hr;
+  }
+  pcf::LineWriter out(stream);
+  if (imbedded) {
+    out.Attribute(keyword).End("\n");
+  } else {
+    if (position == nullptr) return E_FAIL;
+    out.Keyword(keyword).End("\n");
+    if (FAILED(pcf::WriteCoOrds(position->Data(), stream))) return E_FAIL;
+  }
+  out.Attribute("STATUS").Value(shown_status).End("\n");
+  out.Attribute("TEXT").Value(text).End("\n");
+  return result;
+}
+
+HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, std::ostream* stream, const char* keyword,
+                              const char* skey) {
+  if (component == nullptr || keyword == nullptr || skey == nullptr || OldMethodWithoutStream(stream))
+    return E_INVALIDARG;
+  auto service = QueryOnTransient<ORNICluISOMessageMapping>(kPipingLateType);
+  if (!service) return E_FAIL;
+  const ORNUnicodeString k(keyword), s(skey);
+  if (WithoutMessages(k)) return S_OK;
+  ORNUnicodeString text, message_keyword, status;
+  if (FAILED(service->GetImbeddedMessage(ORN_MESSAGE_BY_SKEY, k, s, text, message_keyword, status)) || text.IsEmpty())
+    (void)service->GetImbeddedMessage(ORN_MESSAGE_BY_TYPE, k, s, text, message_keyword, status);
+  if (text.IsEmpty()) return S_OK;
+  return FAILED(WriteMessageRecord(component, stream, text, message_keyword, status, true, nullptr)) ? E_FAIL : S_OK;
+}
+
+HRESULT WriteJointMessages(ORNBaseUnknown* component, std::ostream* stream, const char* keyword, const char* skey) {
+  if (component == nullptr || keyword == nullptr || skey == nullptr || OldMethodWithoutStream(stream))
+    return E_INVALIDARG;
+  RunRegistry& run = TheRunRegistry();
+  MessageScope scope;
+  if (FAILED(scope.Build(component))) return E_FAIL;
+  auto service = QueryOnTransient<ORNICluISOMessageMapping>(kPipingLateType);
+  if (!service) return E_FAIL;
+  const ORNUnicodeString k1(keyword), s1(skey);
+  if (WithoutMessages(k1)) return S_OK;
+
+  auto connectable = Query<ORNIEnsConnectable>(component);
+  ORNListValORNBaseUnknown_var own_ports, objects, their_ports;
+  if (!connectable || FAILED(connectable->ListConnections(&own_ports, &objects, &their_ports, true)) ||
+      own_ports.Size() != objects.Size() || objects.Size() != their_ports.Size())
+    return S_OK;
+  const bool mine = run.Find(component) >= 0;
+  for (int i = 1; i <= objects.Size(); ++i) {
+    ORNBaseUnknown* neighbour = objects.At1(i).Get();
+    if (neighbour == nullptr) continue;
+    // A joint between two parts of the run is stated by the first of them
+    // written; a joint is marked as such, so no order of the parts loses one.
+    const bool both_in_run = mine && run.Find(neighbour) >= 0;
+    if (both_in_run && run.MessageJoints().Holds(component, neighbour)) continue;
+    ORNUnicodeString k2, s2;
+    if (!NeighbourKey(neighbour, k2, s2)) continue;
+    Joint joint;
+    if (FAILED(FindJoint(component, neighbour, own_ports, objects, their_ports, i, joint))) return E_FAIL;
+    JointLookups(component, stream, service.Get(), k1, s1, k2, s2, joint, scope.Holds(neighbour));
+    if (both_in_run) run.MessageJoints().Add(component, neighbour);
+  }
+  return S_OK;
+}
+
+}  // namespace mapping

@@ -1,0 +1,134 @@
+// The module-wide output record and the opening and closing of its files.
+#include "output/pcf_output.h"
+
+#include <clocale>
+#include <ostream>
+
+namespace pcf {
+namespace {
+
+// Closes a stream and says whether everything written reached the file:
+// buffered text may only fail when it is flushed here.
+HRESULT CloseStream(std::unique_ptr<std::ofstream>& stream) {
+  if (!stream) return S_OK;
+  stream->close();
+  const bool ok = !stream->fail();
+  stream.reset();
+  return ok ? S_OK : E_FAIL;
+}
+
+std::unique_ptr<std::ofstream> OpenTextStream(const ORNUnicodeString& path) {
+  auto stream = std::make_unique<std::ofstream>(ORNConvertTo8Bit(path), std::ios::out | std::ios::trunc);
+  if (!stream->is_open()) return nullptr;
+  return stream;
+}
+
+}  // namespace
+
+PcfOutput::~PcfOutput() { Reset(); }
+
+void PcfOutput::CaptureLoadTimeState() {
+  old_write_method = orn::sw::DomainSwitchOn(orn::sw::kOldMethodToWriteInPCF);
+  const std::lconv* conv = std::localeconv();
+  locale_decimal_point = ORNUnicodeString(conv != nullptr ? conv->decimal_point : ".");
+  locale_uses_point = locale_decimal_point.Compare(ORNUnicodeString(".")) == ORN_TEXT_IDENTICAL;
+}
+
+HRESULT PcfOutput::OpenPcfFile(const ORNUnicodeString& path) {
+  if (IsPcfOpen()) return E_UNEXPECTED;
+  first_write_error_ = S_OK;
+  partial_path_ = ORNUnicodeString();
+  // A device or FIFO has no name to rename onto; what goes there never
+  // passes for a finished file anyway.
+  const ORNUnicodeString writing =
+      ORNFIsSpecialFile(path) ? path : ORNUnicodeString(path).Append(ORN_PARTIAL_FILE_SUFFIX);
+  if (old_write_method) {
+    old_pcf_stream_ = OpenTextStream(writing);
+    if (!old_pcf_stream_) return ORN_E_CANNOT_OPEN_FILE;
+  } else {
+    ORNFileDescriptor fd = 0;
+    if (FAILED(ORNFOpen(writing, "w", &fd))) return E_FAIL;
+    pcf_file_handle = fd;
+    pcf_file_open = true;
+  }
+  final_path_ = path;
+  writing_path_ = writing;
+  return S_OK;
+}
+
+HRESULT PcfOutput::ClosePcfFile(bool complete) {
+  HRESULT hr = S_OK;
+  if (pcf_file_open) {
+    if (FAILED(ORNFClose(pcf_file_handle))) hr = E_FAIL;
+    pcf_file_open = false;
+    pcf_file_handle = 0;
+  }
+  if (FAILED(CloseStream(old_pcf_stream_))) hr = E_FAIL;
+  if (PcfWriteFailed()) hr = E_FAIL;
+  first_write_error_ = S_OK;
+
+  if (!writing_path_.IsEmpty() && !writing_path_.IsIdentical(final_path_)) {
+    if (complete && SUCCEEDED(hr) && SUCCEEDED(ORNFRename(writing_path_, final_path_))) {
+      writing_path_ = ORNUnicodeString();
+      return S_OK;
+    }
+    if (complete && SUCCEEDED(hr)) hr = E_FAIL;  // the rename failed
+    // An earlier run's PCF of this name would pass for this run's.
+    (void)ORNFRemove(final_path_);
+    partial_path_ = writing_path_;
+  }
+  writing_path_ = ORNUnicodeString();
+  return hr;
+}
+
+HRESULT PcfOutput::Remember(HRESULT hr) {
+  if (FAILED(hr) && !PcfWriteFailed()) first_write_error_ = hr;
+  return hr;
+}
+
+HRESULT PcfOutput::WritePcf(std::string_view bytes, std::ostream* stream) {
+  if (!old_write_method) return pcf_file_open ? WritePcfFile(bytes) : S_OK;
+  if (stream == nullptr) return E_INVALIDARG;
+  if (PcfWriteFailed()) return first_write_error_;
+  if (bytes.empty()) return S_OK;
+  stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return Remember(stream->fail() ? E_FAIL : S_OK);
+}
+
+HRESULT PcfOutput::WritePcfFile(std::string_view bytes) {
+  if (!pcf_file_open) return E_FAIL;
+  if (PcfWriteFailed()) return first_write_error_;
+  if (bytes.empty()) return S_OK;
+  std::size_t written = 0;
+  HRESULT hr = ORNFWrite(pcf_file_handle, bytes.data(), bytes.size(), &written);
+  if (SUCCEEDED(hr) && written != bytes.size()) hr = E_FAIL;
+  return Remember(hr);
+}
+
+HRESULT PcfOutput::OpenErrorLog(const ORNUnicodeString& path) {
+  if (error_log_file_) return E_UNEXPECTED;
+  error_log_file_ = OpenTextStream(path);
+  if (!error_log_file_) return ORN_E_CANNOT_OPEN_FILE;
+  error_log_stream = error_log_file_.get();
+  return S_OK;
+}
+
+HRESULT PcfOutput::CloseErrorLog() {
+  error_log_stream = nullptr;
+  return CloseStream(error_log_file_);
+}
+
+void PcfOutput::Reset() {
+  (void)ClosePcfFile(/*complete=*/false);
+  (void)CloseErrorLog();
+}
+
+PcfOutput& ThePcfOutput() {
+  // Destroyed with the module, so an unloaded module leaves no memory
+  // behind. A run always ends with nothing open, so the destructor reaches no
+  // host service at exit.
+  static PcfOutput output;
+  return output;
+}
+
+}  // namespace pcf

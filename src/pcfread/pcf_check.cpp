@@ -1,0 +1,194 @@
+// Strict checks of a PCF that has been read.
+#include "pcfread/pcf_check.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+
+#include "pcfread/input_file.h"
+
+namespace pcfread {
+namespace {
+
+// Whether a record of the kind must have a CENTRE-POINT or a BRANCH1-POINT.
+enum class Need { No, Yes, WithoutEnds };
+
+// The point lines a record of the keyword has; kinds not listed have two
+// END-POINTs and need nothing else.
+struct RecordRule {
+  std::string_view keyword;
+  int low, high;  // END-POINT lines
+  Need centre = Need::No, branch = Need::No;
+};
+constexpr RecordRule kRecordRules[] = {
+    {"ELBOW", 2, 2, Need::Yes},
+    {"ELBOW-REDUCING", 2, 2, Need::Yes},
+    {"BEND", 2, 2, Need::Yes},
+    {"VALVE-ANGLE", 2, 2, Need::Yes},
+    {"TEE", 2, 2, Need::Yes, Need::Yes},
+    {"CROSS", 2, 2, Need::Yes, Need::Yes},
+    {"BEND-TEED", 2, 2, Need::Yes, Need::Yes},
+    {"ELBOW-TEED", 2, 2, Need::Yes, Need::Yes},
+    // Set onto a run: a centre on it and a branch off it.
+    {"OLET", 0, 0, Need::Yes, Need::Yes},
+    {"TEE-SET-ON", 0, 0, Need::Yes, Need::Yes},
+    {"TEE-STUB", 0, 0, Need::Yes, Need::Yes},
+    // pcfgen writes an elbolet as a part with two ends, others as a set-on.
+    {"ELBOLET", 0, 2, Need::WithoutEnds, Need::WithoutEnds},
+    {"SUPPORT", 0, 0},
+    {"FLANGE-BLIND", 1, 2},
+    {"CAP", 1, 2},
+    // A joint's weld stands at its CO-ORDS, a weld part between two ends.
+    {"WELD", 0, 2},
+    {"NOZZLE", 1, 2},
+    {"INSTRUMENT-DIAL", 1, 1},
+    {"INSTRUMENT-EXTERNAL", 1, 1},
+    {"NUT", 1, 1},
+    {"CLAMP", 1, 2},
+    // A connector states its ends only when it has exactly two ports.
+    {"CONNECTOR", 0, 2},
+    // pcfgen writes each port of a three- or four-way as an END-POINT;
+    // others write the run's two and the rest as branches.
+    {"VALVE-3WAY", 2, 3, Need::Yes},
+    {"INSTRUMENT-3 WAY", 2, 3},
+    {"VALVE-4 WAY", 2, 4},
+    {"INSTRUMENT-4 WAY", 2, 4},
+};
+
+RecordRule RuleOf(const std::string& keyword) {
+  for (const RecordRule& rule : kRecordRules)
+    if (rule.keyword == keyword) return rule;
+  return {keyword, 2, 2};
+}
+
+int CountOf(const Record& r, PointKind kind) {
+  return static_cast<int>(
+      std::count_if(r.points.begin(), r.points.end(), [&](const PointLine& p) { return p.kind == kind; }));
+}
+
+bool Fits(const RecordRule& rule, int ends) { return ends >= rule.low && ends <= rule.high; }
+
+bool Needed(Need need, const Record& r) {
+  return need == Need::Yes || (need == Need::WithoutEnds && CountOf(r, PointKind::End) == 0);
+}
+
+// The point lines a record of its kind cannot do without; empty when it has them.
+std::string MissingPoint(const Record& r, const RecordRule& rule) {
+  if (Needed(rule.centre, r) && CountOf(r, PointKind::Centre) == 0) return "CENTRE-POINT";
+  if (Needed(rule.branch, r) && CountOf(r, PointKind::Branch1) == 0) return "BRANCH1-POINT";
+  const bool placed = r.kind == RecordKind::Marker || r.kind == RecordKind::Bolt || r.keyword == "SUPPORT" ||
+                      r.keyword.rfind("MESSAGE-", 0) == 0;
+  if (placed && r.points.empty()) return "CO-ORDS";
+  if (r.keyword == "WELD" && r.points.empty()) return "CO-ORDS or END-POINT";
+  return {};
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+class Checker {
+ public:
+  Checker(const std::string& file, std::vector<PcfError>& problems) : file_(file), problems_(problems) {}
+
+  void Text(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (line.find('\t') != std::string::npos) Add(number, "a tab; PCF fields are separated by blanks");
+      std::string_view rest(line);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+      const std::string_view label = rest.substr(0, rest.find(' '));
+      const bool point = label == "END-POINT" || label == "CENTRE-POINT" || label == "BRANCH1-POINT" ||
+                         label == "BRANCH2-POINT" || label == "CO-ORDS";
+      if (point && rest.find(',') != std::string_view::npos)
+        Add(number, "a decimal comma in " + std::string(label) + "; PCF numbers use \".\"");
+    }
+  }
+
+  void Records(const PcfDocument& doc, const std::set<std::size_t>& damaged) {
+    std::set<std::string> materials;
+    bool in_materials = false;
+    for (const Record& r : doc.records) {
+      if (r.keyword == "MATERIALS") in_materials = true;
+      if (in_materials && r.keyword == "ITEM-CODE") materials.insert(std::string(Trimmed(r.value)));
+    }
+    for (std::size_t i = 0; i < doc.records.size(); ++i) {
+      const Record& r = doc.records[i];
+      if (r.kind == RecordKind::Header || r.kind == RecordKind::Section || damaged.count(i)) continue;
+      for (const PointLine& p : r.points) {
+        if ((p.kind == PointKind::End || p.kind == PointKind::Branch1) && !p.size)
+          Add(r.line,
+              r.keyword + ": " + (p.kind == PointKind::End ? "END-POINT" : "BRANCH1-POINT") + " without a bore");
+      }
+      const RecordRule rule = RuleOf(r.keyword);
+      if (const std::string missing = MissingPoint(r, rule); !missing.empty())
+        Add(r.line, r.keyword + " without " + missing);
+      if (r.kind == RecordKind::Component) CheckEndPoints(r, rule);
+      // MATERIALS lists the selected parts; a bolt and a joint's weld state
+      // their own description and material.
+      const bool listed = r.kind == RecordKind::Component && !(r.keyword == "WELD" && CountOf(r, PointKind::End) == 0);
+      if (listed) ItemListed(r, materials);
+    }
+  }
+
+ private:
+  // A support written by its pipe has two ITEM-CODE lines, its reference's
+  // (which MATERIALS lists) and the mapped one: one listed will do.
+  void ItemListed(const Record& r, const std::set<std::string>& materials) {
+    std::string item;
+    for (const AttributeLine& line : r.lines) {
+      if (line.label != "ITEM-CODE") continue;
+      item = std::string(Trimmed(line.value));
+      if (item.empty() || materials.count(item)) return;
+    }
+    if (!item.empty()) Add(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");
+  }
+
+  void CheckEndPoints(const Record& r, const RecordRule& rule) {
+    const int ends = CountOf(r, PointKind::End);
+    if (Fits(rule, ends)) return;
+    Add(r.line, r.keyword + " with " + std::to_string(ends) + (ends == 1 ? " END-POINT line" : " END-POINT lines") +
+                    "; its kind has " +
+                    (rule.low == rule.high ? std::to_string(rule.low)
+                                           : std::to_string(rule.low) + " to " + std::to_string(rule.high)));
+  }
+
+  void Add(int line, std::string message) { problems_.push_back({file_, line, std::move(message)}); }
+
+  const std::string& file_;
+  std::vector<PcfError>& problems_;
+};
+
+}  // namespace
+
+bool EndPointsFit(const Record& r) { return Fits(RuleOf(r.keyword), CountOf(r, PointKind::End)); }
+
+std::vector<PcfError> CheckPcfRecords(const std::string& text, const PcfDocument& doc, const std::string& file,
+                                      const std::set<std::size_t>& damaged) {
+  std::vector<PcfError> problems;
+  Checker checker(file, problems);
+  checker.Text(text);
+  checker.Records(doc, damaged);
+  return problems;
+}
+
+std::optional<PcfError> CheckPcfStrictly(const std::string& text, const PcfDocument& doc, const std::string& file) {
+  std::vector<PcfError> problems = CheckPcfRecords(text, doc, file);
+  if (problems.empty()) return std::nullopt;
+  return problems.front();
+}
+
+PcfResult ReadPcfFileStrictly(const std::string& path) {
+  std::string text, problem;
+  if (!ReadInputFile(path, "the PCF file", kPcfLimitMb, text, problem)) return PcfError{path, 0, problem};
+  std::istringstream in(text);
+  PcfResult read = ReadPcf(in, path);
+  if (const auto* doc = std::get_if<PcfDocument>(&read)) {
+    if (auto problem_found = CheckPcfStrictly(text, *doc, path)) return *problem_found;
+  }
+  return read;
+}
+
+}  // namespace pcfread

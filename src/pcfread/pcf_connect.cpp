@@ -1,0 +1,347 @@
+// Disconnected ends: consecutive run components checked pair by pair; only
+// when a pair does not meet is the pipeline's whole web of meeting points
+// built, to see whether something else joins them.
+#include "pcfread/pcf_connect.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "pcfread/pcf_check.h"
+#include "pcfread/pcf_units.h"
+
+namespace pcfread {
+namespace {
+
+// A point where a component joins another, and how far beyond the
+// tolerance it reaches (a teed bend's branch, which lies on its axis).
+struct Joint {
+  Point3 at;
+  double reach = 0;
+};
+
+struct Node {
+  const Record* record = nullptr;
+  std::vector<Joint> joints;  // END-POINTs, then BRANCH1- and BRANCH2-POINTs
+  std::vector<Point3> ends;
+  bool set_on = false;
+  Point3 centre;
+};
+
+double Distance(const Point3& a, const Point3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+double DistanceToSegment(const Point3& p, const Point3& a, const Point3& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  const double length2 = dx * dx + dy * dy + dz * dz;
+  double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return Distance(p, {a.x + t * dx, a.y + t * dy, a.z + t * dz});
+}
+
+// The distance of the nearest pair of joints of `a` and `b`; less their
+// reaches when `reached`.
+double Nearest(const Node& a, const Node& b, bool reached) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const Joint& p : a.joints)
+    for (const Joint& q : b.joints)
+      nearest = std::min(nearest, Distance(p.at, q.at) - (reached ? p.reach + q.reach : 0));
+  return nearest;
+}
+
+class Pieces {
+ public:
+  explicit Pieces(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), std::size_t{0}); }
+  std::size_t Find(std::size_t i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void Join(std::size_t a, std::size_t b) { parent_[Find(a)] = Find(b); }
+
+ private:
+  std::vector<std::size_t> parent_;
+};
+
+struct CellKey {
+  std::int64_t x, y, z;
+  bool operator==(const CellKey&) const = default;
+};
+struct CellHash {
+  // Cells in a row along an axis must not share buckets: each co-ordinate
+  // is mixed in turn (the finaliser of splitmix64).
+  std::size_t operator()(const CellKey& k) const {
+    std::uint64_t h = 0;
+    for (const std::int64_t v : {k.x, k.y, k.z}) {
+      h ^= static_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+      h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+      h ^= h >> 31;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+
+// Space cut into cubes of one size. Their corners are set off round
+// numbers, where the points of PCFs gather, so that few points lie on a
+// cube's face.
+class CellGrid {
+ public:
+  explicit CellGrid(double size) : size_(size) {}
+  double Size() const { return size_; }
+  // Clamped, for a bore absurd enough to reach past any cell.
+  std::int64_t Index(double v) const {
+    constexpr double kFar = 1e18;
+    const double q = std::floor(v / size_ + 0.382);
+    return static_cast<std::int64_t>(q > kFar ? kFar : q < -kFar ? -kFar : q);
+  }
+  CellKey Of(const Point3& p) const { return {Index(p.x), Index(p.y), Index(p.z)}; }
+  // The cells of the box from `low` to `high` widened by `margin`.
+  double Count(const Point3& low, const Point3& high, double margin) const {
+    const CellKey a = Of({low.x - margin, low.y - margin, low.z - margin});
+    const CellKey b = Of({high.x + margin, high.y + margin, high.z + margin});
+    return static_cast<double>(b.x - a.x + 1) * static_cast<double>(b.y - a.y + 1) * static_cast<double>(b.z - a.z + 1);
+  }
+  template <typename F>
+  void Visit(const Point3& low, const Point3& high, double margin, F&& visit) const {
+    const CellKey a = Of({low.x - margin, low.y - margin, low.z - margin});
+    const CellKey b = Of({high.x + margin, high.y + margin, high.z + margin});
+    for (std::int64_t x = a.x; x <= b.x; ++x)
+      for (std::int64_t y = a.y; y <= b.y; ++y)
+        for (std::int64_t z = a.z; z <= b.z; ++z) visit(CellKey{x, y, z});
+  }
+
+ private:
+  double size_;
+};
+
+class Pipeline {
+ public:
+  Pipeline(double tolerance, double bore_in_coords) : tolerance_(tolerance), bore_in_coords_(bore_in_coords) {}
+
+  // `r` in file order; a damaged record, or one with END-POINTs its kind
+  // does not have, ends the run.
+  void Add(const Record& r, bool damaged) {
+    if (IsEndConnection(r.keyword) && !damaged) {
+      for (const PointLine& p : r.points)
+        if (p.kind == PointKind::CoOrds) outside_.push_back(p.at);
+      return;
+    }
+    if (r.kind != RecordKind::Component && !damaged) return;
+    // Ends that are not where its kind has them may be anything.
+    if (damaged || !EndPointsFit(r)) {
+      sequence_.push_back(kBreak);
+      return;
+    }
+    Node node;
+    node.record = &r;
+    double bore = 0;
+    for (const PointLine& p : r.points) {
+      if (p.kind != PointKind::End) continue;
+      node.ends.push_back(p.at);
+      node.joints.push_back({p.at, 0});
+      bore = std::max(bore, p.size.value_or(0));
+    }
+    const bool teed_bend = r.keyword == "BEND-TEED" || r.keyword == "ELBOW-TEED";
+    const auto centre =
+        std::find_if(r.points.begin(), r.points.end(), [](auto& p) { return p.kind == PointKind::Centre; });
+    for (const PointLine& p : r.points)
+      if (p.kind == PointKind::Branch1 || p.kind == PointKind::Branch2)
+        node.joints.push_back({p.at, teed_bend ? bore * bore_in_coords_ : 0});
+    if (!node.ends.empty()) {
+      sequence_.push_back(nodes_.size());
+    } else if (centre != r.points.end() && node.joints.size() > 0) {
+      node.set_on = true;
+      node.centre = centre->at;
+    } else {
+      return;
+    }
+    nodes_.push_back(std::move(node));
+  }
+
+  void Check(const std::string& file, const std::string& unit, std::vector<PcfError>& problems) {
+    std::vector<std::size_t> apart;  // positions in sequence_ of components not meeting the one before
+    for (std::size_t i = 1; i < sequence_.size(); ++i) {
+      const std::size_t a = sequence_[i - 1], b = sequence_[i];
+      if (a != kBreak && b != kBreak && Nearest(nodes_[a], nodes_[b], true) > tolerance_) apart.push_back(i);
+    }
+    if (apart.empty()) return;
+    Pieces pieces = Join();
+    // A component off on its own is named once: the next one, joined to
+    // what came before it, is not.
+    std::unordered_set<std::size_t> before;
+    auto next = apart.begin();
+    for (std::size_t i = 0; i < sequence_.size(); ++i) {
+      const std::size_t b = sequence_[i];
+      if (b == kBreak) continue;
+      const std::size_t piece = pieces.Find(b);
+      if (next != apart.end() && *next == i) {
+        ++next;
+        if (!before.count(piece)) Report(sequence_[i - 1], b, file, unit, problems);
+      }
+      before.insert(piece);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBreak = std::numeric_limits<std::size_t>::max();
+
+  void Report(std::size_t a, std::size_t b, const std::string& file, const std::string& unit,
+              std::vector<PcfError>& problems) const {
+    const Record& before = *nodes_[a].record;
+    const Record& r = *nodes_[b].record;
+    problems.push_back({file, r.line,
+                        r.keyword + " does not meet the " + before.keyword + " of line " + std::to_string(before.line) +
+                            " before it: nearest ends " + FormatLength(Nearest(nodes_[a], nodes_[b], false)) + " " +
+                            unit + " apart, tolerance " + FormatLength(tolerance_) + " " + unit +
+                            "; nor is it joined to any component before it"});
+  }
+
+  static bool IsEndConnection(const std::string& keyword) {
+    return keyword == "END-CONNECTION-PIPELINE" || keyword == "END-CONNECTION-EQUIPMENT";
+  }
+
+  // Every node joined to every other it meets; the piping beyond the end
+  // connections is one more node, the last.
+  Pieces Join() const {
+    const std::size_t beyond = nodes_.size();
+    Pieces pieces(nodes_.size() + 1);
+    // Cells a few tolerances wide: most points' tolerance lies in one cell.
+    const CellGrid cells(std::max(4 * tolerance_, 1e-3));
+    using Entry = std::pair<std::size_t, Joint>;
+    std::unordered_map<CellKey, std::vector<Entry>, CellHash> grid;
+    std::vector<Entry> entries;
+    double most_reach = 0;
+    for (std::size_t n = 0; n < nodes_.size(); ++n)
+      for (const Joint& j : nodes_[n].joints) {
+        entries.emplace_back(n, j);
+        most_reach = std::max(most_reach, j.reach);
+      }
+    for (const Point3& at : outside_) entries.emplace_back(beyond, Joint{at, 0});
+    grid.reserve(entries.size());
+    for (const Entry& e : entries) grid[cells.Of(e.second.at)].push_back(e);
+    for (const auto& [n, j] : entries) {
+      if (n == beyond) continue;
+      const auto meet = [&, n = n, &j = j](const Entry& other) {
+        if (other.first != n && Distance(j.at, other.second.at) - j.reach - other.second.reach <= tolerance_)
+          pieces.Join(n, other.first);
+      };
+      // A pair with a reaching joint is found from that joint's side.
+      const double r = j.reach > 0 ? tolerance_ + j.reach + most_reach : tolerance_;
+      // A teed bend's branch reaches far: past so many cells, every point is nearer.
+      if (cells.Count(j.at, j.at, r) > static_cast<double>(grid.size())) {
+        for (const Entry& other : entries) meet(other);
+        continue;
+      }
+      cells.Visit(j.at, j.at, r, [&](const CellKey& key) {
+        if (const auto it = grid.find(key); it != grid.end())
+          for (const Entry& other : it->second) meet(other);
+      });
+    }
+    JoinSetOns(pieces);
+    return pieces;
+  }
+
+  // Each set-on to the run component its centre lies on. The set-ons are
+  // filed by cell, in cells as large as most runs are long; each run looks
+  // in the cells its box covers, or, when long, in those along its line.
+  void JoinSetOns(Pieces& pieces) const {
+    std::vector<std::size_t> runs;
+    std::vector<double> lengths;
+    bool any_set_on = false;
+    for (std::size_t n = 0; n < nodes_.size(); ++n) {
+      any_set_on = any_set_on || nodes_[n].set_on;
+      if (nodes_[n].ends.size() < 2) continue;
+      runs.push_back(n);
+      lengths.push_back(Distance(nodes_[n].ends[0], nodes_[n].ends[1]));
+    }
+    if (!any_set_on || runs.empty()) return;
+    std::nth_element(lengths.begin(), lengths.begin() + static_cast<long>(lengths.size() / 2), lengths.end());
+    const CellGrid cells(std::max({lengths[lengths.size() / 2], 4 * tolerance_, 1e-3}));
+    std::unordered_map<CellKey, std::vector<std::size_t>, CellHash> set_ons;
+    for (std::size_t n = 0; n < nodes_.size(); ++n)
+      if (nodes_[n].set_on) set_ons[cells.Of(nodes_[n].centre)].push_back(n);
+    std::vector<bool> joined(nodes_.size(), false);
+    const auto look = [&](const CellKey& key, std::size_t run) {
+      const auto it = set_ons.find(key);
+      if (it == set_ons.end()) return;
+      for (const std::size_t s : it->second)
+        if (!joined[s] && DistanceToSegment(nodes_[s].centre, nodes_[run].ends[0], nodes_[run].ends[1]) <= tolerance_) {
+          joined[s] = true;
+          pieces.Join(s, run);
+        }
+    };
+    constexpr double kMostCells = 64;
+    for (const std::size_t run : runs) {
+      const Point3 &a = nodes_[run].ends[0], &b = nodes_[run].ends[1];
+      const Point3 low{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+      const Point3 high{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+      if (cells.Count(low, high, tolerance_) <= kMostCells) {
+        cells.Visit(low, high, tolerance_, [&](const CellKey& key) { look(key, run); });
+        continue;
+      }
+      // Points half a cell apart along the run: a centre within the
+      // tolerance of the run lies in a cell next to one of theirs.
+      const double length = Distance(a, b);
+      const auto steps = static_cast<std::int64_t>(std::ceil(2 * length / cells.Size()));
+      for (std::int64_t i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        const CellKey k = cells.Of({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)});
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+          for (std::int64_t dy = -1; dy <= 1; ++dy)
+            for (std::int64_t dz = -1; dz <= 1; ++dz) look({k.x + dx, k.y + dy, k.z + dz}, run);
+      }
+    }
+  }
+
+  double tolerance_, bore_in_coords_;
+  std::vector<Node> nodes_;
+  std::vector<Point3> outside_;        // CO-ORDS of END-CONNECTION- records
+  std::vector<std::size_t> sequence_;  // run components in file order, kBreak for a damaged record
+};
+
+double BoreInCoords(const PcfDocument& doc) {
+  const auto bore = MillimetresPerUnit("UNITS-BORE", doc.bore_unit);
+  const auto coords = MillimetresPerUnit("UNITS-CO-ORDS", doc.coords_unit);
+  return bore && coords ? *bore / *coords : 1.0;
+}
+
+}  // namespace
+
+std::vector<PcfError> CheckEndsMeet(const PcfDocument& doc, const std::string& file, double tolerance,
+                                    const std::string& unit, const std::set<std::size_t>& damaged) {
+  std::vector<PcfError> problems;
+  const double bore_in_coords = BoreInCoords(doc);
+  Pipeline pipeline(tolerance, bore_in_coords);
+  for (std::size_t i = 0; i < doc.records.size(); ++i) {
+    const Record& r = doc.records[i];
+    if (r.keyword == "PIPELINE-REFERENCE" || r.keyword == "MATERIALS") {
+      pipeline.Check(file, unit, problems);
+      pipeline = Pipeline(tolerance, bore_in_coords);
+    }
+    pipeline.Add(r, damaged.count(i) > 0);
+  }
+  pipeline.Check(file, unit, problems);
+  return problems;
+}
+
+std::string FormatLength(double value) {
+  char buffer[400];  // room for any double in fixed notation
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+  if (ec != std::errc()) return "?";
+  std::string text(buffer, end);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  if (text == "-0") text = "0";
+  // Too small for four decimals, but not nothing; or too large to read.
+  if ((text == "0" && value != 0) || std::fabs(value) >= 1e12) {
+    const auto general = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 4);
+    if (general.ec == std::errc()) text.assign(buffer, general.ptr);
+  }
+  return text;
+}
+
+}  // namespace pcfread

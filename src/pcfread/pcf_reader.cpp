@@ -1,0 +1,364 @@
+// PCF reading: one pass, line by line; the first error ends it, or, for a
+// lint, every error is kept and the reading goes on with the next line.
+#include "pcfread/pcf_reader.h"
+
+#include "pcfread/input_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string_view>
+#include <unordered_map>
+
+namespace pcfread {
+namespace {
+
+struct KeywordInfo {
+  RecordKind kind;
+  Family family;
+};
+
+const std::unordered_map<std::string_view, KeywordInfo>& Keywords() {
+  using K = RecordKind;
+  using F = Family;
+  static const std::unordered_map<std::string_view, KeywordInfo> table = {
+      {"ISOGEN-FILES", {K::Header, F::Other}},
+      {"UNITS-BORE", {K::Header, F::Other}},
+      {"UNITS-CO-ORDS", {K::Header, F::Other}},
+      {"UNITS-WEIGHT", {K::Header, F::Other}},
+      {"UNITS-BOLT-DIA", {K::Header, F::Other}},
+      {"UNITS-BOLT-LENGTH", {K::Header, F::Other}},
+      {"PIPELINE-REFERENCE", {K::Header, F::Other}},
+      {"MATERIALS", {K::Section, F::Other}},
+      {"ITEM-CODE", {K::Section, F::Other}},
+      {"ISO-SPLIT-POINT", {K::Marker, F::Other}},
+      {"INSULATION-SYMBOL", {K::Marker, F::Other}},
+      {"END-CONNECTION-EQUIPMENT", {K::Marker, F::Other}},
+      {"END-CONNECTION-PIPELINE", {K::Marker, F::Other}},
+      {"BOLT", {K::Bolt, F::Other}},
+      {"PIPE", {K::Component, F::Pipe}},
+      {"PIPE-FIXED", {K::Component, F::Pipe}},
+      {"PIPE-BLOCK-FIXED", {K::Component, F::Pipe}},
+      {"PIPE-BLOCK-VARIABLE", {K::Component, F::Pipe}},
+      {"BEND", {K::Component, F::Bend}},
+      {"BEND-TEED", {K::Component, F::Bend}},
+      {"ELBOW", {K::Component, F::Bend}},
+      {"ELBOW-REDUCING", {K::Component, F::Bend}},
+      {"ELBOW-TEED", {K::Component, F::Bend}},
+      {"TEE", {K::Component, F::Tee}},
+      {"TEE-SET-ON", {K::Component, F::Tee}},
+      {"TEE-STUB", {K::Component, F::Tee}},
+      {"CROSS", {K::Component, F::Tee}},
+      {"OLET", {K::Component, F::Tee}},
+      {"ELBOLET", {K::Component, F::Tee}},
+      {"FLANGE", {K::Component, F::Flange}},
+      {"FLANGE-BLIND", {K::Component, F::Flange}},
+      {"FLANGE-REDUCING-CONCENTRIC", {K::Component, F::Flange}},
+      {"FLANGE-REDUCING-ECCENTRIC", {K::Component, F::Flange}},
+      {"LAPJOINT-STUBEND", {K::Component, F::Flange}},
+      {"LAPJOINT-RING", {K::Component, F::Flange}},
+      {"VALVE", {K::Component, F::Valve}},
+      {"VALVE-ANGLE", {K::Component, F::Valve}},
+      {"VALVE-3WAY", {K::Component, F::Valve}},
+      {"VALVE-4 WAY", {K::Component, F::Valve}},
+      {"REDUCER-CONCENTRIC", {K::Component, F::Reducer}},
+      {"REDUCER-ECCENTRIC", {K::Component, F::Reducer}},
+      {"REDUCER-CONCENTRIC-TEED", {K::Component, F::Reducer}},
+      {"REDUCER-ECCENTRIC-TEED", {K::Component, F::Reducer}},
+      {"SUPPORT", {K::Component, F::Support}},
+      {"GASKET", {K::Component, F::Gasket}},
+      {"WELD", {K::Component, F::Weld}},
+      {"CAP", {K::Component, F::Other}},
+      {"CLAMP", {K::Component, F::Other}},
+      {"CONNECTOR", {K::Component, F::Other}},
+      {"COUPLING", {K::Component, F::Other}},
+      {"FILTER", {K::Component, F::Other}},
+      {"FILTER-ANGLE", {K::Component, F::Other}},
+      {"FILTER-OFFSET", {K::Component, F::Other}},
+      {"INSTRUMENT", {K::Component, F::Other}},
+      {"INSTRUMENT-ANGLE", {K::Component, F::Other}},
+      {"INSTRUMENT-DIAL", {K::Component, F::Other}},
+      {"INSTRUMENT-OFFSET", {K::Component, F::Other}},
+      {"INSTRUMENT-EXTERNAL", {K::Component, F::Other}},
+      {"INSTRUMENT-3 WAY", {K::Component, F::Other}},
+      {"INSTRUMENT-4 WAY", {K::Component, F::Other}},
+      {"MISC-COMPONENT", {K::Component, F::Other}},
+      {"MISC-COMPONENT-HYGENIC", {K::Component, F::Other}},
+      {"MISC-COMPONENT-OFFSET", {K::Component, F::Other}},
+      {"MISC-COMPONENT-RETURN", {K::Component, F::Other}},
+      {"NOZZLE", {K::Component, F::Other}},
+      {"NUT", {K::Component, F::Other}},
+      {"SAFETY-DISC", {K::Component, F::Other}},
+      {"TRAP", {K::Component, F::Other}},
+      {"TRAP-ANGLE", {K::Component, F::Other}},
+      {"TRAP-OFFSET", {K::Component, F::Other}},
+      {"TRAP-RETURN", {K::Component, F::Other}},
+      {"UNION", {K::Component, F::Other}},
+  };
+  return table;
+}
+
+const std::unordered_map<std::string_view, PointKind>& PointLabels() {
+  static const std::unordered_map<std::string_view, PointKind> table = {
+      {"END-POINT", PointKind::End},         {"CENTRE-POINT", PointKind::Centre},
+      {"BRANCH1-POINT", PointKind::Branch1}, {"BRANCH2-POINT", PointKind::Branch2},
+      {"CO-ORDS", PointKind::CoOrds},
+  };
+  return table;
+}
+
+constexpr double kMaxCoordinate = 1e12;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+// Splits off the first blank-separated token.
+std::string_view NextToken(std::string_view& rest) {
+  rest = TrimLeft(rest);
+  std::size_t end = 0;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  std::string_view token = rest.substr(0, end);
+  rest = TrimLeft(rest.substr(end));
+  return token;
+}
+
+// A finite number; "," is taken as the decimal point of a comma locale.
+bool ParseNumber(std::string_view token, double& value) {
+  if (token.empty() || token.size() > 64) return false;
+  char buffer[65];
+  std::size_t n = 0;
+  for (char c : token) buffer[n++] = c == ',' ? '.' : c;
+  if (buffer[0] == '+') return false;
+  const auto [end, ec] = std::from_chars(buffer, buffer + n, value);
+  return ec == std::errc() && end == buffer + n && std::isfinite(value);
+}
+
+constexpr const char* kEmpty = "the PCF file is empty (no records)";
+
+class Reader {
+ public:
+  // With `kept`, every problem goes there and Line() goes on.
+  Reader(std::string file, PcfReading* kept) : kept_(kept) { error_.file = std::move(file); }
+
+  // False when the reading must stop.
+  bool Line(std::string_view text, int number) {
+    line_ = number;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // A CR alone would hide the records after it in one long line.
+    if (text.find('\r') != std::string_view::npos)
+      return Fail("a line break of CR alone; PCF lines end in LF or CR LF");
+    // Editors on Windows put one before the first keyword, where it would
+    // read as part of an unknown keyword.
+    if (number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+      if (!Fail("a UTF-8 byte order mark before the first keyword; a PCF is plain text")) return false;
+      text.remove_prefix(3);
+    }
+    text = TrimRight(text);
+    if (text.empty()) return true;
+    if (IsBlank(text.front())) return Indented(TrimLeft(text));
+    return Keyword(text);
+  }
+
+  PcfResult Finish() {
+    if (failed_) return error_;
+    if (doc_.records.empty()) {
+      error_.line = 0;
+      error_.message = kEmpty;
+      return error_;
+    }
+    return std::move(doc_);
+  }
+  PcfDocument& Document() { return doc_; }
+  PcfError Error() const { return error_; }
+
+ private:
+  // Returns whether to go on: only when the problems are kept.
+  bool Fail(std::string message) {
+    error_.line = line_;
+    error_.message = std::move(message);
+    if (kept_ == nullptr) {
+      failed_ = true;
+      return false;
+    }
+    kept_->problems.push_back(error_);
+    return true;
+  }
+
+  // The record being read lost a line: its points cannot be judged.
+  void Damage() {
+    if (kept_ != nullptr && !doc_.records.empty()) kept_->damaged.insert(doc_.records.size() - 1);
+  }
+
+  bool Keyword(std::string_view text) {
+    const auto& table = Keywords();
+    std::string_view keyword = text;
+    std::string_view value;
+    auto it = table.find(keyword);
+    if (it == table.end()) {
+      value = text;
+      keyword = NextToken(value);
+      it = table.find(keyword);
+    }
+    KeywordInfo info{RecordKind::Marker, Family::Other};
+    if (it != table.end()) {
+      info = it->second;
+    } else if (keyword.substr(0, 8) != "MESSAGE-" || keyword.size() == 8) {
+      const bool go_on = Fail("unknown keyword \"" + std::string(keyword) + "\"");
+      // Kept in place, so that its own lines go with it and the records on
+      // either side are not taken for neighbours.
+      if (kept_ != nullptr) {
+        Record unknown;
+        unknown.keyword = std::string(keyword);
+        unknown.kind = RecordKind::Marker;
+        unknown.line = line_;
+        doc_.records.push_back(std::move(unknown));
+        Damage();
+        ++kept_->unknown;
+        in_unknown_ = true;
+      }
+      return go_on;
+    }
+    in_unknown_ = false;
+    Record r;
+    r.keyword = std::string(keyword);
+    r.value = std::string(value);
+    r.kind = info.kind;
+    r.family = info.family;
+    r.line = line_;
+    if (keyword == "PIPELINE-REFERENCE") doc_.pipelines.push_back(r.value);
+    if (keyword == "UNITS-BORE") doc_.bore_unit = r.value;
+    if (keyword == "UNITS-CO-ORDS") doc_.coords_unit = r.value;
+    if (r.kind == RecordKind::Component) ++doc_.component_count;
+    doc_.records.push_back(std::move(r));
+    return true;
+  }
+
+  bool Indented(std::string_view text) {
+    if (doc_.records.empty()) return Fail("indented line before the first keyword");
+    Record& r = doc_.records.back();
+    std::string_view rest = text;
+    const std::string_view label = NextToken(rest);
+    const auto point = PointLabels().find(label);
+    if (point == PointLabels().end()) {
+      r.attributes[std::string(label)] = std::string(rest);
+      r.lines.push_back({std::string(label), std::string(rest), line_});
+      return true;
+    }
+    if (in_unknown_) return true;
+    if (r.kind == RecordKind::Header || r.kind == RecordKind::Section)
+      return Fail(std::string(label) + " line in " + r.keyword + ", which has no points");
+    PointLine p;
+    p.kind = point->second;
+    double* xyz[3] = {&p.at.x, &p.at.y, &p.at.z};
+    for (double* v : xyz) {
+      const std::string_view token = NextToken(rest);
+      if (!ParseNumber(token, *v)) {
+        Damage();
+        return Fail("malformed " + std::string(label) + " line: expected three numbers, found \"" +
+                    std::string(token) + "\"");
+      }
+      // Projecting and fitting a point further out would overflow into
+      // infinities and NaN in the drawing.
+      if (std::fabs(*v) > kMaxCoordinate) {
+        Damage();
+        return Fail(std::string(label) + " co-ordinate " + std::string(token) + " is too far out to draw (at most " +
+                    "1e12 either way)");
+      }
+    }
+    std::string_view after = rest;
+    double size = 0;
+    if (const std::string_view token = NextToken(after); !token.empty() && ParseNumber(token, size)) {
+      p.size = size;
+      rest = after;
+    }
+    p.end_text = std::string(rest);
+    r.points.push_back(std::move(p));
+    return true;
+  }
+
+  PcfDocument doc_;
+  PcfError error_;
+  PcfReading* kept_;
+  bool failed_ = false;
+  bool in_unknown_ = false;  // the lines of an unknown keyword are passed over
+  int line_ = 0;
+};
+
+}  // namespace
+
+std::string PcfError::Render() const {
+  if (line <= 0) return file + ": " + message;
+  return file + ":" + std::to_string(line) + ": " + message;
+}
+
+bool ClassifyKeyword(const std::string& keyword, RecordKind& kind, Family& family) {
+  const auto it = Keywords().find(keyword);
+  if (it == Keywords().end()) return false;
+  kind = it->second.kind;
+  family = it->second.family;
+  return true;
+}
+
+const char* FamilyName(Family family) {
+  switch (family) {
+    case Family::Pipe: return "pipe";
+    case Family::Bend: return "bend";
+    case Family::Tee: return "tee";
+    case Family::Flange: return "flange";
+    case Family::Valve: return "valve";
+    case Family::Reducer: return "reducer";
+    case Family::Support: return "support";
+    case Family::Gasket: return "gasket";
+    case Family::Weld: return "weld";
+    case Family::Other: return "other";
+  }
+  return "other";
+}
+
+std::string AttributeValue(const Record& r, const std::string& label) {
+  const auto it = r.attributes.find(label);
+  if (it == r.attributes.end()) return {};
+  return std::string(TrimRight(it->second));
+}
+
+PcfResult ReadPcf(std::istream& in, const std::string& file) {
+  Reader reader(file, nullptr);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    if (!reader.Line(line, ++number)) return reader.Error();
+  }
+  if (in.bad()) {
+    PcfError e{file, number, "read error"};
+    return e;
+  }
+  return reader.Finish();
+}
+
+PcfReading ReadPcfKeepingOn(const std::string& text, const std::string& file) {
+  PcfReading reading;
+  Reader reader(file, &reading);
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) reader.Line(line, number);
+  reading.doc = std::move(reader.Document());
+  return reading;
+}
+
+PcfResult ReadPcfFile(const std::string& path) {
+  std::string text, problem;
+  if (!ReadInputFile(path, "the PCF file", kPcfLimitMb, text, problem)) return PcfError{path, 0, problem};
+  std::istringstream in(std::move(text));
+  return ReadPcf(in, path);
+}
+
+}  // namespace pcfread

@@ -1,0 +1,558 @@
+// The PCF text primitives and co-ordinate line writers, in both write
+// methods, against exact text (trailing blanks included).
+#include <unistd.h>
+
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "text_compare.h"
+
+#include "filehost/files.h"
+#include "filehost/session.h"
+#include "host/runtime.h"
+#include "output/pcf_output.h"
+#include "output/pcf_text.h"
+#include "output/point_lines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pcf::ThePcfOutput;
+
+enum class Method { New, Old };
+const char* Name(Method m) { return m == Method::New ? "new method" : "old method"; }
+
+using pcfgen::test::ReadFile;
+using pcfgen::test::SameText;
+
+class PcfTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetOutput();
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("pcfgen-pcf-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    ResetOutput();
+    EXPECT_EQ(filehost::OpenFileCount(), 0u) << "a host file descriptor was left open";
+    fs::remove_all(dir_);
+  }
+  static void ResetOutput() {
+    auto& out = ThePcfOutput();
+    out.Reset();
+    out.old_write_method = false;
+    out.bore_unit = ORNUnicodeString();
+    out.locale_decimal_point = ORNUnicodeString(".");
+    out.locale_uses_point = true;
+  }
+
+  // What `write` puts into the PCF under `method`: a string stream for the
+  // old method, a real file through the host file API for the new one.
+  std::string Capture(Method method, const std::function<HRESULT(std::ostream*)>& write, HRESULT* hr = nullptr) {
+    auto& out = ThePcfOutput();
+    out.old_write_method = method == Method::Old;
+    if (method == Method::Old) {
+      std::ostringstream os;
+      const HRESULT r = write(&os);
+      if (hr) *hr = r;
+      return os.str();
+    }
+    const fs::path path = dir_ / "capture.pcf";
+    EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+    const HRESULT r = write(nullptr);
+    if (hr) *hr = r;
+    EXPECT_EQ(out.ClosePcfFile(), S_OK);
+    return ReadFile(path);
+  }
+
+  fs::path dir_;
+};
+
+const double kPoint[3] = {1000.0, 2000.5, 3.0};
+
+struct Row {
+  const char* what;
+  const char* bore_unit;
+  std::function<HRESULT(std::ostream*)> write;
+  const char* expected;
+};
+
+// Every case of the line writers, with the point (1000, 2000.5, 3).
+const std::vector<Row>& Rows() {
+  using namespace pcf;
+  static const std::vector<Row> rows = {
+      {"end point, metric, end text", "mm", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
+       "    END-POINT 1000.00 2000.50 3.00 50 BW \n"},
+      {"end point, metric, no end text", "mm", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
+       "    END-POINT 1000.00 2000.50 3.00 50 \n"},
+      {"end point, metric, empty end text", "MM", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, "", s); },
+       "    END-POINT 1000.00 2000.50 3.00 50  \n"},
+      {"end point, inch, end text", "in", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
+       "    END-POINT 1000.0000 2000.5000 3.0000 50.8000 BW \n"},
+      {"end point, inch, no end text", "in", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
+       "    END-POINT 1000.0000 2000.5000 3.0000 50.8000 \n"},
+      {"end point, no unit yet", "", [](std::ostream* s) { return WriteEndPoint(kPoint, 2.0, "FL", s); },
+       "    END-POINT 1000.0000 2000.5000 3.0000 2.0000 FL \n"},
+      {"branch 1, metric, size below 1", "mm", [](std::ostream* s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
+       "    BRANCH1-POINT 1000.00 2000.50 3.00 \n"},
+      {"branch 1, metric, sized", "cm", [](std::ostream* s) { return WriteBranch1Point(kPoint, 50.8, "BW", s); },
+       "    BRANCH1-POINT 1000.00 2000.50 3.00 50 BW \n"},
+      {"branch 1, metric, no end text", "mm", [](std::ostream* s) { return WriteBranch1Point(kPoint, 50.8, nullptr, s); },
+       "    BRANCH1-POINT 1000.00 2000.50 3.00 50  \n"},
+      {"branch 1, inch, zero size", "in", [](std::ostream* s) { return WriteBranch1Point(kPoint, 0.0, "BW", s); },
+       "    BRANCH1-POINT 1000.0000 2000.5000 3.0000\n"},
+      {"branch 1, inch, sized", "in", [](std::ostream* s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
+       "    BRANCH1-POINT 1000.0000 2000.5000 3.0000 0.7000 BW \n"},
+      {"branch 2, metric, size below 1", "mm", [](std::ostream* s) { return WriteBranch2Point(kPoint, 0.7, "BW", s); },
+       "    BRANCH2-POINT 1000.00 2000.50 3.00 0 BW \n"},
+      {"branch 2, metric, no end text", "m", [](std::ostream* s) { return WriteBranch2Point(kPoint, 50.8, nullptr, s); },
+       "    BRANCH2-POINT 1000.00 2000.50 3.00 50  \n"},
+      {"branch 2, inch, zero size", "in", [](std::ostream* s) { return WriteBranch2Point(kPoint, 0.0, "BW", s); },
+       "    BRANCH2-POINT 1000.0000 2000.5000 3.0000 0.0000 BW \n"},
+      {"centre point, inch still 2 decimals", "in", [](std::ostream* s) { return WriteCentrePoint(kPoint, s); },
+       "    CENTRE-POINT 1000.00 2000.50 3.00  \n"},
+      {"centre point with size, metric", "mm", [](std::ostream* s) { return WriteCentrePointWithSize(kPoint, 50.8, s); },
+       "    CENTRE-POINT 1000.00 2000.50 3.00 50 \n"},
+      {"centre point with size, inch", "in", [](std::ostream* s) { return WriteCentrePointWithSize(kPoint, 2.0, s); },
+       "    CENTRE-POINT 1000.0000 2000.5000 3.0000 2.0000 \n"},
+      {"co-ords with size, metric", "mm", [](std::ostream* s) { return WriteCoOrdsWithSize(kPoint, 50.8, s); },
+       "    CO-ORDS 1000.00 2000.50 3.00 50 \n"},
+      {"co-ords with size, inch", "in", [](std::ostream* s) { return WriteCoOrdsWithSize(kPoint, 2.0, s); },
+       "    CO-ORDS 1000.0000 2000.5000 3.0000 2.0000 \n"},
+      {"co-ords, switch off, inch", "in", [](std::ostream* s) { return WriteCoOrds(kPoint, s); },
+       "    CO-ORDS 1000.00 2000.50 3.00\n"},
+      {"end point, negative and rounding", "mm",
+       [](std::ostream* s) {
+         const double p[3] = {-0.004, 2.675, -1234567.125};
+         return WriteEndPoint(p, -3.9, "BW", s);
+       },
+       "    END-POINT -0.00 2.67 -1234567.12 -3 BW \n"},
+  };
+  return rows;
+}
+
+TEST_F(PcfTest, EveryWriterRowInBothMethods) {
+  for (const Method method : {Method::New, Method::Old}) {
+    for (const Row& row : Rows()) {
+      ThePcfOutput().bore_unit = ORNUnicodeString(row.bore_unit);
+      HRESULT hr = E_UNEXPECTED;
+      const std::string text = Capture(method, row.write, &hr);
+      EXPECT_EQ(hr, S_OK) << row.what << ", " << Name(method);
+      EXPECT_TRUE(SameText(text, row.expected)) << row.what << ", " << Name(method);
+    }
+  }
+}
+
+// All rows written one after another form a small golden PCF; both methods
+// must produce it byte for byte.
+TEST_F(PcfTest, GoldenFileFromBothMethods) {
+  const fs::path golden = fs::path(PCFGEN_FIXTURES) / "pcf" / "point_lines.pcf";
+  const auto all_rows = [](std::ostream* s) {
+    for (const Row& row : Rows()) {
+      ThePcfOutput().bore_unit = ORNUnicodeString(row.bore_unit);
+      if (FAILED(row.write(s))) return E_FAIL;
+    }
+    return S_OK;
+  };
+  const std::string from_new = Capture(Method::New, all_rows);
+  const std::string from_old = Capture(Method::Old, all_rows);
+  const std::string expected = pcfgen::test::GoldenText(golden, from_new);
+  ASSERT_FALSE(expected.empty()) << "missing golden file " << golden;
+  EXPECT_TRUE(SameText(from_new, expected)) << "new method against " << golden;
+  EXPECT_TRUE(SameText(from_old, expected)) << "old method against " << golden;
+}
+
+TEST_F(PcfTest, MetricTestReadsTheBoreUnit) {
+  const struct {
+    const char* unit;
+    bool metric;
+  } cases[] = {{"mm", true}, {"MM", true}, {"Cm", true}, {"m", true}, {"M", true}, {"in", false},
+               {"", false},  {"inch", false}, {"mm ", false}, {"km", false}, {"ft", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(pcf::IsMetricBoreUnit(ORNUnicodeString(c.unit)), c.metric) << "\"" << c.unit << "\"";
+    ThePcfOutput().bore_unit = ORNUnicodeString(c.unit);
+    const std::string text = Capture(Method::New, [](std::ostream* s) { return pcf::WriteCoOrdsWithSize(kPoint, 4.0, s); });
+    EXPECT_EQ(text, c.metric ? "    CO-ORDS 1000.00 2000.50 3.00 4 \n" : "    CO-ORDS 1000.0000 2000.5000 3.0000 4.0000 \n")
+        << "\"" << c.unit << "\"";
+  }
+}
+
+TEST_F(PcfTest, ZeroSizeIsRefusedBeforeAnythingIsWritten) {
+  ThePcfOutput().bore_unit = ORNUnicodeString("mm");
+  for (const Method method : {Method::New, Method::Old}) {
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteCoOrdsWithSize(kPoint, 0.0, s); }, &hr), "");
+    EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
+    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteCentrePointWithSize(kPoint, -0.0, s); }, &hr), "");
+    EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
+  }
+  ThePcfOutput().old_write_method = true;
+  EXPECT_EQ(pcf::WriteCoOrdsWithSize(kPoint, 0.0, nullptr), E_INVALIDARG);
+}
+
+TEST_F(PcfTest, OldMethodWithoutStreamWritesNothing) {
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("mm");
+  // A PCF open through the host API shows that nothing slips through it either.
+  const fs::path path = dir_ / "untouched.pcf";
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  out.old_write_method = true;
+  for (const Row& row : Rows()) EXPECT_EQ(row.write(nullptr), E_INVALIDARG) << row.what;
+  EXPECT_EQ(pcf::WriteCentrePointWithSize(kPoint, 1.0, nullptr), E_INVALIDARG);
+  EXPECT_EQ(pcf::PrintPcf(nullptr, "x\n"), E_INVALIDARG);
+  out.old_write_method = false;
+  ASSERT_EQ(out.ClosePcfFile(), S_OK);
+  EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST_F(PcfTest, NullPointIsRefused) {
+  for (const Method method : {Method::New, Method::Old}) {
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteEndPoint(nullptr, 1.0, "BW", s); }, &hr), "");
+    EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
+    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteCoOrds(nullptr, s); }, &hr), "");
+    EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
+  }
+}
+
+TEST_F(PcfTest, NewMethodWithoutOpenPcfDropsPiecesAndSucceeds) {
+  ThePcfOutput().bore_unit = ORNUnicodeString("mm");
+  EXPECT_EQ(pcf::WritePcfText(ORNUnicodeString("ISOGEN-FILES\n")), E_FAIL);
+  for (const Row& row : Rows()) EXPECT_EQ(row.write(nullptr), S_OK) << row.what;
+}
+
+TEST_F(PcfTest, WritePcfTextResults) {
+  auto& out = ThePcfOutput();
+  const fs::path path = dir_ / "text.pcf";
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  EXPECT_EQ(pcf::WritePcfText(ORNUnicodeString("PIPELINE-REFERENCE ")), S_OK);
+  EXPECT_EQ(pcf::WritePcfText(ORNUnicodeString("")), E_FAIL) << "an empty text writes nothing";
+  EXPECT_EQ(pcf::WritePcfBytes(nullptr), S_OK);
+  EXPECT_EQ(pcf::WritePcfBytes("L-100\n"), S_OK);
+  ASSERT_EQ(out.ClosePcfFile(), S_OK);
+  EXPECT_EQ(ReadFile(path), "PIPELINE-REFERENCE L-100\n");
+}
+
+TEST_F(PcfTest, NumberFormats) {
+  EXPECT_EQ(pcf::FormatPcfReal(1.5, 3).Utf8(), "");
+  EXPECT_EQ(pcf::FormatPcfReal(1.5, 0).Utf8(), "");
+  EXPECT_EQ(pcf::FormatPcfReal(1.5, 2).Utf8(), "1.50");
+  EXPECT_EQ(pcf::FormatPcfReal(1.5, 4).Utf8(), "1.5000");
+  EXPECT_EQ(pcf::FormatPcfReal(-2.5, 2).Utf8(), "-2.50");
+  EXPECT_EQ(pcf::FormatPcfReal(1e20, 2).Utf8(), "100000000000000000000.00");
+  EXPECT_EQ(pcf::FormatPcfInteger(-7).Utf8(), "-7");
+  EXPECT_EQ(pcf::FormatPcfInteger(0).Utf8(), "0");
+  // Sizes truncate toward zero; values outside int are clamped instead of undefined.
+  EXPECT_EQ(pcf::TruncateToInt(50.8), 50);
+  EXPECT_EQ(pcf::TruncateToInt(-3.9), -3);
+  EXPECT_EQ(pcf::TruncateToInt(1e12), INT_MAX);
+  EXPECT_EQ(pcf::TruncateToInt(-1e12), INT_MIN);
+  EXPECT_EQ(pcf::TruncateToInt(std::nan("")), 0);
+}
+
+// The formatter is our own; it must round exactly like the C library's
+// "%.2f"/"%.4f" in the "C" locale, which ISOGEN inputs were always made with.
+TEST_F(PcfTest, RoundingMatchesTheCLibrary) {
+  const double values[] = {0.0,     -0.0,     0.005,   0.015,   0.125,       2.675,     1.00005,
+                           -1.00005, 999.995, 1e-7,    123456789.987654321, -0.00004, 50.8, 39.37007874015748};
+  for (const double v : values) {
+    for (const int decimals : {2, 4}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, decimals == 2 ? "%.2f" : "%.4f", v);
+      EXPECT_EQ(pcf::FormatPcfReal(v, decimals).Utf8(), expected) << v << " with " << decimals;
+    }
+  }
+}
+
+TEST_F(PcfTest, PrintPcfConversions) {
+  std::ostringstream os;
+  EXPECT_EQ(pcf::PrintPcf(&os, "Time: %s\n", "01/02/2024 10:00:00"), S_OK);
+  EXPECT_EQ(pcf::PrintPcf(&os, "%s  \n", nullptr), S_OK);
+  EXPECT_EQ(pcf::PrintPcf(&os, "%.2f|%.4lf|%d|100%%\n", 1.0, 2.0, 3), S_OK);
+  EXPECT_EQ(os.str(), "Time: 01/02/2024 10:00:00\n  \n1.00|2.0000|3|100%\n");
+
+  const struct {
+    const char* format;
+    std::vector<pcf::PcfArg> args;
+  } bad[] = {
+      {"%d\n", {1.5}},      {"%.2lf\n", {3}},    {"%s\n", {3}},  {"%d %d\n", {1}},
+      {"%d\n", {1, 2}},     {"%x\n", {1}},       {"%.3lf\n", {1.0}}, {"50%\n", {}},
+  };
+  for (const auto& b : bad) {
+    std::ostringstream s;
+    EXPECT_EQ(pcf::PrintPcfArgs(&s, b.format, b.args), E_INVALIDARG) << b.format;
+    EXPECT_EQ(s.str(), "") << b.format;
+  }
+}
+
+class CommaLocale : public PcfTest {
+ protected:
+  void SetUp() override {
+    PcfTest::SetUp();
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
+      if (std::setlocale(LC_ALL, name) != nullptr) {
+        locale_ = name;
+        break;
+      }
+    }
+    if (locale_ == nullptr) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    previous_ = std::locale::global(std::locale(locale_));
+  }
+  void TearDown() override {
+    if (locale_ != nullptr) {
+      std::locale::global(previous_);
+      std::setlocale(LC_ALL, "C");
+    }
+    PcfTest::TearDown();
+  }
+  const char* locale_ = nullptr;
+  std::locale previous_;
+};
+
+// A PCF with "1000,00" is corrupt; both methods must write "." under a comma locale.
+TEST_F(CommaLocale, BothMethodsWriteADecimalPoint) {
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+  ASSERT_STREQ(probe, "1,50") << "the locale does not use a decimal comma";
+  auto& out = ThePcfOutput();
+  out.CaptureLoadTimeState();
+  EXPECT_EQ(out.locale_decimal_point.Utf8(), ",");
+  EXPECT_FALSE(out.locale_uses_point);
+  EXPECT_FALSE(out.old_write_method) << "switches are off without a project";
+
+  for (const Method method : {Method::New, Method::Old}) {
+    for (const Row& row : Rows()) {
+      out.bore_unit = ORNUnicodeString(row.bore_unit);
+      EXPECT_TRUE(SameText(Capture(method, row.write), row.expected)) << row.what << ", " << Name(method);
+    }
+  }
+  std::ostringstream log;
+  EXPECT_EQ(pcf::PrintPcf(&log, "%.4lf\n", 1234.5), S_OK);
+  EXPECT_EQ(log.str(), "1234.5000\n");
+}
+
+TEST_F(PcfTest, LoadTimeStateInTheCLocale) {
+  auto& out = ThePcfOutput();
+  out.locale_uses_point = false;
+  out.CaptureLoadTimeState();
+  EXPECT_EQ(out.locale_decimal_point.Utf8(), ".");
+  EXPECT_TRUE(out.locale_uses_point);
+  EXPECT_FALSE(out.old_write_method);
+}
+
+
+// A fixture project under tests/fixtures/pcf opened as the current host.
+class PcfInProject : public PcfTest {
+ protected:
+  void Open(const char* project) {
+    filehost::LoadErrors errors;
+    session_ = filehost::Session::Open(std::string(PCFGEN_FIXTURES "/pcf/") + project, errors);
+    ASSERT_TRUE(session_) << (errors.empty() ? "" : errors[0].Render());
+  }
+  void TearDown() override {
+    ResetOutput();
+    session_.reset();
+    PcfTest::TearDown();
+  }
+  std::unique_ptr<filehost::Session> session_;
+};
+
+// Writers keep their results; the failure shows when the PCF is closed, so
+// the run cannot call a truncated PCF finished.
+TEST_F(PcfInProject, WriteFailureIsReportedAtClose) {
+  Open("lf");
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("mm");
+  const fs::path path = dir_ / "cut.pcf";
+  session_->GetFaults().FailOperation("ORNFWrite", 3);
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  EXPECT_EQ(pcf::WriteEndPoint(kPoint, 50.8, "BW", nullptr), S_OK);
+  EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
+  EXPECT_EQ(out.ClosePcfFile(), E_FAIL);
+  EXPECT_FALSE(out.pcf_file_open);
+  EXPECT_FALSE(fs::exists(path)) << "a PCF cut short never has the PCF's name";
+  const fs::path partial = dir_ / "cut.pcf.part";
+  EXPECT_EQ(out.PartialPath().Utf8(), partial.string());
+  EXPECT_EQ(ReadFile(partial), "    END-POINT 1000.00 ") << "what was written before the failure stays";
+  EXPECT_NE(filehost::LastFileCloseError().find("cut.pcf"), std::string::npos);
+}
+
+// The PCF is written under its partial name and gets its own only when the
+// run says it is complete; otherwise no file of its name is left, not even an
+// earlier run's, and the partial one stays for a look.
+TEST_F(PcfInProject, APcfHasItsNameOnlyWhenComplete) {
+  Open("lf");
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("mm");
+  const fs::path path = dir_ / "line.pcf";
+  const fs::path partial = dir_ / "line.pcf.part";
+  const ORNUnicodeString name(path.string());
+  const std::string line = "    CENTRE-POINT 1000.00 2000.50 3.00  \n";
+  for (const Method method : {Method::New, Method::Old}) {
+    SCOPED_TRACE(Name(method));
+    out.old_write_method = method == Method::Old;
+    std::ofstream(path) << "an earlier run's PCF\n";
+
+    ASSERT_EQ(out.OpenPcfFile(name), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, out.OldMethodStream()), S_OK);
+    EXPECT_TRUE(fs::exists(partial));
+    EXPECT_EQ(out.ClosePcfFile(/*complete=*/true), S_OK);
+    EXPECT_EQ(ReadFile(path), line);
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_TRUE(out.PartialPath().IsEmpty());
+
+    ASSERT_EQ(out.OpenPcfFile(name), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, out.OldMethodStream()), S_OK);
+    EXPECT_EQ(out.ClosePcfFile(/*complete=*/false), S_OK) << "nothing failed in the writing";
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(ReadFile(partial), line);
+    EXPECT_EQ(out.PartialPath().Utf8(), partial.string());
+
+    // A rename that fails leaves the PCF unfinished too.
+    session_->GetFaults().FailOperation("ORNFRename");
+    std::ofstream(path) << "an earlier run's PCF\n";
+    ASSERT_EQ(out.OpenPcfFile(name), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, out.OldMethodStream()), S_OK);
+    EXPECT_EQ(out.ClosePcfFile(/*complete=*/true), E_FAIL);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(ReadFile(partial), line);
+    session_->GetFaults().Clear();
+    fs::remove(partial);
+  }
+}
+
+// A device has no name a finished file could be renamed onto: it is written
+// in place, and nothing is created beside it.
+TEST_F(PcfTest, ADeviceIsWrittenInPlace) {
+  if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+  auto& out = ThePcfOutput();
+  for (const bool complete : {true, false}) {
+    ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString("/dev/null")), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
+    EXPECT_EQ(out.ClosePcfFile(complete), S_OK);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_FALSE(fs::exists("/dev/null.part"));
+    EXPECT_TRUE(out.PartialPath().IsEmpty());
+  }
+}
+
+TEST_F(PcfTest, FullDeviceIsReportedAtCloseInBothMethods) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("in");
+  for (const bool old_method : {false, true}) {
+    out.old_write_method = old_method;
+    ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString("/dev/full")), S_OK) << Name(old_method ? Method::Old : Method::New);
+    EXPECT_EQ(pcf::WriteEndPoint(kPoint, 2.0, "BW", out.OldMethodStream()), S_OK);
+    EXPECT_EQ(out.ClosePcfFile(), E_FAIL) << Name(old_method ? Method::Old : Method::New);
+    EXPECT_FALSE(out.IsPcfOpen());
+  }
+  ASSERT_EQ(out.OpenErrorLog(ORNUnicodeString("/dev/full")), S_OK);
+  EXPECT_EQ(pcf::PrintPcf(out.error_log_stream, "ISOGEN Error Log File \n"), S_OK);
+  EXPECT_EQ(out.CloseErrorLog(), E_FAIL);
+  EXPECT_EQ(out.error_log_stream, nullptr);
+}
+
+TEST_F(PcfInProject, OpenFailures) {
+  Open("lf");
+  auto& out = ThePcfOutput();
+  session_->GetFaults().FailFileOpen("refused");
+  EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "refused.pcf").string())), E_FAIL);
+  EXPECT_FALSE(out.pcf_file_open);
+  out.old_write_method = true;
+  EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "no/such/dir.pcf").string())), ORN_E_CANNOT_OPEN_FILE);
+  EXPECT_EQ(out.OldMethodStream(), nullptr);
+  EXPECT_EQ(out.OpenErrorLog(ORNUnicodeString((dir_ / "no/such/log.txt").string())), ORN_E_CANNOT_OPEN_FILE);
+  EXPECT_EQ(out.error_log_stream, nullptr);
+  // A second open while one is open is a programmer error, not a silent leak.
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "a.pcf").string())), S_OK);
+  EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "b.pcf").string())), E_UNEXPECTED);
+  EXPECT_EQ(out.ClosePcfFile(), S_OK);
+  EXPECT_EQ(out.ClosePcfFile(), S_OK) << "closing twice is harmless";
+}
+
+TEST_F(PcfTest, ResetLeavesNothingOpen) {
+  auto& out = ThePcfOutput();
+  out.bore_unit = ORNUnicodeString("mm");
+  ASSERT_EQ(out.OpenErrorLog(ORNUnicodeString((dir_ / "log.txt").string())), S_OK);
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "run.pcf").string())), S_OK);
+  EXPECT_EQ(pcf::PrintPcf(out.error_log_stream, "ISOGEN Error Log File \n"), S_OK);
+  EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
+  out.Reset();
+  EXPECT_FALSE(out.pcf_file_open);
+  EXPECT_EQ(out.pcf_file_handle, 0u);
+  EXPECT_EQ(out.error_log_stream, nullptr);
+  EXPECT_EQ(filehost::OpenFileCount(), 0u);
+  EXPECT_EQ(out.bore_unit.Utf8(), "mm") << "the bore unit is kept between runs";
+  // Both files stay on disk as far as they were written; the PCF, not
+  // finished, under its partial name.
+  EXPECT_EQ(ReadFile(dir_ / "log.txt"), "ISOGEN Error Log File \n");
+  EXPECT_EQ(ReadFile(dir_ / "run.pcf.part"), "    CENTRE-POINT 1000.00 2000.50 3.00  \n");
+  EXPECT_FALSE(fs::exists(dir_ / "run.pcf"));
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "next.pcf").string())), S_OK);
+  EXPECT_EQ(out.ClosePcfFile(), S_OK);
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+TEST_F(PcfInProject, CrLfProjectGetsCrLfThroughTheHostFileApi) {
+  Open("crlf");
+  for (const Row& row : Rows()) {
+    ThePcfOutput().bore_unit = ORNUnicodeString(row.bore_unit);
+    EXPECT_TRUE(SameText(Capture(Method::New, row.write), WithCrLf(row.expected))) << row.what;
+    // The old method's stream is the module's own and keeps the line ends it writes.
+    EXPECT_TRUE(SameText(Capture(Method::Old, row.write), row.expected)) << row.what;
+  }
+}
+
+TEST_F(PcfInProject, CoOrdsFollowTheBoreUnitWithTheSwitchOn) {
+  Open("coords_switch");
+  const struct {
+    const char* unit;
+    const char* expected;
+  } cases[] = {{"mm", "    CO-ORDS 1000.00 2000.50 3.00\n"},
+               {"in", "    CO-ORDS 1000.0000 2000.5000 3.0000\n"},
+               {"", "    CO-ORDS 1000.0000 2000.5000 3.0000\n"}};
+  for (const auto& c : cases) {
+    ThePcfOutput().bore_unit = ORNUnicodeString(c.unit);
+    for (const Method method : {Method::New, Method::Old}) {
+      EXPECT_TRUE(SameText(Capture(method, [](std::ostream* s) { return pcf::WriteCoOrds(kPoint, s); }), c.expected))
+          << "\"" << c.unit << "\", " << Name(method);
+    }
+  }
+}
+
+TEST_F(PcfInProject, OldMethodSwitchIsCapturedAtLoad) {
+  Open("old_method");
+  auto& out = ThePcfOutput();
+  out.CaptureLoadTimeState();
+  ASSERT_TRUE(out.old_write_method);
+  out.bore_unit = ORNUnicodeString("mm");
+  const fs::path path = dir_ / "old.pcf";
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  EXPECT_FALSE(out.pcf_file_open) << "the old method does not use the host file API";
+  ASSERT_NE(out.OldMethodStream(), nullptr);
+  EXPECT_EQ(pcf::WriteEndPoint(kPoint, 50.8, "BW", out.OldMethodStream()), S_OK);
+  EXPECT_EQ(out.ClosePcfFile(), S_OK);
+  EXPECT_EQ(ReadFile(path), "    END-POINT 1000.00 2000.50 3.00 50 BW \n");
+}
+
+}  // namespace
