@@ -8,6 +8,7 @@
 #include <string>
 
 #include "output/pcf_output.h"
+#include "output/pcf_sink.h"
 #include "output/point_lines.h"
 
 namespace {
@@ -15,8 +16,17 @@ namespace {
 constexpr int kLinesPerRecord = 5;
 constexpr const char* kSink = "/dev/null";
 
+// Millimetres: the metric decimals.
+pcf::RunUnits MetricUnits() {
+  pcf::RunUnits units;
+  units.metric = true;
+  return units;
+}
+const pcf::RunUnits kUnits = MetricUnits();
+
 // A component's worth of lines, as a record writer produces them.
-void WriteRecord(std::ostream* stream, double shift) {
+void WriteRecord(std::ostream* old_stream, double shift) {
+  const pcf::PcfSink stream(pcf::ThePcfOutput(), old_stream, kUnits);
   const double a[3] = {1000.0 + shift, 2000.5, 3.25};
   const double b[3] = {1250.0 + shift, 2000.5, 3.25};
   const double c[3] = {1125.0 + shift, 2125.75, 3.25};
@@ -31,7 +41,6 @@ void Prepare(bool old_method) {
   auto& out = pcf::ThePcfOutput();
   out.Reset();
   out.old_write_method = old_method;
-  out.bore_unit = ORNUnicodeString("mm");
 }
 
 void BM_NewMethod(benchmark::State& state) {

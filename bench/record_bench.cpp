@@ -91,7 +91,9 @@ void BM_RawRecordLines(benchmark::State& state) {
   fs::create_directories(BenchRoot());
   const std::string path = (BenchRoot() / "raw.pcf").string();
   auto& out = pcf::ThePcfOutput();
-  out.bore_unit = ORNUnicodeString("mm");
+  pcf::RunUnits units;
+  units.metric = true;  // millimetres
+  const pcf::PcfSink sink(out, nullptr, units);
   const double p1[3] = {1152.4, 1674.5, 0}, p2[3] = {1152.4, 1877.7, 0};
   for (auto _ : state) {
     if (FAILED(out.OpenPcfFile(ORNUnicodeString(path)))) {
@@ -99,11 +101,11 @@ void BM_RawRecordLines(benchmark::State& state) {
       return;
     }
     for (std::size_t i = 0; i < components; ++i) {
-      pcf::LineWriter(nullptr).Keyword("FLANGE").End(" \n");
-      (void)pcf::WriteEndPoint(p1, 80, "", nullptr);
-      (void)pcf::WriteEndPoint(p2, 80, "", nullptr);
-      if (i % 3 == 2) (void)pcf::WriteCentrePoint(p1, nullptr);
-      pcf::LineWriter(nullptr).Attribute("SKEY").Value("FLWN").End(" \n");
+      pcf::LineWriter(sink).Keyword("FLANGE").End(" \n");
+      (void)pcf::WriteEndPoint(p1, 80, "", sink);
+      (void)pcf::WriteEndPoint(p2, 80, "", sink);
+      if (i % 3 == 2) (void)pcf::WriteCentrePoint(p1, sink);
+      pcf::LineWriter(sink).Attribute("SKEY").Value("FLWN").End(" \n");
     }
     (void)out.ClosePcfFile();
   }

@@ -5,13 +5,13 @@
 
 #include <array>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/result.h"
 #include "mapping/tapping_record.h"
+#include "output/pcf_sink.h"
 
 class ORNBaseUnknown;
 class ORNICluISOAttributeMapping;
@@ -97,9 +97,9 @@ HRESULT CollectComponentAttributes(ORNBaseUnknown* component, ORNICluISOAttribut
                                    ComponentAttributeBlock& block, const ComponentKey* key);
 
 // The attribute lines: material, end connection and tapping, options,
-// specification, supplementary. `stream` is the old-method stream or null.
+// specification, supplementary. The lines go to `sink`.
 // E_FAIL when the component cannot be classified.
-HRESULT WriteComponentAttributes(ORNBaseUnknown* component, std::ostream* stream,
+HRESULT WriteComponentAttributes(ORNBaseUnknown* component, const pcf::PcfSink& sink,
                                  const ComponentAttributeBlock& block);
 
 // `text` cut to at most `max` bytes without splitting a UTF-8 character.

@@ -76,13 +76,13 @@ int RecordTypeCode(ORNBaseUnknown* component) {
   if (symbol.IsEmpty()) return 0;
   int code = 0;
   ORNUnicodeString keyword;
-  SkeyBuffer skey;
+  Skey skey;
   if (FAILED(ClassifyComponent(component, symbol, nullptr, code, keyword, skey))) return 0;
-  if (skey.text[0] == '\0' && code != kTypeGasket && code != kTypeNozzle) return 0;
+  if (skey.empty() && code != kTypeGasket && code != kTypeNozzle) return 0;
   return code;
 }
 
-HRESULT SupplementaryLines(ORNBaseUnknown* component, std::ostream* stream, pcf::LineWriter& out,
+HRESULT SupplementaryLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, pcf::LineWriter& out,
                            const SupplementaryInfo& u) {
   const bool message_on = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
   const bool no_straight_length = orn::sw::DomainSwitchOn(orn::sw::kPCFNoStraightlength);
@@ -99,7 +99,7 @@ HRESULT SupplementaryLines(ORNBaseUnknown* component, std::ostream* stream, pcf:
   WideLine(out, "DETAIL-SKETCH-IDENTIFIER", u.detail_sketch_identifier, "  \n");
   if (message_on) {
     if (u.key_keyword && u.key_skey)
-      (void)WriteImbeddedMessages(component, stream, u.key_keyword->c_str(), u.key_skey->c_str());
+      (void)WriteImbeddedMessages(component, sink, u.key_keyword->c_str(), u.key_skey->c_str());
   } else if (!no_straight_length && Has(u.message)) {
     out.Attribute("MESSAGE").End(" \n");
     out.Attribute("TEXT").Value(*u.message).End(" \n");
@@ -122,15 +122,15 @@ HRESULT SupplementaryLines(ORNBaseUnknown* component, std::ostream* stream, pcf:
 
 }  // namespace
 
-HRESULT WriteComponentAttributes(ORNBaseUnknown* component, std::ostream* stream,
+HRESULT WriteComponentAttributes(ORNBaseUnknown* component, const pcf::PcfSink& sink,
                                  const ComponentAttributeBlock& block) {
-  pcf::LineWriter out(stream);
+  pcf::LineWriter out(sink);
   if (component == nullptr || FAILED(out.Check())) return E_INVALIDARG;
   MaterialLines(out, block.material);
-  if (FAILED(WriteEndConnectionLines(component, stream, block.end, &block.tapping))) return E_FAIL;
+  if (FAILED(WriteEndConnectionLines(component, sink, block.end, &block.tapping))) return E_FAIL;
   OptionLines(out, block.options);
   SpecificationLines(out, block.spec);
-  return FAILED(SupplementaryLines(component, stream, out, block.supplementary)) ? E_FAIL : S_OK;
+  return FAILED(SupplementaryLines(component, sink, out, block.supplementary)) ? E_FAIL : S_OK;
 }
 
 }  // namespace mapping

@@ -10,12 +10,12 @@ namespace {
 
 constexpr const char* kTapConnection = "TAP-CONNECTION";
 
-void TappingLines(pcf::LineWriter& out, std::ostream* stream, const TappingRecord& tapping) {
+void TappingLines(pcf::LineWriter& out, const pcf::PcfSink& sink, const TappingRecord& tapping) {
   switch (tapping.kind) {
     case TappingRecord::Kind::AtKeyPoint:
       out.Attribute(kTapConnection).Value(tapping.label).End("\n");
       // A tapping without a size has no CO-ORDS line.
-      (void)pcf::WriteCoOrdsWithSize(tapping.point.data(), tapping.size, stream);
+      (void)pcf::WriteCoOrdsWithSize(tapping.point.data(), tapping.size, sink);
       return;
     case TappingRecord::Kind::ByPort:
       out.Attribute(kTapConnection).End("\n");
@@ -31,9 +31,9 @@ void TappingLines(pcf::LineWriter& out, std::ostream* stream, const TappingRecor
 
 }  // namespace
 
-HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, std::ostream* stream, const EndConnectionInfo& end,
+HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, const EndConnectionInfo& end,
                                 const TappingRecord* tapping) {
-  pcf::LineWriter out(stream);
+  pcf::LineWriter out(sink);
   if (component == nullptr || FAILED(out.Check())) return E_INVALIDARG;
   if (end.end_connection) out.Attribute("END-CONNECTION").Value(*end.end_connection).End("\n");
   if (end.end_position) out.Attribute("END-POSITION").Value(*end.end_position).End("\n");
@@ -41,7 +41,7 @@ HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, std::ostream* stream,
     if (end.tap_connection) out.Attribute(kTapConnection).Value(*end.tap_connection).End("\n");
   } else if (tapping != nullptr && TappingPending()) {
     TappingPending() = false;
-    TappingLines(out, stream, *tapping);
+    TappingLines(out, sink, *tapping);
   }
   if (end.continuation != 0) out.Attribute("CONTINUATION").End("\n");
   return S_OK;

@@ -2,10 +2,9 @@
 // of a component record, with the tapping's CO-ORDS line.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/result.h"
 #include "attributes/attribute_block.h"
+#include "output/pcf_sink.h"
 
 class ORNBaseUnknown;
 
@@ -14,8 +13,8 @@ namespace mapping {
 // With "LA_3DF_PCFExtraStep3" on the TAP-CONNECTION line states the tapping
 // the record writer found (`tapping`, may be null) once, and clears
 // TappingPending; off, it carries the resolved value. E_INVALIDARG for a
-// missing component or an old method without a stream; never fails after.
-HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, std::ostream* stream, const EndConnectionInfo& end,
+// missing component or an old-method sink without a stream; never fails after.
+HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, const EndConnectionInfo& end,
                                 const TappingRecord* tapping);
 
 }  // namespace mapping

@@ -18,7 +18,6 @@
 #include "mapping/run_registry.h"
 #include "output/line_writer.h"
 #include "output/pcf_output.h"
-#include "output/pcf_units.h"
 #include "output/point_lines.h"
 
 namespace mapping {
@@ -38,7 +37,7 @@ bool WithoutMessages(const ORNUnicodeString& keyword) {
   return false;
 }
 
-bool OldMethodWithoutStream(std::ostream* stream) { return pcf::ThePcfOutput().old_write_method && stream == nullptr; }
+bool OldMethodWithoutStream(const pcf::PcfSink& sink) { return FAILED(sink.Check()); }
 
 ORNUnicodeString PortEndStyle(ORNBaseUnknown* port) {
   ORNUnicodeString text;
@@ -46,13 +45,13 @@ ORNUnicodeString PortEndStyle(ORNBaseUnknown* port) {
   return text;
 }
 
-// A port's position in PCF co-ordinate units.
-bool PortPoint(ORNBaseUnknown* component, ORNBaseUnknown* port, ORNMathPoint& at) {
+// A port's position in PCF co-ordinate units (host millimetres times `scale`).
+bool PortPoint(ORNBaseUnknown* component, ORNBaseUnknown* port, double scale, ORNMathPoint& at) {
   ORNMathPoint position;
   ORNMathDirection direction;
   if (port == nullptr || FAILED(ORNFluPortServices::GetPortPositionAndDirection(component, port, position, direction)))
     return false;
-  at = position.Scaled(pcf::PcfUnits().CoOrdsFactor * 0.001);
+  at = position.Scaled(scale);
   return true;
 }
 
@@ -64,14 +63,14 @@ struct RouteEnds {
   ORNMathPoint points[2];
 };
 
-bool ReadRouteEnds(ORNBaseUnknown* route_part, RouteEnds& ends) {
+bool ReadRouteEnds(ORNBaseUnknown* route_part, double scale, RouteEnds& ends) {
   auto route = Query<ORNIEnsRoute>(route_part);
   ORNListValORNBaseUnknown_var extremities;
   if (!route || FAILED(route->GetRouteEndStyles(&ends.styles[0], &ends.styles[1])) ||
       FAILED(route->GetRouteExtremities(&extremities)) || extremities.Size() < 2)
     return false;
-  return PortPoint(route_part, extremities.At1(1).Get(), ends.points[0]) &&
-         PortPoint(route_part, extremities.At1(extremities.Size()).Get(), ends.points[1]);
+  return PortPoint(route_part, extremities.At1(1).Get(), scale, ends.points[0]) &&
+         PortPoint(route_part, extremities.At1(extremities.Size()).Get(), scale, ends.points[1]);
 }
 
 // Which run components a joint's SKEY pairs and neighbour keyword apply to:
@@ -134,11 +133,11 @@ bool NeighbourKey(ORNBaseUnknown* neighbour, ORNUnicodeString& keyword, ORNUnico
   if (symbol.IsEmpty()) return false;
   if (WithoutMessages(symbol)) return true;
   int code = 0;
-  SkeyBuffer buffer;
-  if (FAILED(ClassifyComponent(neighbour, symbol, nullptr, code, keyword, buffer)) || keyword.IsEmpty() ||
-      buffer.text[0] == '\0')
+  Skey classified;
+  if (FAILED(ClassifyComponent(neighbour, symbol, nullptr, code, keyword, classified)) || keyword.IsEmpty() ||
+      classified.empty())
     return false;
-  std::string text = buffer.text;
+  std::string text(classified.View());
   char style[3] = {};
   if (text.size() == 2 && SUCCEEDED(GetISOEndStyleCode(neighbour, style, nullptr))) text += style;
   skey = ORNUnicodeString(text);
@@ -154,12 +153,12 @@ struct Joint {
 // E_FAIL only when two routes meet and the neighbour's ends cannot be read.
 HRESULT FindJoint(ORNBaseUnknown* component, ORNBaseUnknown* neighbour, const ORNListValORNBaseUnknown_var& own_ports,
                   const ORNListValORNBaseUnknown_var& objects, const ORNListValORNBaseUnknown_var& their_ports,
-                  int connection, Joint& joint) {
+                  int connection, double scale, Joint& joint) {
   RouteEnds mine, theirs;
-  const bool i_route = Query<ORNIEnsRoute>(component) && ReadRouteEnds(component, mine);
+  const bool i_route = Query<ORNIEnsRoute>(component) && ReadRouteEnds(component, scale, mine);
   const bool y_route = static_cast<bool>(Query<ORNIEnsRoute>(neighbour));
   if (i_route && y_route) {
-    if (!ReadRouteEnds(neighbour, theirs)) return E_FAIL;
+    if (!ReadRouteEnds(neighbour, scale, theirs)) return E_FAIL;
     for (const int end : {0, 1}) {
       if (!Same(theirs.points[end], mine.points[end])) continue;
       joint.e1 = mine.styles[end];
@@ -171,7 +170,7 @@ HRESULT FindJoint(ORNBaseUnknown* component, ORNBaseUnknown* neighbour, const OR
   if (i_route) {
     for (int i = 1; i <= their_ports.Size(); ++i) {
       ORNMathPoint at;
-      if (!PortPoint(objects.At1(i).Get(), their_ports.At1(i).Get(), at)) continue;
+      if (!PortPoint(objects.At1(i).Get(), their_ports.At1(i).Get(), scale, at)) continue;
       for (const int end : {0, 1}) {
         if (!Same(at, mine.points[end])) continue;
         joint = {mine.styles[end], PortEndStyle(their_ports.At1(i).Get()), at};
@@ -181,10 +180,10 @@ HRESULT FindJoint(ORNBaseUnknown* component, ORNBaseUnknown* neighbour, const OR
     return S_OK;
   }
   if (y_route) {
-    if (!ReadRouteEnds(neighbour, theirs)) return S_OK;
+    if (!ReadRouteEnds(neighbour, scale, theirs)) return S_OK;
     for (int i = 1; i <= own_ports.Size(); ++i) {
       ORNMathPoint at;
-      if (!PortPoint(component, own_ports.At1(i).Get(), at)) continue;
+      if (!PortPoint(component, own_ports.At1(i).Get(), scale, at)) continue;
       for (const int end : {0, 1}) {
         if (!Same(at, theirs.points[end])) continue;
         joint = {PortEndStyle(own_ports.At1(i).Get()), theirs.styles[end], at};
@@ -196,12 +195,12 @@ HRESULT FindJoint(ORNBaseUnknown* component, ORNBaseUnknown* neighbour, const OR
   ORNMathPoint at;
   joint.e1 = PortEndStyle(own_ports.At1(connection).Get());
   joint.e2 = PortEndStyle(their_ports.At1(connection).Get());
-  if (PortPoint(component, own_ports.At1(connection).Get(), at)) joint.point = at;
+  if (PortPoint(component, own_ports.At1(connection).Get(), scale, at)) joint.point = at;
   return S_OK;
 }
 
 // The lookups of one joint, in order; the first row found is written.
-void JointLookups(ORNBaseUnknown* component, std::ostream* stream, ORNICluISOMessageMapping* service,
+void JointLookups(ORNBaseUnknown* component, const pcf::PcfSink& sink, ORNICluISOMessageMapping* service,
                   const ORNUnicodeString& k1, const ORNUnicodeString& s1, const ORNUnicodeString& k2,
                   const ORNUnicodeString& s2, const Joint& joint, bool in_scope) {
   const ORNUnicodeString none;
@@ -215,7 +214,7 @@ void JointLookups(ORNBaseUnknown* component, std::ostream* stream, ORNICluISOMes
       return;
     }
     if (!text.IsEmpty() && !keyword.IsEmpty() && joint.point)
-      (void)WriteMessageRecord(component, stream, text, keyword, status, false, &*joint.point);
+      (void)WriteMessageRecord(component, sink, text, keyword, status, false, &*joint.point);
   };
   if (in_scope && !s1.IsEmpty() && !s2.IsEmpty()) {
     ask(ORN_MESSAGE_BY_SKEY_PAIR, none, s1, none, s2, none);
@@ -232,10 +231,10 @@ void JointLookups(ORNBaseUnknown* component, std::ostream* stream, ORNICluISOMes
 
 }  // namespace
 
-HRESULT WriteMessageRecord(ORNBaseUnknown* component, std::ostream* stream, const ORNUnicodeString& source,
+HRESULT WriteMessageRecord(ORNBaseUnknown* component, const pcf::PcfSink& sink, const ORNUnicodeString& source,
                            const ORNUnicodeString& keyword, const ORNUnicodeString& status, bool imbedded,
                            const ORNMathPoint* position) {
-  if (component == nullptr || OldMethodWithoutStream(stream) || source.IsEmpty() || keyword.IsEmpty())
+  if (component == nullptr || OldMethodWithoutStream(sink) || source.IsEmpty() || keyword.IsEmpty())
     return E_INVALIDARG;
   const ORNUnicodeString shown_status = status.IsEmpty() ? ORNUnicodeString(kDefaultMessageStatus) : status;
   HRESULT result = S_OK;
@@ -251,22 +250,22 @@ HRESULT WriteMessageRecord(ORNBaseUnknown* component, std::ostream* stream, cons
   } else if (HRESULT hr = ORNEnsPLMServices::GetAttribute(component, source, text, false); FAILED(hr)) {
     return hr;
   }
-  pcf::LineWriter out(stream);
+  pcf::LineWriter out(sink);
   if (imbedded) {
     out.Attribute(keyword).End("\n");
   } else {
     if (position == nullptr) return E_FAIL;
     out.Keyword(keyword).End("\n");
-    if (FAILED(pcf::WriteCoOrds(position->Data(), stream))) return E_FAIL;
+    if (FAILED(pcf::WriteCoOrds(position->Data(), sink))) return E_FAIL;
   }
   out.Attribute("STATUS").Value(shown_status).End("\n");
   out.Attribute("TEXT").Value(text).End("\n");
   return result;
 }
 
-HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, std::ostream* stream, const char* keyword,
+HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, const char* keyword,
                               const char* skey) {
-  if (component == nullptr || keyword == nullptr || skey == nullptr || OldMethodWithoutStream(stream))
+  if (component == nullptr || keyword == nullptr || skey == nullptr || OldMethodWithoutStream(sink))
     return E_INVALIDARG;
   auto service = QueryOnTransient<ORNICluISOMessageMapping>(kPipingLateType);
   if (!service) return E_FAIL;
@@ -276,11 +275,11 @@ HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, std::ostream* stream, c
   if (FAILED(service->GetImbeddedMessage(ORN_MESSAGE_BY_SKEY, k, s, text, message_keyword, status)) || text.IsEmpty())
     (void)service->GetImbeddedMessage(ORN_MESSAGE_BY_TYPE, k, s, text, message_keyword, status);
   if (text.IsEmpty()) return S_OK;
-  return FAILED(WriteMessageRecord(component, stream, text, message_keyword, status, true, nullptr)) ? E_FAIL : S_OK;
+  return FAILED(WriteMessageRecord(component, sink, text, message_keyword, status, true, nullptr)) ? E_FAIL : S_OK;
 }
 
-HRESULT WriteJointMessages(ORNBaseUnknown* component, std::ostream* stream, const char* keyword, const char* skey) {
-  if (component == nullptr || keyword == nullptr || skey == nullptr || OldMethodWithoutStream(stream))
+HRESULT WriteJointMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, const char* keyword, const char* skey) {
+  if (component == nullptr || keyword == nullptr || skey == nullptr || OldMethodWithoutStream(sink))
     return E_INVALIDARG;
   RunRegistry& run = TheRunRegistry();
   MessageScope scope;
@@ -296,6 +295,7 @@ HRESULT WriteJointMessages(ORNBaseUnknown* component, std::ostream* stream, cons
       own_ports.Size() != objects.Size() || objects.Size() != their_ports.Size())
     return S_OK;
   const bool mine = run.Find(component) >= 0;
+  const double scale = sink.Units().CoOrdsScale();
   for (int i = 1; i <= objects.Size(); ++i) {
     ORNBaseUnknown* neighbour = objects.At1(i).Get();
     if (neighbour == nullptr) continue;
@@ -306,8 +306,8 @@ HRESULT WriteJointMessages(ORNBaseUnknown* component, std::ostream* stream, cons
     ORNUnicodeString k2, s2;
     if (!NeighbourKey(neighbour, k2, s2)) continue;
     Joint joint;
-    if (FAILED(FindJoint(component, neighbour, own_ports, objects, their_ports, i, joint))) return E_FAIL;
-    JointLookups(component, stream, service.Get(), k1, s1, k2, s2, joint, scope.Holds(neighbour));
+    if (FAILED(FindJoint(component, neighbour, own_ports, objects, their_ports, i, scale, joint))) return E_FAIL;
+    JointLookups(component, sink, service.Get(), k1, s1, k2, s2, joint, scope.Holds(neighbour));
     if (both_in_run) run.MessageJoints().Add(component, neighbour);
   }
   return S_OK;

@@ -3,11 +3,10 @@
 // configures them.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/geometry_math.h"
 #include "host/result.h"
 #include "host/text.h"
+#include "output/pcf_sink.h"
 
 class ORNBaseUnknown;
 
@@ -21,18 +20,18 @@ inline constexpr const char* kRuleDefinedMessage = "Korvelandium_Defined";
 // is `source` without its quotes, the rule's value of `keyword`, or the
 // component's reference attribute named `source`. E_INVALIDARG for an empty
 // source or keyword; E_FAIL for a joint message without position.
-HRESULT WriteMessageRecord(ORNBaseUnknown* component, std::ostream* stream, const ORNUnicodeString& source,
+HRESULT WriteMessageRecord(ORNBaseUnknown* component, const pcf::PcfSink& sink, const ORNUnicodeString& source,
                            const ORNUnicodeString& keyword, const ORNUnicodeString& status, bool imbedded,
                            const ORNMathPoint* position);
 
 // The record's own message: by its SKEY, else by its type keyword. Gaskets,
 // nozzles and bolts carry none.
-HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, std::ostream* stream, const char* keyword,
+HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, const char* keyword,
                               const char* skey);
 
 // A message at each joint of the component that the run has not yet
 // written one for: by the two SKEYs, the two end styles, or either side's
 // type keyword and end style. Marks both sides in the run's joint marks.
-HRESULT WriteJointMessages(ORNBaseUnknown* component, std::ostream* stream, const char* keyword, const char* skey);
+HRESULT WriteJointMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, const char* keyword, const char* skey);
 
 }  // namespace mapping

@@ -5,9 +5,9 @@
 namespace generation {
 
 HRESULT RunEndConnectionPass(ORNIPLMNavOccurrence* occurrence, const ORNListValORNBaseUnknown_var& objects,
-                             ORNICluISOAttributeMapping* mapping, std::ostream* stream,
+                             ORNICluISOAttributeMapping* mapping, const pcf::PcfSink& sink,
                              ORNListValORNBaseUnknown_var& unusable) {
-  return pcf::WriteEndConnections(occurrence, objects, mapping, stream, unusable);
+  return pcf::WriteEndConnections(occurrence, objects, mapping, sink, unusable);
 }
 
 }  // namespace generation

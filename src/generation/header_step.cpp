@@ -9,7 +9,7 @@ HRESULT WritePcfHeader(const HeaderInputs& in) {
   pcf::HeaderInputs header;
   header.occurrence = in.occurrence;
   header.first_object = in.first_object;
-  header.stream = in.stream;
+  header.sink = in.sink;
   header.pipeline_keywords = in.pipeline_keywords;
   header.spool_keywords = in.spool_keywords;
   header.pcf_path = in.pcf_path;

@@ -4,9 +4,9 @@
 
 namespace generation {
 
-HRESULT RunMaterialsPass(const ORNListValORNBaseUnknown_var& objects, std::ostream* stream,
+HRESULT RunMaterialsPass(const ORNListValORNBaseUnknown_var& objects, const pcf::PcfSink& sink,
                          const ORNListValORNUnicodeString& support_ids) {
-  return pcf::WriteMaterials(objects, stream, support_ids);
+  return pcf::WriteMaterials(objects, sink, support_ids);
 }
 
 }  // namespace generation

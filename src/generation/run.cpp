@@ -15,6 +15,8 @@
 #include "mapping/tapping_record.h"
 #include "output/error_log.h"
 #include "output/pcf_output.h"
+#include "output/pcf_sink.h"
+#include "output/run_units.h"
 
 namespace generation {
 namespace {
@@ -64,6 +66,12 @@ class Run {
   void EndConnectionPass();
   void Close(HRESULT& hr);
 
+  // Where the writers write, in the run's units.
+  pcf::PcfSink Sink() const {
+    pcf::PcfOutput& out = pcf::ThePcfOutput();
+    return pcf::PcfSink(out, out.OldMethodStream(), units_);
+  }
+
   ORNUnicodeString Message(const char* key) const { return catalog_.GetCatalogMsg(key).BuildMessage(); }
   // An entry goes under its own block's heading: the heading is written again
   // when anything else was logged since the block's last entry, so a list of
@@ -82,6 +90,7 @@ class Run {
   bool* split_points_;
 
   ORNMsgCatalog catalog_;
+  pcf::RunUnits units_;  // filled once by the unit set-up
   std::string last_block_;              // catalog key of the last problem logged
   std::streampos last_block_end_ = -1;  // where the log stood after it
   bool g_ = false, s2_ = false;
@@ -126,15 +135,17 @@ HRESULT Run::Body() {
     return hr;
   }
 
-  if (FAILED(SetUpUnits(gen_, s2_))) {
+  if (FAILED(SetUpUnits(gen_, s2_, pcf::LatestRunUnits(), units_))) {
     error_key_ = key::kUnitSetupFailed;
     return E_FAIL;
   }
+  pcf::LatestRunUnits() = units_;
+  const pcf::PcfSink sink = Sink();
 
   ORNBaseUnknown* first = gen_.InputObjects.At1(1).Get();
   if (first == nullptr) return E_FAIL;
-  const HeaderInputs header{gen_.Occurrence.Get(), first,        out.OldMethodStream(), gen_.PipelineKeywords.Get(),
-                            spool_keywords_.Get(), &pcf_path_, &gen_.InputObjects};
+  const HeaderInputs header{gen_.Occurrence.Get(), first,     &sink, gen_.PipelineKeywords.Get(), spool_keywords_.Get(),
+                            &pcf_path_,             &gen_.InputObjects};
   if (FAILED(WritePcfHeader(header))) return E_FAIL;
 
   mapping_.Reset();
@@ -145,7 +156,7 @@ HRESULT Run::Body() {
   if (FAILED(hr)) return hr;
 
   EndConnectionPass();
-  return RunMaterialsPass(gen_.InputObjects, out.OldMethodStream(), support_ids_);
+  return RunMaterialsPass(gen_.InputObjects, sink, support_ids_);
 }
 
 HRESULT Run::OpenLogAndKeywords() {
@@ -204,7 +215,7 @@ HRESULT Run::DispatchPass() {
 HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& symbol) {
   int type_code = 0;
   last_type_keyword_ = ORNUnicodeString();
-  mapping::SkeyBuffer skey;
+  mapping::Skey skey;
   if (component == nullptr) return E_FAIL;
 
   const ORNUnicodeString* option = nullptr;
@@ -240,10 +251,9 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
     return S_OK;
   }
 
-  auto& out = pcf::ThePcfOutput();
-  const mapping::RecordCall call{component,         mapping_.Get(),      out.OldMethodStream(),
-                                 &skey,             &support_ids_,       &written_support_ids_,
-                                 &gen_.InputObjects, gen_.SelectionKind, split_points_};
+  const pcf::PcfSink sink = Sink();
+  const mapping::RecordCall call{component,          mapping_.Get(),     &sink,        skey, &support_ids_,
+                                 &written_support_ids_, &gen_.InputObjects, gen_.SelectionKind, split_points_};
   const HRESULT written = CallRecordWriter(type_code, call);
   if (SUCCEEDED(written)) return written;
 
@@ -264,8 +274,8 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
 // materials section follows all the same.
 void Run::EndConnectionPass() {
   ORNListValORNBaseUnknown_var unusable;
-  const HRESULT hr = RunEndConnectionPass(gen_.Occurrence.Get(), gen_.InputObjects, mapping_.Get(),
-                                          pcf::ThePcfOutput().OldMethodStream(), unusable);
+  const HRESULT hr =
+      RunEndConnectionPass(gen_.Occurrence.Get(), gen_.InputObjects, mapping_.Get(), Sink(), unusable);
   if (SUCCEEDED(hr)) return;
   if (unusable.Size() == 0) {
     ++f_;

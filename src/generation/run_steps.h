@@ -3,8 +3,6 @@
 // mapping/classification.h.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/lists.h"
 #include "host/text.h"
 #include "mapping/record_call.h"
@@ -17,7 +15,7 @@ namespace generation {
 struct HeaderInputs {
   ORNIPLMNavOccurrence* occurrence;
   ORNBaseUnknown* first_object;
-  std::ostream* stream;
+  const pcf::PcfSink* sink;
   ORNIStringList* pipeline_keywords;
   ORNIStringList* spool_keywords;
   const ORNUnicodeString* pcf_path;
@@ -33,9 +31,9 @@ HRESULT CallRecordWriter(int type_code, const mapping::RecordCall& call);
 
 // `unusable` gets the objects the pass had to skip.
 HRESULT RunEndConnectionPass(ORNIPLMNavOccurrence* occurrence, const ORNListValORNBaseUnknown_var& objects,
-                             ORNICluISOAttributeMapping* mapping, std::ostream* stream,
+                             ORNICluISOAttributeMapping* mapping, const pcf::PcfSink& sink,
                              ORNListValORNBaseUnknown_var& unusable);
-HRESULT RunMaterialsPass(const ORNListValORNBaseUnknown_var& objects, std::ostream* stream,
+HRESULT RunMaterialsPass(const ORNListValORNBaseUnknown_var& objects, const pcf::PcfSink& sink,
                          const ORNListValORNUnicodeString& support_ids);
 
 }  // namespace generation

@@ -1,16 +1,15 @@
 // Project standard and unit set-up of a run.
 #include "generation/unit_setup.h"
 
+#include <utility>
 #include <vector>
 
 #include "generation/generator.h"
-#include "output/pcf_units.h"
 #include "host/design.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "mapping/attribute_values.h"
 #include "output/error_log.h"
-#include "output/pcf_output.h"
 
 namespace generation {
 namespace {
@@ -120,23 +119,23 @@ HRESULT DetermineProjectStandard(ORNL3dISOGenCreate& gen, ORNUnicodeString& stan
   }
 }
 
-HRESULT SetUpUnits(ORNL3dISOGenCreate& gen, bool step2) {
-  auto& units = pcf::PcfUnits();
+HRESULT SetUpUnits(ORNL3dISOGenCreate& gen, bool step2, const pcf::RunUnits& earlier, pcf::RunUnits& result) {
+  pcf::RunUnits units = earlier;
   if (step2) {
     ORNUnicodeString standard;
     if (FAILED(DetermineProjectStandard(gen, standard))) return E_FAIL;
-    units.ProjectStandard = standard;
+    units.project_standard = standard;
   }
 
   auto mapping = QueryOnTransient<ORNICluISOUnitMapping>("ORNPiping");
   if (!mapping) return E_FAIL;
   if (step2) {
-    if (FAILED(mapping->SetStandard(units.ProjectStandard))) return E_FAIL;
+    if (FAILED(mapping->SetStandard(units.project_standard))) return E_FAIL;
     bool has = false;
     if (FAILED(mapping->HasStandard(&has))) return E_FAIL;
     if (!has) {
-      units.ProjectStandard = ORNUnicodeString();
-      if (FAILED(mapping->SetStandard(units.ProjectStandard))) return E_FAIL;
+      units.project_standard = ORNUnicodeString();
+      if (FAILED(mapping->SetStandard(units.project_standard))) return E_FAIL;
     }
   }
 
@@ -161,15 +160,17 @@ HRESULT SetUpUnits(ORNL3dISOGenCreate& gen, bool step2) {
     ask.word = *unit;
   }
 
-  Translate(kLengthUnits, asks[0].word, units.UnitsBoreText, &units.BoreFactor);
-  Translate(kLengthUnits, asks[1].word, units.UnitsCoOrdsText, &units.CoOrdsFactor);
-  Translate(kLengthUnits, asks[2].word, units.UnitsLengthText, &units.LengthFactor);
-  Translate(kWeightUnits, asks[3].word, units.UnitsWeightText, nullptr);
+  Translate(kLengthUnits, asks[0].word, units.bore_text, &units.bore_factor);
+  Translate(kLengthUnits, asks[1].word, units.co_ords_text, &units.co_ords_factor);
+  Translate(kLengthUnits, asks[2].word, units.length_text, &units.length_factor);
+  Translate(kWeightUnits, asks[3].word, units.weight_text, nullptr);
   if (step2) {
-    Translate(kLengthUnits, asks[4].word, units.UnitsBoltDiaText, nullptr);
-    Translate(kLengthUnits, asks[5].word, units.UnitsBoltLengthText, nullptr);
+    Translate(kLengthUnits, asks[4].word, units.bolt_dia_text, nullptr);
+    Translate(kLengthUnits, asks[5].word, units.bolt_length_text, nullptr);
   }
-  pcf::ThePcfOutput().bore_unit = asks[0].word;
+  // Decided here once for the whole run, from the word itself.
+  units.metric = pcf::IsMetricBoreUnit(asks[0].word);
+  result = std::move(units);
   return S_OK;
 }
 

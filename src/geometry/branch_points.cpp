@@ -9,21 +9,19 @@
 #include "host/drafting.h"
 #include "host/geometry.h"
 #include "host/object_model.h"
-#include "output/pcf_units.h"
 
 namespace geometry {
 namespace {
 
 Failure Fail(const char* reason) { return Failure{E_FAIL, reason}; }
 
-ORNMathPoint Scaled(const ORNMathPoint& p) {
-  const double scale = pcf::PcfUnits().CoOrdsFactor * 0.001;
+ORNMathPoint Scaled(const ORNMathPoint& p, double scale) {
   return ORNMathPoint(p.x() * scale, p.y() * scale, p.z() * scale);
 }
 
 // The port `own` is connected to, when it is a branch port of a routed part:
 // that branch port's position.
-Result<ORNMathPoint> HeaderPoint(ORNBaseUnknown* branch_port) {
+Result<ORNMathPoint> HeaderPoint(ORNBaseUnknown* branch_port, double scale) {
   auto as_port = Query<ORNIEnsPort>(branch_port);
   ORNPtr<ORNBaseUnknown> header;
   if (!as_port || FAILED(as_port->GetOwner(header.Put())) || !header) return Fail("its connection has no owner");
@@ -40,12 +38,12 @@ Result<ORNMathPoint> HeaderPoint(ORNBaseUnknown* branch_port) {
   ORNMathPoint global;
   if (FAILED(ORNEnsGeometryServices::ConvertLocalToGlobal(header.Get(), points[static_cast<std::size_t>(at - 1)], global)))
     return Fail("its branch port cannot be placed");
-  return Scaled(global);
+  return Scaled(global, scale);
 }
 
 }  // namespace
 
-Result<OletPoints> LocateOlet(ORNBaseUnknown* component) {
+Result<OletPoints> LocateOlet(ORNBaseUnknown* component, double co_ords_scale) {
   auto object = Query<ORNIEnsObject>(component);
   ORNUnicodeString type_name;
   if (!object || FAILED(object->GetTypeName(&type_name)) || type_name.IsEmpty()) return Fail("it has no type name");
@@ -68,7 +66,7 @@ Result<OletPoints> LocateOlet(ORNBaseUnknown* component) {
     if (FAILED(ORNEnsProdLinkServices::GetPortConnectedPort(ports.At1(2).Get(), connected)) || !connected)
       return Fail("neither of its ports is connected");
   }
-  auto header = HeaderPoint(connected.Get());
+  auto header = HeaderPoint(connected.Get(), co_ords_scale);
   if (!header) return header.Error();
 
   OletPoints out;
@@ -76,7 +74,7 @@ Result<OletPoints> LocateOlet(ORNBaseUnknown* component) {
   const ORNL3dPortDataEnsPort data(occurrence.Get(), ports.At1(end).Get());
   ORNMathPoint position;
   if (!data.IsValid() || FAILED(data.GetPortPosition(position, occurrence.Get(), 0))) return Fail("its end cannot be placed");
-  out.end = Scaled(position);
+  out.end = Scaled(position, co_ords_scale);
   auto geometry = ComponentGeometry::Of(component);
   if (!geometry) return geometry.Error();
   auto size = geometry->NominalSize();

@@ -20,7 +20,8 @@ struct OletPoints {
 
 // The olet must have exactly two ports, one of them (port 1 tried first)
 // connected to a branch port of a routed part; its other port is its end.
-// A failure says why and logs nothing: the writer logs it.
-Result<OletPoints> LocateOlet(ORNBaseUnknown* component);
+// Points are host millimetres times `co_ords_scale`. A failure says why and
+// logs nothing: the writer logs it.
+Result<OletPoints> LocateOlet(ORNBaseUnknown* component, double co_ords_scale);
 
 }  // namespace geometry

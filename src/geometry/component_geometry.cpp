@@ -9,7 +9,7 @@
 #include "host/guarded.h"
 #include "host/runtime.h"
 #include "output/error_log.h"
-#include "output/pcf_units.h"
+#include "output/run_units.h"
 
 namespace {
 
@@ -32,8 +32,10 @@ constexpr double kRunDotLow = -1.01;
 constexpr double kRunDotHigh = -0.99;
 constexpr const char* kRegressionInput = "WKB_RGT_IN";
 
-// Host millimetres to PCF co-ordinate units; 0 before the run has set up its units.
-double CoOrdsScale() { return pcf::PcfUnits().CoOrdsFactor * 0.001; }
+// Host millimetres to PCF co-ordinate units; 0 before the run has set up its
+// units. The service's host interface carries none: it answers in those of
+// the latest unit set-up.
+double CoOrdsScale() { return pcf::LatestRunUnits().CoOrdsScale(); }
 
 bool HasPortCount(int n, int low) { return n >= low && n <= geometry::kMaxPorts; }
 
@@ -321,5 +323,5 @@ HRESULT ORNL3dISOGenCreateComponent::GetNominalSize(ORNPtr<ORNBaseUnknown> objec
   if (!object) return E_FAIL;
   if (size == nullptr) return E_INVALIDARG;
   return Compute(key::kNominalSize,
-                 [&] { return geometry::ReadNominalSize(object.Get(), pcf::PcfUnits().BoreFactor * 0.001, *size); });
+                 [&] { return geometry::ReadNominalSize(object.Get(), pcf::LatestRunUnits().BoreScale(), *size); });
 }

@@ -9,7 +9,6 @@
 #include "host/drafting.h"
 #include "host/isogen.h"
 #include "host/runtime.h"
-#include "output/pcf_units.h"
 
 namespace geometry {
 namespace {
@@ -47,7 +46,7 @@ HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices) {
   return S_OK;
 }
 
-HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points, std::string* reason,
+HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, double co_ords_scale, std::vector<RouteBendPoint>& points, std::string* reason,
                                const ORNListValORNBaseUnknown_var* input_objects) {
   points.clear();
   const auto fail = [reason](HRESULT hr, std::string why) {
@@ -72,7 +71,7 @@ HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendP
   if (extra3 && FAILED(ListBendBranches(component, on_bends)))
     return fail(E_FAIL, "a branch on one of its bends cannot be read");
 
-  const double scale = pcf::PcfUnits().CoOrdsFactor * 0.001;
+  const double scale = co_ords_scale;
   for (int k : indices) {
     ORNMathPoint at;
     if (FAILED(PointAt(*route, k, component, at)))

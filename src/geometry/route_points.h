@@ -30,9 +30,10 @@ HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices);
 // route's default; with neither the call fails. With "LA_3DF_PCFExtraStep3"
 // on, a bend with a branch set onto it has that branch's point; the branch is
 // listed, with the size of the part set onto it, when that part is one of
-// `input_objects` (null: none is). On failure `reason` (may be null) says
-// what could not be read, for the error log.
-HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, std::vector<RouteBendPoint>& points,
+// `input_objects` (null: none is). Points are host millimetres times
+// `co_ords_scale`. On failure `reason` (may be null) says what could not be
+// read, for the error log.
+HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, double co_ords_scale, std::vector<RouteBendPoint>& points,
                                std::string* reason = nullptr,
                                const ORNListValORNBaseUnknown_var* input_objects = nullptr);
 

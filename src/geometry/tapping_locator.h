@@ -34,16 +34,17 @@ struct TappingLocation {
 // port that matches nothing, or whose position cannot be read, leaves it as
 // it was. S_OK with `location` untouched for a part without tapping ports;
 // E_FAIL for a null component or a tapping list the host cannot give.
+// Port positions are host millimetres times `co_ords_scale`.
 
 // Key points compared in this order: end 1, end 2, centre 1, centre 2,
 // branch 1, branch 2 (points within 0.001 match).
-HRESULT LocateTappingAtKeyPoints(ORNBaseUnknown* component, const KeyPoints& points,
+HRESULT LocateTappingAtKeyPoints(ORNBaseUnknown* component, double co_ords_scale, const KeyPoints& points,
                                  std::optional<TappingLocation>& location);
 // Three- and four-way components: "EP1", "EP2", "EP3", the centre "CP", then "EP4" when four ends are announced.
-HRESULT LocateTappingAtEndPoints(ORNBaseUnknown* component, const std::array<std::optional<ORNMathPoint>, 4>& ends,
+HRESULT LocateTappingAtEndPoints(ORNBaseUnknown* component, double co_ords_scale, const std::array<std::optional<ORNMathPoint>, 4>& ends,
                                  const std::optional<ORNMathPoint>& centre, bool four_ends,
                                  std::optional<TappingLocation>& location);
 // Every tapping port is accepted, as a port (kind 2) at its own position.
-HRESULT LocateTappingPorts(ORNBaseUnknown* component, std::optional<TappingLocation>& location);
+HRESULT LocateTappingPorts(ORNBaseUnknown* component, double co_ords_scale, std::optional<TappingLocation>& location);
 
 }  // namespace geometry

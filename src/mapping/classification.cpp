@@ -171,7 +171,7 @@ HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, O
 }
 
 HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& symbol, const ORNUnicodeString* option,
-                          int& type_code, ORNUnicodeString& type_keyword, SkeyBuffer& skey) {
+                          int& type_code, ORNUnicodeString& type_keyword, Skey& skey) {
   const bool rule_on = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
 
   auto spec = QueryOnTransient<ORNICluSpecificationValues>("ORNPiping");
@@ -210,7 +210,7 @@ HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& sym
 
   const std::string skey8 = ORNConvertTo8Bit(skey_text);
   if (skey8.size() <= 4) {
-    std::memcpy(skey.text, skey8.c_str(), skey8.size() + 1);
+    skey = Skey(std::string_view(skey8.c_str()));  // up to a NUL, as a C string reads it
     if (iso_component) {
       type_keyword = *iso_component;
       type_code = TypeCodeOfKeyword(ORNConvertTo8Bit(*iso_component));

@@ -54,7 +54,7 @@ HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, O
 // symbol. `option` is the end style handed to the symbol table, or null.
 // On failure the type code is left as the caller set it.
 HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& symbol, const ORNUnicodeString* option,
-                          int& type_code, ORNUnicodeString& type_keyword, SkeyBuffer& skey);
+                          int& type_code, ORNUnicodeString& type_keyword, Skey& skey);
 
 // A component classified the way a writer classifies its neighbour: the
 // symbol, then the type without option when the symbol resolved. An
@@ -63,7 +63,7 @@ struct ComponentClass {
   ORNUnicodeString symbol;
   int type_code = 0;
   ORNUnicodeString type_keyword;
-  SkeyBuffer skey;
+  Skey skey;
   HRESULT result = S_OK;  // of the classification, S_OK when it was not tried
 };
 ComponentClass ClassifyNeighbour(ORNBaseUnknown* component);

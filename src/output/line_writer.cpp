@@ -3,10 +3,7 @@
 
 #include <algorithm>
 
-#include "host/runtime.h"
-#include "output/pcf_output.h"
 #include "output/pcf_text.h"
-#include "output/point_lines.h"
 
 namespace pcf {
 namespace {
@@ -31,11 +28,6 @@ std::string OneLine(std::string_view text) {
   }
   return line;
 }
-
-LineWriter::LineWriter(std::ostream* stream)
-    : old_(ThePcfOutput().old_write_method), metric_(IsMetricBoreUnit(ThePcfOutput().bore_unit)), stream_(stream) {}
-
-HRESULT LineWriter::Check() const { return old_ && stream_ == nullptr ? E_INVALIDARG : S_OK; }
 
 LineWriter& LineWriter::Keyword(std::string_view keyword) { return Start({}, keyword); }
 
@@ -62,10 +54,10 @@ LineWriter& LineWriter::Real(double value, int decimals) { return Field(FormatPc
 
 LineWriter& LineWriter::Integer(int value) { return Field(FormatPcfInteger(value).View()); }
 
-LineWriter& LineWriter::Coordinate(double value) { return Real(value, metric_ ? kMetricDecimals : kOtherDecimals); }
+LineWriter& LineWriter::Coordinate(double value) { return Real(value, Metric() ? kMetricDecimals : kOtherDecimals); }
 
 LineWriter& LineWriter::Size(double value) {
-  return metric_ ? Integer(TruncateToInt(value)) : Real(value, kOtherDecimals);
+  return Metric() ? Integer(TruncateToInt(value)) : Real(value, kOtherDecimals);
 }
 
 LineWriter& LineWriter::Field(std::string_view bytes) {
@@ -89,9 +81,6 @@ void LineWriter::Join(std::string_view next) {
   label_pending_ = false;
 }
 
-void LineWriter::Piece(std::string_view bytes) {
-  // Failures stay with the PCF output until the PCF is closed.
-  (void)ThePcfOutput().WritePcf(bytes, stream_);
-}
+void LineWriter::Piece(std::string_view bytes) { sink_.Write(bytes); }
 
 }  // namespace pcf

@@ -8,15 +8,17 @@
 
 #include "host/result.h"
 #include "host/text.h"
+#include "output/pcf_sink.h"
 
 namespace pcf {
 
-// Writes lines into the run's PCF: through the host file API, or with the old
-// method into the stream it was given. A line starts with a keyword, at column
-// 0 (Keyword) or after four blanks (Attribute); each field follows one blank;
-// End writes the line's ending as given ("\n", " \n", "  \n").
+// Writes lines into the run's PCF through the sink it is handed: through the
+// host file API, or with the old method into the sink's stream. A line starts
+// with a keyword, at column 0 (Keyword) or after four blanks (Attribute); each
+// field follows one blank; End writes the line's ending as given ("\n",
+// " \n", "  \n").
 //
-//   LineWriter out(stream);
+//   LineWriter out(sink);
 //   out.Keyword("FLANGE").End(" \n");
 //   out.Attribute("SKEY").Value(skey).End(" \n");
 //   out.Attribute("CENTRE-POINT").Coordinate(x).Coordinate(y).Coordinate(z).End(" \n");
@@ -30,15 +32,14 @@ namespace pcf {
 // A writer's own result speaks only of its arguments and of the host.
 class LineWriter {
  public:
-  // `stream` is the old-method PCF stream, null with the new method; the
-  // method and the bore unit are read from ThePcfOutput() here.
-  explicit LineWriter(std::ostream* stream);
+  explicit LineWriter(const PcfSink& sink) : sink_(sink) {}
 
   // E_INVALIDARG when the old method has no stream: writers test this first
   // and then write nothing.
-  HRESULT Check() const;
-  // The bore unit is "mm", "cm" or "m": 2 decimals and whole sizes.
-  bool Metric() const { return metric_; }
+  HRESULT Check() const { return sink_.Check(); }
+  // The run's bore unit is metric: 2 decimals and whole sizes.
+  bool Metric() const { return sink_.Metric(); }
+  const PcfSink& Sink() const { return sink_; }
 
   // Keywords given as host texts are written in their 8-bit form.
   LineWriter& Keyword(std::string_view keyword);
@@ -72,9 +73,7 @@ class LineWriter {
   void Join(std::string_view next);
   void Piece(std::string_view bytes);
 
-  bool old_;
-  bool metric_;
-  std::ostream* stream_;
+  PcfSink sink_;
   // The keyword waits for what follows it, so that it is written together
   // with its blank or its ending, as the PCF's pieces always were.
   std::string label_;

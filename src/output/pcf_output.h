@@ -1,5 +1,4 @@
-// The module-wide output record: how the PCF is written, where it goes and
-// the values every line writer reads.
+// The module-wide output record: how the PCF is written and where it goes.
 #pragma once
 
 #include <fstream>
@@ -26,8 +25,6 @@ class PcfOutput {
   ORNFileDescriptor pcf_file_handle = 0;
   bool pcf_file_open = false;
   std::ostream* error_log_stream = nullptr;
-  // The nominal-size unit as the unit mapping gave it; kept between runs.
-  ORNUnicodeString bore_unit;
 
   PcfOutput() = default;
   PcfOutput(const PcfOutput&) = delete;
@@ -76,7 +73,7 @@ class PcfOutput {
 
   // Closes anything still open and clears the run's handles, so a failed run
   // leaves nothing behind; an open PCF counts as not complete. Load-time
-  // fields and bore_unit stay.
+  // fields stay.
   void Reset();
 
  private:

@@ -1,104 +1,97 @@
-// Co-ordinate line writers: each picks a layout from the table below and one
-// writer produces it through the line writer.
+// Co-ordinate lines: one row per line kind and one writer that follows it
+// through the line writer.
 #include "output/point_lines.h"
+
+#include <iterator>
 
 #include "host/runtime.h"
 #include "output/line_writer.h"
-#include "output/pcf_output.h"
 #include "output/pcf_text.h"
 
 namespace pcf {
 namespace {
 
-enum class SizeField { None, Whole, Real };
-
-// One line shape after the label: decimals of the point, the size field,
-// whether an end-text field follows and the line's ending.
-struct LineLayout {
-  int decimals;
-  SizeField size;
-  bool end_text;
-  const char* line_end;
+enum class SizeField {
+  None,
+  Stated,         // a whole number when metric, else 4 decimals
+  Required,       // the same; a size of exactly 0 is refused
+  DroppedAtZero,  // the same, but a size written as 0 leaves out size and end text
 };
 
-constexpr LineLayout kMetricSizeText{2, SizeField::Whole, true, " \n"};
-constexpr LineLayout kMetricSize{2, SizeField::Whole, false, " \n"};
-constexpr LineLayout kMetricBlankEnd{2, SizeField::None, false, " \n"};
-constexpr LineLayout kMetricBare{2, SizeField::None, false, "\n"};
-constexpr LineLayout kCentre{2, SizeField::None, false, "  \n"};
-constexpr LineLayout kRealSizeText{4, SizeField::Real, true, " \n"};
-constexpr LineLayout kRealSize{4, SizeField::Real, false, " \n"};
-constexpr LineLayout kRealBare{4, SizeField::None, false, "\n"};
+enum class EndText {
+  None,
+  WhenGiven,  // a field only for a non-null end text
+  Always,     // a field always, empty for a null end text
+};
 
-constexpr const char* kEndPointLabel = "END-POINT";
-constexpr const char* kBranch1Label = "BRANCH1-POINT";
-constexpr const char* kBranch2Label = "BRANCH2-POINT";
-constexpr const char* kCentreLabel = "CENTRE-POINT";
-constexpr const char* kCoOrdsLabel = "CO-ORDS";
+struct PointLineRow {
+  PointLine kind;
+  const char* label;
+  PointDecimals decimals;
+  SizeField size;
+  EndText end_text;
+  const char* ending;
+};
 
-bool Metric() { return IsMetricBoreUnit(ThePcfOutput().bore_unit); }
+constexpr int kMetricDecimals = 2;
+constexpr int kOtherDecimals = 4;
+// BRANCH1-POINT without its size: the metric line keeps its blank.
+constexpr const char* kDroppedMetricEnding = " \n";
+constexpr const char* kDroppedOtherEnding = "\n";
 
-// The checks every writer shares, then the line.
-HRESULT WriteLine(const char* label, const LineLayout& layout, const double* point, double size,
-                  const char* end_text, std::ostream* stream) {
-  LineWriter out(stream);
-  if (FAILED(out.Check()) || point == nullptr) return E_INVALIDARG;
-  out.Attribute(label);
-  for (int i = 0; i < 3; ++i) out.Real(point[i], layout.decimals);
-  if (layout.size == SizeField::Whole) out.Integer(TruncateToInt(size));
-  if (layout.size == SizeField::Real) out.Real(size, 4);
-  if (layout.end_text) out.Value(end_text);
-  out.End(layout.line_end);
-  return S_OK;
+// BOLT and joint WELD lines have always had 2 decimals whatever the bore unit.
+constexpr PointLineRow kRows[] = {
+    {PointLine::EndPoint, "END-POINT", PointDecimals::ByBoreUnit, SizeField::Stated, EndText::WhenGiven, " \n"},
+    {PointLine::Branch1, "BRANCH1-POINT", PointDecimals::ByBoreUnit, SizeField::DroppedAtZero, EndText::Always, " \n"},
+    {PointLine::Branch2, "BRANCH2-POINT", PointDecimals::ByBoreUnit, SizeField::Stated, EndText::Always, " \n"},
+    {PointLine::Centre, "CENTRE-POINT", PointDecimals::Two, SizeField::None, EndText::None, "  \n"},
+    {PointLine::CentreWithSize, "CENTRE-POINT", PointDecimals::ByBoreUnit, SizeField::Required, EndText::None, " \n"},
+    {PointLine::CoOrds, "CO-ORDS", PointDecimals::ByBoreUnitWhenOn, SizeField::None, EndText::None, "\n"},
+    {PointLine::CoOrdsWithSize, "CO-ORDS", PointDecimals::ByBoreUnit, SizeField::Required, EndText::None, " \n"},
+    {PointLine::BoltCoOrds, "CO-ORDS", PointDecimals::Two, SizeField::Stated, EndText::None, "\n"},
+    {PointLine::WeldEndPoint, "END-POINT", PointDecimals::Two, SizeField::Stated, EndText::None, "\n"},
+};
+static_assert(std::size(kRows) == static_cast<std::size_t>(PointLine::WeldEndPoint) + 1);
+
+constexpr const PointLineRow& RowOf(PointLine kind) { return kRows[static_cast<std::size_t>(kind)]; }
+
+int DecimalsOf(PointDecimals rule, bool metric) {
+  switch (rule) {
+    case PointDecimals::ByBoreUnit:
+      return metric ? kMetricDecimals : kOtherDecimals;
+    case PointDecimals::Two:
+      return kMetricDecimals;
+    case PointDecimals::ByBoreUnitWhenOn:
+      return metric || !orn::sw::VariableStatusOn(orn::sw::kPCFGeneration) ? kMetricDecimals : kOtherDecimals;
+  }
+  return kOtherDecimals;
 }
+
+// The size as the line states it is 0.
+bool WrittenAsZero(bool metric, double size) { return metric ? TruncateToInt(size) == 0 : size == 0.0; }
 
 }  // namespace
 
-bool IsMetricBoreUnit(const ORNUnicodeString& unit) {
-  for (const char* metric : {"mm", "cm", "m"})
-    if (unit.Compare(ORNUnicodeString(metric)) > 0) return true;
-  return false;
+double SecondEndSize(const RunUnits& units, double size1, double size2) {
+  return WrittenAsZero(units.metric, size2) ? size1 : size2;
 }
 
-double SecondEndSize(double size1, double size2) {
-  const bool zero = Metric() ? TruncateToInt(size2) == 0 : size2 == 0.0;
-  return zero ? size1 : size2;
-}
+HRESULT WritePointLine(const PcfSink& sink, PointLine kind, const double* point, double size, const char* end_text) {
+  const PointLineRow& row = RowOf(kind);
+  if (row.size == SizeField::Required && size == 0.0) return E_INVALIDARG;
+  LineWriter out(sink);
+  if (FAILED(out.Check()) || point == nullptr) return E_INVALIDARG;
+  const bool metric = sink.Metric();
+  const bool dropped = row.size == SizeField::DroppedAtZero && WrittenAsZero(metric, size);
 
-HRESULT WriteEndPoint(const double* point, double size, const char* end_text, std::ostream* stream) {
-  const bool text = end_text != nullptr;
-  const LineLayout& layout = Metric() ? (text ? kMetricSizeText : kMetricSize) : (text ? kRealSizeText : kRealSize);
-  return WriteLine(kEndPointLabel, layout, point, size, end_text, stream);
-}
-
-HRESULT WriteBranch1Point(const double* point, double size, const char* end_text, std::ostream* stream) {
-  const LineLayout& layout = Metric() ? (TruncateToInt(size) == 0 ? kMetricBlankEnd : kMetricSizeText)
-                                      : (size == 0.0 ? kRealBare : kRealSizeText);
-  return WriteLine(kBranch1Label, layout, point, size, end_text, stream);
-}
-
-HRESULT WriteBranch2Point(const double* point, double size, const char* end_text, std::ostream* stream) {
-  return WriteLine(kBranch2Label, Metric() ? kMetricSizeText : kRealSizeText, point, size, end_text, stream);
-}
-
-HRESULT WriteCentrePoint(const double* point, std::ostream* stream) {
-  return WriteLine(kCentreLabel, kCentre, point, 0.0, nullptr, stream);
-}
-
-HRESULT WriteCentrePointWithSize(const double* point, double size, std::ostream* stream) {
-  if (size == 0.0) return E_INVALIDARG;
-  return WriteLine(kCentreLabel, Metric() ? kMetricSize : kRealSize, point, size, nullptr, stream);
-}
-
-HRESULT WriteCoOrds(const double* point, std::ostream* stream) {
-  const bool on = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
-  const LineLayout& layout = (!on || Metric()) ? kMetricBare : kRealBare;
-  return WriteLine(kCoOrdsLabel, layout, point, 0.0, nullptr, stream);
-}
-
-HRESULT WriteCoOrdsWithSize(const double* point, double size, std::ostream* stream) {
-  if (size == 0.0) return E_INVALIDARG;
-  return WriteLine(kCoOrdsLabel, Metric() ? kMetricSize : kRealSize, point, size, nullptr, stream);
+  out.Attribute(row.label);
+  const int decimals = DecimalsOf(row.decimals, metric);
+  for (int i = 0; i < 3; ++i) out.Real(point[i], decimals);
+  if (row.size != SizeField::None && !dropped) out.Size(size);
+  if (!dropped && (row.end_text == EndText::Always || (row.end_text == EndText::WhenGiven && end_text != nullptr)))
+    out.Value(end_text);
+  out.End(dropped ? (metric ? kDroppedMetricEnding : kDroppedOtherEnding) : row.ending);
+  return S_OK;
 }
 
 }  // namespace pcf

@@ -17,6 +17,7 @@
 #include "mapping/run_registry.h"
 #include "output/error_log.h"
 #include "output/line_writer.h"
+#include "output/point_lines.h"
 #include "output/pcf_output.h"
 
 namespace pcf {
@@ -76,12 +77,12 @@ std::vector<JointKey> BoltJoints(ORNBaseUnknown* component) {
 
 class BoltWriter {
  public:
-  BoltWriter(ORNBaseUnknown* component, std::ostream* stream, const char* type_keyword)
-      : component_(component), stream_(stream), type_keyword_(type_keyword != nullptr ? type_keyword : "") {}
+  BoltWriter(ORNBaseUnknown* component, const PcfSink& sink, const char* type_keyword)
+      : component_(component), sink_(sink), type_keyword_(type_keyword != nullptr ? type_keyword : "") {}
 
   HRESULT Write() {
     if (component_ == nullptr) return E_INVALIDARG;
-    if (ThePcfOutput().old_write_method && stream_ == nullptr) return E_INVALIDARG;
+    if (FAILED(sink_.Check())) return E_INVALIDARG;
     const bool bolt_spec = orn::sw::DomainSwitchOn(orn::sw::kBoltSpec);
     const bool generation = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
     const bool route = static_cast<bool>(Query<ORNIL3dRoute>(component_));
@@ -152,9 +153,9 @@ class BoltWriter {
  private:
   void WriteRecord(const ORNMathPoint& at, double size, const ORNUnicodeString& quantity,
                    const ORNListValORNUnicodeString& names, const ORNListValORNUnicodeString& values) const {
-    LineWriter out(stream_);
+    LineWriter out(sink_);
     out.Keyword("BOLT").End("\n");
-    out.Attribute("CO-ORDS").Real(at.x(), 2).Real(at.y(), 2).Real(at.z(), 2).Size(size).End("\n");
+    (void)WritePointLine(sink_, PointLine::BoltCoOrds, at.Data(), size);
     out.Attribute("BOLT-QUANTITY").Value(quantity).End("\n");
     const int pairs = names.Size() < values.Size() ? names.Size() : values.Size();
     for (int i = 1; i <= pairs; ++i) {
@@ -166,15 +167,15 @@ class BoltWriter {
   }
 
   ORNBaseUnknown* component_;
-  std::ostream* stream_;
+  const PcfSink& sink_;
   const char* type_keyword_;
   std::vector<ORNUnicodeString> params_;
 };
 
 }  // namespace
 
-HRESULT WriteBoltRecords(ORNBaseUnknown* component, std::ostream* stream, const char* type_keyword) {
-  return BoltWriter(component, stream, type_keyword).Write();
+HRESULT WriteBoltRecords(ORNBaseUnknown* component, const PcfSink& sink, const char* type_keyword) {
+  return BoltWriter(component, sink, type_keyword).Write();
 }
 
 HRESULT GetMainSpecificationName(ORNBaseUnknown* component, const ORNUnicodeString& type_name,

@@ -2,10 +2,9 @@
 // mapping picks for it, with its quantity and the bolt's attribute lines.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/result.h"
 #include "host/text.h"
+#include "output/pcf_sink.h"
 
 class ORNBaseUnknown;
 
@@ -21,9 +20,9 @@ inline constexpr HRESULT kNoBoltMapped = S_FALSE;
 // component without nominal size, a joint that has its bolt set already);
 // kNoBoltMapped, logged unless the component is a route, when the mapping has
 // no bolt; E_FAIL when a needed value cannot be read or the bolt has no
-// attribute values (logged); E_INVALIDARG for a null component, or a null
-// stream under the old method.
-[[nodiscard]] HRESULT WriteBoltRecords(ORNBaseUnknown* component, std::ostream* stream, const char* type_keyword);
+// attribute values (logged); E_INVALIDARG for a null component, or an
+// old-method sink without a stream.
+[[nodiscard]] HRESULT WriteBoltRecords(ORNBaseUnknown* component, const PcfSink& sink, const char* type_keyword);
 
 // The name of the component's main specification. E_INVALIDARG for a null
 // component; E_FAIL when a step fails or the name is empty.

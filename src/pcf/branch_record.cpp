@@ -37,27 +37,27 @@ HRESULT Logged(ORNBaseUnknown* component, const std::string& reason, HRESULT hr 
 }
 
 bool CallComplete(const mapping::RecordCall& call) {
-  if (call.component == nullptr || call.mapping == nullptr || call.skey == nullptr) return false;
-  return !ThePcfOutput().old_write_method || call.stream != nullptr;
+  return call.component != nullptr && call.mapping != nullptr && call.sink != nullptr && SUCCEEDED(call.sink->Check());
 }
 
 // The SKEY line after a strict suffix: a two-character SKEY takes the end
 // style code (of `port`, or of the component), and a failing lookup fails
 // the record before its SKEY line.
-HRESULT StrictSkeyLine(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::SkeyBuffer& skey,
-                       std::ostream* stream) {
+HRESULT StrictSkeyLine(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::Skey& skey,
+                       const PcfSink& sink) {
   if (!AppendEndStyleCode(component, port, skey)) return E_FAIL;
-  (void)WriteSkeyLine(skey.text, stream);
+  (void)WriteSkeyLine(skey.c_str(), sink);
   return S_OK;
 }
 
-RecordTail TailOf(ORNBaseUnknown* object, const mapping::RecordCall& call, const char* type_keyword) {
+RecordTail TailOf(ORNBaseUnknown* object, const mapping::RecordCall& call, const mapping::Skey& skey,
+                  const char* type_keyword) {
   RecordTail tail;
   tail.component = object;
   tail.mapping = call.mapping;
-  tail.stream = call.stream;
+  tail.sink = call.sink;
   tail.type_keyword = type_keyword;
-  tail.skey = call.skey->text;
+  tail.skey = skey.c_str();
   tail.extra_step3 = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
   tail.message = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
   return tail;
@@ -66,7 +66,7 @@ RecordTail TailOf(ORNBaseUnknown* object, const mapping::RecordCall& call, const
 // The SKEY of a set-on handed an empty buffer: the pipe classified as the
 // set-on symbol with the end style of the end the branch sits at.
 HRESULT ClassifySetOn(ORNBaseUnknown* pipe, ORNBaseUnknown* route_side, const char* keyword,
-                      mapping::SkeyBuffer& skey) {
+                      mapping::Skey& skey) {
   auto route = Query<ORNIEnsRoute>(pipe);
   ORNListValORNBaseUnknown_var ends;
   if (!route || FAILED(route->GetRouteExtremities(&ends))) return Logged(pipe, "its route ends cannot be read");
@@ -90,14 +90,16 @@ HRESULT ClassifySetOn(ORNBaseUnknown* pipe, ORNBaseUnknown* route_side, const ch
 
 HRESULT WriteOletRecord(const mapping::RecordCall& call) {
   if (!CallComplete(call)) return E_INVALIDARG;
-  const auto olet = geometry::LocateOlet(call.component);
+  const PcfSink& sink = *call.sink;
+  const auto olet = geometry::LocateOlet(call.component, sink.Units().CoOrdsScale());
   if (!olet) return Logged(call.component, olet.Error().reason);
 
-  (void)WriteKeywordLine("OLET\n", call.stream);
-  (void)WriteCentrePoint(olet->header_point.Data(), call.stream);
-  if (FAILED(WriteBranch1Point(olet->end.Data(), olet->size, kNoEndText, call.stream))) return E_FAIL;
-  if (FAILED(StrictSkeyLine(call.component, nullptr, *call.skey, call.stream))) return E_FAIL;
-  RecordTail tail = TailOf(call.component, call, "OLET");
+  (void)WriteKeywordLine("OLET\n", sink);
+  (void)WriteCentrePoint(olet->header_point.Data(), sink);
+  if (FAILED(WriteBranch1Point(olet->end.Data(), olet->size, kNoEndText, sink))) return E_FAIL;
+  mapping::Skey skey = call.skey;
+  if (FAILED(StrictSkeyLine(call.component, nullptr, skey, sink))) return E_FAIL;
+  RecordTail tail = TailOf(call.component, call, skey, "OLET");
   return WriteRecordTail(tail);
 }
 
@@ -108,21 +110,21 @@ HRESULT WriteSetOnRecord(const char* keyword, const mapping::RecordCall& call, c
   if (!Query<ORNIEnsRoute>(call.component)) return Logged(call.component, "a set-on needs a routed part");
   const auto g = geometry::ComponentGeometry::Of(call.component);
   if (!g) return Logged(call.component, g.Error().reason);
-  if (call.skey->text[0] == '\0' && FAILED(ClassifySetOn(call.component, branch.route_side, keyword, *call.skey)))
-    return E_FAIL;
+  mapping::Skey skey = call.skey;
+  if (skey.empty() && FAILED(ClassifySetOn(call.component, branch.route_side, keyword, skey))) return E_FAIL;
   const auto points = g->SetOnBranch(branch.branch_part, branch.route_side);
   if (!points) return Logged(call.component, points.Error().reason);
   // The route's size is stated on the CENTRE-POINT: without one there is no record.
   if (points->route_size == 0.0) return Logged(call.component, "the route it is set onto has no nominal size");
 
-  (void)WriteKeywordLine((std::string(keyword) + "\n").c_str(), call.stream);
-  (void)WriteCentrePointWithSize(points->point_on_route.Data(), points->route_size, call.stream);
-  if (FAILED(WriteBranch1Point(points->branch_point.Data(), points->branch_size, kNoEndText, call.stream)))
+  (void)WriteKeywordLine((std::string(keyword) + "\n").c_str(), *call.sink);
+  (void)WriteCentrePointWithSize(points->point_on_route.Data(), points->route_size, *call.sink);
+  if (FAILED(WriteBranch1Point(points->branch_point.Data(), points->branch_size, kNoEndText, *call.sink)))
     return Logged(call.component, "its branch point cannot be written");
-  if (FAILED(StrictSkeyLine(call.component, branch.route_side, *call.skey, call.stream)))
+  if (FAILED(StrictSkeyLine(call.component, branch.route_side, skey, *call.sink)))
     return Logged(call.component, "the end style of its branch end is not mapped");
   if (branch.angle != 0.0)
-    (void)WriteAngleLine(static_cast<int>(std::floor(branch.angle * 180.0 / ORNPI * 100.0 + 0.5)), call.stream);
+    (void)WriteAngleLine(static_cast<int>(std::floor(branch.angle * 180.0 / ORNPI * 100.0 + 0.5)), *call.sink);
   // The record describes the branch part: its attributes, welds and bolts.
   ORNBaseUnknown* owner = call.component;
   ORNPtr<ORNBaseUnknown> base;
@@ -131,7 +133,7 @@ HRESULT WriteSetOnRecord(const char* keyword, const mapping::RecordCall& call, c
     if (!base) return Logged(call.component, "its branch part cannot be read");
     owner = base.Get();
   }
-  RecordTail tail = TailOf(owner, call, keyword);
+  RecordTail tail = TailOf(owner, call, skey, keyword);
   return WriteRecordTail(tail);
 }
 
@@ -143,9 +145,9 @@ HRESULT WriteRouteBranches(const mapping::RecordCall& call) {
   for (const auto& b : branches) {
     if (!b.route_side || b.keyword[0] == '\0') continue;
     if (ORNEnsServListTool::LocateInList(*call.input_objects, b.branch_part.Get()) == 0) continue;
-    mapping::SkeyBuffer skey;
+    // A set-on found here is classified by its own writer.
     mapping::RecordCall branch_call = call;
-    branch_call.skey = &skey;
+    branch_call.skey = mapping::Skey();
     (void)WriteSetOnRecord(b.keyword, branch_call, {b.route_side.Get(), b.branch_part.Get(), b.angle});
   }
   return S_OK;

@@ -2,7 +2,6 @@
 // member row says where a member differs.
 #include "pcf/component_record.h"
 
-#include <cstring>
 #include <string>
 
 #include "host/design.h"
@@ -25,45 +24,43 @@ constexpr const char* kNutSkey = "BNUT";
 constexpr const char* kOpenSkey = "OP";
 constexpr const char* kWriterFailedKey = "PcfGenerationERR_1001";
 
-std::size_t SkeyLength(const mapping::SkeyBuffer& skey) { return ::strnlen(skey.text, sizeof skey.text); }
-
-bool AppendEndStyle(ORNBaseUnknown* component, mapping::SkeyBuffer& skey) {
+bool AppendEndStyle(ORNBaseUnknown* component, mapping::Skey& skey) {
   return AppendEndStyleCode(component, nullptr, skey);
 }
 
 // Size rule: an end after the first takes end 1's size when its own would
 // be written as 0.
-double EndSize(const RecordPoints& p, std::size_t end) {
+double EndSize(const RunUnits& units, const RecordPoints& p, std::size_t end) {
   const double s = p.sizes[end];
   if (end == 0 || p.own_sizes) return s;
-  return SecondEndSize(p.sizes[0], s);
+  return SecondEndSize(units, p.sizes[0], s);
 }
 
 // Records state no end text on their END-POINT lines: an empty one, which
 // leaves two blanks before the line end.
 constexpr const char* kNoEndText = "";
 
-void WriteEndLines(const RecordPoints& p, std::ostream* stream) {
+void WriteEndLines(const RecordPoints& p, const PcfSink& sink) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(p.end_lines); ++i)
-    (void)WriteEndPoint((p.cap ? p.ends[0] : p.ends[i]).Data(), EndSize(p, i), kNoEndText, stream);
+    (void)WriteEndPoint((p.cap ? p.ends[0] : p.ends[i]).Data(), EndSize(sink.Units(), p, i), kNoEndText, sink);
 }
 
-void WriteCentreLines(const RecordPoints& p, std::ostream* stream) {
+void WriteCentreLines(const RecordPoints& p, const PcfSink& sink) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(p.centre_count); ++i)
-    (void)WriteCentrePoint(p.centres[i].Data(), stream);
+    (void)WriteCentrePoint(p.centres[i].Data(), sink);
 }
 
-HRESULT WriteBranchLines(const RecordPoints& p, std::ostream* stream) {
-  if (p.branch_count >= 1 && FAILED(WriteBranch1Point(p.branches[0].Data(), p.branch_sizes[0], kNoEndText, stream)))
+HRESULT WriteBranchLines(const RecordPoints& p, const PcfSink& sink) {
+  if (p.branch_count >= 1 && FAILED(WriteBranch1Point(p.branches[0].Data(), p.branch_sizes[0], kNoEndText, sink)))
     return E_FAIL;
-  if (p.branch_count >= 2 && FAILED(WriteBranch2Point(p.branches[1].Data(), p.branch_sizes[1], kNoEndText, stream)))
+  if (p.branch_count >= 2 && FAILED(WriteBranch2Point(p.branches[1].Data(), p.branch_sizes[1], kNoEndText, sink)))
     return E_FAIL;
   return S_OK;
 }
 
 class RecordWriter {
  public:
-  RecordWriter(const MemberSpec& m, const mapping::RecordCall& c) : m_(m), c_(c) {}
+  RecordWriter(const MemberSpec& m, const mapping::RecordCall& c) : m_(m), c_(c), skey_(c.skey) {}
 
   HRESULT Write() {
     const HRESULT hr = Body();
@@ -81,9 +78,8 @@ class RecordWriter {
   bool HasSkey() const { return m_.skey != SkeyRule::None; }
 
   HRESULT Body() {
-    if (c_.component == nullptr || c_.mapping == nullptr || (HasSkey() && c_.skey == nullptr))
+    if (c_.component == nullptr || c_.mapping == nullptr || c_.sink == nullptr || FAILED(c_.sink->Check()))
       return E_INVALIDARG;
-    if (ThePcfOutput().old_write_method && c_.stream == nullptr) return E_INVALIDARG;
     extra3_ = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
     message_ = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
     generation_ = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
@@ -97,24 +93,24 @@ class RecordWriter {
     if (!fetched) return E_FAIL;
     const RecordPoints& points = *fetched;
 
-    (void)WriteKeywordLine(m_.keyword_line, c_.stream);
-    WriteEndLines(points, c_.stream);
-    WriteCentreLines(points, c_.stream);
-    if (HRESULT hr = WriteBranchLines(points, c_.stream); FAILED(hr)) return hr;
+    (void)WriteKeywordLine(m_.keyword_line, *c_.sink);
+    WriteEndLines(points, *c_.sink);
+    WriteCentreLines(points, *c_.sink);
+    if (HRESULT hr = WriteBranchLines(points, *c_.sink); FAILED(hr)) return hr;
     if (HRESULT hr = SkeyAfterPoints(); FAILED(hr)) return hr;
-    if (HasSkey()) (void)WriteSkeyLine(c_.skey->text, c_.stream);
+    if (HasSkey()) (void)WriteSkeyLine(skey_.c_str(), *c_.sink);
     if (m_.angle_line && points.centre_count >= 1) {
       // A component whose ends meet its centre has no deflection to state.
       if (const auto angle = geometry::BendAngleHundredths(points.ends[0], points.centres[0], points.ends[1]))
-        (void)WriteAngleLine(*angle, c_.stream);
+        (void)WriteAngleLine(*angle, *c_.sink);
     }
 
     RecordTail tail;
     tail.component = c_.component;
     tail.mapping = c_.mapping;
-    tail.stream = c_.stream;
+    tail.sink = c_.sink;
     tail.type_keyword = m_.type_keyword;
-    tail.skey = HasSkey() ? c_.skey->text : "";
+    tail.skey = HasSkey() ? skey_.c_str() : "";
     tail.key_without_skey = !HasSkey();
     tail.bolts_in_both_states = !HasSkey();
     tail.joint_welds = m_.code != mapping::kTypeWeld;
@@ -131,7 +127,7 @@ class RecordWriter {
       tap.branch_count = points.branch_count;
       tap.two_branches = points.branch_count == 2;
       tap.end_points_form = m_.shape == Shape::ThreeWay || m_.shape == Shape::FourWay;
-      if (HRESULT hr = LookUpTapping(c_.component, tap, tail.tapping); FAILED(hr)) return hr;
+      if (HRESULT hr = LookUpTapping(c_.component, c_.sink->Units().CoOrdsScale(), tap, tail.tapping); FAILED(hr)) return hr;
       tail.tapping_looked_up = true;
     }
     return WriteRecordTail(tail);
@@ -139,10 +135,10 @@ class RecordWriter {
 
   // The suffix kinds and SKEY rules that decide before anything is written.
   HRESULT SkeyBeforeWriting() {
-    if (m_.skey == SkeyRule::Nut) return std::strcmp(c_.skey->text, kNutSkey) == 0 ? S_OK : E_FAIL;
+    if (m_.skey == SkeyRule::Nut) return skey_ == kNutSkey ? S_OK : E_FAIL;
     if (m_.suffix != Suffix::First && m_.suffix != Suffix::FirstRequired) return S_OK;
-    if (SkeyLength(*c_.skey) != 2) return m_.suffix == Suffix::FirstRequired ? E_FAIL : S_OK;
-    return AppendEndStyle(c_.component, *c_.skey) ? S_OK : E_FAIL;
+    if (skey_.size() != 2) return m_.suffix == Suffix::FirstRequired ? E_FAIL : S_OK;
+    return AppendEndStyle(c_.component, skey_) ? S_OK : E_FAIL;
   }
 
   HRESULT SkeyAfterPoints() {
@@ -152,19 +148,21 @@ class RecordWriter {
       case Suffix::FirstRequired:
         return S_OK;
       case Suffix::AfterNotOp:
-        if (std::strcmp(c_.skey->text, kOpenSkey) == 0) return S_OK;
+        if (skey_ == kOpenSkey) return S_OK;
         break;
       case Suffix::After:
       case Suffix::AfterStrict:
         break;
     }
-    if (SkeyLength(*c_.skey) != 2) return S_OK;
-    const bool found = AppendEndStyle(c_.component, *c_.skey);
+    if (skey_.size() != 2) return S_OK;
+    const bool found = AppendEndStyle(c_.component, skey_);
     return found || m_.suffix != Suffix::AfterStrict ? S_OK : E_FAIL;
   }
 
   const MemberSpec& m_;
   const mapping::RecordCall& c_;
+  // The record's own SKEY: the end style suffix goes onto this copy.
+  mapping::Skey skey_;
   bool extra3_ = false, message_ = false, generation_ = false;
 };
 

@@ -16,7 +16,6 @@
 #include "mapping/classification.h"
 #include "mapping/line_object.h"
 #include "output/line_writer.h"
-#include "output/pcf_units.h"
 #include "output/point_lines.h"
 
 namespace pcf {
@@ -75,8 +74,8 @@ enum class Outcome { Done, Unusable, WriteFailed };
 class Pass {
  public:
   Pass(ORNIPLMNavOccurrence* occurrence, const ORNListValORNBaseUnknown_var& objects,
-       ORNICluISOAttributeMapping* mapping, std::ostream* stream)
-      : occurrence_(occurrence), objects_(objects), mapping_(mapping), stream_(stream) {}
+       ORNICluISOAttributeMapping* mapping, const PcfSink& sink)
+      : occurrence_(occurrence), objects_(objects), mapping_(mapping), sink_(sink) {}
 
   Outcome Component(ORNBaseUnknown* component);
 
@@ -97,8 +96,8 @@ class Pass {
   ORNIPLMNavOccurrence* occurrence_;
   const ORNListValORNBaseUnknown_var& objects_;
   ORNICluISOAttributeMapping* mapping_;
-  std::ostream* stream_;
-  const double scale_ = PcfUnits().CoOrdsFactor * 0.001;
+  const PcfSink& sink_;
+  const double scale_ = sink_.Units().CoOrdsScale();
   std::vector<ORNMathPoint> equipment_ends_;  // host millimetres
   std::vector<ORNMathPoint> pipeline_ends_;
 };
@@ -114,7 +113,7 @@ Outcome Pass::Component(ORNBaseUnknown* component) {
   if (symbol.IsEmpty()) return Outcome::Done;
   int type_code = 0;
   ORNUnicodeString type_keyword;
-  mapping::SkeyBuffer skey;
+  mapping::Skey skey;
   if (FAILED(mapping::ClassifyComponent(component, symbol, nullptr, type_code, type_keyword, skey)))
     return Outcome::Done;
 
@@ -153,7 +152,7 @@ Outcome Pass::Connection(const Joint& joint) {
   const auto other_line = LineOf(other.navigation.Get(), occurrence_);
   if (!other.equipment) {
     ORNUnicodeString type_keyword;
-    mapping::SkeyBuffer skey;
+    mapping::Skey skey;
     if (FAILED(mapping::ClassifyComponent(joint.other, symbol, nullptr, type_code, type_keyword, skey)))
       return Outcome::Done;
   }
@@ -214,9 +213,9 @@ Outcome Pass::WritePipelineEnd(const Joint& joint, const ORNMathPoint& at) {
 }
 
 bool Pass::WriteRecord(const char* keyword, const ORNMathPoint& at, const char* label, const std::string& reference) {
-  LineWriter out(stream_);
+  LineWriter out(sink_);
   out.Keyword(keyword).End("\n");
-  if (FAILED(WriteCoOrds(at.Scaled(scale_).Data(), stream_))) return false;
+  if (FAILED(WriteCoOrds(at.Scaled(scale_).Data(), sink_))) return false;
   out.Attribute(label).Value(reference).End("\n");
   return true;
 }
@@ -224,12 +223,12 @@ bool Pass::WriteRecord(const char* keyword, const ORNMathPoint& at, const char* 
 }  // namespace
 
 HRESULT WriteEndConnections(ORNIPLMNavOccurrence* occurrence, const ORNListValORNBaseUnknown_var& objects,
-                            ORNICluISOAttributeMapping* mapping, std::ostream* stream,
+                            ORNICluISOAttributeMapping* mapping, const PcfSink& sink,
                             ORNListValORNBaseUnknown_var& unusable) {
-  if (occurrence == nullptr || objects.Size() == 0 || mapping == nullptr || FAILED(LineWriter(stream).Check()))
+  if (occurrence == nullptr || objects.Size() == 0 || mapping == nullptr || FAILED(LineWriter(sink).Check()))
     return E_INVALIDARG;
   if (!orn::sw::VariableStatusOn(orn::sw::kPCFGeneration)) return S_OK;
-  Pass pass(occurrence, objects, mapping, stream);
+  Pass pass(occurrence, objects, mapping, sink);
   HRESULT hr = S_OK;
   for (const auto& object : objects) {
     const Outcome outcome = pass.Component(object.Get());

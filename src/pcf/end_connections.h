@@ -4,10 +4,9 @@
 // selection or on another line.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/lists.h"
 #include "host/result.h"
+#include "output/pcf_sink.h"
 
 class ORNICluISOAttributeMapping;
 class ORNIPLMNavOccurrence;
@@ -18,13 +17,13 @@ namespace pcf {
 // joint reached through two parts' ports may differ in the last bits.
 inline constexpr double kJointTolerance = 0.01;
 
-// E_INVALIDARG without occurrence, objects or mapping, or without a stream
-// under the old method. An object (or one of its joints) the host cannot
+// E_INVALIDARG without occurrence, objects or mapping, or with an old-method
+// sink without a stream. An object (or one of its joints) the host cannot
 // answer for is skipped and appended to `unusable` (once), and the pass goes
 // on; the result is then E_FAIL. A record that cannot be written ends the
 // pass with E_FAIL. With "LA_3DF_PCFGeneration" off nothing is written.
 HRESULT WriteEndConnections(ORNIPLMNavOccurrence* occurrence, const ORNListValORNBaseUnknown_var& objects,
-                            ORNICluISOAttributeMapping* mapping, std::ostream* stream,
+                            ORNICluISOAttributeMapping* mapping, const PcfSink& sink,
                             ORNListValORNBaseUnknown_var& unusable);
 
 }  // namespace pcf

@@ -18,7 +18,6 @@
 #include "output/error_log.h"
 #include "output/line_writer.h"
 #include "output/pcf_output.h"
-#include "output/pcf_units.h"
 
 namespace pcf {
 namespace {
@@ -84,7 +83,7 @@ int RulePosition(const ORNListValORNUnicodeString& names, const char* keyword) {
 
 class HeaderWriter {
  public:
-  explicit HeaderWriter(const HeaderInputs& in) : in_(in), out_(in.stream) {}
+  explicit HeaderWriter(const HeaderInputs& in) : in_(in), out_(*in.sink) {}
   HRESULT Write();
 
  private:
@@ -171,19 +170,18 @@ void HeaderWriter::AttributeLine(const ORNUnicodeString& keyword, const ORNUnico
 }
 
 void HeaderWriter::UnitLines() {
-  PcfUnitsRecord& units = PcfUnits();
-  for (ORNUnicodeString* text : {&units.UnitsBoreText, &units.UnitsCoOrdsText, &units.UnitsLengthText,
-                                 &units.UnitsWeightText, &units.UnitsBoltDiaText, &units.UnitsBoltLengthText})
-    *text = text->ToUpper();
+  const RunUnits& units = out_.Sink().Units();
+  const ORNUnicodeString bore = units.bore_text.ToUpper(), co_ords = units.co_ords_text.ToUpper(),
+                         length = units.length_text.ToUpper(), weight = units.weight_text.ToUpper();
+  const ORNUnicodeString own_bolt_length = units.bolt_length_text.ToUpper(), own_bolt_dia = units.bolt_dia_text.ToUpper();
 
-  if (!units.UnitsBoreText.IsEmpty()) KeywordLine("UNITS-BORE", units.UnitsBoreText);
-  if (!units.UnitsCoOrdsText.IsEmpty()) KeywordLine("UNITS-CO-ORDS", units.UnitsCoOrdsText);
-  const ORNUnicodeString& length = units.UnitsLengthText;
-  const ORNUnicodeString& bolt_length = s2_ && !units.UnitsBoltLengthText.IsEmpty() ? units.UnitsBoltLengthText : length;
-  const ORNUnicodeString& bolt_dia = s2_ && !units.UnitsBoltDiaText.IsEmpty() ? units.UnitsBoltDiaText : length;
+  if (!bore.IsEmpty()) KeywordLine("UNITS-BORE", bore);
+  if (!co_ords.IsEmpty()) KeywordLine("UNITS-CO-ORDS", co_ords);
+  const ORNUnicodeString& bolt_length = s2_ && !own_bolt_length.IsEmpty() ? own_bolt_length : length;
+  const ORNUnicodeString& bolt_dia = s2_ && !own_bolt_dia.IsEmpty() ? own_bolt_dia : length;
   if (!bolt_length.IsEmpty()) KeywordLine("UNITS-BOLT-LENGTH", bolt_length);
   if (!bolt_dia.IsEmpty()) KeywordLine("UNITS-BOLT-DIA", bolt_dia);
-  if (!units.UnitsWeightText.IsEmpty()) KeywordLine("UNITS-WEIGHT", units.UnitsWeightText);
+  if (!weight.IsEmpty()) KeywordLine("UNITS-WEIGHT", weight);
 }
 
 void HeaderWriter::PipelineReference() {
@@ -407,6 +405,7 @@ void HeaderWriter::SpoolLines(const std::vector<ORNPtr<ORNBaseUnknown>>& spools,
 }  // namespace
 
 HRESULT WritePcfHeader(const HeaderInputs& in) {
+  if (in.sink == nullptr) return E_INVALIDARG;
   try {
     HeaderWriter writer(in);
     return writer.Write();

@@ -2,10 +2,9 @@
 // spool attributes and the output file name.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/lists.h"
 #include "host/text.h"
+#include "output/pcf_sink.h"
 
 class ORNIPLMNavOccurrence;
 
@@ -14,7 +13,7 @@ namespace pcf {
 struct HeaderInputs {
   ORNIPLMNavOccurrence* occurrence = nullptr;
   ORNBaseUnknown* first_object = nullptr;  // the first selected object
-  std::ostream* stream = nullptr;          // the old-method PCF stream, null otherwise
+  const PcfSink* sink = nullptr;  // where the header goes, in the run's units
   ORNIStringList* pipeline_keywords = nullptr;
   ORNIStringList* spool_keywords = nullptr;
   const ORNUnicodeString* pcf_path = nullptr;

@@ -14,8 +14,8 @@
 #include "mapping/line_object.h"
 #include "mapping/run_registry.h"
 #include "output/line_writer.h"
+#include "output/point_lines.h"
 #include "output/pcf_output.h"
-#include "output/pcf_units.h"
 
 namespace pcf {
 namespace {
@@ -165,7 +165,7 @@ class JointScope {
 
 // The WELD record of one joint; false when the mapping gives the joint no
 // weld type or the type no attribute names, and then nothing is written.
-bool WriteWeldRecord(const Joint& joint, double size, std::ostream* stream) {
+bool WriteWeldRecord(const Joint& joint, double size, const PcfSink& sink) {
   auto weld_types = QueryOnTransient<ORNICluISOWeldMapping>(kPipingLateType);
   auto attributes = QueryOnTransient<ORNICluISOWeldAttributeValues>(kPipingLateType);
   if (!weld_types || !attributes) return false;
@@ -176,11 +176,10 @@ bool WriteWeldRecord(const Joint& joint, double size, std::ostream* stream) {
   ORNPtr<ORNIStringList> names;
   if (FAILED(attributes->ListWeldAttributeNames(&*weld_type, names.Put())) || !names) return false;
 
-  LineWriter out(stream);
+  LineWriter out(sink);
   out.Keyword("WELD").End("\n");
-  const ORNMathPoint at = joint.position.Scaled(PcfUnits().CoOrdsFactor * 0.001);
-  for (int line = 0; line < 2; ++line)
-    out.Attribute("END-POINT").Real(at.x(), 2).Real(at.y(), 2).Real(at.z(), 2).Size(size).End("\n");
+  const ORNMathPoint at = joint.position.Scaled(sink.Units().CoOrdsScale());
+  for (int line = 0; line < 2; ++line) (void)WritePointLine(sink, PointLine::WeldEndPoint, at.Data(), size);
   unsigned int count = 0;
   if (FAILED(names->Count(&count))) count = 0;
   for (unsigned int i = 0; i < count; ++i) {
@@ -196,9 +195,9 @@ bool WriteWeldRecord(const Joint& joint, double size, std::ostream* stream) {
 
 }  // namespace
 
-HRESULT WriteJointWeld(ORNBaseUnknown* component, std::ostream* stream) {
+HRESULT WriteJointWeld(ORNBaseUnknown* component, const PcfSink& sink) {
   if (component == nullptr) return E_INVALIDARG;
-  if (ThePcfOutput().old_write_method && stream == nullptr) return E_INVALIDARG;
+  if (FAILED(sink.Check())) return E_INVALIDARG;
 
   mapping::RunRegistry& run = mapping::TheRunRegistry();
   const bool in_run = run.Size() > 0;
@@ -228,7 +227,7 @@ HRESULT WriteJointWeld(ORNBaseUnknown* component, std::ostream* stream) {
     // The weld has the size of the end it is on: a reducer's small end is welded at its own size.
     const auto port_size = geometry->NominalSize(own_port);
     const double size = port_size && port_size->has_value() ? **port_size : **own_size;
-    if (!WriteWeldRecord(*joint, size, stream)) continue;
+    if (!WriteWeldRecord(*joint, size, sink)) continue;
     if (in_run) run.WeldedJoints().Add(component, other);
   }
   return S_OK;

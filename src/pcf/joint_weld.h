@@ -2,9 +2,8 @@
 // components of the run, where the design holds no weld of its own.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/result.h"
+#include "output/pcf_sink.h"
 
 class ORNBaseUnknown;
 
@@ -15,9 +14,9 @@ namespace pcf {
 // run) whose two end styles the weld mapping gives a weld type. With a run
 // active each joint is written once, whichever of its parts comes first. A
 // joint at a weld part is that part's own record.
-// E_INVALIDARG for a null component, or a null stream under the old method;
+// E_INVALIDARG for a null component, or an old-method sink without a stream;
 // S_OK otherwise, whether or not a record was written: a joint without
 // connections, end styles, weld type or attribute names gets none.
-[[nodiscard]] HRESULT WriteJointWeld(ORNBaseUnknown* component, std::ostream* stream);
+[[nodiscard]] HRESULT WriteJointWeld(ORNBaseUnknown* component, const PcfSink& sink);
 
 }  // namespace pcf

@@ -14,7 +14,6 @@
 #include "output/line_writer.h"
 #include "output/pcf_output.h"
 #include "output/pcf_text.h"
-#include "output/pcf_units.h"
 
 namespace pcf {
 namespace {
@@ -30,7 +29,6 @@ constexpr const char* kInsulationGroup = "INSULATION";
 constexpr const char* kValueSeparator = "-";
 constexpr int kListInsulationsValue = 0;
 constexpr double kMillimetresPerMetre = 1000.0;
-constexpr double kCoOrdsScale = 0.001;
 
 bool IsUnset(const ORNUnicodeString& value) { return value.Compare(ORNUnicodeString(kUnsetValue)) > 0; }
 
@@ -86,8 +84,8 @@ std::vector<ORNUnicodeString> Texts(ORNIStringList* list) {
 
 class MaterialsPass {
  public:
-  MaterialsPass(std::ostream* stream, const ORNListValORNUnicodeString& support_ids)
-      : stream_(stream), support_ids_(support_ids), out_(stream) {}
+  MaterialsPass(const PcfSink& sink, const ORNListValORNUnicodeString& support_ids)
+      : sink_(sink), support_ids_(support_ids), out_(sink) {}
   HRESULT Write(const ORNListValORNBaseUnknown_var& objects);
 
  private:
@@ -97,7 +95,7 @@ class MaterialsPass {
   void Description(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, const std::vector<ORNUnicodeString>& keywords);
   void Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes);
 
-  std::ostream* stream_;
+  const PcfSink& sink_;
   const ORNListValORNUnicodeString& support_ids_;
   LineWriter out_;
   bool generation_ = false;
@@ -135,7 +133,7 @@ HRESULT MaterialsPass::Write(const ORNListValORNBaseUnknown_var& objects) {
     if (!insulated) continue;
     ORNListValORNBaseUnknown_var insulations;
     if (FAILED(insulated->ListInsulations(kListInsulationsValue, &insulations)) || insulations.Size() == 0) continue;
-    (void)WriteInsulationItems(insulations, stream_);
+    (void)WriteInsulationItems(insulations, sink_);
   }
   return S_OK;
 }
@@ -241,19 +239,19 @@ void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attr
 
 }  // namespace
 
-HRESULT WriteMaterials(ORNListValORNBaseUnknown_var objects, std::ostream* stream,
+HRESULT WriteMaterials(ORNListValORNBaseUnknown_var objects, const PcfSink& sink,
                        const ORNListValORNUnicodeString& support_ids) {
   if (objects.Size() == 0) return E_INVALIDARG;
-  if (FAILED(LineWriter(stream).Check())) return E_INVALIDARG;
-  MaterialsPass pass(stream, support_ids);
+  if (FAILED(LineWriter(sink).Check())) return E_INVALIDARG;
+  MaterialsPass pass(sink, support_ids);
   return pass.Write(objects);
 }
 
-HRESULT WriteInsulationItems(const ORNListValORNBaseUnknown_var& insulations, std::ostream* stream) {
-  LineWriter out(stream);
+HRESULT WriteInsulationItems(const ORNListValORNBaseUnknown_var& insulations, const PcfSink& sink) {
+  LineWriter out(sink);
   if (FAILED(out.Check())) return E_INVALIDARG;
   if (orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
-  const double scale = PcfUnits().CoOrdsFactor * kCoOrdsScale;
+  const double scale = sink.Units().CoOrdsScale();
   HRESULT result = S_OK;
   for (const auto& item : insulations) {
     if (!item) continue;

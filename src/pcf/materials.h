@@ -2,23 +2,22 @@
 // per support a pipe wrote and per insulation laid on a component.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/lists.h"
 #include "host/result.h"
+#include "output/pcf_sink.h"
 
 namespace pcf {
 
 // Writes "MATERIALS" and the items of `objects` (the selection, in order),
 // then one ITEM-CODE per support identifier, then the insulation items.
-// E_INVALIDARG when `objects` is empty or the old method has no stream;
+// E_INVALIDARG when `objects` is empty or the old-method sink has no stream;
 // otherwise S_OK, also when something had to be left out. Without an item
 // code source on the first object nothing is written at all.
-HRESULT WriteMaterials(ORNListValORNBaseUnknown_var objects, std::ostream* stream,
+HRESULT WriteMaterials(ORNListValORNBaseUnknown_var objects, const PcfSink& sink,
                        const ORNListValORNUnicodeString& support_ids);
 
 // The items of the insulation objects of one component, each with the
 // quantity of the whole list. The result is that of the last object handled.
-HRESULT WriteInsulationItems(const ORNListValORNBaseUnknown_var& insulations, std::ostream* stream);
+HRESULT WriteInsulationItems(const ORNListValORNBaseUnknown_var& insulations, const PcfSink& sink);
 
 }  // namespace pcf

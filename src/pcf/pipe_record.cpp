@@ -24,7 +24,6 @@
 #include "pcf/joint_weld.h"
 #include "output/line_writer.h"
 #include "output/pcf_text.h"
-#include "output/pcf_units.h"
 #include "output/point_lines.h"
 #include "pcf/record_lines.h"
 #include "pcf/record_tail.h"
@@ -36,24 +35,21 @@ namespace {
 constexpr const char* kPipe = "PIPE";
 constexpr const char* kRouteErrorKey = "PipeRouteError";
 constexpr const char* kNoEndText = "";
-constexpr double kScale = 0.001;
 constexpr double kNoLength = 1e-6;
 constexpr int kSelectionKindObject = 1;
 constexpr int kSelectionKindSpool = 3;
 
-double CoOrdsScale() { return PcfUnits().CoOrdsFactor * kScale; }
-
 // A co-ordinate distance in PCF length units.
-double ToLength(double distance) {
-  const double coords = CoOrdsScale(), length = PcfUnits().LengthFactor * kScale;
+double ToLength(const RunUnits& units, double distance) {
+  const double coords = units.CoOrdsScale(), length = units.LengthScale();
   return coords == length || coords == 0.0 ? distance : distance * length / coords;
 }
 
-void WriteLengthMessage(const char* label, double length, std::ostream* stream) {
+void WriteLengthMessage(const char* label, double length, const PcfSink& sink) {
   // Tangent points of two bends that touch meet only up to rounding: that
   // is no length, and "%g" would show it as 5.68434e-14.
   if (std::fabs(length) < kNoLength) length = 0.0;
-  LineWriter out(stream);
+  LineWriter out(sink);
   out.Attribute("MESSAGE").End("\n");
   std::string text(label);
   text += FormatPcfGeneral(length).Utf8();
@@ -71,7 +67,7 @@ const char* BendTypeKeyword(const ORNUnicodeString& iso_type, const char* keywor
 
 class PipeWriter {
  public:
-  explicit PipeWriter(const mapping::RecordCall& call) : c_(call), out_(call.stream) {}
+  explicit PipeWriter(const mapping::RecordCall& call) : c_(call), units_(call.sink->Units()), out_(*call.sink) {}
 
   HRESULT Write() {
     if (c_.component == nullptr || c_.mapping == nullptr || FAILED(out_.Check())) return E_INVALIDARG;
@@ -88,14 +84,15 @@ class PipeWriter {
     if (!ends) return RouteFailed(ends.Error().reason);
     ends_ = *ends;
     std::string why;
-    if (FAILED(geometry::CollectRouteBendPoints(c_.component, bends_, &why, c_.input_objects))) return RouteFailed(why);
+    if (FAILED(geometry::CollectRouteBendPoints(c_.component, units_.CoOrdsScale(), bends_, &why, c_.input_objects)))
+      return RouteFailed(why);
 
     if (bends_.size() > 2) {
       const auto pieces = geometry::CutRoutedPipe(bends_, ends_.points[0]);
       if (!pieces) return RouteFailed(pieces.Error().reason);
       if (!Query<ORNIL3dISOGenCreate>(c_.component)) return RouteFailed("it has no isometric generator for its bends");
       if (FAILED(RoutedRecords(*pieces))) return E_FAIL;
-      if (FAILED(WriteJointWeld(c_.component, c_.stream))) return E_FAIL;
+      if (FAILED(WriteJointWeld(c_.component, *c_.sink))) return E_FAIL;
     } else if (FAILED(StraightRecord())) {
       return E_FAIL;
     }
@@ -103,7 +100,7 @@ class PipeWriter {
     // The set-ons and stubs of its ends set onto a header; they never fail the pipe.
     (void)WriteRouteBranches(c_);
     if (c_.split_points != nullptr && *c_.split_points &&
-        FAILED(WriteSplitPoints(c_.component, c_.stream, c_.selection_kind)))
+        FAILED(WriteSplitPoints(c_.component, *c_.sink, c_.selection_kind)))
       return E_FAIL;
     return Supports();
   }
@@ -122,7 +119,7 @@ class PipeWriter {
     RecordTail tail;
     tail.component = c_.component;
     tail.mapping = c_.mapping;
-    tail.stream = c_.stream;
+    tail.sink = c_.sink;
     tail.type_keyword = kPipe;
     tail.skey = kPipe;
     tail.extra_step3 = extra3_;
@@ -149,12 +146,12 @@ class PipeWriter {
     }
     const ORNMathPoint& end1 = ends_.points[0];
     const ORNMathPoint& end2 = ends_.points[1];
-    (void)WriteKeywordLine("PIPE\n", c_.stream);
-    (void)WriteEndPoint(end1.Data(), ends_.sizes[0], text1, c_.stream);
-    (void)WriteEndPoint(end2.Data(), SecondEndSize(ends_.sizes[0], ends_.sizes[1]), text2, c_.stream);
+    (void)WriteKeywordLine("PIPE\n", *c_.sink);
+    (void)WriteEndPoint(end1.Data(), ends_.sizes[0], text1, *c_.sink);
+    (void)WriteEndPoint(end2.Data(), SecondEndSize(units_, ends_.sizes[0], ends_.sizes[1]), text2, *c_.sink);
     RecordTail tail = PipeTail();
     if (FAILED(WriteRecordTail(tail))) return E_FAIL;
-    if (Lengths()) WriteLengthMessage("Straight Length=", ToLength(end1.DistanceTo(end2)), c_.stream);
+    if (Lengths()) WriteLengthMessage("Straight Length=", ToLength(units_, end1.DistanceTo(end2)), *c_.sink);
     return S_OK;
   }
 
@@ -178,16 +175,16 @@ class PipeWriter {
     const std::set<int> insulated = InsulatedPieces();
     for (const auto& piece : pieces) {
       const bool covered = insulated.count(piece.number) != 0;
-      (void)WriteKeywordLine("PIPE\n", c_.stream);
-      (void)WriteEndPoint(piece.from.Data(), ends_.sizes[0], kNoEndText, c_.stream);
-      (void)WriteEndPoint(piece.to.Data(), SecondEndSize(ends_.sizes[0], ends_.sizes[1]), kNoEndText, c_.stream);
+      (void)WriteKeywordLine("PIPE\n", *c_.sink);
+      (void)WriteEndPoint(piece.from.Data(), ends_.sizes[0], kNoEndText, *c_.sink);
+      (void)WriteEndPoint(piece.to.Data(), SecondEndSize(units_, ends_.sizes[0], ends_.sizes[1]), kNoEndText, *c_.sink);
       RecordTail tail = PipeTail();
       tail.insulated = covered;
       tail.joint_messages = piece.number == 1;
       tail.joint_welds = false;
       tail.bolts = false;
       if (FAILED(WriteRecordTail(tail))) return E_FAIL;
-      if (Lengths()) WriteLengthMessage("Straight Length=", ToLength(piece.from.DistanceTo(piece.to)), c_.stream);
+      if (Lengths()) WriteLengthMessage("Straight Length=", ToLength(units_, piece.from.DistanceTo(piece.to)), *c_.sink);
       if (piece.bend && FAILED(BendRecord(*piece.bend, covered))) return E_FAIL;
     }
     return S_OK;
@@ -198,22 +195,22 @@ class PipeWriter {
     const bool teed = extra3_ && at.BranchListed;
     const char* type_name = teed ? "PIPE_BEND_TEED" : "PIPE_BEND";
     const char* type_keyword = teed ? "BEND-TEED" : "BEND-ANGLE";
-    (void)WriteKeywordLine(teed ? "BEND-TEED\n" : "BEND\n", c_.stream);
-    (void)WriteEndPoint(bend.tangent1.Data(), ends_.sizes[0], kNoEndText, c_.stream);
-    (void)WriteEndPoint(bend.tangent2.Data(), SecondEndSize(ends_.sizes[0], ends_.sizes[1]), kNoEndText, c_.stream);
-    (void)WriteCentrePoint(at.Position.Data(), c_.stream);
+    (void)WriteKeywordLine(teed ? "BEND-TEED\n" : "BEND\n", *c_.sink);
+    (void)WriteEndPoint(bend.tangent1.Data(), ends_.sizes[0], kNoEndText, *c_.sink);
+    (void)WriteEndPoint(bend.tangent2.Data(), SecondEndSize(units_, ends_.sizes[0], ends_.sizes[1]), kNoEndText, *c_.sink);
+    (void)WriteCentrePoint(at.Position.Data(), *c_.sink);
 
     std::string skey = "PBBW";
     if (extra3_) {
-      if (teed && FAILED(WriteBranch1Point(at.BranchPoint.Data(), at.BranchSize, kNoEndText, c_.stream)))
+      if (teed && FAILED(WriteBranch1Point(at.BranchPoint.Data(), at.BranchSize, kNoEndText, *c_.sink)))
         return E_FAIL;
       int code = 0;
       ORNUnicodeString iso_type;
-      mapping::SkeyBuffer classified;
+      mapping::Skey classified;
       if (SUCCEEDED(mapping::ClassifyComponent(c_.component, ORNUnicodeString(type_name), nullptr, code, iso_type,
                                                classified)) &&
           code != 0 && !iso_type.IsEmpty()) {
-        skey = classified.text;
+        skey = classified.c_str();
         if (skey.size() == 2 && (skey != "PB" || teed)) {
           char suffix[3] = {};
           if (SUCCEEDED(mapping::GetISOEndStyleCode(c_.component, suffix, nullptr))) skey += suffix;
@@ -221,7 +218,7 @@ class PipeWriter {
         type_keyword = BendTypeKeyword(iso_type, type_keyword);
       }
     }
-    (void)WriteSkeyLine(skey.c_str(), c_.stream);
+    (void)WriteSkeyLine(skey.c_str(), *c_.sink);
 
     RecordTail tail = PipeTail();
     tail.type_keyword = type_keyword;
@@ -235,11 +232,11 @@ class PipeWriter {
     const auto& before = bends_[static_cast<std::size_t>(bend.point - 1)].Position;
     const auto& after = bends_[static_cast<std::size_t>(bend.point + 1)].Position;
     if (const auto angle = geometry::BendAngleHundredths(before, at.Position, after))
-      (void)WriteAngleLine(*angle, c_.stream);
-    out_.Attribute("BEND-RADIUS").Real(ToLength(at.BendRadius), 4).End("\n");
+      (void)WriteAngleLine(*angle, *c_.sink);
+    out_.Attribute("BEND-RADIUS").Real(ToLength(units_, at.BendRadius), 4).End("\n");
     if (Lengths())
-      WriteLengthMessage("Arc Length=", ToLength(geometry::BendArcLength(at.BendRadius, bend.tangent1, bend.tangent2)),
-                         c_.stream);
+      WriteLengthMessage("Arc Length=", ToLength(units_, geometry::BendArcLength(at.BendRadius, bend.tangent1, bend.tangent2)),
+                         *c_.sink);
     return S_OK;
   }
 
@@ -269,18 +266,18 @@ class PipeWriter {
     auto first = Query<ORNISpecObject>(extremities.At1(1));
     ORNMathPoint at;
     if (!first || FAILED(ORNL3dGeometryServices::GetMathPoint(first.Get(), insulation, at))) return true;
-    at = at.Scaled(CoOrdsScale());
+    at = at.Scaled(units_.CoOrdsScale());
 
     out_.Keyword("INSULATION-SYMBOL").End("\n");
-    if (FAILED(WriteCoOrds(at.Data(), c_.stream))) return false;
-    (void)WriteSkeyLine("INPP", c_.stream);
+    if (FAILED(WriteCoOrds(at.Data(), *c_.sink))) return false;
+    (void)WriteSkeyLine("INPP", *c_.sink);
 
     ORNUnicodeString size, data;
     if (FAILED(route->GetInsulationSizeText(&size))) size = ORNUnicodeString();
     double metres = 0.0;
     const bool has_length = SUCCEEDED(route->GetInsulationLength(&metres));
     if (FAILED(route->GetInsulationData(&data))) return true;
-    const ORNUnicodeString length = has_length ? FormatPcfGeneral(metres * 1000.0 * CoOrdsScale()) : ORNUnicodeString();
+    const ORNUnicodeString length = has_length ? FormatPcfGeneral(metres * 1000.0 * units_.CoOrdsScale()) : ORNUnicodeString();
 
     out_.Attribute("ADDITIONAL-ITEM").End("\n");
     const std::string code = item_code && !item_code->empty() ? *item_code : name;
@@ -302,7 +299,7 @@ class PipeWriter {
       if (support == nullptr) continue;
       ORNUnicodeString item_code;
       if (FAILED(WritePipeSupportRecord(support, route_.Get(), c_.component, c_.mapping, points.At1(k), item_code,
-                                        c_.stream)))
+                                        *c_.sink)))
         return E_FAIL;
       if (c_.support_ids != nullptr) c_.support_ids->Append(item_code);
       ORNUnicodeString own;
@@ -313,6 +310,7 @@ class PipeWriter {
   }
 
   const mapping::RecordCall& c_;
+  const RunUnits& units_;
   LineWriter out_;
   bool generation_ = false, message_ = false, no_length_ = false, extra3_ = false;
   ORNPtr<ORNIL3dRoute> route_;
@@ -322,10 +320,13 @@ class PipeWriter {
 
 }  // namespace
 
-HRESULT WritePipeRecord(const mapping::RecordCall& call) { return PipeWriter(call).Write(); }
+HRESULT WritePipeRecord(const mapping::RecordCall& call) {
+  if (call.sink == nullptr) return E_INVALIDARG;
+  return PipeWriter(call).Write();
+}
 
-HRESULT WriteSplitPoints(ORNBaseUnknown* pipe, std::ostream* stream, int selection_kind) {
-  LineWriter out(stream);
+HRESULT WriteSplitPoints(ORNBaseUnknown* pipe, const PcfSink& sink, int selection_kind) {
+  LineWriter out(sink);
   if (pipe == nullptr || FAILED(out.Check())) return E_INVALIDARG;
   if (!orn::sw::DomainSwitchOn(orn::sw::kPCFSplitPoint)) return S_OK;
   // A single object or a spool is drawn whole.
@@ -335,10 +336,10 @@ HRESULT WriteSplitPoints(ORNBaseUnknown* pipe, std::ostream* stream, int selecti
   ORNListValORNMathPoint points;
   if (!split || FAILED(split->GetSplitPoints(&points))) return S_OK;
   // Host points are millimetres, like every other point the PCF is written from.
-  const double scale = CoOrdsScale();
+  const double scale = sink.Units().CoOrdsScale();
   for (const ORNMathPoint& point : points) {
     out.Keyword("ISO-SPLIT-POINT").End("\n");
-    (void)WriteCoOrds(point.Scaled(scale).Data(), stream);
+    (void)WriteCoOrds(point.Scaled(scale).Data(), sink);
   }
   return S_OK;
 }

@@ -3,10 +3,9 @@
 // them; then its insulation symbols, split points and supports.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/result.h"
 #include "mapping/record_call.h"
+#include "output/pcf_sink.h"
 
 class ORNBaseUnknown;
 
@@ -23,6 +22,6 @@ namespace pcf {
 // ISO-SPLIT-POINT records of `pipe` with "LA_3DF_PCFSplitPoint" on, for a
 // selection kind other than 1 and 3, at the host's points in PCF
 // co-ordinate units. S_OK also when the pipe has none or they cannot be read.
-[[nodiscard]] HRESULT WriteSplitPoints(ORNBaseUnknown* pipe, std::ostream* stream, int selection_kind);
+[[nodiscard]] HRESULT WriteSplitPoints(ORNBaseUnknown* pipe, const PcfSink& sink, int selection_kind);
 
 }  // namespace pcf

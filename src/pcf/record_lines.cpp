@@ -1,7 +1,6 @@
 // Keyword, SKEY and ANGLE lines of a component record, through the one line writer.
 #include "pcf/record_lines.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "mapping/end_style_code.h"
@@ -9,8 +8,8 @@
 
 namespace pcf {
 
-HRESULT WriteKeywordLine(const char* line, std::ostream* stream) {
-  LineWriter out(stream);
+HRESULT WriteKeywordLine(const char* line, const PcfSink& sink) {
+  LineWriter out(sink);
   if (HRESULT hr = out.Check(); FAILED(hr)) return hr;
   // The table gives each line as written, "FLANGE \n" or "VALVE\n": the
   // keyword, then its exact ending.
@@ -20,25 +19,25 @@ HRESULT WriteKeywordLine(const char* line, std::ostream* stream) {
   return S_OK;
 }
 
-HRESULT WriteSkeyLine(const char* skey, std::ostream* stream) {
-  LineWriter out(stream);
+HRESULT WriteSkeyLine(const char* skey, const PcfSink& sink) {
+  LineWriter out(sink);
   if (HRESULT hr = out.Check(); FAILED(hr)) return hr;
   out.Attribute("SKEY").Value(skey).End(" \n");
   return S_OK;
 }
 
-HRESULT WriteAngleLine(int hundredths, std::ostream* stream) {
-  LineWriter out(stream);
+HRESULT WriteAngleLine(int hundredths, const PcfSink& sink) {
+  LineWriter out(sink);
   if (HRESULT hr = out.Check(); FAILED(hr)) return hr;
   out.Attribute("ANGLE").Integer(hundredths).End("\n");
   return S_OK;
 }
 
-bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::SkeyBuffer& skey) {
-  if (::strnlen(skey.text, sizeof skey.text) != 2) return true;
+bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::Skey& skey) {
+  if (skey.size() != 2) return true;
   char code[3] = {};
   if (FAILED(mapping::GetISOEndStyleCode(component, code, port))) return false;
-  if (code[0] != '\0') std::memcpy(skey.text + 2, code, 3);
+  skey.Append(code);
   return true;
 }
 

@@ -2,25 +2,24 @@
 // SKEY and ANGLE.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/result.h"
 #include "mapping/record_call.h"
+#include "output/pcf_sink.h"
 
 class ORNBaseUnknown;
 
 namespace pcf {
 
 // A column-0 keyword line, written exactly as given ("FLANGE \n").
-HRESULT WriteKeywordLine(const char* line, std::ostream* stream);
+HRESULT WriteKeywordLine(const char* line, const PcfSink& sink);
 // "    SKEY <skey> \n"; an empty SKEY leaves the label and " \n".
-HRESULT WriteSkeyLine(const char* skey, std::ostream* stream);
+HRESULT WriteSkeyLine(const char* skey, const PcfSink& sink);
 // "    ANGLE <hundredths of a degree>\n".
-HRESULT WriteAngleLine(int hundredths, std::ostream* stream);
+HRESULT WriteAngleLine(int hundredths, const PcfSink& sink);
 
 // Appends the two-character end style code of `component` (of its `port`
-// when given) to a two-character SKEY; false when the lookup failed (it logs
-// its own entry). Other SKEYs are left as they are.
-bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::SkeyBuffer& skey);
+// when given) to a two-character SKEY, the writer's own copy; false when the
+// lookup failed (it logs its own entry). Other SKEYs are left as they are.
+bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::Skey& skey);
 
 }  // namespace pcf

@@ -31,17 +31,18 @@ void Fill(mapping::TappingRecord& record, ORNBaseUnknown* component, const geome
 
 // The last steps of every record: its joint welds, then its bolt records.
 HRESULT WriteWeldsAndBolts(const RecordTail& tail) {
-  if (tail.joint_welds && FAILED(WriteJointWeld(tail.component, tail.stream))) return E_FAIL;
+  if (tail.joint_welds && FAILED(WriteJointWeld(tail.component, *tail.sink))) return E_FAIL;
   if (!tail.bolts) return S_OK;
   const bool generation = orn::sw::VariableStatusOn(orn::sw::kPCFGeneration);
   if (!generation && !tail.bolts_in_both_states) return S_OK;
   const char* keyword = generation ? tail.type_keyword : nullptr;
-  return FAILED(WriteBoltRecords(tail.component, tail.stream, keyword)) ? E_FAIL : S_OK;
+  return FAILED(WriteBoltRecords(tail.component, *tail.sink, keyword)) ? E_FAIL : S_OK;
 }
 
 }  // namespace
 
-HRESULT LookUpTapping(ORNBaseUnknown* component, const TappingPoints& points, mapping::TappingRecord& record) {
+HRESULT LookUpTapping(ORNBaseUnknown* component, double co_ords_scale, const TappingPoints& points,
+                      mapping::TappingRecord& record) {
   bool& pending = mapping::TappingPending();
   pending = false;
   record.Clear();
@@ -56,13 +57,13 @@ HRESULT LookUpTapping(ORNBaseUnknown* component, const TappingPoints& points, ma
   std::optional<geometry::TappingLocation> found;
   if (!at_key_point) {
     // A tapping described by its port: a failure leaves the record without one.
-    (void)geometry::LocateTappingPorts(component, found);
+    (void)geometry::LocateTappingPorts(component, co_ords_scale, found);
   } else if (points.end_points_form) {
     std::array<std::optional<ORNMathPoint>, 4> ends;
     for (int i = 0; i < points.end_count && i < 4; ++i) ends[static_cast<std::size_t>(i)] = points.ends[static_cast<std::size_t>(i)];
     std::optional<ORNMathPoint> centre;
     if (points.centre_count >= 1) centre = points.centres[0];
-    if (FAILED(geometry::LocateTappingAtEndPoints(component, ends, centre, points.end_count == 4, found))) found.reset();
+    if (FAILED(geometry::LocateTappingAtEndPoints(component, co_ords_scale, ends, centre, points.end_count == 4, found))) found.reset();
   } else {
     geometry::KeyPoints keys;
     if (points.end_count >= 1) keys.end1 = points.ends[0];
@@ -73,7 +74,7 @@ HRESULT LookUpTapping(ORNBaseUnknown* component, const TappingPoints& points, ma
     if (points.branch_count >= 2 && points.two_branches) keys.branch2 = points.branches[1];
     keys.two_centres = points.two_centres;
     keys.two_branches = points.two_branches;
-    if (FAILED(geometry::LocateTappingAtKeyPoints(component, keys, found))) return E_FAIL;
+    if (FAILED(geometry::LocateTappingAtKeyPoints(component, co_ords_scale, keys, found))) return E_FAIL;
   }
   if (found) Fill(record, component, *found);
   return S_OK;
@@ -89,10 +90,10 @@ HRESULT WriteAttributeBlock(RecordTail& tail, const mapping::ComponentKey* key) 
   const char* identifier = tail.options_identifier != nullptr ? tail.options_identifier : tail.type_keyword;
   if (FAILED(mapping::ApplyComponentOptions(identifier, tail.component, tail.insulated, block)) ||
       FAILED(mapping::CollectComponentAttributes(tail.component, tail.mapping, block, key)) ||
-      FAILED(mapping::WriteComponentAttributes(tail.component, tail.stream, block)))
+      FAILED(mapping::WriteComponentAttributes(tail.component, *tail.sink, block)))
     return E_FAIL;
   if (tail.message && tail.joint_messages && key != nullptr)
-    (void)mapping::WriteJointMessages(tail.component, tail.stream, key->keyword.c_str(), key->skey.c_str());
+    (void)mapping::WriteJointMessages(tail.component, *tail.sink, key->keyword.c_str(), key->skey.c_str());
   return S_OK;
 }
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <array>
-#include <iosfwd>
 #include <string>
 
 #include "host/geometry_math.h"
 #include "host/result.h"
 #include "mapping/tapping_record.h"
+#include "output/pcf_sink.h"
 
 class ORNBaseUnknown;
 class ORNICluISOAttributeMapping;
@@ -35,14 +35,15 @@ struct TappingPoints {
 
 // The tapping lookup of a record with "LA_3DF_PCFExtraStep3" on: E_FAIL when
 // the component is no tapping part or a tapping at a key point cannot be
-// placed; S_OK with `record` kind none when there is no tapping.
-[[nodiscard]] HRESULT LookUpTapping(ORNBaseUnknown* component, const TappingPoints& points,
+// placed; S_OK with `record` kind none when there is no tapping. Tapping
+// ports are placed in host millimetres times `co_ords_scale`.
+[[nodiscard]] HRESULT LookUpTapping(ORNBaseUnknown* component, double co_ords_scale, const TappingPoints& points,
                                     mapping::TappingRecord& record);
 
 struct RecordTail {
   ORNBaseUnknown* component = nullptr;
   ORNICluISOAttributeMapping* mapping = nullptr;
-  std::ostream* stream = nullptr;
+  const PcfSink* sink = nullptr;
   const char* type_keyword = "";
   std::string skey;
   bool key_without_skey = false;  // GASKET, NOZZLE: the key is the type keyword alone

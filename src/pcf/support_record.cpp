@@ -10,7 +10,6 @@
 #include "host/runtime.h"
 #include "mapping/classification.h"
 #include "output/line_writer.h"
-#include "output/pcf_units.h"
 #include "output/point_lines.h"
 #include "pcf/record_lines.h"
 #include "pcf/record_tail.h"
@@ -21,12 +20,12 @@ namespace {
 constexpr const char* kSupportKeyword = "SUPPORT";
 constexpr const char* kSupportKeywordLine = "SUPPORT \n";
 
-HRESULT WriteSupportTail(ORNBaseUnknown* support, ORNICluISOAttributeMapping* mapping, std::ostream* stream,
+HRESULT WriteSupportTail(ORNBaseUnknown* support, ORNICluISOAttributeMapping* mapping, const PcfSink& sink,
                          const std::string& skey, bool message) {
   RecordTail tail;
   tail.component = support;
   tail.mapping = mapping;
-  tail.stream = stream;
+  tail.sink = &sink;
   tail.type_keyword = kSupportKeyword;
   tail.skey = skey;
   tail.extra_step3 = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
@@ -38,8 +37,8 @@ HRESULT WriteSupportTail(ORNBaseUnknown* support, ORNICluISOAttributeMapping* ma
 
 HRESULT WritePipeSupportRecord(ORNBaseUnknown* support, ORNIL3dRoute* route, ORNBaseUnknown* pipe,
                                ORNICluISOAttributeMapping* mapping, int point, ORNUnicodeString& item_code,
-                               std::ostream* stream) {
-  LineWriter out(stream);
+                               const PcfSink& sink) {
+  LineWriter out(sink);
   if (support == nullptr || route == nullptr || pipe == nullptr || mapping == nullptr || point < 1 ||
       FAILED(out.Check()))
     return E_INVALIDARG;
@@ -50,14 +49,14 @@ HRESULT WritePipeSupportRecord(ORNBaseUnknown* support, ORNIL3dRoute* route, ORN
   if (FAILED(route->GetRoutePoint(point, point_object.Put())) || !point_object) return E_FAIL;
   ORNMathPoint at;
   if (FAILED(ORNL3dGeometryServices::GetMathPoint(point_object.Get(), route, at))) return E_FAIL;
-  at = at.Scaled(PcfUnits().CoOrdsFactor * 0.001);
+  at = at.Scaled(sink.Units().CoOrdsScale());
 
-  (void)WriteKeywordLine("SUPPORT\n", stream);
+  (void)WriteKeywordLine("SUPPORT\n", sink);
   const auto geometry = geometry::ComponentGeometry::Of(pipe);
   if (!geometry) return E_FAIL;
   const auto size = geometry->NominalSize();
   if (!size) return E_FAIL;
-  if (FAILED(WriteCoOrdsWithSize(at.Data(), size->value_or(0.0), stream))) return E_FAIL;
+  if (FAILED(WriteCoOrdsWithSize(at.Data(), size->value_or(0.0), sink))) return E_FAIL;
 
   ORNUnicodeString symbol, end_style;
   (void)mapping::ResolveSymbolName(support, symbol, end_style);
@@ -66,41 +65,40 @@ HRESULT WritePipeSupportRecord(ORNBaseUnknown* support, ORNIL3dRoute* route, ORN
   // stays a SUPPORT whatever type that names.
   int type_code = 0;
   ORNUnicodeString type_keyword;
-  mapping::SkeyBuffer skey;
+  mapping::Skey skey;
   if (FAILED(mapping::ClassifyComponent(pipe, symbol, nullptr, type_code, type_keyword, skey)) || type_code == 0 ||
       type_keyword.IsEmpty())
     return E_FAIL;
-  (void)WriteSkeyLine(skey.text, stream);
+  (void)WriteSkeyLine(skey.c_str(), sink);
 
   ORNPtr<ORNBaseUnknown> reference;
   if (FAILED(ORNEnsPLMObjServices::GetObjReference(support, reference)) || !reference) return E_FAIL;
   if (FAILED(ORNEnsPLMServices::GetPLMID(reference.Get(), item_code))) return E_FAIL;
   if (!item_code.IsEmpty()) out.Attribute("ITEM-CODE").Value(item_code).End("\n");
 
-  if (message && skey.text[0] == '\0') return E_FAIL;
-  (void)WriteSupportTail(support, mapping, stream, skey.text, message);
+  if (message && skey.empty()) return E_FAIL;
+  (void)WriteSupportTail(support, mapping, sink, skey.c_str(), message);
   return S_OK;
 }
 
 HRESULT WriteSupportRecord(const mapping::RecordCall& call) {
-  if (call.component == nullptr || call.mapping == nullptr || call.skey == nullptr ||
-      FAILED(LineWriter(call.stream).Check()))
+  if (call.component == nullptr || call.mapping == nullptr || call.sink == nullptr || FAILED(call.sink->Check()))
     return E_INVALIDARG;
   const bool message = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
-  if (FAILED(WriteSupportHead(call.component, call.stream, kSupportKeywordLine, call.skey))) return E_FAIL;
-  if (message && call.skey->text[0] == '\0') return E_FAIL;
-  return WriteSupportTail(call.component, call.mapping, call.stream, call.skey->text, message);
+  if (FAILED(WriteSupportHead(call.component, *call.sink, kSupportKeywordLine, call.skey))) return E_FAIL;
+  if (message && call.skey.empty()) return E_FAIL;
+  return WriteSupportTail(call.component, call.mapping, *call.sink, call.skey.c_str(), message);
 }
 
-HRESULT WriteSupportHead(ORNBaseUnknown* support, std::ostream* stream, const char* keyword_line,
-                         mapping::SkeyBuffer* skey) {
-  if (support == nullptr || keyword_line == nullptr || skey == nullptr || FAILED(LineWriter(stream).Check()))
+HRESULT WriteSupportHead(ORNBaseUnknown* support, const PcfSink& sink, const char* keyword_line,
+                         const mapping::Skey& skey) {
+  if (support == nullptr || keyword_line == nullptr || FAILED(sink.Check()))
     return E_INVALIDARG;
   const auto geometry = geometry::ComponentGeometry::Of(support);
   if (!geometry) return E_FAIL;
   const auto ends = geometry->EndPositionsAndSizes();
   if (!ends) return E_FAIL;
-  (void)WriteKeywordLine(keyword_line, stream);
+  (void)WriteKeywordLine(keyword_line, sink);
 
   // A support with one port sits at it; any other at the middle of its first two.
   bool one_port = false;
@@ -112,8 +110,8 @@ HRESULT WriteSupportHead(ORNBaseUnknown* support, std::ostream* stream, const ch
     one_port = SUCCEEDED(ports->ListPorts(type_name, &listed)) && listed.Size() == 1;
   }
   const ORNMathPoint at = one_port ? ends->points[0] : ORNMathPoint::MidPoint(ends->points[0], ends->points[1]);
-  if (FAILED(WriteCoOrdsWithSize(at.Data(), ends->sizes[0], stream))) return E_FAIL;
-  (void)WriteSkeyLine(skey->text, stream);
+  if (FAILED(WriteCoOrdsWithSize(at.Data(), ends->sizes[0], sink))) return E_FAIL;
+  (void)WriteSkeyLine(skey.c_str(), sink);
   return S_OK;
 }
 

@@ -2,11 +2,10 @@
 // placed on a pipe's route, which the pipe writes where it sits.
 #pragma once
 
-#include <iosfwd>
-
 #include "host/result.h"
 #include "host/text.h"
 #include "mapping/record_call.h"
+#include "output/pcf_sink.h"
 
 class ORNBaseUnknown;
 class ORNICluISOAttributeMapping;
@@ -24,7 +23,7 @@ namespace pcf {
 // S_OK: the record is there and the pipe lists it.
 [[nodiscard]] HRESULT WritePipeSupportRecord(ORNBaseUnknown* support, ORNIL3dRoute* route, ORNBaseUnknown* pipe,
                                              ORNICluISOAttributeMapping* mapping, int point,
-                                             ORNUnicodeString& item_code, std::ostream* stream);
+                                             ORNUnicodeString& item_code, const PcfSink& sink);
 
 // The record writer of type code 250: "SUPPORT " with the support's own
 // position (its port, or the middle of its two ports), then its tail.
@@ -33,7 +32,7 @@ namespace pcf {
 // The keyword, CO-ORDS and SKEY lines of WriteSupportRecord. E_FAIL with
 // nothing written when the support's geometry cannot be read; after the
 // keyword line when its size is 0.
-[[nodiscard]] HRESULT WriteSupportHead(ORNBaseUnknown* support, std::ostream* stream, const char* keyword_line,
-                                       mapping::SkeyBuffer* skey);
+[[nodiscard]] HRESULT WriteSupportHead(ORNBaseUnknown* support, const PcfSink& sink, const char* keyword_line,
+                                       const mapping::Skey& skey);
 
 }  // namespace pcf

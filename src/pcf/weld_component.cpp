@@ -47,7 +47,7 @@ HRESULT ClassifyBranchWeldConnections(ORNBaseUnknown* weld) {
     (void)mapping::ResolveSymbolName(other.Get(), symbol, end_style);
     if (symbol.IsEmpty()) return E_FAIL;
     int code = 0;
-    mapping::SkeyBuffer skey;
+    mapping::Skey skey;
     last = mapping::ClassifyComponent(other.Get(), symbol, nullptr, code, keyword, skey);
     if (FAILED(last)) return last;
     // Whether it is an olet is told by its sub-part type; a branch weld at
@@ -60,8 +60,8 @@ HRESULT ClassifyBranchWeldConnections(ORNBaseUnknown* weld) {
 }  // namespace
 
 HRESULT WriteWeldComponent(const mapping::RecordCall& call) {
-  if (call.component == nullptr || call.mapping == nullptr || call.skey == nullptr) return E_INVALIDARG;
-  if (ThePcfOutput().old_write_method && call.stream == nullptr) return E_INVALIDARG;
+  if (call.component == nullptr || call.mapping == nullptr || call.sink == nullptr || FAILED(call.sink->Check()))
+    return E_INVALIDARG;
   if (orn::sw::VariableStatusOn(orn::sw::kPCFGeneration)) {
     ORNUnicodeString sub_part_type;
     if (FAILED(ReadSubPartType(call.component, sub_part_type))) return E_FAIL;

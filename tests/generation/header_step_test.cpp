@@ -9,7 +9,7 @@
 #include "generator_project.h"
 #include "text_compare.h"
 
-#include "output/pcf_units.h"
+#include "output/run_units.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using pcfgen::test::ReadFile;
 class HeaderStep : public GeneratorProject {
  protected:
   void TearDown() override {
-    pcf::PcfUnits() = pcf::PcfUnitsRecord{};
+    pcf::LatestRunUnits() = pcf::RunUnits{};
     GeneratorProject::TearDown();
   }
 
@@ -73,7 +73,7 @@ TEST_F(HeaderStep, UnitLinesComeFromTheUnitTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    pcf::PcfUnits() = pcf::PcfUnitsRecord{};  // as a freshly loaded module
+    pcf::LatestRunUnits() = pcf::RunUnits{};  // as a freshly loaded module
     EXPECT_TRUE(pcfgen::test::SameText(HeaderOfARun(c.rows, c.step2),
                                        std::string("ISOGEN-FILES ISOGEN.FLS\n") + c.unit_lines + kLineAndDate));
   }
@@ -82,7 +82,7 @@ TEST_F(HeaderStep, UnitLinesComeFromTheUnitTable) {
 // The units record outlives a run: a unit the next set-up does not recognise
 // keeps the text the earlier run set.
 TEST_F(HeaderStep, AnUnknownUnitKeepsTheEarlierRunsText) {
-  pcf::PcfUnits() = pcf::PcfUnitsRecord{};
+  pcf::LatestRunUnits() = pcf::RunUnits{};
   (void)HeaderOfARun("NominalSize,mm,\nCo-ordinates,mm,\nLength,mm,\nWeight,kg,\n", false);
   EXPECT_TRUE(pcfgen::test::SameText(
       HeaderOfARun("NominalSize,mm,\nCo-ordinates,mm,\nLength,mm,\nWeight,kgs,\n", false),

@@ -6,7 +6,7 @@
 #include "filehost/session.h"
 #include "geometry/geometry_client.h"
 #include "geometry/route_points.h"
-#include "output/pcf_units.h"
+#include "output/run_units.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ class DemoGeometry : public testing::Test {
     session_ = filehost::Session::Open(PCFGEN_SOURCE_DIR "/examples/demo-plant", errors);
     for (const auto& e : errors) ADD_FAILURE() << e.Render();
     ASSERT_TRUE(session_);
-    saved_ = pcf::PcfUnits();
-    pcf::PcfUnits().CoOrdsFactor = 1000.0;  // the demo's "mm"
-    pcf::PcfUnits().BoreFactor = 1000.0;
+    saved_ = pcf::LatestRunUnits();
+    pcf::LatestRunUnits().co_ords_factor = 1000.0;  // the demo's "mm"
+    pcf::LatestRunUnits().bore_factor = 1000.0;
   }
   void TearDown() override {
-    pcf::PcfUnits() = saved_;
+    pcf::LatestRunUnits() = saved_;
     session_.reset();
   }
   geometry::ComponentGeometry Client(const char* id) {
@@ -32,7 +32,7 @@ class DemoGeometry : public testing::Test {
   }
 
   std::unique_ptr<filehost::Session> session_;
-  pcf::PcfUnitsRecord saved_;
+  pcf::RunUnits saved_;
 };
 
 void ExpectPoint(const ORNMathPoint& p, double x, double y, double z) {
@@ -82,7 +82,7 @@ TEST_F(DemoGeometry, ValveReducerAndPipeEnds) {
   ExpectPoint(pipe->points[1], 1152.4, 800, 0);
   EXPECT_EQ(pipe->sizes[1], 100.0);
   std::vector<geometry::RouteBendPoint> bends;
-  EXPECT_EQ(geometry::CollectRouteBendPoints(session_->GetModel().FindObject("PIPE-1001-02").Get(), bends), S_OK);
+  EXPECT_EQ(geometry::CollectRouteBendPoints(session_->GetModel().FindObject("PIPE-1001-02").Get(), pcf::LatestRunUnits().CoOrdsScale(), bends), S_OK);
   EXPECT_TRUE(bends.empty());
 }
 

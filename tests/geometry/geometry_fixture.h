@@ -12,7 +12,7 @@
 #include "filehost/session.h"
 #include "geometry/geometry_client.h"
 #include "output/pcf_output.h"
-#include "output/pcf_units.h"
+#include "output/run_units.h"
 
 namespace geometry_test {
 
@@ -27,21 +27,24 @@ class GeometryTest : public testing::Test {
     session_ = filehost::Session::Open(PCFGEN_FIXTURES "/geometry", errors);
     for (const auto& e : errors) ADD_FAILURE() << e.Render();
     ASSERT_TRUE(session_);
-    saved_units_ = pcf::PcfUnits();
+    saved_units_ = pcf::LatestRunUnits();
     saved_log_ = pcf::ThePcfOutput().error_log_stream;
     pcf::ThePcfOutput().error_log_stream = &log_;
     SetUnits(kMillimetres, kMillimetres);
   }
   void TearDown() override {
-    pcf::PcfUnits() = saved_units_;
+    pcf::LatestRunUnits() = saved_units_;
     pcf::ThePcfOutput().error_log_stream = saved_log_;
     session_.reset();
   }
 
+  // The units the service answers in (those of the latest set-up), and the
+  // scale the free functions are handed.
   static void SetUnits(double co_ords, double bore) {
-    pcf::PcfUnits().CoOrdsFactor = co_ords;
-    pcf::PcfUnits().BoreFactor = bore;
+    pcf::LatestRunUnits().co_ords_factor = co_ords;
+    pcf::LatestRunUnits().bore_factor = bore;
   }
+  static double CoOrdsScale() { return pcf::LatestRunUnits().CoOrdsScale(); }
 
   ORNPtr<ORNBaseUnknown> Part(const char* id) { return session_->GetModel().FindObject(id); }
   ORNPtr<ORNIL3dISOGenCreateComponent> Service(const char* id) {
@@ -60,7 +63,7 @@ class GeometryTest : public testing::Test {
   std::unique_ptr<filehost::Session> session_;
 
  private:
-  pcf::PcfUnitsRecord saved_units_;
+  pcf::RunUnits saved_units_;
   std::ostream* saved_log_ = nullptr;
   std::ostringstream log_;
 };

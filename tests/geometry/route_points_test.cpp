@@ -39,7 +39,7 @@ TEST_F(RoutePoints, BendIndices) {
 TEST_F(RoutePoints, BendPointsWithTheirRadiiInPcfUnits) {
   SetUnits(kInches, kInches);
   std::vector<geometry::RouteBendPoint> points;
-  ASSERT_EQ(geometry::CollectRouteBendPoints(Part("PIPE-BENT").Get(), points), S_OK);
+  ASSERT_EQ(geometry::CollectRouteBendPoints(Part("PIPE-BENT").Get(), CoOrdsScale(), points), S_OK);
   ASSERT_EQ(points.size(), 3u);
   const double inch = 25.4;
   ExpectPoint(points[1].Position, 1000 / inch, 0, 0, 1e-12);
@@ -55,11 +55,11 @@ TEST_F(RoutePoints, BendPointsWithTheirRadiiInPcfUnits) {
 
 TEST_F(RoutePoints, StraightRouteHasNoPointsAndABendWithoutRadiusFails) {
   std::vector<geometry::RouteBendPoint> points;
-  EXPECT_EQ(geometry::CollectRouteBendPoints(Part("PIPE-STRAIGHT").Get(), points), S_OK);
+  EXPECT_EQ(geometry::CollectRouteBendPoints(Part("PIPE-STRAIGHT").Get(), CoOrdsScale(), points), S_OK);
   EXPECT_TRUE(points.empty());
-  EXPECT_EQ(geometry::CollectRouteBendPoints(Part("PIPE-NORADIUS").Get(), points), E_FAIL);
-  EXPECT_EQ(geometry::CollectRouteBendPoints(Part("FL-1").Get(), points), E_FAIL);
-  EXPECT_EQ(geometry::CollectRouteBendPoints(nullptr, points), E_INVALIDARG);
+  EXPECT_EQ(geometry::CollectRouteBendPoints(Part("PIPE-NORADIUS").Get(), CoOrdsScale(), points), E_FAIL);
+  EXPECT_EQ(geometry::CollectRouteBendPoints(Part("FL-1").Get(), CoOrdsScale(), points), E_FAIL);
+  EXPECT_EQ(geometry::CollectRouteBendPoints(nullptr, CoOrdsScale(), points), E_INVALIDARG);
 }
 
 }  // namespace

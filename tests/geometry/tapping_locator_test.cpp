@@ -18,7 +18,7 @@ TEST_F(TappingLocator, ATappingAtTheOriginIsNoCentreOfARecordWithout) {
   points.end1 = ORNMathPoint(50, 0, 0);
   points.end2 = ORNMathPoint(150, 0, 0);
   std::optional<geometry::TappingLocation> location;
-  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-1").Get(), points, location), S_OK);
+  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-1").Get(), CoOrdsScale(), points, location), S_OK);
   ASSERT_TRUE(location);
   EXPECT_EQ(location->kind, geometry::TappingKind::KeyPoint);
   EXPECT_EQ(location->label, "EP2");  // T2 matched nothing and left T1's answer
@@ -27,10 +27,10 @@ TEST_F(TappingLocator, ATappingAtTheOriginIsNoCentreOfARecordWithout) {
 
   // A record whose centre is at the origin does have a tapping there.
   points.centre1 = ORNMathPoint(0, 0, 0);
-  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-1").Get(), points, location), S_OK);
+  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-1").Get(), CoOrdsScale(), points, location), S_OK);
   EXPECT_EQ(location->label, "CP");
   points.two_centres = true;
-  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-1").Get(), points, location), S_OK);
+  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-1").Get(), CoOrdsScale(), points, location), S_OK);
   EXPECT_EQ(location->label, "CP1");
 }
 
@@ -40,7 +40,7 @@ TEST_F(TappingLocator, PointsAreInPcfUnitsAndLabelsStay) {
   points.end1 = ORNMathPoint(50 / 25.4, 0, 0);
   points.end2 = ORNMathPoint(150 / 25.4, 0, 0);
   std::optional<geometry::TappingLocation> location;
-  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-1").Get(), points, location), S_OK);
+  ASSERT_EQ(geometry::LocateTappingAtKeyPoints(Part("TAP-1").Get(), CoOrdsScale(), points, location), S_OK);
   ASSERT_TRUE(location);
   EXPECT_EQ(location->label, "EP2");
   ExpectPoint(location->point, 150 / 25.4, 0, 0, 1e-12);
@@ -52,16 +52,16 @@ TEST_F(TappingLocator, EndPointsOfFourWayComponents) {
                                                   ORNMathPoint(0, 0, 0)};
   std::optional<geometry::TappingLocation> location;
   // Only four announced ends make the origin end 4.
-  ASSERT_EQ(geometry::LocateTappingAtEndPoints(Part("TAP-1").Get(), ends, std::nullopt, false, location), S_OK);
+  ASSERT_EQ(geometry::LocateTappingAtEndPoints(Part("TAP-1").Get(), CoOrdsScale(), ends, std::nullopt, false, location), S_OK);
   EXPECT_FALSE(location);
-  ASSERT_EQ(geometry::LocateTappingAtEndPoints(Part("TAP-1").Get(), ends, std::nullopt, true, location), S_OK);
+  ASSERT_EQ(geometry::LocateTappingAtEndPoints(Part("TAP-1").Get(), CoOrdsScale(), ends, std::nullopt, true, location), S_OK);
   ASSERT_TRUE(location);
   EXPECT_EQ(location->label, "EP4");
 }
 
 TEST_F(TappingLocator, PortFormAcceptsEveryTappingPort) {
   std::optional<geometry::TappingLocation> location;
-  ASSERT_EQ(geometry::LocateTappingPorts(Part("TAP-1").Get(), location), S_OK);
+  ASSERT_EQ(geometry::LocateTappingPorts(Part("TAP-1").Get(), CoOrdsScale(), location), S_OK);
   ASSERT_TRUE(location);
   EXPECT_EQ(location->kind, geometry::TappingKind::Port);
   ExpectPoint(location->point, 0, 0, 0);  // the last one, T2
@@ -70,11 +70,11 @@ TEST_F(TappingLocator, PortFormAcceptsEveryTappingPort) {
 
 TEST_F(TappingLocator, PartsWithoutTappingsAndFailures) {
   std::optional<geometry::TappingLocation> location;
-  EXPECT_EQ(geometry::LocateTappingPorts(Part("FL-1").Get(), location), S_OK);
+  EXPECT_EQ(geometry::LocateTappingPorts(Part("FL-1").Get(), CoOrdsScale(), location), S_OK);
   EXPECT_FALSE(location);
-  EXPECT_EQ(geometry::LocateTappingPorts(nullptr, location), E_FAIL);
+  EXPECT_EQ(geometry::LocateTappingPorts(nullptr, CoOrdsScale(), location), E_FAIL);
   Faults().FailOperation("ORNIEnsTappingPart::ListTappingPorts");
-  EXPECT_EQ(geometry::LocateTappingPorts(Part("TAP-1").Get(), location), E_FAIL);
+  EXPECT_EQ(geometry::LocateTappingPorts(Part("TAP-1").Get(), CoOrdsScale(), location), E_FAIL);
 }
 
 }  // namespace

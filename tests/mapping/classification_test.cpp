@@ -63,11 +63,11 @@ void ExpectClasses(const std::function<ORNPtr<ORNBaseUnknown>(const char*)>& obj
     SCOPED_TRACE(c.id);
     int code = -1;
     ORNUnicodeString keyword;
-    mapping::SkeyBuffer skey;
+    mapping::Skey skey;
     EXPECT_EQ(mapping::ClassifyComponent(object(c.id).Get(), c.symbol, nullptr, code, keyword, skey), c.result);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(keyword.Utf8(), c.keyword);
-    EXPECT_STREQ(skey.text, c.skey);
+    EXPECT_STREQ(skey.c_str(), c.skey);
   }
 }
 
@@ -119,14 +119,14 @@ TEST_F(Classification, SkeyKeywordAndCodeFromTheSymbolTable) {
   for (const auto& c : cases) {
     int code = -1;
     ORNUnicodeString keyword;
-    mapping::SkeyBuffer skey;
+    mapping::Skey skey;
     const ORNUnicodeString option(c.option ? c.option : "");
     const HRESULT hr = mapping::ClassifyComponent(Object(c.id).Get(), c.symbol, c.option ? &option : nullptr,
                                                      code, keyword, skey);
     EXPECT_EQ(hr, c.result) << c.symbol;
     EXPECT_EQ(code, c.code) << c.symbol;
     EXPECT_EQ(keyword.Utf8(), c.keyword) << c.symbol;
-    EXPECT_STREQ(skey.text, c.skey) << c.symbol;
+    EXPECT_STREQ(skey.c_str(), c.skey) << c.symbol;
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(Classification, RefusedSymbolServiceFailsClassificationButNotResolution) 
   EXPECT_TRUE(symbol.IsEmpty());
   int code = 0;
   ORNUnicodeString keyword;
-  mapping::SkeyBuffer skey;
+  mapping::Skey skey;
   EXPECT_EQ(mapping::ClassifyComponent(Object("FL-1").Get(), "WeldNeckFlange", nullptr, code, keyword, skey),
             E_FAIL);
 }
@@ -223,7 +223,7 @@ TEST_F(Classification, ANeighbourIsClassifiedWithoutOption) {
   const auto flange = mapping::ClassifyNeighbour(Object("FL-1").Get());
   EXPECT_EQ(flange.symbol.Utf8(), "WeldNeckFlange");
   EXPECT_EQ(flange.type_code, 100);  // the default row, not the one for its end style
-  EXPECT_STREQ(flange.skey.text, "FLWN");
+  EXPECT_STREQ(flange.skey.c_str(), "FLWN");
   EXPECT_EQ(flange.result, S_OK);
   const auto unset = mapping::ClassifyNeighbour(Object("FL-UNSET").Get());
   EXPECT_TRUE(unset.symbol.IsEmpty());

@@ -40,7 +40,6 @@ class LineWriterTest : public testing::Test {
     auto& out = ThePcfOutput();
     out.Reset();
     out.old_write_method = false;
-    out.bore_unit = ORNUnicodeString();
   }
 
   // What `lines` writes through the host file API, or into a stream with the old method.
@@ -49,19 +48,25 @@ class LineWriterTest : public testing::Test {
     out.old_write_method = old_method;
     if (old_method) {
       std::ostringstream stream;
-      LineWriter writer(&stream);
+      LineWriter writer(Sink(&stream));
       lines(writer);
       EXPECT_EQ(out.ClosePcfFile(), S_OK);
       return stream.str();
     }
     EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(path_.string())), S_OK);
-    LineWriter writer(nullptr);
+    LineWriter writer(Sink(nullptr));
     lines(writer);
     EXPECT_EQ(out.ClosePcfFile(), S_OK);
     return ReadFile(path_);
   }
 
+  // A sink of the run's PCF output in units_, writing into `stream` with the old method.
+  pcf::PcfSink Sink(std::ostream* stream) const { return pcf::PcfSink(ThePcfOutput(), stream, units_); }
+  // The bore unit the units are set up with decides the decimals.
+  void UseBoreUnit(const char* unit) { units_.metric = pcf::IsMetricBoreUnit(ORNUnicodeString(unit)); }
+
   fs::path path_;
+  pcf::RunUnits units_;
 };
 
 struct Shape {
@@ -106,7 +111,7 @@ TEST_F(LineWriterTest, LineShapesInBothMethods) {
   for (const bool old_method : {false, true}) {
     for (const Shape& s : shapes) {
       SCOPED_TRACE(std::string(s.what) + (old_method ? " (old method)" : ""));
-      ThePcfOutput().bore_unit = ORNUnicodeString(s.bore_unit);
+      UseBoreUnit(s.bore_unit);
       EXPECT_TRUE(SameText(Capture(old_method, s.lines), s.expected));
     }
   }
@@ -131,11 +136,11 @@ TEST_F(LineWriterTest, LineBreaksInKeywordsAndValuesBecomeBlanks) {
 TEST_F(LineWriterTest, OldMethodNeedsAStream) {
   auto& out = ThePcfOutput();
   out.old_write_method = true;
-  EXPECT_EQ(LineWriter(nullptr).Check(), E_INVALIDARG);
+  EXPECT_EQ(LineWriter(Sink(nullptr)).Check(), E_INVALIDARG);
   std::ostringstream stream;
-  EXPECT_EQ(LineWriter(&stream).Check(), S_OK);
+  EXPECT_EQ(LineWriter(Sink(&stream)).Check(), S_OK);
   out.old_write_method = false;
-  EXPECT_EQ(LineWriter(nullptr).Check(), S_OK);
+  EXPECT_EQ(LineWriter(Sink(nullptr)).Check(), S_OK);
 }
 
 // The PCF output keeps the first failure whatever the stream or host does
@@ -144,7 +149,7 @@ TEST_F(LineWriterTest, FirstWriteFailureStopsTheOutputUntilClose) {
   auto& out = ThePcfOutput();
   out.old_write_method = true;
   std::ostringstream stream;
-  LineWriter writer(&stream);
+  LineWriter writer(Sink(&stream));
   writer.Keyword("FLANGE").End(" \n");
   stream.setstate(std::ios::badbit);
   writer.Attribute("SKEY").Value("FLWN").End(" \n");
@@ -157,7 +162,7 @@ TEST_F(LineWriterTest, FirstWriteFailureStopsTheOutputUntilClose) {
 
   out.old_write_method = false;
   ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path_.string())), S_OK);
-  LineWriter(nullptr).Keyword("VALVE").End("\n");
+  LineWriter(Sink(nullptr)).Keyword("VALVE").End("\n");
   EXPECT_EQ(out.ClosePcfFile(), S_OK);
   EXPECT_EQ(ReadFile(path_), "VALVE\n");
 }

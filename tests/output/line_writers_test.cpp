@@ -22,6 +22,7 @@
 #include "filehost/session.h"
 #include "host/runtime.h"
 #include "output/pcf_output.h"
+#include "output/pcf_sink.h"
 #include "output/pcf_text.h"
 #include "output/point_lines.h"
 
@@ -55,31 +56,36 @@ class PcfTest : public testing::Test {
     auto& out = ThePcfOutput();
     out.Reset();
     out.old_write_method = false;
-    out.bore_unit = ORNUnicodeString();
     out.locale_decimal_point = ORNUnicodeString(".");
     out.locale_uses_point = true;
   }
 
   // What `write` puts into the PCF under `method`: a string stream for the
   // old method, a real file through the host file API for the new one.
-  std::string Capture(Method method, const std::function<HRESULT(std::ostream*)>& write, HRESULT* hr = nullptr) {
+  std::string Capture(Method method, const std::function<HRESULT(const pcf::PcfSink&)>& write, HRESULT* hr = nullptr) {
     auto& out = ThePcfOutput();
     out.old_write_method = method == Method::Old;
     if (method == Method::Old) {
       std::ostringstream os;
-      const HRESULT r = write(&os);
+      const HRESULT r = write(Sink(&os));
       if (hr) *hr = r;
       return os.str();
     }
     const fs::path path = dir_ / "capture.pcf";
     EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
-    const HRESULT r = write(nullptr);
+    const HRESULT r = write(Sink(nullptr));
     if (hr) *hr = r;
     EXPECT_EQ(out.ClosePcfFile(), S_OK);
     return ReadFile(path);
   }
 
+  // A sink of the run's PCF output in units_, writing into `stream` with the old method.
+  pcf::PcfSink Sink(std::ostream* stream) const { return pcf::PcfSink(ThePcfOutput(), stream, units_); }
+  // The bore unit the units are set up with decides their decimals.
+  void UseBoreUnit(const char* unit) { units_.metric = pcf::IsMetricBoreUnit(ORNUnicodeString(unit)); }
+
   fs::path dir_;
+  pcf::RunUnits units_;
 };
 
 const double kPoint[3] = {1000.0, 2000.5, 3.0};
@@ -87,7 +93,7 @@ const double kPoint[3] = {1000.0, 2000.5, 3.0};
 struct Row {
   const char* what;
   const char* bore_unit;
-  std::function<HRESULT(std::ostream*)> write;
+  std::function<HRESULT(const pcf::PcfSink&)> write;
   const char* expected;
 };
 
@@ -95,48 +101,48 @@ struct Row {
 const std::vector<Row>& Rows() {
   using namespace pcf;
   static const std::vector<Row> rows = {
-      {"end point, metric, end text", "mm", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
+      {"end point, metric, end text", "mm", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
        "    END-POINT 1000.00 2000.50 3.00 50 BW \n"},
-      {"end point, metric, no end text", "mm", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
+      {"end point, metric, no end text", "mm", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
        "    END-POINT 1000.00 2000.50 3.00 50 \n"},
-      {"end point, metric, empty end text", "MM", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, "", s); },
+      {"end point, metric, empty end text", "MM", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, "", s); },
        "    END-POINT 1000.00 2000.50 3.00 50  \n"},
-      {"end point, inch, end text", "in", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
+      {"end point, inch, end text", "in", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
        "    END-POINT 1000.0000 2000.5000 3.0000 50.8000 BW \n"},
-      {"end point, inch, no end text", "in", [](std::ostream* s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
+      {"end point, inch, no end text", "in", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
        "    END-POINT 1000.0000 2000.5000 3.0000 50.8000 \n"},
-      {"end point, no unit yet", "", [](std::ostream* s) { return WriteEndPoint(kPoint, 2.0, "FL", s); },
+      {"end point, no unit yet", "", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 2.0, "FL", s); },
        "    END-POINT 1000.0000 2000.5000 3.0000 2.0000 FL \n"},
-      {"branch 1, metric, size below 1", "mm", [](std::ostream* s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
+      {"branch 1, metric, size below 1", "mm", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
        "    BRANCH1-POINT 1000.00 2000.50 3.00 \n"},
-      {"branch 1, metric, sized", "cm", [](std::ostream* s) { return WriteBranch1Point(kPoint, 50.8, "BW", s); },
+      {"branch 1, metric, sized", "cm", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 50.8, "BW", s); },
        "    BRANCH1-POINT 1000.00 2000.50 3.00 50 BW \n"},
-      {"branch 1, metric, no end text", "mm", [](std::ostream* s) { return WriteBranch1Point(kPoint, 50.8, nullptr, s); },
+      {"branch 1, metric, no end text", "mm", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 50.8, nullptr, s); },
        "    BRANCH1-POINT 1000.00 2000.50 3.00 50  \n"},
-      {"branch 1, inch, zero size", "in", [](std::ostream* s) { return WriteBranch1Point(kPoint, 0.0, "BW", s); },
+      {"branch 1, inch, zero size", "in", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 0.0, "BW", s); },
        "    BRANCH1-POINT 1000.0000 2000.5000 3.0000\n"},
-      {"branch 1, inch, sized", "in", [](std::ostream* s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
+      {"branch 1, inch, sized", "in", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
        "    BRANCH1-POINT 1000.0000 2000.5000 3.0000 0.7000 BW \n"},
-      {"branch 2, metric, size below 1", "mm", [](std::ostream* s) { return WriteBranch2Point(kPoint, 0.7, "BW", s); },
+      {"branch 2, metric, size below 1", "mm", [](const pcf::PcfSink& s) { return WriteBranch2Point(kPoint, 0.7, "BW", s); },
        "    BRANCH2-POINT 1000.00 2000.50 3.00 0 BW \n"},
-      {"branch 2, metric, no end text", "m", [](std::ostream* s) { return WriteBranch2Point(kPoint, 50.8, nullptr, s); },
+      {"branch 2, metric, no end text", "m", [](const pcf::PcfSink& s) { return WriteBranch2Point(kPoint, 50.8, nullptr, s); },
        "    BRANCH2-POINT 1000.00 2000.50 3.00 50  \n"},
-      {"branch 2, inch, zero size", "in", [](std::ostream* s) { return WriteBranch2Point(kPoint, 0.0, "BW", s); },
+      {"branch 2, inch, zero size", "in", [](const pcf::PcfSink& s) { return WriteBranch2Point(kPoint, 0.0, "BW", s); },
        "    BRANCH2-POINT 1000.0000 2000.5000 3.0000 0.0000 BW \n"},
-      {"centre point, inch still 2 decimals", "in", [](std::ostream* s) { return WriteCentrePoint(kPoint, s); },
+      {"centre point, inch still 2 decimals", "in", [](const pcf::PcfSink& s) { return WriteCentrePoint(kPoint, s); },
        "    CENTRE-POINT 1000.00 2000.50 3.00  \n"},
-      {"centre point with size, metric", "mm", [](std::ostream* s) { return WriteCentrePointWithSize(kPoint, 50.8, s); },
+      {"centre point with size, metric", "mm", [](const pcf::PcfSink& s) { return WriteCentrePointWithSize(kPoint, 50.8, s); },
        "    CENTRE-POINT 1000.00 2000.50 3.00 50 \n"},
-      {"centre point with size, inch", "in", [](std::ostream* s) { return WriteCentrePointWithSize(kPoint, 2.0, s); },
+      {"centre point with size, inch", "in", [](const pcf::PcfSink& s) { return WriteCentrePointWithSize(kPoint, 2.0, s); },
        "    CENTRE-POINT 1000.0000 2000.5000 3.0000 2.0000 \n"},
-      {"co-ords with size, metric", "mm", [](std::ostream* s) { return WriteCoOrdsWithSize(kPoint, 50.8, s); },
+      {"co-ords with size, metric", "mm", [](const pcf::PcfSink& s) { return WriteCoOrdsWithSize(kPoint, 50.8, s); },
        "    CO-ORDS 1000.00 2000.50 3.00 50 \n"},
-      {"co-ords with size, inch", "in", [](std::ostream* s) { return WriteCoOrdsWithSize(kPoint, 2.0, s); },
+      {"co-ords with size, inch", "in", [](const pcf::PcfSink& s) { return WriteCoOrdsWithSize(kPoint, 2.0, s); },
        "    CO-ORDS 1000.0000 2000.5000 3.0000 2.0000 \n"},
-      {"co-ords, switch off, inch", "in", [](std::ostream* s) { return WriteCoOrds(kPoint, s); },
+      {"co-ords, switch off, inch", "in", [](const pcf::PcfSink& s) { return WriteCoOrds(kPoint, s); },
        "    CO-ORDS 1000.00 2000.50 3.00\n"},
       {"end point, negative and rounding", "mm",
-       [](std::ostream* s) {
+       [](const pcf::PcfSink& s) {
          const double p[3] = {-0.004, 2.675, -1234567.125};
          return WriteEndPoint(p, -3.9, "BW", s);
        },
@@ -148,7 +154,7 @@ const std::vector<Row>& Rows() {
 TEST_F(PcfTest, EveryWriterRowInBothMethods) {
   for (const Method method : {Method::New, Method::Old}) {
     for (const Row& row : Rows()) {
-      ThePcfOutput().bore_unit = ORNUnicodeString(row.bore_unit);
+      UseBoreUnit(row.bore_unit);
       HRESULT hr = E_UNEXPECTED;
       const std::string text = Capture(method, row.write, &hr);
       EXPECT_EQ(hr, S_OK) << row.what << ", " << Name(method);
@@ -161,9 +167,9 @@ TEST_F(PcfTest, EveryWriterRowInBothMethods) {
 // must produce it byte for byte.
 TEST_F(PcfTest, GoldenFileFromBothMethods) {
   const fs::path golden = fs::path(PCFGEN_FIXTURES) / "pcf" / "point_lines.pcf";
-  const auto all_rows = [](std::ostream* s) {
+  const auto all_rows = [this](const pcf::PcfSink& s) {
     for (const Row& row : Rows()) {
-      ThePcfOutput().bore_unit = ORNUnicodeString(row.bore_unit);
+      UseBoreUnit(row.bore_unit);
       if (FAILED(row.write(s))) return E_FAIL;
     }
     return S_OK;
@@ -184,35 +190,35 @@ TEST_F(PcfTest, MetricTestReadsTheBoreUnit) {
                {"", false},  {"inch", false}, {"mm ", false}, {"km", false}, {"ft", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(pcf::IsMetricBoreUnit(ORNUnicodeString(c.unit)), c.metric) << "\"" << c.unit << "\"";
-    ThePcfOutput().bore_unit = ORNUnicodeString(c.unit);
-    const std::string text = Capture(Method::New, [](std::ostream* s) { return pcf::WriteCoOrdsWithSize(kPoint, 4.0, s); });
+    UseBoreUnit(c.unit);
+    const std::string text = Capture(Method::New, [](const pcf::PcfSink& s) { return pcf::WriteCoOrdsWithSize(kPoint, 4.0, s); });
     EXPECT_EQ(text, c.metric ? "    CO-ORDS 1000.00 2000.50 3.00 4 \n" : "    CO-ORDS 1000.0000 2000.5000 3.0000 4.0000 \n")
         << "\"" << c.unit << "\"";
   }
 }
 
 TEST_F(PcfTest, ZeroSizeIsRefusedBeforeAnythingIsWritten) {
-  ThePcfOutput().bore_unit = ORNUnicodeString("mm");
+  UseBoreUnit("mm");
   for (const Method method : {Method::New, Method::Old}) {
     HRESULT hr = S_OK;
-    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteCoOrdsWithSize(kPoint, 0.0, s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteCoOrdsWithSize(kPoint, 0.0, s); }, &hr), "");
     EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
-    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteCentrePointWithSize(kPoint, -0.0, s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteCentrePointWithSize(kPoint, -0.0, s); }, &hr), "");
     EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
   }
   ThePcfOutput().old_write_method = true;
-  EXPECT_EQ(pcf::WriteCoOrdsWithSize(kPoint, 0.0, nullptr), E_INVALIDARG);
+  EXPECT_EQ(pcf::WriteCoOrdsWithSize(kPoint, 0.0, Sink(nullptr)), E_INVALIDARG);
 }
 
 TEST_F(PcfTest, OldMethodWithoutStreamWritesNothing) {
   auto& out = ThePcfOutput();
-  out.bore_unit = ORNUnicodeString("mm");
+  UseBoreUnit("mm");
   // A PCF open through the host API shows that nothing slips through it either.
   const fs::path path = dir_ / "untouched.pcf";
   ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
   out.old_write_method = true;
-  for (const Row& row : Rows()) EXPECT_EQ(row.write(nullptr), E_INVALIDARG) << row.what;
-  EXPECT_EQ(pcf::WriteCentrePointWithSize(kPoint, 1.0, nullptr), E_INVALIDARG);
+  for (const Row& row : Rows()) EXPECT_EQ(row.write(Sink(nullptr)), E_INVALIDARG) << row.what;
+  EXPECT_EQ(pcf::WriteCentrePointWithSize(kPoint, 1.0, Sink(nullptr)), E_INVALIDARG);
   EXPECT_EQ(pcf::PrintPcf(nullptr, "x\n"), E_INVALIDARG);
   out.old_write_method = false;
   ASSERT_EQ(out.ClosePcfFile(), S_OK);
@@ -222,17 +228,17 @@ TEST_F(PcfTest, OldMethodWithoutStreamWritesNothing) {
 TEST_F(PcfTest, NullPointIsRefused) {
   for (const Method method : {Method::New, Method::Old}) {
     HRESULT hr = S_OK;
-    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteEndPoint(nullptr, 1.0, "BW", s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteEndPoint(nullptr, 1.0, "BW", s); }, &hr), "");
     EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
-    EXPECT_EQ(Capture(method, [](std::ostream* s) { return pcf::WriteCoOrds(nullptr, s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteCoOrds(nullptr, s); }, &hr), "");
     EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
   }
 }
 
 TEST_F(PcfTest, NewMethodWithoutOpenPcfDropsPiecesAndSucceeds) {
-  ThePcfOutput().bore_unit = ORNUnicodeString("mm");
+  UseBoreUnit("mm");
   EXPECT_EQ(pcf::WritePcfText(ORNUnicodeString("ISOGEN-FILES\n")), E_FAIL);
-  for (const Row& row : Rows()) EXPECT_EQ(row.write(nullptr), S_OK) << row.what;
+  for (const Row& row : Rows()) EXPECT_EQ(row.write(Sink(nullptr)), S_OK) << row.what;
 }
 
 TEST_F(PcfTest, WritePcfTextResults) {
@@ -336,7 +342,7 @@ TEST_F(CommaLocale, BothMethodsWriteADecimalPoint) {
 
   for (const Method method : {Method::New, Method::Old}) {
     for (const Row& row : Rows()) {
-      out.bore_unit = ORNUnicodeString(row.bore_unit);
+      UseBoreUnit(row.bore_unit);
       EXPECT_TRUE(SameText(Capture(method, row.write), row.expected)) << row.what << ", " << Name(method);
     }
   }
@@ -376,12 +382,12 @@ class PcfInProject : public PcfTest {
 TEST_F(PcfInProject, WriteFailureIsReportedAtClose) {
   Open("lf");
   auto& out = ThePcfOutput();
-  out.bore_unit = ORNUnicodeString("mm");
+  UseBoreUnit("mm");
   const fs::path path = dir_ / "cut.pcf";
   session_->GetFaults().FailOperation("ORNFWrite", 3);
   ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
-  EXPECT_EQ(pcf::WriteEndPoint(kPoint, 50.8, "BW", nullptr), S_OK);
-  EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
+  EXPECT_EQ(pcf::WriteEndPoint(kPoint, 50.8, "BW", Sink(nullptr)), S_OK);
+  EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(nullptr)), S_OK);
   EXPECT_EQ(out.ClosePcfFile(), E_FAIL);
   EXPECT_FALSE(out.pcf_file_open);
   EXPECT_FALSE(fs::exists(path)) << "a PCF cut short never has the PCF's name";
@@ -397,7 +403,7 @@ TEST_F(PcfInProject, WriteFailureIsReportedAtClose) {
 TEST_F(PcfInProject, APcfHasItsNameOnlyWhenComplete) {
   Open("lf");
   auto& out = ThePcfOutput();
-  out.bore_unit = ORNUnicodeString("mm");
+  UseBoreUnit("mm");
   const fs::path path = dir_ / "line.pcf";
   const fs::path partial = dir_ / "line.pcf.part";
   const ORNUnicodeString name(path.string());
@@ -408,7 +414,7 @@ TEST_F(PcfInProject, APcfHasItsNameOnlyWhenComplete) {
     std::ofstream(path) << "an earlier run's PCF\n";
 
     ASSERT_EQ(out.OpenPcfFile(name), S_OK);
-    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, out.OldMethodStream()), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(out.OldMethodStream())), S_OK);
     EXPECT_TRUE(fs::exists(partial));
     EXPECT_EQ(out.ClosePcfFile(/*complete=*/true), S_OK);
     EXPECT_EQ(ReadFile(path), line);
@@ -416,7 +422,7 @@ TEST_F(PcfInProject, APcfHasItsNameOnlyWhenComplete) {
     EXPECT_TRUE(out.PartialPath().IsEmpty());
 
     ASSERT_EQ(out.OpenPcfFile(name), S_OK);
-    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, out.OldMethodStream()), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(out.OldMethodStream())), S_OK);
     EXPECT_EQ(out.ClosePcfFile(/*complete=*/false), S_OK) << "nothing failed in the writing";
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(ReadFile(partial), line);
@@ -426,7 +432,7 @@ TEST_F(PcfInProject, APcfHasItsNameOnlyWhenComplete) {
     session_->GetFaults().FailOperation("ORNFRename");
     std::ofstream(path) << "an earlier run's PCF\n";
     ASSERT_EQ(out.OpenPcfFile(name), S_OK);
-    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, out.OldMethodStream()), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(out.OldMethodStream())), S_OK);
     EXPECT_EQ(out.ClosePcfFile(/*complete=*/true), E_FAIL);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(ReadFile(partial), line);
@@ -442,7 +448,7 @@ TEST_F(PcfTest, ADeviceIsWrittenInPlace) {
   auto& out = ThePcfOutput();
   for (const bool complete : {true, false}) {
     ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString("/dev/null")), S_OK);
-    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(nullptr)), S_OK);
     EXPECT_EQ(out.ClosePcfFile(complete), S_OK);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_FALSE(fs::exists("/dev/null.part"));
@@ -453,11 +459,11 @@ TEST_F(PcfTest, ADeviceIsWrittenInPlace) {
 TEST_F(PcfTest, FullDeviceIsReportedAtCloseInBothMethods) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   auto& out = ThePcfOutput();
-  out.bore_unit = ORNUnicodeString("in");
+  UseBoreUnit("in");
   for (const bool old_method : {false, true}) {
     out.old_write_method = old_method;
     ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString("/dev/full")), S_OK) << Name(old_method ? Method::Old : Method::New);
-    EXPECT_EQ(pcf::WriteEndPoint(kPoint, 2.0, "BW", out.OldMethodStream()), S_OK);
+    EXPECT_EQ(pcf::WriteEndPoint(kPoint, 2.0, "BW", Sink(out.OldMethodStream())), S_OK);
     EXPECT_EQ(out.ClosePcfFile(), E_FAIL) << Name(old_method ? Method::Old : Method::New);
     EXPECT_FALSE(out.IsPcfOpen());
   }
@@ -487,17 +493,16 @@ TEST_F(PcfInProject, OpenFailures) {
 
 TEST_F(PcfTest, ResetLeavesNothingOpen) {
   auto& out = ThePcfOutput();
-  out.bore_unit = ORNUnicodeString("mm");
+  UseBoreUnit("mm");
   ASSERT_EQ(out.OpenErrorLog(ORNUnicodeString((dir_ / "log.txt").string())), S_OK);
   ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "run.pcf").string())), S_OK);
   EXPECT_EQ(pcf::PrintPcf(out.error_log_stream, "ISOGEN Error Log File \n"), S_OK);
-  EXPECT_EQ(pcf::WriteCentrePoint(kPoint, nullptr), S_OK);
+  EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(nullptr)), S_OK);
   out.Reset();
   EXPECT_FALSE(out.pcf_file_open);
   EXPECT_EQ(out.pcf_file_handle, 0u);
   EXPECT_EQ(out.error_log_stream, nullptr);
   EXPECT_EQ(filehost::OpenFileCount(), 0u);
-  EXPECT_EQ(out.bore_unit.Utf8(), "mm") << "the bore unit is kept between runs";
   // Both files stay on disk as far as they were written; the PCF, not
   // finished, under its partial name.
   EXPECT_EQ(ReadFile(dir_ / "log.txt"), "ISOGEN Error Log File \n");
@@ -516,7 +521,7 @@ std::string WithCrLf(const std::string& text) {
 TEST_F(PcfInProject, CrLfProjectGetsCrLfThroughTheHostFileApi) {
   Open("crlf");
   for (const Row& row : Rows()) {
-    ThePcfOutput().bore_unit = ORNUnicodeString(row.bore_unit);
+    UseBoreUnit(row.bore_unit);
     EXPECT_TRUE(SameText(Capture(Method::New, row.write), WithCrLf(row.expected))) << row.what;
     // The old method's stream is the module's own and keeps the line ends it writes.
     EXPECT_TRUE(SameText(Capture(Method::Old, row.write), row.expected)) << row.what;
@@ -532,9 +537,9 @@ TEST_F(PcfInProject, CoOrdsFollowTheBoreUnitWithTheSwitchOn) {
                {"in", "    CO-ORDS 1000.0000 2000.5000 3.0000\n"},
                {"", "    CO-ORDS 1000.0000 2000.5000 3.0000\n"}};
   for (const auto& c : cases) {
-    ThePcfOutput().bore_unit = ORNUnicodeString(c.unit);
+    UseBoreUnit(c.unit);
     for (const Method method : {Method::New, Method::Old}) {
-      EXPECT_TRUE(SameText(Capture(method, [](std::ostream* s) { return pcf::WriteCoOrds(kPoint, s); }), c.expected))
+      EXPECT_TRUE(SameText(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteCoOrds(kPoint, s); }), c.expected))
           << "\"" << c.unit << "\", " << Name(method);
     }
   }
@@ -545,12 +550,12 @@ TEST_F(PcfInProject, OldMethodSwitchIsCapturedAtLoad) {
   auto& out = ThePcfOutput();
   out.CaptureLoadTimeState();
   ASSERT_TRUE(out.old_write_method);
-  out.bore_unit = ORNUnicodeString("mm");
+  UseBoreUnit("mm");
   const fs::path path = dir_ / "old.pcf";
   ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
   EXPECT_FALSE(out.pcf_file_open) << "the old method does not use the host file API";
   ASSERT_NE(out.OldMethodStream(), nullptr);
-  EXPECT_EQ(pcf::WriteEndPoint(kPoint, 50.8, "BW", out.OldMethodStream()), S_OK);
+  EXPECT_EQ(pcf::WriteEndPoint(kPoint, 50.8, "BW", Sink(out.OldMethodStream())), S_OK);
   EXPECT_EQ(out.ClosePcfFile(), S_OK);
   EXPECT_EQ(ReadFile(path), "    END-POINT 1000.00 2000.50 3.00 50 BW \n");
 }

@@ -265,14 +265,14 @@ TEST_F(AttributeBlock, TappingAtAKeyPointIsWrittenOnce) {
   mapping::TappingPending() = true;
   for (const Method method : {Method::New, Method::Old}) {
     mapping::TappingPending() = true;
-    const std::string text = Written(method, scratch_.Path("lines.pcf"), [&](std::ostream* stream) {
-      EXPECT_EQ(mapping::WriteEndConnectionLines(part.Get(), stream, end, &tapping), S_OK);
-      EXPECT_EQ(mapping::WriteEndConnectionLines(part.Get(), stream, end, &tapping), S_OK);
+    const std::string text = Written(method, scratch_.Path("lines.pcf"), [&](const pcf::PcfSink& sink) {
+      EXPECT_EQ(mapping::WriteEndConnectionLines(part.Get(), sink, end, &tapping), S_OK);
+      EXPECT_EQ(mapping::WriteEndConnectionLines(part.Get(), sink, end, &tapping), S_OK);
     });
     EXPECT_TRUE(SameText(text, "    TAP-CONNECTION EP2\n    CO-ORDS 76.20 0.00 25.00 15 \n"));
     EXPECT_FALSE(mapping::TappingPending());
   }
-  EXPECT_EQ(mapping::WriteEndConnectionLines(nullptr, nullptr, end, &tapping), E_INVALIDARG);
+  EXPECT_EQ(mapping::WriteEndConnectionLines(nullptr, Sink(nullptr), end, &tapping), E_INVALIDARG);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class BoltRecord : public records_test::WeldsFixture {
   std::string Bolts(const char* id, HRESULT expected = S_OK, const char* keyword = "FLANGE") {
     auto part = Part(id);
     HRESULT hr = E_UNEXPECTED;
-    std::string text = Written([&](std::ostream* s) { return pcf::WriteBoltRecords(part.Get(), s, keyword); }, &hr);
+    std::string text = Written([&](const pcf::PcfSink& s) { return pcf::WriteBoltRecords(part.Get(), s, keyword); }, &hr);
     EXPECT_EQ(hr, expected) << id;
     return text;
   }
@@ -120,14 +120,13 @@ TEST_F(BoltRecord, TheRecordTailWritesBoltsAsTheSwitchSays) {
   auto mapping = MakeObject<ORNEPipISOAttributeMapping>();
   const auto record = [&](int code, const char* id) {
     auto part = Part(id);
-    mapping::SkeyBuffer skey;
-    std::snprintf(skey.text, sizeof skey.text, "%s", code == 120 ? "" : "FL");
+    const mapping::Skey skey(code == 120 ? "" : "FL");
     mapping::RecordCall call;
     call.component = part.Get();
     call.mapping = mapping.Get();
-    call.skey = &skey;
-    return Written([&](std::ostream* s) {
-      call.stream = s;
+    call.skey = skey;
+    return Written([&](const pcf::PcfSink& s) {
+      call.sink = &s;
       return pcf::WriteComponentRecord(*pcf::FindMember(code), call);
     });
   };

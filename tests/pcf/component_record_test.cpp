@@ -21,7 +21,7 @@
 #include "mapping/tapping_record.h"
 #include "pcf/branch_record.h"
 #include "output/pcf_output.h"
-#include "output/pcf_units.h"
+#include "output/run_units.h"
 #include "pcf/record_family.h"
 #include "pcf/record_tail.h"
 #include "records_fixture.h"
@@ -297,19 +297,19 @@ TEST_F(ComponentRecord, BendPointsCarryTheirBranch) {
   with.Append(Part("SO-BEND"));
   without.Append(header);
   std::vector<geometry::RouteBendPoint> points;
-  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), points, nullptr, &with), S_OK);
+  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), pcf::LatestRunUnits().CoOrdsScale(), points, nullptr, &with), S_OK);
   ASSERT_EQ(points.size(), 3U);
   EXPECT_TRUE(points[1].BranchListed);
   EXPECT_EQ(points[1].BranchPoint, ORNMathPoint(500, 500, 0));
   EXPECT_EQ(points[1].BranchSize, 50.0);
   EXPECT_FALSE(points[0].BranchListed);
   EXPECT_FALSE(points[2].BranchListed);
-  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), points, nullptr, &without), S_OK);
+  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), pcf::LatestRunUnits().CoOrdsScale(), points, nullptr, &without), S_OK);
   EXPECT_FALSE(points[1].BranchListed);
   EXPECT_EQ(points[1].BranchPoint, ORNMathPoint(500, 500, 0));
   EXPECT_EQ(points[1].BranchSize, 0.0);
   SetSwitch("LA_3DF_PCFExtraStep3", false);
-  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), points, nullptr, &with), S_OK);
+  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), pcf::LatestRunUnits().CoOrdsScale(), points, nullptr, &with), S_OK);
   EXPECT_FALSE(points[1].BranchListed);
   EXPECT_EQ(points[1].BranchPoint, ORNMathPoint());
 }
@@ -336,6 +336,8 @@ TEST_F(ComponentRecord, SkeySuffixKinds) {
   const std::string flange = std::string("FLANGE \n") + flange_points;
   const std::string valve = std::string("VALVE\n") + flange_points + "    CENTRE-POINT 38.10 0.00 0.00  \n";
   const Case cases[] = {
+      {"two characters take the end style, on the record's own copy", 100, "FL-1", "FL", S_OK, "FL",
+       "    SKEY FLFL \n"},
       {"three characters: no lookup", 100, "FL-1", "FLG", S_OK, "FLG", "    SKEY FLG \n"},
       {"no end style: the SKEY stays", 100, "FL-NOSTYLE", "FL", S_OK, "FL", "    SKEY FL \n"},
       {"a code of four characters is not appended", 100, "FL-ODD", "FL", S_OK, "FL", "    SKEY FL \n"},
@@ -422,10 +424,11 @@ TEST_F(ComponentRecord, MissingArgumentsWriteNothing) {
   auto part = Part("FL-1");
   call.component = part.Get();
   call.mapping = mapping_.Get();
-  EXPECT_EQ(pcf::WriteComponentRecord(flange, call), E_INVALIDARG) << "no SKEY buffer";
-  mapping::SkeyBuffer skey;
-  call.skey = &skey;
+  EXPECT_EQ(pcf::WriteComponentRecord(flange, call), E_INVALIDARG) << "no sink";
+  call.skey = mapping::Skey("FL");
   pcf::ThePcfOutput().old_write_method = true;
+  const pcf::PcfSink sink = Sink(nullptr);
+  call.sink = &sink;
   EXPECT_EQ(pcf::WriteComponentRecord(flange, call), E_INVALIDARG) << "old method without a stream";
 }
 

@@ -48,8 +48,8 @@ class EndConnections : public records_test::RecordsFixture {
     for (const char* id : ids) objects.Append(*id == '\0' ? ORNPtr<ORNBaseUnknown>() : Part(id));
     unusable_ = ORNListValORNBaseUnknown_var();
     HRESULT result = E_UNEXPECTED;
-    const std::string text = Written(method, scratch_.Path("ends.pcf"), [&](std::ostream* stream) {
-      result = pcf::WriteEndConnections(root_.Get(), objects, mapping_.Get(), stream, unusable_);
+    const std::string text = Written(method, scratch_.Path("ends.pcf"), [&](const pcf::PcfSink& sink) {
+      result = pcf::WriteEndConnections(root_.Get(), objects, mapping_.Get(), sink, unusable_);
     });
     if (hr != nullptr) *hr = result;
     return text;

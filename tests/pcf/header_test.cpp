@@ -26,7 +26,8 @@
 #include "host/piping_mapping.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "output/pcf_output.h"
-#include "output/pcf_units.h"
+#include "output/pcf_sink.h"
+#include "output/run_units.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class Header : public testing::Test {
     auto& out = pcf::ThePcfOutput();
     out.Reset();
     out.old_write_method = false;
-    pcf::PcfUnits() = pcf::PcfUnitsRecord{};
+    units_ = pcf::RunUnits{};
     session_.reset();
     if (!dir_.empty()) fs::remove_all(dir_);
     pcf_text_.clear();
@@ -76,14 +77,13 @@ class Header : public testing::Test {
   }
 
   void SetUnits(const Units& u) {
-    auto& units = pcf::PcfUnits();
-    units = pcf::PcfUnitsRecord{};
-    units.UnitsBoreText = u.bore;
-    units.UnitsCoOrdsText = u.co_ords;
-    units.UnitsLengthText = u.length;
-    units.UnitsWeightText = u.weight;
-    units.UnitsBoltDiaText = u.bolt_dia;
-    units.UnitsBoltLengthText = u.bolt_length;
+    units_ = pcf::RunUnits{};
+    units_.bore_text = u.bore;
+    units_.co_ords_text = u.co_ords;
+    units_.length_text = u.length;
+    units_.weight_text = u.weight;
+    units_.bolt_dia_text = u.bolt_dia;
+    units_.bolt_length_text = u.bolt_length;
   }
 
   static ORNPtr<ORNIStringList> Keywords(const char* type) {
@@ -114,7 +114,8 @@ class Header : public testing::Test {
     pcf::HeaderInputs in;
     in.occurrence = occurrence.Get();
     in.first_object = first_object.Get();
-    in.stream = with_stream ? out.OldMethodStream() : nullptr;
+    const pcf::PcfSink sink(out, with_stream ? out.OldMethodStream() : nullptr, units_);
+    in.sink = &sink;
     in.pipeline_keywords = pipeline_keywords.Get();
     in.spool_keywords = spool_keywords.Get();
     in.pcf_path = &path;
@@ -133,6 +134,7 @@ class Header : public testing::Test {
 
   std::unique_ptr<filehost::Session> session_;
   std::string dir_, pcf_path_, log_path_, pcf_text_, log_text_;
+  pcf::RunUnits units_;  // the run's, handed to the header in its sink
 };
 
 struct GoldenCase {
@@ -210,6 +212,8 @@ TEST_F(Header, FailuresWriteNothingOrStopWithALogLine) {
       auto& out = pcf::ThePcfOutput();
       ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(dir_ + "/LINE-1.pcf")), S_OK);
       pcf::HeaderInputs in;
+      const pcf::PcfSink sink(out, out.OldMethodStream(), units_);
+      in.sink = &sink;
       auto occurrence = Query<ORNIPLMNavOccurrence>(session_->GetModel().Root());
       auto first = session_->GetModel().FindObject("PIPE-1");
       in.occurrence = occurrence.Get();

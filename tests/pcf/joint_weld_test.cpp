@@ -25,7 +25,7 @@ class JointWeld : public records_test::WeldsFixture {
   std::string Weld(const char* id, HRESULT expected = S_OK) {
     auto part = Part(id);
     HRESULT hr = E_UNEXPECTED;
-    std::string text = Written([&](std::ostream* s) { return pcf::WriteJointWeld(part.Get(), s); }, &hr);
+    std::string text = Written([&](const pcf::PcfSink& s) { return pcf::WriteJointWeld(part.Get(), s); }, &hr);
     EXPECT_EQ(hr, expected) << id;
     return text;
   }
@@ -110,14 +110,14 @@ TEST_F(JointWeld, BothMethodsWriteTheSameRecord) {
   testing_support::ScratchDir scratch;
   const std::string path = scratch.Path("joint.pcf");
   ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path)), S_OK);
-  EXPECT_EQ(pcf::WriteJointWeld(Part("FL-A").Get(), nullptr), S_OK);
+  EXPECT_EQ(pcf::WriteJointWeld(Part("FL-A").Get(), Sink(nullptr)), S_OK);
   ASSERT_EQ(out.ClosePcfFile(), S_OK);
   EXPECT_EQ(pcfgen::test::ReadFile(path), old_method);
 }
 
 TEST_F(JointWeld, MissingArgumentsAreRefused) {
-  EXPECT_EQ(pcf::WriteJointWeld(nullptr, nullptr), E_INVALIDARG);
-  EXPECT_EQ(pcf::WriteJointWeld(Part("FL-A").Get(), nullptr), E_INVALIDARG) << "old method without stream";
+  EXPECT_EQ(pcf::WriteJointWeld(nullptr, Sink(nullptr)), E_INVALIDARG);
+  EXPECT_EQ(pcf::WriteJointWeld(Part("FL-A").Get(), Sink(nullptr)), E_INVALIDARG) << "old method without stream";
 }
 
 // Weld parts, type code 300.
@@ -126,16 +126,15 @@ class WeldComponent : public records_test::WeldsFixture {
   std::string Record(const char* id, HRESULT expected = S_OK) {
     auto part = Part(id);
     auto mapping = MakeObject<ORNEPipISOAttributeMapping>();
-    mapping::SkeyBuffer skey;
-    std::snprintf(skey.text, sizeof skey.text, "WW");
+    const mapping::Skey skey("WW");
     mapping::RecordCall call;
     call.component = part.Get();
     call.mapping = mapping.Get();
-    call.skey = &skey;
+    call.skey = skey;
     HRESULT hr = E_UNEXPECTED;
     std::string text = Written(
-        [&](std::ostream* s) {
-          call.stream = s;
+        [&](const pcf::PcfSink& s) {
+          call.sink = &s;
           return pcf::WriteWeldComponent(call);
         },
         &hr);

@@ -30,7 +30,7 @@
 #include "mapping/iso_attribute_mapping.h"
 #include "output/pcf_output.h"
 #include "output/pcf_text.h"
-#include "output/pcf_units.h"
+#include "output/run_units.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ class Materials : public testing::Test {
   void SetUp() override {
     pcf_test::SetStubMappingAvailable(true);
     ResetOutput();
-    saved_units_ = pcf::PcfUnits();
-    pcf::PcfUnits().CoOrdsFactor = 1000.0;  // millimetres
+    saved_units_ = pcf::LatestRunUnits();
+    pcf::LatestRunUnits().co_ords_factor = 1000.0;  // millimetres
     filehost::LoadErrors errors;
     session_ = filehost::Session::Open(PCFGEN_FIXTURES "/materials/basic", errors);
     ASSERT_TRUE(session_) << (errors.empty() ? "" : errors[0].Render());
@@ -58,7 +58,7 @@ class Materials : public testing::Test {
   }
   void TearDown() override {
     ResetOutput();
-    pcf::PcfUnits() = saved_units_;
+    pcf::LatestRunUnits() = saved_units_;
     pcf_test::SetStubMappingAvailable(true);
     session_.reset();
     fs::remove_all(dir_);
@@ -91,6 +91,11 @@ class Materials : public testing::Test {
     return object;
   }
 
+  // A sink of the run's PCF output in the run's units, writing into `stream` with the old method.
+  static pcf::PcfSink Sink(std::ostream* stream) {
+    return pcf::PcfSink(pcf::ThePcfOutput(), stream, pcf::LatestRunUnits());
+  }
+
   // What `write` puts into the PCF: through the host file API (new method)
   // or into a text stream (old method).
   template <class Write>
@@ -99,13 +104,13 @@ class Materials : public testing::Test {
     out.old_write_method = method == Method::Old;
     if (method == Method::Old) {
       std::ostringstream stream;
-      const HRESULT r = write(static_cast<std::ostream*>(&stream));
+      const HRESULT r = write(Sink(&stream));
       if (hr != nullptr) *hr = r;
       return stream.str();
     }
     const std::string path = (dir_ / "capture.pcf").string();
     EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(path)), S_OK);
-    const HRESULT r = write(static_cast<std::ostream*>(nullptr));
+    const HRESULT r = write(Sink(nullptr));
     if (hr != nullptr) *hr = r;
     EXPECT_EQ(out.ClosePcfFile(), S_OK);
     return ReadFile(path);
@@ -117,7 +122,7 @@ class Materials : public testing::Test {
     ORNListValORNUnicodeString support_ids;
     for (const auto& s : supports) support_ids.Append(ORNUnicodeString(s));
     return Capture(
-        method, [&](std::ostream* stream) { return pcf::WriteMaterials(selection, stream, support_ids); }, hr);
+        method, [&](const pcf::PcfSink& sink) { return pcf::WriteMaterials(selection, sink, support_ids); }, hr);
   }
 
   ORNListValORNBaseUnknown_var InsulationsOf(const std::string& part) {
@@ -132,7 +137,7 @@ class Materials : public testing::Test {
 
   std::unique_ptr<filehost::Session> session_;
   fs::path dir_;
-  pcf::PcfUnitsRecord saved_units_;
+  pcf::RunUnits saved_units_;
 };
 
 const std::vector<std::string> kAll = {"PIPE-1", "FL-1", "FL-2", "VALVE-1", "GASKET-1", "OLET-1"};
@@ -159,8 +164,8 @@ TEST_F(Materials, ArgumentsAreChecked) {
   EXPECT_EQ(hr, E_INVALIDARG);
   pcf::ThePcfOutput().old_write_method = true;
   const auto selection = Select({"FL-1"});
-  EXPECT_EQ(pcf::WriteMaterials(selection, nullptr, {}), E_INVALIDARG);
-  EXPECT_EQ(pcf::WriteInsulationItems(InsulationsOf("PIPE-1"), nullptr), E_INVALIDARG);
+  EXPECT_EQ(pcf::WriteMaterials(selection, Sink(nullptr), {}), E_INVALIDARG);
+  EXPECT_EQ(pcf::WriteInsulationItems(InsulationsOf("PIPE-1"), Sink(nullptr)), E_INVALIDARG);
 }
 
 // Without a first object, a mapping service or an item code row there is no
@@ -219,7 +224,7 @@ TEST_F(Materials, NoInsulationSwitchLeavesInsulationOut) {
               "MATERIALS\nITEM-CODE PIPE-050 \n    DESCRIPTION Pipe-BE \nITEM-CODE SUP-REF-1 \n");
     HRESULT hr = E_UNEXPECTED;
     const auto insulations = InsulationsOf("PIPE-1");
-    EXPECT_EQ(Capture(method, [&](std::ostream* s) { return pcf::WriteInsulationItems(insulations, s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); }, &hr), "");
     EXPECT_EQ(hr, S_OK);
   }
 }
@@ -272,12 +277,12 @@ TEST_F(Materials, InsulationItemsOfOnePart) {
   for (const Method method : {Method::New, Method::Old}) {
     SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
     HRESULT hr = E_UNEXPECTED;
-    EXPECT_TRUE(SameText(Capture(method, [&](std::ostream* s) { return pcf::WriteInsulationItems(insulations, s); },
+    EXPECT_TRUE(SameText(Capture(method, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); },
                                  &hr),
                          both));
     EXPECT_EQ(hr, S_OK);
     session_->GetFaults().FailOperation("ORNEnsPLMServices::GetPLMID", 1);
-    EXPECT_TRUE(SameText(Capture(method, [&](std::ostream* s) { return pcf::WriteInsulationItems(insulations, s); }),
+    EXPECT_TRUE(SameText(Capture(method, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); }),
                          second_unnamed));
     session_->GetFaults().Clear();
   }
@@ -295,9 +300,9 @@ TEST(FormatPcfGeneral, WritesWhatPrintfGWritesInTheCLocale) {
 
 TEST_F(Materials, InsulationLengthFollowsTheCoOrdinateUnit) {
   const auto insulations = InsulationsOf("PIPE-1");
-  pcf::PcfUnits().CoOrdsFactor = 39.37007874015748;  // inches
+  pcf::LatestRunUnits().co_ords_factor = 39.37007874015748;  // inches
   const std::string text =
-      Capture(Method::New, [&](std::ostream* s) { return pcf::WriteInsulationItems(insulations, s); });
+      Capture(Method::New, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); });
   EXPECT_NE(text.find("    LENGTH 59.0551\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    LENGTH 48.605\n"), std::string::npos) << text;
 }
@@ -328,7 +333,7 @@ TEST_F(Materials, InsulationListsWithObjectsThatAreNotInsulation) {
     for (const auto& item : c.items) list.Append(item);
     if (c.fault != nullptr) session_->GetFaults().FailOperation(c.fault);
     HRESULT hr = E_UNEXPECTED;
-    EXPECT_TRUE(SameText(Capture(Method::New, [&](std::ostream* s) { return pcf::WriteInsulationItems(list, s); }, &hr),
+    EXPECT_TRUE(SameText(Capture(Method::New, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(list, s); }, &hr),
                          c.text));
     EXPECT_EQ(hr, c.result);
     session_->GetFaults().Clear();

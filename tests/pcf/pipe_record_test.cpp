@@ -17,7 +17,7 @@
 #include "host/runtime.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "output/pcf_output.h"
-#include "output/pcf_units.h"
+#include "output/run_units.h"
 #include "pcf/support_record.h"
 #include "pipe_goldens.h"
 #include "records_fixture.h"
@@ -38,7 +38,7 @@ class PipeRecord : public records_test::RecordsFixture {
   std::string Project() const override { return PCFGEN_FIXTURES "/records/pipes"; }
   void SetUp() override {
     RecordsFixture::SetUp();
-    pcf::PcfUnits().LengthFactor = kMillimetres;
+    pcf::LatestRunUnits().length_factor = kMillimetres;
     mapping_ = MakeObject<ORNEPipISOAttributeMapping>();
   }
   void TearDown() override {
@@ -47,10 +47,10 @@ class PipeRecord : public records_test::RecordsFixture {
   }
 
   // What `write` puts into the PCF with `method`; its result in `hr`.
-  std::string Capture(Method method, const std::function<HRESULT(std::ostream*)>& write, HRESULT* hr = nullptr) {
+  std::string Capture(Method method, const std::function<HRESULT(const pcf::PcfSink&)>& write, HRESULT* hr = nullptr) {
     HRESULT result = E_UNEXPECTED;
     const std::string text =
-        Written(method, scratch_.Path("pipe.pcf"), [&](std::ostream* stream) { result = write(stream); });
+        Written(method, scratch_.Path("pipe.pcf"), [&](const pcf::PcfSink& sink) { result = write(sink); });
     if (hr != nullptr) *hr = result;
     return text;
   }
@@ -60,13 +60,11 @@ class PipeRecord : public records_test::RecordsFixture {
     auto part = Part(id);
     return Capture(
         method,
-        [&](std::ostream* stream) {
-          mapping::SkeyBuffer skey;
+        [&](const pcf::PcfSink& sink) {
           mapping::RecordCall call;
           call.component = part.Get();
           call.mapping = mapping_.Get();
-          call.stream = stream;
-          call.skey = &skey;
+          call.sink = &sink;
           call.support_ids = &support_ids_;
           call.written_supports = &written_supports_;
           call.selection_kind = kind;
@@ -174,13 +172,13 @@ TEST_F(PipeRecord, PiecesAndBendsAtTheEdges) {
 
 TEST_F(PipeRecord, InchesForPointsSizesRadiusLengthsAndSplitPoints) {
   UseUnits("in", kInches);
-  pcf::PcfUnits().LengthFactor = kInches;
+  pcf::LatestRunUnits().length_factor = kInches;
   ExpectPipe("PIPE-IMP", goldens::kInchPipe);
 }
 
 TEST_F(PipeRecord, LengthsAreInLengthUnits) {
   // Co-ordinates in millimetres, lengths in metres.
-  pcf::PcfUnits().LengthFactor = 1.0;
+  pcf::LatestRunUnits().length_factor = 1.0;
   ExpectPipe("PIPE-STRAIGHT",
              "PIPE\n"
              "    END-POINT 0.00 0.00 0.00 100 BW \n"
@@ -249,9 +247,12 @@ TEST_F(PipeRecord, MissingArguments) {
   call.component = part.Get();
   EXPECT_EQ(pcf::WritePipeRecord(call), E_INVALIDARG);  // no mapping service
   call.mapping = mapping_.Get();
+  EXPECT_EQ(pcf::WritePipeRecord(call), E_INVALIDARG);  // no sink
   pcf::ThePcfOutput().old_write_method = true;
+  const pcf::PcfSink sink = Sink(nullptr);
+  call.sink = &sink;
   EXPECT_EQ(pcf::WritePipeRecord(call), E_INVALIDARG);  // old method without a stream
-  EXPECT_EQ(pcf::WriteSplitPoints(nullptr, nullptr, 2), E_INVALIDARG);
+  EXPECT_EQ(pcf::WriteSplitPoints(nullptr, sink, 2), E_INVALIDARG);
 }
 
 // The run's own SUPPORT record: at the support's port, or half-way between
@@ -264,13 +265,12 @@ TEST_F(PipeRecord, SupportRecordAtItsPorts) {
       HRESULT hr = E_UNEXPECTED;
       const std::string pcf = Capture(
           method,
-          [&](std::ostream* stream) {
-            mapping::SkeyBuffer skey{"01HG"};
+          [&](const pcf::PcfSink& sink) {
             mapping::RecordCall call;
             call.component = part.Get();
             call.mapping = mapping_.Get();
-            call.stream = stream;
-            call.skey = &skey;
+            call.sink = &sink;
+            call.skey = mapping::Skey("01HG");
             return pcf::WriteSupportRecord(call);
           },
           &hr);

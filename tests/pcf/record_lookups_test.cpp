@@ -15,7 +15,7 @@
 #include "mapping/end_style_code.h"
 #include "mapping/tapping_record.h"
 #include "output/pcf_output.h"
-#include "output/pcf_units.h"
+#include "output/run_units.h"
 #include "pcf/record_tail.h"
 #include "records_fixture.h"
 
@@ -90,7 +90,7 @@ TEST_F(RecordLookups, TappingLookupFillsTheRecord) {
   points.ends = {ORNMathPoint(100, 0, 0), ORNMathPoint(200, 0, 0)};
   points.end_count = 2;
   mapping::TappingRecord record;
-  ASSERT_EQ(pcf::LookUpTapping(Part("TAP-EP2").Get(), points, record), S_OK);
+  ASSERT_EQ(pcf::LookUpTapping(Part("TAP-EP2").Get(), pcf::LatestRunUnits().CoOrdsScale(), points, record), S_OK);
   EXPECT_TRUE(mapping::TappingPending());
   EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::AtKeyPoint);
   EXPECT_EQ(record.label, "EP2");  // within 0.001 of end 2
@@ -98,17 +98,17 @@ TEST_F(RecordLookups, TappingLookupFillsTheRecord) {
   EXPECT_DOUBLE_EQ(record.point[0], 200.0004);
 
   // A record without a centre has no centre at the origin to match.
-  ASSERT_EQ(pcf::LookUpTapping(Part("TAP-ORIGIN").Get(), points, record), S_OK);
+  ASSERT_EQ(pcf::LookUpTapping(Part("TAP-ORIGIN").Get(), pcf::LatestRunUnits().CoOrdsScale(), points, record), S_OK);
   EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::None);
 
   // By its port, with the port's own end style code.
-  ASSERT_EQ(pcf::LookUpTapping(Part("TAP-PORT").Get(), points, record), S_OK);
+  ASSERT_EQ(pcf::LookUpTapping(Part("TAP-PORT").Get(), pcf::LatestRunUnits().CoOrdsScale(), points, record), S_OK);
   EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::ByPort);
   EXPECT_EQ(record.end_style, "SW");
   EXPECT_DOUBLE_EQ(record.point[1], 50.0);
 
   // A part without tappings: none, and nothing pending.
-  ASSERT_EQ(pcf::LookUpTapping(Part("FL-1").Get(), points, record), S_OK);
+  ASSERT_EQ(pcf::LookUpTapping(Part("FL-1").Get(), pcf::LatestRunUnits().CoOrdsScale(), points, record), S_OK);
   EXPECT_FALSE(mapping::TappingPending());
   EXPECT_EQ(record.kind, mapping::TappingRecord::Kind::None);
 }

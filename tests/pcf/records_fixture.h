@@ -20,7 +20,7 @@
 #include "mapping/record_call.h"
 #include "pcf/component_record.h"
 #include "output/pcf_output.h"
-#include "output/pcf_units.h"
+#include "output/run_units.h"
 #include "pcf/record_family.h"
 #include "scratch_dir.h"
 
@@ -42,14 +42,14 @@ class RecordsFixture : public testing::Test {
     session_ = filehost::Session::Open(Project(), errors);
     for (const auto& e : errors) ADD_FAILURE() << e.Render();
     ASSERT_TRUE(session_);
-    saved_units_ = pcf::PcfUnits();
+    saved_units_ = pcf::LatestRunUnits();
     ResetOutput();
     UseUnits("mm", kMillimetres);
     pcf::ThePcfOutput().error_log_stream = &log_;
   }
   void TearDown() override {
     ResetOutput();
-    pcf::PcfUnits() = saved_units_;
+    pcf::LatestRunUnits() = saved_units_;
     session_.reset();
   }
   static void ResetOutput() {
@@ -59,10 +59,17 @@ class RecordsFixture : public testing::Test {
     out.locale_decimal_point = ORNUnicodeString(".");
     out.locale_uses_point = true;
   }
+  // The run's units: the writers are handed them in their sink, the
+  // geometry service answers in them as the latest set-up's.
   static void UseUnits(const char* bore_unit, double factor) {
-    pcf::PcfUnits().CoOrdsFactor = factor;
-    pcf::PcfUnits().BoreFactor = factor;
-    pcf::ThePcfOutput().bore_unit = ORNUnicodeString(bore_unit);
+    pcf::RunUnits& units = pcf::LatestRunUnits();
+    units.co_ords_factor = factor;
+    units.bore_factor = factor;
+    units.metric = pcf::IsMetricBoreUnit(ORNUnicodeString(bore_unit));
+  }
+  // A sink of the run's PCF output in the run's units, writing into `stream` with the old method.
+  static pcf::PcfSink Sink(std::ostream* stream) {
+    return pcf::PcfSink(pcf::ThePcfOutput(), stream, pcf::LatestRunUnits());
   }
   void SetSwitch(const char* name, bool on) { session_->GetSettings().switches[name] = on; }
   ORNPtr<ORNBaseUnknown> Part(const char* id) {
@@ -89,11 +96,11 @@ class RecordsFixture : public testing::Test {
     out.old_write_method = method == Method::Old;
     if (method == Method::Old) {
       std::ostringstream stream;
-      write(&stream);
+      write(Sink(&stream));
       return stream.str();
     }
     EXPECT_EQ(out.OpenPcfFile(ORNUnicodeString(path)), S_OK);
-    write(nullptr);
+    write(Sink(nullptr));
     EXPECT_EQ(out.ClosePcfFile(), S_OK);
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -102,7 +109,7 @@ class RecordsFixture : public testing::Test {
   std::unique_ptr<filehost::Session> session_;
 
  private:
-  pcf::PcfUnitsRecord saved_units_;
+  pcf::RunUnits saved_units_;
   std::ostringstream log_;
 };
 
@@ -134,19 +141,18 @@ class MemberRecordsFixture : public RecordsFixture {
   std::string WriteBy(Writer&& writer, Method method, const char* id, const char* skey, HRESULT* hr = nullptr,
                       std::string* skey_after = nullptr) {
     auto part = Part(id);
-    mapping::SkeyBuffer buffer;
-    std::snprintf(buffer.text, sizeof buffer.text, "%s", skey);
     mapping::RecordCall call;
     call.component = part.Get();
     call.mapping = mapping_.Get();
-    call.skey = &buffer;
+    call.skey = mapping::Skey(skey);
     HRESULT result = E_UNEXPECTED;
-    const std::string text = Written(method, scratch_.Path("record.pcf"), [&](std::ostream* stream) {
-      call.stream = stream;
+    const std::string text = Written(method, scratch_.Path("record.pcf"), [&](const pcf::PcfSink& sink) {
+      call.sink = &sink;
       result = writer(call);
     });
     if (hr != nullptr) *hr = result;
-    if (skey_after != nullptr) *skey_after = buffer.text;
+    // The call's SKEY is the run's: a writer extends only its own copy.
+    if (skey_after != nullptr) *skey_after = call.skey.c_str();
     return text;
   }
 

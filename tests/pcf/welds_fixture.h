@@ -33,7 +33,7 @@ class WeldsFixture : public RecordsFixture {
   template <class Write>
   std::string Written(Write&& write, HRESULT* hr = nullptr) {
     std::ostringstream stream;
-    const HRESULT result = write(&stream);
+    const HRESULT result = write(Sink(&stream));
     if (hr != nullptr) *hr = result;
     return stream.str();
   }
