@@ -144,8 +144,8 @@ HRESULT Run::Body() {
 
   ORNBaseUnknown* first = gen_.InputObjects.At1(1).Get();
   if (first == nullptr) return E_FAIL;
-  const HeaderInputs header{gen_.Occurrence.Get(), first,     &sink, gen_.PipelineKeywords.Get(), spool_keywords_.Get(),
-                            &pcf_path_,             &gen_.InputObjects};
+  const HeaderInputs header{gen_.Occurrence.Get(), first, &sink, gen_.PipelineKeywords.Get(), spool_keywords_.Get(),
+                            &pcf_path_, &gen_.InputObjects};
   if (FAILED(WritePcfHeader(header))) return E_FAIL;
 
   mapping_.Reset();
@@ -252,8 +252,8 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   }
 
   const pcf::PcfSink sink = Sink();
-  const mapping::RecordCall call{component,          mapping_.Get(),     &sink,        skey, &support_ids_,
-                                 &written_support_ids_, &gen_.InputObjects, gen_.SelectionKind, split_points_};
+  const mapping::RecordCall call{component, mapping_.Get(), &sink, skey, &support_ids_, &written_support_ids_,
+                                 &gen_.InputObjects, gen_.SelectionKind, split_points_};
   const HRESULT written = CallRecordWriter(type_code, call);
   if (SUCCEEDED(written)) return written;
 

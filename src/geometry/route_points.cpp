@@ -46,7 +46,8 @@ HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices) {
   return S_OK;
 }
 
-HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, double co_ords_scale, std::vector<RouteBendPoint>& points, std::string* reason,
+HRESULT CollectRouteBendPoints(ORNBaseUnknown* component, double co_ords_scale, std::vector<RouteBendPoint>& points,
+                               std::string* reason,
                                const ORNListValORNBaseUnknown_var* input_objects) {
   points.clear();
   const auto fail = [reason](HRESULT hr, std::string why) {

@@ -62,7 +62,8 @@ HRESULT LocateTappingAtKeyPoints(ORNBaseUnknown* component, double co_ords_scale
   return LocateAt(component, co_ords_scale, candidates, location);
 }
 
-HRESULT LocateTappingAtEndPoints(ORNBaseUnknown* component, double co_ords_scale, const std::array<std::optional<ORNMathPoint>, 4>& ends,
+HRESULT LocateTappingAtEndPoints(ORNBaseUnknown* component, double co_ords_scale,
+                                 const std::array<std::optional<ORNMathPoint>, 4>& ends,
                                  const std::optional<ORNMathPoint>& centre, bool four_ends,
                                  std::optional<TappingLocation>& location) {
   std::vector<Candidate> candidates = {{"EP1", &ends[0]}, {"EP2", &ends[1]}, {"EP3", &ends[2]}, {"CP", &centre}};

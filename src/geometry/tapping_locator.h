@@ -41,7 +41,8 @@ struct TappingLocation {
 HRESULT LocateTappingAtKeyPoints(ORNBaseUnknown* component, double co_ords_scale, const KeyPoints& points,
                                  std::optional<TappingLocation>& location);
 // Three- and four-way components: "EP1", "EP2", "EP3", the centre "CP", then "EP4" when four ends are announced.
-HRESULT LocateTappingAtEndPoints(ORNBaseUnknown* component, double co_ords_scale, const std::array<std::optional<ORNMathPoint>, 4>& ends,
+HRESULT LocateTappingAtEndPoints(ORNBaseUnknown* component, double co_ords_scale,
+                                 const std::array<std::optional<ORNMathPoint>, 4>& ends,
                                  const std::optional<ORNMathPoint>& centre, bool four_ends,
                                  std::optional<TappingLocation>& location);
 // Every tapping port is accepted, as a port (kind 2) at its own position.

@@ -127,7 +127,8 @@ class RecordWriter {
       tap.branch_count = points.branch_count;
       tap.two_branches = points.branch_count == 2;
       tap.end_points_form = m_.shape == Shape::ThreeWay || m_.shape == Shape::FourWay;
-      if (HRESULT hr = LookUpTapping(c_.component, c_.sink->Units().CoOrdsScale(), tap, tail.tapping); FAILED(hr)) return hr;
+      const double scale = c_.sink->Units().CoOrdsScale();
+      if (HRESULT hr = LookUpTapping(c_.component, scale, tap, tail.tapping); FAILED(hr)) return hr;
       tail.tapping_looked_up = true;
     }
     return WriteRecordTail(tail);

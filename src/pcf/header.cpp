@@ -173,7 +173,8 @@ void HeaderWriter::UnitLines() {
   const RunUnits& units = out_.Sink().Units();
   const ORNUnicodeString bore = units.bore_text.ToUpper(), co_ords = units.co_ords_text.ToUpper(),
                          length = units.length_text.ToUpper(), weight = units.weight_text.ToUpper();
-  const ORNUnicodeString own_bolt_length = units.bolt_length_text.ToUpper(), own_bolt_dia = units.bolt_dia_text.ToUpper();
+  const ORNUnicodeString own_bolt_length = units.bolt_length_text.ToUpper();
+  const ORNUnicodeString own_bolt_dia = units.bolt_dia_text.ToUpper();
 
   if (!bore.IsEmpty()) KeywordLine("UNITS-BORE", bore);
   if (!co_ords.IsEmpty()) KeywordLine("UNITS-CO-ORDS", co_ords);

@@ -184,7 +184,8 @@ class PipeWriter {
       tail.joint_welds = false;
       tail.bolts = false;
       if (FAILED(WriteRecordTail(tail))) return E_FAIL;
-      if (Lengths()) WriteLengthMessage("Straight Length=", ToLength(units_, piece.from.DistanceTo(piece.to)), *c_.sink);
+      if (Lengths())
+        WriteLengthMessage("Straight Length=", ToLength(units_, piece.from.DistanceTo(piece.to)), *c_.sink);
       if (piece.bend && FAILED(BendRecord(*piece.bend, covered))) return E_FAIL;
     }
     return S_OK;
@@ -197,7 +198,8 @@ class PipeWriter {
     const char* type_keyword = teed ? "BEND-TEED" : "BEND-ANGLE";
     (void)WriteKeywordLine(teed ? "BEND-TEED\n" : "BEND\n", *c_.sink);
     (void)WriteEndPoint(bend.tangent1.Data(), ends_.sizes[0], kNoEndText, *c_.sink);
-    (void)WriteEndPoint(bend.tangent2.Data(), SecondEndSize(units_, ends_.sizes[0], ends_.sizes[1]), kNoEndText, *c_.sink);
+    const double size2 = SecondEndSize(units_, ends_.sizes[0], ends_.sizes[1]);
+    (void)WriteEndPoint(bend.tangent2.Data(), size2, kNoEndText, *c_.sink);
     (void)WriteCentrePoint(at.Position.Data(), *c_.sink);
 
     std::string skey = "PBBW";
@@ -235,7 +237,8 @@ class PipeWriter {
       (void)WriteAngleLine(*angle, *c_.sink);
     out_.Attribute("BEND-RADIUS").Real(ToLength(units_, at.BendRadius), 4).End("\n");
     if (Lengths())
-      WriteLengthMessage("Arc Length=", ToLength(units_, geometry::BendArcLength(at.BendRadius, bend.tangent1, bend.tangent2)),
+      WriteLengthMessage("Arc Length=",
+                         ToLength(units_, geometry::BendArcLength(at.BendRadius, bend.tangent1, bend.tangent2)),
                          *c_.sink);
     return S_OK;
   }
@@ -277,7 +280,8 @@ class PipeWriter {
     double metres = 0.0;
     const bool has_length = SUCCEEDED(route->GetInsulationLength(&metres));
     if (FAILED(route->GetInsulationData(&data))) return true;
-    const ORNUnicodeString length = has_length ? FormatPcfGeneral(metres * 1000.0 * units_.CoOrdsScale()) : ORNUnicodeString();
+    const ORNUnicodeString length =
+        has_length ? FormatPcfGeneral(metres * 1000.0 * units_.CoOrdsScale()) : ORNUnicodeString();
 
     out_.Attribute("ADDITIONAL-ITEM").End("\n");
     const std::string code = item_code && !item_code->empty() ? *item_code : name;

@@ -63,7 +63,8 @@ HRESULT LookUpTapping(ORNBaseUnknown* component, double co_ords_scale, const Tap
     for (int i = 0; i < points.end_count && i < 4; ++i) ends[static_cast<std::size_t>(i)] = points.ends[static_cast<std::size_t>(i)];
     std::optional<ORNMathPoint> centre;
     if (points.centre_count >= 1) centre = points.centres[0];
-    if (FAILED(geometry::LocateTappingAtEndPoints(component, co_ords_scale, ends, centre, points.end_count == 4, found))) found.reset();
+    if (FAILED(geometry::LocateTappingAtEndPoints(component, co_ords_scale, ends, centre, points.end_count == 4, found)))
+      found.reset();
   } else {
     geometry::KeyPoints keys;
     if (points.end_count >= 1) keys.end1 = points.ends[0];

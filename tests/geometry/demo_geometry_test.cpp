@@ -82,7 +82,9 @@ TEST_F(DemoGeometry, ValveReducerAndPipeEnds) {
   ExpectPoint(pipe->points[1], 1152.4, 800, 0);
   EXPECT_EQ(pipe->sizes[1], 100.0);
   std::vector<geometry::RouteBendPoint> bends;
-  EXPECT_EQ(geometry::CollectRouteBendPoints(session_->GetModel().FindObject("PIPE-1001-02").Get(), pcf::LatestRunUnits().CoOrdsScale(), bends), S_OK);
+  EXPECT_EQ(geometry::CollectRouteBendPoints(session_->GetModel().FindObject("PIPE-1001-02").Get(),
+                                             pcf::LatestRunUnits().CoOrdsScale(), bends),
+            S_OK);
   EXPECT_TRUE(bends.empty());
 }
 

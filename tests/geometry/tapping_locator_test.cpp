@@ -52,9 +52,11 @@ TEST_F(TappingLocator, EndPointsOfFourWayComponents) {
                                                   ORNMathPoint(0, 0, 0)};
   std::optional<geometry::TappingLocation> location;
   // Only four announced ends make the origin end 4.
-  ASSERT_EQ(geometry::LocateTappingAtEndPoints(Part("TAP-1").Get(), CoOrdsScale(), ends, std::nullopt, false, location), S_OK);
+  ASSERT_EQ(geometry::LocateTappingAtEndPoints(Part("TAP-1").Get(), CoOrdsScale(), ends, std::nullopt, false, location),
+            S_OK);
   EXPECT_FALSE(location);
-  ASSERT_EQ(geometry::LocateTappingAtEndPoints(Part("TAP-1").Get(), CoOrdsScale(), ends, std::nullopt, true, location), S_OK);
+  ASSERT_EQ(geometry::LocateTappingAtEndPoints(Part("TAP-1").Get(), CoOrdsScale(), ends, std::nullopt, true, location),
+            S_OK);
   ASSERT_TRUE(location);
   EXPECT_EQ(location->label, "EP4");
 }

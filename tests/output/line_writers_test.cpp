@@ -28,6 +28,8 @@
 
 namespace {
 
+using pcf::PcfSink;
+
 namespace fs = std::filesystem;
 using pcf::ThePcfOutput;
 
@@ -101,48 +103,48 @@ struct Row {
 const std::vector<Row>& Rows() {
   using namespace pcf;
   static const std::vector<Row> rows = {
-      {"end point, metric, end text", "mm", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
+      {"end point, metric, end text", "mm", [](const PcfSink& s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
        "    END-POINT 1000.00 2000.50 3.00 50 BW \n"},
-      {"end point, metric, no end text", "mm", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
+      {"end point, metric, no end text", "mm", [](const PcfSink& s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
        "    END-POINT 1000.00 2000.50 3.00 50 \n"},
-      {"end point, metric, empty end text", "MM", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, "", s); },
+      {"end point, metric, empty end text", "MM", [](const PcfSink& s) { return WriteEndPoint(kPoint, 50.8, "", s); },
        "    END-POINT 1000.00 2000.50 3.00 50  \n"},
-      {"end point, inch, end text", "in", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
+      {"end point, inch, end text", "in", [](const PcfSink& s) { return WriteEndPoint(kPoint, 50.8, "BW", s); },
        "    END-POINT 1000.0000 2000.5000 3.0000 50.8000 BW \n"},
-      {"end point, inch, no end text", "in", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
+      {"end point, inch, no end text", "in", [](const PcfSink& s) { return WriteEndPoint(kPoint, 50.8, nullptr, s); },
        "    END-POINT 1000.0000 2000.5000 3.0000 50.8000 \n"},
-      {"end point, no unit yet", "", [](const pcf::PcfSink& s) { return WriteEndPoint(kPoint, 2.0, "FL", s); },
+      {"end point, no unit yet", "", [](const PcfSink& s) { return WriteEndPoint(kPoint, 2.0, "FL", s); },
        "    END-POINT 1000.0000 2000.5000 3.0000 2.0000 FL \n"},
-      {"branch 1, metric, size below 1", "mm", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
+      {"branch 1, metric, size below 1", "mm", [](const PcfSink& s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
        "    BRANCH1-POINT 1000.00 2000.50 3.00 \n"},
-      {"branch 1, metric, sized", "cm", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 50.8, "BW", s); },
+      {"branch 1, metric, sized", "cm", [](const PcfSink& s) { return WriteBranch1Point(kPoint, 50.8, "BW", s); },
        "    BRANCH1-POINT 1000.00 2000.50 3.00 50 BW \n"},
-      {"branch 1, metric, no end text", "mm", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 50.8, nullptr, s); },
+      {"branch 1, metric, no end text", "mm", [](const PcfSink& s) { return WriteBranch1Point(kPoint, 50.8, nullptr, s); },
        "    BRANCH1-POINT 1000.00 2000.50 3.00 50  \n"},
-      {"branch 1, inch, zero size", "in", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 0.0, "BW", s); },
+      {"branch 1, inch, zero size", "in", [](const PcfSink& s) { return WriteBranch1Point(kPoint, 0.0, "BW", s); },
        "    BRANCH1-POINT 1000.0000 2000.5000 3.0000\n"},
-      {"branch 1, inch, sized", "in", [](const pcf::PcfSink& s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
+      {"branch 1, inch, sized", "in", [](const PcfSink& s) { return WriteBranch1Point(kPoint, 0.7, "BW", s); },
        "    BRANCH1-POINT 1000.0000 2000.5000 3.0000 0.7000 BW \n"},
-      {"branch 2, metric, size below 1", "mm", [](const pcf::PcfSink& s) { return WriteBranch2Point(kPoint, 0.7, "BW", s); },
+      {"branch 2, metric, size below 1", "mm", [](const PcfSink& s) { return WriteBranch2Point(kPoint, 0.7, "BW", s); },
        "    BRANCH2-POINT 1000.00 2000.50 3.00 0 BW \n"},
-      {"branch 2, metric, no end text", "m", [](const pcf::PcfSink& s) { return WriteBranch2Point(kPoint, 50.8, nullptr, s); },
+      {"branch 2, metric, no end text", "m", [](const PcfSink& s) { return WriteBranch2Point(kPoint, 50.8, nullptr, s); },
        "    BRANCH2-POINT 1000.00 2000.50 3.00 50  \n"},
-      {"branch 2, inch, zero size", "in", [](const pcf::PcfSink& s) { return WriteBranch2Point(kPoint, 0.0, "BW", s); },
+      {"branch 2, inch, zero size", "in", [](const PcfSink& s) { return WriteBranch2Point(kPoint, 0.0, "BW", s); },
        "    BRANCH2-POINT 1000.0000 2000.5000 3.0000 0.0000 BW \n"},
-      {"centre point, inch still 2 decimals", "in", [](const pcf::PcfSink& s) { return WriteCentrePoint(kPoint, s); },
+      {"centre point, inch still 2 decimals", "in", [](const PcfSink& s) { return WriteCentrePoint(kPoint, s); },
        "    CENTRE-POINT 1000.00 2000.50 3.00  \n"},
-      {"centre point with size, metric", "mm", [](const pcf::PcfSink& s) { return WriteCentrePointWithSize(kPoint, 50.8, s); },
+      {"centre point with size, metric", "mm", [](const PcfSink& s) { return WriteCentrePointWithSize(kPoint, 50.8, s); },
        "    CENTRE-POINT 1000.00 2000.50 3.00 50 \n"},
-      {"centre point with size, inch", "in", [](const pcf::PcfSink& s) { return WriteCentrePointWithSize(kPoint, 2.0, s); },
+      {"centre point with size, inch", "in", [](const PcfSink& s) { return WriteCentrePointWithSize(kPoint, 2.0, s); },
        "    CENTRE-POINT 1000.0000 2000.5000 3.0000 2.0000 \n"},
-      {"co-ords with size, metric", "mm", [](const pcf::PcfSink& s) { return WriteCoOrdsWithSize(kPoint, 50.8, s); },
+      {"co-ords with size, metric", "mm", [](const PcfSink& s) { return WriteCoOrdsWithSize(kPoint, 50.8, s); },
        "    CO-ORDS 1000.00 2000.50 3.00 50 \n"},
-      {"co-ords with size, inch", "in", [](const pcf::PcfSink& s) { return WriteCoOrdsWithSize(kPoint, 2.0, s); },
+      {"co-ords with size, inch", "in", [](const PcfSink& s) { return WriteCoOrdsWithSize(kPoint, 2.0, s); },
        "    CO-ORDS 1000.0000 2000.5000 3.0000 2.0000 \n"},
-      {"co-ords, switch off, inch", "in", [](const pcf::PcfSink& s) { return WriteCoOrds(kPoint, s); },
+      {"co-ords, switch off, inch", "in", [](const PcfSink& s) { return WriteCoOrds(kPoint, s); },
        "    CO-ORDS 1000.00 2000.50 3.00\n"},
       {"end point, negative and rounding", "mm",
-       [](const pcf::PcfSink& s) {
+       [](const PcfSink& s) {
          const double p[3] = {-0.004, 2.675, -1234567.125};
          return WriteEndPoint(p, -3.9, "BW", s);
        },
@@ -167,7 +169,7 @@ TEST_F(PcfTest, EveryWriterRowInBothMethods) {
 // must produce it byte for byte.
 TEST_F(PcfTest, GoldenFileFromBothMethods) {
   const fs::path golden = fs::path(PCFGEN_FIXTURES) / "pcf" / "point_lines.pcf";
-  const auto all_rows = [this](const pcf::PcfSink& s) {
+  const auto all_rows = [this](const PcfSink& s) {
     for (const Row& row : Rows()) {
       UseBoreUnit(row.bore_unit);
       if (FAILED(row.write(s))) return E_FAIL;
@@ -191,7 +193,7 @@ TEST_F(PcfTest, MetricTestReadsTheBoreUnit) {
   for (const auto& c : cases) {
     EXPECT_EQ(pcf::IsMetricBoreUnit(ORNUnicodeString(c.unit)), c.metric) << "\"" << c.unit << "\"";
     UseBoreUnit(c.unit);
-    const std::string text = Capture(Method::New, [](const pcf::PcfSink& s) { return pcf::WriteCoOrdsWithSize(kPoint, 4.0, s); });
+    const std::string text = Capture(Method::New, [](const PcfSink& s) { return pcf::WriteCoOrdsWithSize(kPoint, 4.0, s); });
     EXPECT_EQ(text, c.metric ? "    CO-ORDS 1000.00 2000.50 3.00 4 \n" : "    CO-ORDS 1000.0000 2000.5000 3.0000 4.0000 \n")
         << "\"" << c.unit << "\"";
   }
@@ -201,9 +203,9 @@ TEST_F(PcfTest, ZeroSizeIsRefusedBeforeAnythingIsWritten) {
   UseBoreUnit("mm");
   for (const Method method : {Method::New, Method::Old}) {
     HRESULT hr = S_OK;
-    EXPECT_EQ(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteCoOrdsWithSize(kPoint, 0.0, s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [](const PcfSink& s) { return pcf::WriteCoOrdsWithSize(kPoint, 0.0, s); }, &hr), "");
     EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
-    EXPECT_EQ(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteCentrePointWithSize(kPoint, -0.0, s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [](const PcfSink& s) { return pcf::WriteCentrePointWithSize(kPoint, -0.0, s); }, &hr), "");
     EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
   }
   ThePcfOutput().old_write_method = true;
@@ -228,9 +230,9 @@ TEST_F(PcfTest, OldMethodWithoutStreamWritesNothing) {
 TEST_F(PcfTest, NullPointIsRefused) {
   for (const Method method : {Method::New, Method::Old}) {
     HRESULT hr = S_OK;
-    EXPECT_EQ(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteEndPoint(nullptr, 1.0, "BW", s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [](const PcfSink& s) { return pcf::WriteEndPoint(nullptr, 1.0, "BW", s); }, &hr), "");
     EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
-    EXPECT_EQ(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteCoOrds(nullptr, s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [](const PcfSink& s) { return pcf::WriteCoOrds(nullptr, s); }, &hr), "");
     EXPECT_EQ(hr, E_INVALIDARG) << Name(method);
   }
 }
@@ -539,7 +541,7 @@ TEST_F(PcfInProject, CoOrdsFollowTheBoreUnitWithTheSwitchOn) {
   for (const auto& c : cases) {
     UseBoreUnit(c.unit);
     for (const Method method : {Method::New, Method::Old}) {
-      EXPECT_TRUE(SameText(Capture(method, [](const pcf::PcfSink& s) { return pcf::WriteCoOrds(kPoint, s); }), c.expected))
+      EXPECT_TRUE(SameText(Capture(method, [](const PcfSink& s) { return pcf::WriteCoOrds(kPoint, s); }), c.expected))
           << "\"" << c.unit << "\", " << Name(method);
     }
   }

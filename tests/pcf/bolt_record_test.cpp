@@ -20,6 +20,8 @@
 
 namespace {
 
+using pcf::PcfSink;
+
 using goldens::kFlangeBolts;
 using pcfgen::test::CountOf;
 using records_test::kInches;
@@ -29,7 +31,7 @@ class BoltRecord : public records_test::WeldsFixture {
   std::string Bolts(const char* id, HRESULT expected = S_OK, const char* keyword = "FLANGE") {
     auto part = Part(id);
     HRESULT hr = E_UNEXPECTED;
-    std::string text = Written([&](const pcf::PcfSink& s) { return pcf::WriteBoltRecords(part.Get(), s, keyword); }, &hr);
+    std::string text = Written([&](const PcfSink& s) { return pcf::WriteBoltRecords(part.Get(), s, keyword); }, &hr);
     EXPECT_EQ(hr, expected) << id;
     return text;
   }
@@ -125,7 +127,7 @@ TEST_F(BoltRecord, TheRecordTailWritesBoltsAsTheSwitchSays) {
     call.component = part.Get();
     call.mapping = mapping.Get();
     call.skey = skey;
-    return Written([&](const pcf::PcfSink& s) {
+    return Written([&](const PcfSink& s) {
       call.sink = &s;
       return pcf::WriteComponentRecord(*pcf::FindMember(code), call);
     });

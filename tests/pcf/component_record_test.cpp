@@ -297,19 +297,20 @@ TEST_F(ComponentRecord, BendPointsCarryTheirBranch) {
   with.Append(Part("SO-BEND"));
   without.Append(header);
   std::vector<geometry::RouteBendPoint> points;
-  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), pcf::LatestRunUnits().CoOrdsScale(), points, nullptr, &with), S_OK);
+  const double scale = pcf::LatestRunUnits().CoOrdsScale();
+  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), scale, points, nullptr, &with), S_OK);
   ASSERT_EQ(points.size(), 3U);
   EXPECT_TRUE(points[1].BranchListed);
   EXPECT_EQ(points[1].BranchPoint, ORNMathPoint(500, 500, 0));
   EXPECT_EQ(points[1].BranchSize, 50.0);
   EXPECT_FALSE(points[0].BranchListed);
   EXPECT_FALSE(points[2].BranchListed);
-  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), pcf::LatestRunUnits().CoOrdsScale(), points, nullptr, &without), S_OK);
+  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), scale, points, nullptr, &without), S_OK);
   EXPECT_FALSE(points[1].BranchListed);
   EXPECT_EQ(points[1].BranchPoint, ORNMathPoint(500, 500, 0));
   EXPECT_EQ(points[1].BranchSize, 0.0);
   SetSwitch("LA_3DF_PCFExtraStep3", false);
-  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), pcf::LatestRunUnits().CoOrdsScale(), points, nullptr, &with), S_OK);
+  ASSERT_EQ(geometry::CollectRouteBendPoints(header.Get(), scale, points, nullptr, &with), S_OK);
   EXPECT_FALSE(points[1].BranchListed);
   EXPECT_EQ(points[1].BranchPoint, ORNMathPoint());
 }

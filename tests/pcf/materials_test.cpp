@@ -34,6 +34,8 @@
 
 namespace {
 
+using pcf::PcfSink;
+
 namespace fs = std::filesystem;
 
 using pcfgen::test::ReadFile;
@@ -224,7 +226,7 @@ TEST_F(Materials, NoInsulationSwitchLeavesInsulationOut) {
               "MATERIALS\nITEM-CODE PIPE-050 \n    DESCRIPTION Pipe-BE \nITEM-CODE SUP-REF-1 \n");
     HRESULT hr = E_UNEXPECTED;
     const auto insulations = InsulationsOf("PIPE-1");
-    EXPECT_EQ(Capture(method, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); }, &hr), "");
+    EXPECT_EQ(Capture(method, [&](const PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); }, &hr), "");
     EXPECT_EQ(hr, S_OK);
   }
 }
@@ -277,12 +279,12 @@ TEST_F(Materials, InsulationItemsOfOnePart) {
   for (const Method method : {Method::New, Method::Old}) {
     SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
     HRESULT hr = E_UNEXPECTED;
-    EXPECT_TRUE(SameText(Capture(method, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); },
+    EXPECT_TRUE(SameText(Capture(method, [&](const PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); },
                                  &hr),
                          both));
     EXPECT_EQ(hr, S_OK);
     session_->GetFaults().FailOperation("ORNEnsPLMServices::GetPLMID", 1);
-    EXPECT_TRUE(SameText(Capture(method, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); }),
+    EXPECT_TRUE(SameText(Capture(method, [&](const PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); }),
                          second_unnamed));
     session_->GetFaults().Clear();
   }
@@ -302,7 +304,7 @@ TEST_F(Materials, InsulationLengthFollowsTheCoOrdinateUnit) {
   const auto insulations = InsulationsOf("PIPE-1");
   pcf::LatestRunUnits().co_ords_factor = 39.37007874015748;  // inches
   const std::string text =
-      Capture(Method::New, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); });
+      Capture(Method::New, [&](const PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); });
   EXPECT_NE(text.find("    LENGTH 59.0551\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    LENGTH 48.605\n"), std::string::npos) << text;
 }
@@ -333,8 +335,8 @@ TEST_F(Materials, InsulationListsWithObjectsThatAreNotInsulation) {
     for (const auto& item : c.items) list.Append(item);
     if (c.fault != nullptr) session_->GetFaults().FailOperation(c.fault);
     HRESULT hr = E_UNEXPECTED;
-    EXPECT_TRUE(SameText(Capture(Method::New, [&](const pcf::PcfSink& s) { return pcf::WriteInsulationItems(list, s); }, &hr),
-                         c.text));
+    const auto items = [&](const PcfSink& s) { return pcf::WriteInsulationItems(list, s); };
+    EXPECT_TRUE(SameText(Capture(Method::New, items, &hr), c.text));
     EXPECT_EQ(hr, c.result);
     session_->GetFaults().Clear();
   }
