@@ -184,6 +184,33 @@ TEST_F(PcfTest, GoldenFileFromBothMethods) {
   EXPECT_TRUE(SameText(from_old, expected)) << "old method against " << golden;
 }
 
+// The BOLT and joint WELD lines are rows of the one point-line writer: their
+// sizes follow the bore unit, their points keep 2 decimals whatever it is.
+TEST_F(PcfTest, BoltAndWeldLinesKeepTwoDecimals) {
+  const struct {
+    const char* what;
+    const char* bore_unit;
+    pcf::PointLine kind;
+    const char* expected;
+  } cases[] = {
+      {"bolt, metric", "mm", pcf::PointLine::BoltCoOrds, "    CO-ORDS 1000.00 2000.50 3.00 50\n"},
+      {"bolt, inch", "in", pcf::PointLine::BoltCoOrds, "    CO-ORDS 1000.00 2000.50 3.00 50.8000\n"},
+      {"weld, metric", "mm", pcf::PointLine::WeldEndPoint, "    END-POINT 1000.00 2000.50 3.00 50\n"},
+      {"weld, inch", "in", pcf::PointLine::WeldEndPoint, "    END-POINT 1000.00 2000.50 3.00 50.8000\n"},
+  };
+  for (const Method method : {Method::New, Method::Old}) {
+    for (const auto& c : cases) {
+      UseBoreUnit(c.bore_unit);
+      HRESULT hr = E_UNEXPECTED;
+      const pcf::PointLine kind = c.kind;
+      const std::string text =
+          Capture(method, [kind](const PcfSink& s) { return pcf::WritePointLine(s, kind, kPoint, 50.8); }, &hr);
+      EXPECT_EQ(hr, S_OK) << c.what << ", " << Name(method);
+      EXPECT_TRUE(SameText(text, c.expected)) << c.what << ", " << Name(method);
+    }
+  }
+}
+
 TEST_F(PcfTest, MetricTestReadsTheBoreUnit) {
   const struct {
     const char* unit;
