@@ -1,0 +1,250 @@
+// The rows of the PCF vocabulary and the sorted indices its look-ups search.
+#include "vocabulary/vocabulary.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+namespace vocabulary {
+namespace {
+
+using enum RecordKind;
+using enum Family;
+using enum Writer;
+
+// Point rules: two END-POINTs and nothing else unless a row says otherwise.
+constexpr PointRule kTwoEnds{};
+constexpr PointRule kCentred{2, 2, Need::Yes};
+constexpr PointRule kTeed{2, 2, Need::Yes, Need::Yes};
+// Set onto a run: a centre on it and a branch off it.
+constexpr PointRule kSetOn{0, 0, Need::Yes, Need::Yes};
+constexpr PointRule kOneOrTwoEnds{1, 2};
+constexpr PointRule kOneEnd{1, 1};
+// Header, section and marker records carry no END-POINT.
+constexpr PointRule kNoEnds{0, 0};
+constexpr bool kSecondary = false;
+constexpr bool kPrefix = true;
+
+// code, ISO type, keyword, kind, family, writer, points, primary, prefix
+constexpr Term kTerms[] = {
+    {10, "ANGLE_BEND", "BEND", Component, Bend, ComponentRecord, kCentred},
+    {11, "RETURN_BEND", "BEND", Component, Bend, ComponentRecord, kCentred, kSecondary},
+    {12, "FABRICATED_BEND", "BEND-TEED", Component, Bend, ComponentRecord, kTeed, kSecondary},
+    {13, "FLANGED_BEND", "BEND-TEED", Component, Bend, ComponentRecord, kTeed},
+    {30, "CAP", "CAP", Component, Other, ComponentRecord, kOneOrTwoEnds},
+    {40, "CLAMP", "CLAMP", Component, Other, ComponentRecord, kOneOrTwoEnds},
+    // A connector states its ends only when it has exactly two ports.
+    {50, "EXPANDED_CONNECTOR", "CONNECTOR", Component, Other, ComponentRecord, {0, 2}, kSecondary},
+    {51, "WELDED_CONNECTOR", "CONNECTOR", Component, Other, ComponentRecord, {0, 2}},
+    {60, "COUPLING", "COUPLING", Component, Other, ComponentRecord, kTwoEnds},
+    {70, "CROSS", "CROSS", Component, Tee, ComponentRecord, kTeed},
+    // Types without keyword: nothing writes them, no reader meets them.
+    {71, "CROSS-SET-ON", "", Component, Other, None, kTwoEnds},
+    {72, "CROSS-STUB", "", Component, Other, None, kTwoEnds},
+    // pcfgen writes an elbolet as a part with two ends, others as a set-on.
+    {80, "ELBOLET", "ELBOLET", Component, Tee, ComponentRecord, {0, 2, Need::WithoutEnds, Need::WithoutEnds}},
+    {81, "ANGLE_ELBOW", "ELBOW", Component, Bend, ComponentRecord, kCentred},
+    {82, "RETURN_ELBOW", "", Component, Other, None, kTwoEnds},
+    {83, "REDUCING_ANGLE_ELBOW", "ELBOW-REDUCING", Component, Bend, ComponentRecord, kCentred},
+    {84, "FABRICATED_ELBOW", "ELBOW-TEED", Component, Bend, ComponentRecord, kTeed},
+    {85, "ELBOW_TEED", "ELBOW-TEED", Component, Bend, ComponentRecord, kTeed, kSecondary},
+    {90, "FILTER", "FILTER", Component, Other, ComponentRecord, kTwoEnds},
+    {91, "FILTER-ANGLE", "FILTER-ANGLE", Component, Other, ComponentRecord, kTwoEnds},
+    {92, "FILTER-OFFSET", "FILTER-OFFSET", Component, Other, ComponentRecord, kTwoEnds},
+    {94, "FILTER-RETURN", "", Component, Other, None, kTwoEnds},
+    {100, "FLANGE", "FLANGE", Component, Flange, ComponentRecord, kTwoEnds},
+    {101, "FLANGE-BLIND", "FLANGE-BLIND", Component, Flange, ComponentRecord, kOneOrTwoEnds},
+    {102, "FLANGE-REDUCING-CONCENTRIC", "FLANGE-REDUCING-CONCENTRIC", Component, Flange, ComponentRecord, kTwoEnds},
+    {103, "FLANGE-REDUCING-ECCENTRIC", "FLANGE-REDUCING-ECCENTRIC", Component, Flange, ComponentRecord, kTwoEnds},
+    {120, "GASKET", "GASKET", Component, Gasket, ComponentRecord, kTwoEnds},
+    {130, "INSTRUMENT", "INSTRUMENT", Component, Other, ComponentRecord, kTwoEnds},
+    // pcfgen writes each port of a three- or four-way as an END-POINT;
+    // others write the run's two and the rest as branches. The keywords of
+    // the three- and four-way instruments have a blank before "WAY".
+    {131, "INSTRUMENT-3WAY", "INSTRUMENT-3 WAY", Component, Other, ComponentRecord, {2, 3}},
+    {132, "INSTRUMENT-4WAY", "INSTRUMENT-4 WAY", Component, Other, ComponentRecord, {2, 4}},
+    {133, "INSTRUMENT-ANGLE", "INSTRUMENT-ANGLE", Component, Other, ComponentRecord, kTwoEnds},
+    {135, "INSTRUMENT-DIAL", "INSTRUMENT-DIAL", Component, Other, ComponentRecord, kOneEnd},
+    {136, "INSTRUMENT-OFFSET", "INSTRUMENT-OFFSET", Component, Other, ComponentRecord, kTwoEnds},
+    {138, "INSTRUMENT-RETURN", "", Component, Other, None, kTwoEnds},
+    {139, "INSTRUMENT-TEE", "", Component, Other, None, kTwoEnds},
+    {140, "INSTRUMENT-EXTERNAL", "INSTRUMENT-EXTERNAL", Component, Other, ComponentRecord, kOneEnd},
+    {160, "LAPJOINT-STUBEND", "LAPJOINT-STUBEND", Component, Flange, ComponentRecord, kTwoEnds},
+    {161, "LAPJOINT-RING", "LAPJOINT-RING", Component, Flange, ComponentRecord, kTwoEnds},
+    {170, "MISC-COMPONENT", "MISC-COMPONENT", Component, Other, ComponentRecord, kTwoEnds},
+    // Written exactly as MISC-HYGENIC (code 175).
+    {171, "MISC-COMPONENT-ANGLE", "MISC-COMPONENT-HYGENIC", Component, Other, ComponentRecord, kTwoEnds, kSecondary},
+    {172, "MISC-COMPONENT-OFFSET", "MISC-COMPONENT-OFFSET", Component, Other, ComponentRecord, kTwoEnds},
+    {174, "MISC-COMPONENT-RETURN", "MISC-COMPONENT-RETURN", Component, Other, ComponentRecord, kTwoEnds},
+    {175, "MISC-HYGENIC", "MISC-COMPONENT-HYGENIC", Component, Other, ComponentRecord, kTwoEnds},
+    {176, "MULTI-PORT-COMPONENT", "", Component, Other, None, kTwoEnds},
+    {180, "NOZZLE", "NOZZLE", Component, Other, ComponentRecord, kOneOrTwoEnds},
+    {190, "NUT", "NUT", Component, Other, ComponentRecord, kOneEnd},
+    {200, "OLET", "OLET", Component, Tee, OletRecord, kSetOn},
+    {210, "PIPE", "PIPE", Component, Pipe, PipeRecord, kTwoEnds},
+    {211, "PIPE-BLOCK-FIXED", "PIPE-BLOCK-FIXED", Component, Pipe, ComponentRecord, kTwoEnds},
+    {212, "PIPE-BLOCK-VARIABLE", "PIPE-BLOCK-VARIABLE", Component, Pipe, ComponentRecord, kTwoEnds},
+    {213, "PIPE-FIXED", "PIPE-FIXED", Component, Pipe, ComponentRecord, kTwoEnds},
+    {220, "REDUCER-CONCENTRIC", "REDUCER-CONCENTRIC", Component, Reducer, ComponentRecord, kTwoEnds},
+    {221, "REDUCER-CONCENTRIC-TEED", "REDUCER-CONCENTRIC-TEED", Component, Reducer, ComponentRecord, kTwoEnds},
+    {222, "REDUCER-ECCENTRIC", "REDUCER-ECCENTRIC", Component, Reducer, ComponentRecord, kTwoEnds},
+    {223, "REDUCER-ECCENTRIC-TEED", "REDUCER-ECCENTRIC-TEED", Component, Reducer, ComponentRecord, kTwoEnds},
+    {240, "SAFETY-DISC", "SAFETY-DISC", Component, Other, ComponentRecord, kTwoEnds},
+    {250, "SUPPORT", "SUPPORT", Component, Support, SupportRecord, {0, 0}},
+    {260, "TEE", "TEE", Component, Tee, ComponentRecord, kTeed},
+    {261, "TEE-SET-ON", "TEE-SET-ON", Component, Tee, SetOnRecord, kSetOn},
+    {262, "TEE-STUB", "TEE-STUB", Component, Tee, SetOnRecord, kSetOn},
+    {270, "TRAP", "TRAP", Component, Other, ComponentRecord, kTwoEnds},
+    {271, "TRAP-ANGLE", "TRAP-ANGLE", Component, Other, ComponentRecord, kTwoEnds},
+    {272, "TRAP-OFFSET", "TRAP-OFFSET", Component, Other, ComponentRecord, kTwoEnds},
+    {274, "TRAP-RETURN", "TRAP-RETURN", Component, Other, ComponentRecord, kTwoEnds},
+    {280, "UNION", "UNION", Component, Other, ComponentRecord, kTwoEnds},
+    {290, "VALVE", "VALVE", Component, Valve, ComponentRecord, kTwoEnds},
+    {291, "VALVE-3WAY", "VALVE-3WAY", Component, Valve, ComponentRecord, {2, 3, Need::Yes}},
+    // The keyword has a blank before "WAY", the ISO type none.
+    {292, "VALVE-4WAY", "VALVE-4 WAY", Component, Valve, ComponentRecord, {2, 4}},
+    {293, "VALVE-ANGLE", "VALVE-ANGLE", Component, Valve, ComponentRecord, kCentred},
+    {294, "VALVE-MULTIWAY", "", Component, Other, None, kTwoEnds},
+    // A joint's weld stands at its CO-ORDS, a weld part between two ends.
+    {300, "WELD", "WELD", Component, Weld, WeldComponent, {0, 2}},
+    {320, "Y-PIECE-FABRICATED", "", Component, Other, None, kTwoEnds},
+
+    // Words without type code.
+    {0, "", "ISOGEN-FILES", Header, Other, PcfHeader, kNoEnds},
+    {0, "", "UNITS-BORE", Header, Other, PcfHeader, kNoEnds},
+    {0, "", "UNITS-CO-ORDS", Header, Other, PcfHeader, kNoEnds},
+    {0, "", "UNITS-WEIGHT", Header, Other, PcfHeader, kNoEnds},
+    {0, "", "UNITS-BOLT-DIA", Header, Other, PcfHeader, kNoEnds},
+    {0, "", "UNITS-BOLT-LENGTH", Header, Other, PcfHeader, kNoEnds},
+    {0, "", "PIPELINE-REFERENCE", Header, Other, PcfHeader, kNoEnds},
+    {0, "", "MATERIALS", Section, Other, Materials, kNoEnds},
+    {0, "", "ITEM-CODE", Section, Other, Materials, kNoEnds},
+    {0, "", "ISO-SPLIT-POINT", Marker, Other, SplitPoints, kNoEnds},
+    {0, "", "INSULATION-SYMBOL", Marker, Other, PipeRecord, kNoEnds},
+    {0, "", "END-CONNECTION-EQUIPMENT", Marker, Other, EndConnections, kNoEnds},
+    {0, "", "END-CONNECTION-PIPELINE", Marker, Other, EndConnections, kNoEnds},
+    {0, "", "BOLT", Bolt, Other, BoltRecords, kNoEnds},
+    // The message keyword comes from the "ISOMessageMapping" table.
+    {0, "", "MESSAGE-", Marker, Other, MessageRecord, kNoEnds, true, kPrefix},
+};
+
+constexpr std::size_t kCount = std::size(kTerms);
+static_assert(kCount <= 255, "the indices hold row numbers in a byte");
+
+// Row numbers sorted by one key, of the rows that have it.
+struct Index {
+  std::array<std::uint8_t, kCount> rows{};
+  std::size_t size = 0;
+};
+
+template <typename Has, typename Less>
+constexpr Index SortedIndex(Has has, Less less) {
+  Index index;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    if (!has(kTerms[i])) continue;
+    std::size_t j = index.size++;
+    for (; j > 0 && less(kTerms[i], kTerms[index.rows[j - 1]]); --j) index.rows[j] = index.rows[j - 1];
+    index.rows[j] = static_cast<std::uint8_t>(i);
+  }
+  return index;
+}
+
+constexpr Index kByCode = SortedIndex([](const Term& t) { return t.code != 0; },
+                                      [](const Term& a, const Term& b) { return a.code < b.code; });
+constexpr Index kByIsoType = SortedIndex([](const Term& t) { return !t.iso_type.empty(); },
+                                         [](const Term& a, const Term& b) { return a.iso_type < b.iso_type; });
+constexpr Index kByKeyword =
+    SortedIndex([](const Term& t) { return !t.keyword.empty() && t.primary && !t.prefix; },
+                [](const Term& a, const Term& b) { return a.keyword < b.keyword; });
+constexpr Index kFamilies = SortedIndex([](const Term& t) { return t.prefix; },
+                                        [](const Term& a, const Term& b) { return a.keyword < b.keyword; });
+
+template <typename Key, typename KeyOf>
+constexpr const Term* Find(const Index& index, const Key& key, KeyOf key_of) {
+  const std::uint8_t* first = index.rows.data();
+  const std::uint8_t* last = first + index.size;
+  const std::uint8_t* it =
+      std::lower_bound(first, last, key, [&](std::uint8_t row, const Key& k) { return key_of(kTerms[row]) < k; });
+  return it != last && key_of(kTerms[*it]) == key ? &kTerms[*it] : nullptr;
+}
+
+constexpr int CodeOf(const Term& t) { return t.code; }
+constexpr std::string_view IsoTypeOf(const Term& t) { return t.iso_type; }
+constexpr std::string_view KeywordOf(const Term& t) { return t.keyword; }
+
+// Each key once in its index.
+constexpr bool Unique(const Index& index, auto key_of) {
+  for (std::size_t i = 1; i < index.size; ++i)
+    if (key_of(kTerms[index.rows[i - 1]]) == key_of(kTerms[index.rows[i]])) return false;
+  return true;
+}
+static_assert(Unique(kByCode, CodeOf), "a type code has one row");
+static_assert(Unique(kByIsoType, IsoTypeOf), "an ISO type has one row");
+static_assert(Unique(kByKeyword, KeywordOf), "a keyword has one primary row");
+
+// A type has its code and ISO type together and is a component written by
+// one of the writers the run dispatches to, or by none; a word without code
+// is a keyword of its own and no component.
+constexpr bool TypesAreComponents() {
+  for (const Term& t : kTerms) {
+    if ((t.code != 0) != !t.iso_type.empty()) return false;
+    if ((t.code != 0) != (t.kind == Component)) return false;
+    if (t.code != 0 && t.writer != None && !WritesTypes(t.writer)) return false;
+    if (t.code == 0 && t.keyword.empty()) return false;
+  }
+  return true;
+}
+static_assert(TypesAreComponents());
+
+// A type has a keyword exactly when something writes it.
+constexpr bool WrittenTypesHaveKeywords() {
+  for (const Term& t : kTerms)
+    if (t.code != 0 && t.keyword.empty() != (t.writer == None)) return false;
+  return true;
+}
+static_assert(WrittenTypesHaveKeywords());
+
+// Rows that share a keyword read the same way, and one of them is primary.
+constexpr bool SharedKeywordsAgree() {
+  for (const Term& t : kTerms) {
+    if (t.keyword.empty()) continue;
+    const Term* primary = t.prefix ? &t : Find(kByKeyword, t.keyword, KeywordOf);
+    if (primary == nullptr) return false;
+    const PointRule& a = t.points;
+    const PointRule& b = primary->points;
+    if (t.kind != primary->kind || t.family != primary->family || t.prefix != primary->prefix || a.low != b.low ||
+        a.high != b.high || a.centre != b.centre || a.branch != b.branch)
+      return false;
+  }
+  return true;
+}
+static_assert(SharedKeywordsAgree());
+
+constexpr bool RulesAreRanges() {
+  for (const Term& t : kTerms)
+    if (t.points.low < 0 || t.points.low > t.points.high) return false;
+  return true;
+}
+static_assert(RulesAreRanges());
+
+}  // namespace
+
+std::span<const Term> AllTerms() { return kTerms; }
+
+const Term* FindType(int code) { return Find(kByCode, code, CodeOf); }
+
+const Term* FindIsoType(std::string_view iso_type) { return Find(kByIsoType, iso_type, IsoTypeOf); }
+
+const Term* FindKeyword(std::string_view keyword) { return Find(kByKeyword, keyword, KeywordOf); }
+
+const Term* FindKeywordFamily(std::string_view keyword) {
+  for (std::size_t i = 0; i < kFamilies.size; ++i) {
+    const Term& t = kTerms[kFamilies.rows[i]];
+    if (keyword.size() > t.keyword.size() && keyword.substr(0, t.keyword.size()) == t.keyword) return &t;
+  }
+  return nullptr;
+}
+
+}  // namespace vocabulary
