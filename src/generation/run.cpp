@@ -17,6 +17,7 @@
 #include "output/pcf_output.h"
 #include "output/pcf_sink.h"
 #include "output/run_units.h"
+#include "vocabulary/vocabulary.h"
 
 namespace generation {
 namespace {
@@ -233,7 +234,8 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
     return FAILED(classified) ? classified : S_OK;
   }
 
-  if (mapping::WriterOfType(type_code) == mapping::RecordWriter::None) {
+  const vocabulary::Term* type = vocabulary::FindType(type_code);
+  if (type == nullptr || type->writer == vocabulary::Writer::None) {
     ++f_;
     ++h_;
     LogProblem(key::kInvalidSymbolName, f_ == 1, entry());

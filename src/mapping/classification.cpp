@@ -1,6 +1,6 @@
 // Classification of components: symbol resolution from the design, SKEY and
-// ISO type from the symbol table or the company rule, type code and writer
-// from the type table.
+// ISO type from the symbol table or the company rule, type code from the
+// vocabulary.
 #include "mapping/classification.h"
 
 #include <cstring>
@@ -12,87 +12,10 @@
 #include "mapping/attribute_values.h"
 #include "mapping/business_rule.h"
 #include "output/error_log.h"
+#include "vocabulary/vocabulary.h"
 
 namespace mapping {
 namespace {
-
-using W = RecordWriter;
-constexpr TypeEntry kTypes[] = {
-    {10, "ANGLE_BEND", W::PipeOrBend},
-    {11, "RETURN_BEND", W::PipeOrBend},
-    {12, "FABRICATED_BEND", W::Branch},
-    {13, "FLANGED_BEND", W::Branch},
-    {30, "CAP", W::Component},
-    {40, "CLAMP", W::Component},
-    {50, "EXPANDED_CONNECTOR", W::Component},
-    {51, "WELDED_CONNECTOR", W::Component},
-    {60, "COUPLING", W::Component},
-    {70, "CROSS", W::Branch},
-    {71, "CROSS-SET-ON", W::None},
-    {72, "CROSS-STUB", W::None},
-    {80, "ELBOLET", W::Component},
-    {81, "ANGLE_ELBOW", W::PipeOrBend},
-    {82, "RETURN_ELBOW", W::None},
-    {83, "REDUCING_ANGLE_ELBOW", W::PipeOrBend},
-    {84, "FABRICATED_ELBOW", W::Branch},
-    {85, "ELBOW_TEED", W::Branch},
-    {90, "FILTER", W::Component},
-    {91, "FILTER-ANGLE", W::Component},
-    {92, "FILTER-OFFSET", W::Component},
-    {94, "FILTER-RETURN", W::None},
-    {100, "FLANGE", W::Component},
-    {101, "FLANGE-BLIND", W::Component},
-    {102, "FLANGE-REDUCING-CONCENTRIC", W::Component},
-    {103, "FLANGE-REDUCING-ECCENTRIC", W::Component},
-    {120, "GASKET", W::Component},
-    {130, "INSTRUMENT", W::Component},
-    {131, "INSTRUMENT-3WAY", W::Branch},
-    {132, "INSTRUMENT-4WAY", W::Branch},
-    {133, "INSTRUMENT-ANGLE", W::Component},
-    {135, "INSTRUMENT-DIAL", W::Component},
-    {136, "INSTRUMENT-OFFSET", W::Component},
-    {138, "INSTRUMENT-RETURN", W::None},
-    {139, "INSTRUMENT-TEE", W::None},
-    {140, "INSTRUMENT-EXTERNAL", W::Component},
-    {160, "LAPJOINT-STUBEND", W::Component},
-    {161, "LAPJOINT-RING", W::Component},
-    {170, "MISC-COMPONENT", W::Component},
-    {171, "MISC-COMPONENT-ANGLE", W::Component},
-    {172, "MISC-COMPONENT-OFFSET", W::Component},
-    {174, "MISC-COMPONENT-RETURN", W::Component},
-    {175, "MISC-HYGENIC", W::Component},
-    {176, "MULTI-PORT-COMPONENT", W::None},
-    {180, "NOZZLE", W::Component},
-    {190, "NUT", W::Component},
-    {200, "OLET", W::Branch},
-    {210, "PIPE", W::PipeOrBend},
-    {211, "PIPE-BLOCK-FIXED", W::Component},
-    {212, "PIPE-BLOCK-VARIABLE", W::Component},
-    {213, "PIPE-FIXED", W::Component},
-    {220, "REDUCER-CONCENTRIC", W::Component},
-    {221, "REDUCER-CONCENTRIC-TEED", W::Branch},
-    {222, "REDUCER-ECCENTRIC", W::Component},
-    {223, "REDUCER-ECCENTRIC-TEED", W::Branch},
-    {240, "SAFETY-DISC", W::Component},
-    {250, "SUPPORT", W::Support},
-    {260, "TEE", W::Branch},
-    {261, "TEE-SET-ON", W::Branch},
-    {262, "TEE-STUB", W::Branch},
-    {270, "TRAP", W::Component},
-    {271, "TRAP-ANGLE", W::Component},
-    {272, "TRAP-OFFSET", W::Component},
-    {274, "TRAP-RETURN", W::Component},
-    {280, "UNION", W::Component},
-    {290, "VALVE", W::Component},
-    {291, "VALVE-3WAY", W::Branch},
-    {292, "VALVE-4WAY", W::Branch},
-    {293, "VALVE-ANGLE", W::Component},
-    {294, "VALVE-MULTIWAY", W::None},
-    {300, "WELD", W::Weld},
-    {320, "Y-PIECE-FABRICATED", W::None},
-};
-static_assert(std::size(kTypes) == 72);
-
 
 const ORNUnicodeString kComponentType("Component");
 const ORNUnicodeString kRuleSource(kRuleDefinedSource);
@@ -101,23 +24,6 @@ const ORNUnicodeString kRuleSource(kRuleDefinedSource);
 bool IsUnset(const ORNUnicodeString& value) { return value.IsEmpty() || value.SearchSubString("Unset") == 1; }
 
 }  // namespace
-
-int TypeCodeOfKeyword(std::string_view keyword) {
-  for (const auto& t : kTypes)
-    if (keyword == t.keyword) return t.code;
-  return 0;
-}
-
-const TypeEntry* FindType(int type_code) {
-  for (const auto& t : kTypes)
-    if (t.code == type_code) return &t;
-  return nullptr;
-}
-
-RecordWriter WriterOfType(int type_code) {
-  const TypeEntry* entry = FindType(type_code);
-  return entry == nullptr ? RecordWriter::None : entry->writer;
-}
 
 HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, ORNUnicodeString& end_style) {
   symbol = ORNUnicodeString();
@@ -213,12 +119,12 @@ HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& sym
     skey = Skey(std::string_view(skey8.c_str()));  // up to a NUL, as a C string reads it
     if (iso_component) {
       type_keyword = *iso_component;
-      type_code = TypeCodeOfKeyword(ORNConvertTo8Bit(*iso_component));
+      type_code = vocabulary::TypeCodeOfIsoType(ORNConvertTo8Bit(*iso_component));
     }
   } else {
     type_keyword = skey_text;
     if (skey8 == "GASKET" || skey8 == "NOZZLE" || skey8 == "BALLOON" || skey8 == "REINFORCE") {
-      type_code = TypeCodeOfKeyword(skey8);
+      type_code = vocabulary::TypeCodeOfIsoType(skey8);
     } else if (iso_component) {
       type_keyword = *iso_component;
     }

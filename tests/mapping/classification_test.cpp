@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 
 #include "filehost/model.h"
@@ -17,6 +16,7 @@
 #include "host/runtime.h"
 #include "output/pcf_output.h"
 #include "text_compare.h"
+#include "vocabulary/vocabulary.h"
 
 namespace {
 
@@ -130,15 +130,6 @@ TEST_F(Classification, SkeyKeywordAndCodeFromTheSymbolTable) {
   }
 }
 
-TEST(TypeCodeOfKeyword, ExactKeywordsOnly) {
-  EXPECT_EQ(mapping::TypeCodeOfKeyword("FLANGE"), 100);
-  EXPECT_EQ(mapping::TypeCodeOfKeyword("flange"), 0);
-  EXPECT_EQ(mapping::TypeCodeOfKeyword("FLANGE "), 0);
-  EXPECT_EQ(mapping::TypeCodeOfKeyword("Y-PIECE-FABRICATED"), 320);
-  EXPECT_EQ(mapping::TypeCodeOfKeyword("ANGLE_BEND"), 10);
-  EXPECT_EQ(mapping::TypeCodeOfKeyword(""), 0);
-}
-
 TEST_F(Classification, RefusedSymbolServiceFailsClassificationButNotResolution) {
   session_->GetFaults().RefuseInterface("ORNICluSpecificationValues");
   ORNUnicodeString symbol("x"), end_style;
@@ -192,31 +183,18 @@ TEST_F(Classification, AFailingRuleKeywordListIsLoggedOrFails) {
   ExpectClasses([this](const char* id) { return Object(id); }, no_log, 1);
 }
 
-TEST(TypeTable, EveryCodeHasItsWriterColumn) {
-  struct Case {
+// The codes the run and the writers name are the vocabulary's types.
+TEST(TypeCodes, AreTheVocabularysTypes) {
+  const struct {
     int code;
-    mapping::RecordWriter writer;
+    const char* iso_type;
+  } cases[] = {
+      {mapping::kTypeGasket, "GASKET"},         {mapping::kTypeNozzle, "NOZZLE"},
+      {mapping::kTypePipe, "PIPE"},             {mapping::kTypeSupport, "SUPPORT"},
+      {mapping::kTypeTeeSetOn, "TEE-SET-ON"},   {mapping::kTypeTeeStub, "TEE-STUB"},
+      {mapping::kTypeWeld, "WELD"},
   };
-  using W = mapping::RecordWriter;
-  const Case cases[] = {
-      {100, W::Component}, {120, W::Component}, {180, W::Component}, {290, W::Component}, {10, W::PipeOrBend},
-      {81, W::PipeOrBend}, {210, W::PipeOrBend}, {12, W::Branch},    {200, W::Branch},    {260, W::Branch},
-      {261, W::Branch},    {262, W::Branch},    {250, W::Support},   {300, W::Weld},      {71, W::None},
-      {72, W::None},       {82, W::None},       {294, W::None},      {320, W::None},      {0, W::None},
-      {999, W::None},
-  };
-  for (const auto& c : cases) EXPECT_EQ(mapping::WriterOfType(c.code), c.writer) << c.code;
-
-  // Keywords and codes go both ways through the table.
-  std::set<int> codes;
-  for (int code = 1; code <= 400; ++code) {
-    const mapping::TypeEntry* entry = mapping::FindType(code);
-    if (entry == nullptr) continue;
-    codes.insert(code);
-    EXPECT_EQ(mapping::TypeCodeOfKeyword(entry->keyword), code) << entry->keyword;
-  }
-  EXPECT_EQ(codes.size(), 72u);
-  EXPECT_EQ(mapping::FindType(0), nullptr);
+  for (const auto& c : cases) EXPECT_EQ(vocabulary::TypeCodeOfIsoType(c.iso_type), c.code) << c.iso_type;
 }
 
 TEST_F(Classification, ANeighbourIsClassifiedWithoutOption) {
