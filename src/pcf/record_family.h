@@ -51,8 +51,7 @@ enum class SkeyRule {
 };
 
 struct MemberSpec {
-  int code;
-  const char* iso_type;
+  int code;                  // the type code (vocabulary/vocabulary.h)
   const char* keyword_line;  // exactly as written, trailing blank included
   const char* type_keyword;  // for the component key, the attribute block and bolts
   Shape shape;

@@ -15,9 +15,8 @@ namespace {
 constexpr const char* kSubPartType = "V_SubPartType";
 constexpr const char* kBranchWeldTypes[] = {"ORNMldBranchWeld", "BranchWeld"};
 
-constexpr MemberSpec kWeldMember{mapping::kTypeWeld, "WELD",          "WELD \n",      "WELD",
-                                 Shape::TwoEnds,     Suffix::After,   false,          false,
-                                 ClosedLog::Fail,    SkeyRule::Normal};
+constexpr MemberSpec kWeldMember{mapping::kTypeWeld, "WELD \n",       "WELD",          Shape::TwoEnds, Suffix::After,
+                                 false,              false,           ClosedLog::Fail, SkeyRule::Normal};
 
 // The sub-part type; empty for a part that states none, which makes it no branch weld.
 HRESULT ReadSubPartType(ORNBaseUnknown* object, ORNUnicodeString& type) {

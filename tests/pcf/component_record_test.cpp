@@ -28,6 +28,7 @@
 #include "scratch_dir.h"
 #include "shape_goldens.h"
 #include "text_compare.h"
+#include "vocabulary/vocabulary.h"
 
 namespace {
 
@@ -477,22 +478,31 @@ TEST_F(ComponentRecord, TappingLookupNeedsATappingPart) {
   EXPECT_EQ(hr, S_OK);
 }
 
-TEST(RecordFamily, EveryKeywordLineIsExactAndEveryCodeUnique) {
-  int previous = 0;
+// Each member's keyword line is exact, and is its vocabulary row's keyword
+// with the line's ending: what the reader sees is what is written.
+TEST(RecordFamily, EveryKeywordLineIsExactAndItsVocabularyKeyword) {
   for (const pcf::MemberSpec& m : pcf::AllMembers()) {
     SCOPED_TRACE(m.code);
-    EXPECT_GT(m.code, previous);
-    previous = m.code;
     const std::string line = m.keyword_line;
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(line.back(), '\n');
     EXPECT_EQ(line.find('\n'), line.size() - 1);
     EXPECT_NE(line[0], ' ');
     EXPECT_EQ(pcf::FindMember(m.code), &m);
+    const vocabulary::Term* type = vocabulary::FindType(m.code);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->writer, vocabulary::Writer::ComponentRecord);
+    const std::size_t end = line.find_last_not_of(" \n");
+    EXPECT_EQ(line.substr(0, end + 1), type->keyword);
   }
-  EXPECT_EQ(pcf::FindMember(210), nullptr) << "pipes have a writer of their own";
-  EXPECT_EQ(pcf::FindMember(200), nullptr) << "olets have a writer of their own";
-  EXPECT_EQ(pcf::FindMember(261), nullptr) << "set-ons are written with their pipe";
+}
+
+// The family has a row for exactly the types the vocabulary gives it.
+TEST(RecordFamily, HasARowForEveryTypeTheVocabularyGivesIt) {
+  for (const vocabulary::Term& t : vocabulary::AllTerms()) {
+    if (t.code == 0) continue;
+    EXPECT_EQ(pcf::FindMember(t.code) != nullptr, t.writer == vocabulary::Writer::ComponentRecord) << t.code;
+  }
 }
 
 }  // namespace
