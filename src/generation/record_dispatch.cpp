@@ -1,5 +1,5 @@
-// The record writers the run dispatches to by type code. Types whose writer
-// is not built yet are listed by the run under "RecordWriterNotBuilt".
+// The record writers the run dispatches to: the writer column of the type's
+// vocabulary row names the one that writes it.
 #include "generation/run_steps.h"
 #include "mapping/classification.h"
 #include "pcf/branch_record.h"
@@ -7,38 +7,27 @@
 #include "pcf/pipe_record.h"
 #include "pcf/support_record.h"
 #include "pcf/weld_component.h"
+#include "vocabulary/vocabulary.h"
 
 namespace generation {
-namespace {
 
-constexpr int kTypeOlet = 200;
-
-// Branch components with a writer of their own.
-bool IsBranchWriter(int type_code) {
-  return type_code == kTypeOlet || type_code == mapping::kTypeTeeSetOn || type_code == mapping::kTypeTeeStub;
-}
-
-HRESULT CallBranchWriter(int type_code, const mapping::RecordCall& call) {
-  if (type_code == kTypeOlet) return pcf::WriteOletRecord(call);
-  // Reached by the run, a set-on has no branch: its pipe writes it.
-  return pcf::WriteSetOnRecord(type_code == mapping::kTypeTeeSetOn ? "TEE-SET-ON" : "TEE-STUB", call, {});
-}
-
-}  // namespace
-
-bool HasRecordWriter(int type_code) {
-  if (type_code == mapping::kTypePipe || type_code == mapping::kTypeSupport) return true;
-  return pcf::FindMember(type_code) != nullptr || type_code == mapping::kTypeWeld || IsBranchWriter(type_code);
-}
-
-HRESULT CallRecordWriter(int type_code, const mapping::RecordCall& call) {
-  if (type_code == mapping::kTypeWeld) return pcf::WriteWeldComponent(call);
-  if (IsBranchWriter(type_code)) return CallBranchWriter(type_code, call);
-  if (type_code == mapping::kTypePipe) return pcf::WritePipeRecord(call);
-  if (type_code == mapping::kTypeSupport) return pcf::WriteSupportRecord(call);
-  const pcf::MemberSpec* member = pcf::FindMember(type_code);
-  if (member == nullptr) return E_NOTIMPL;
-  return pcf::WriteComponentRecord(*member, call);
+HRESULT CallRecordWriter(const vocabulary::Term& type, const mapping::RecordCall& call) {
+  using W = vocabulary::Writer;
+  switch (type.writer) {
+    case W::ComponentRecord:
+      // A test holds the family to a row for every type the vocabulary gives it.
+      if (const pcf::MemberSpec* member = pcf::FindMember(type.code)) return pcf::WriteComponentRecord(*member, call);
+      return E_UNEXPECTED;
+    case W::PipeRecord: return pcf::WritePipeRecord(call);
+    case W::OletRecord: return pcf::WriteOletRecord(call);
+    // Reached by the run, a set-on has no branch: its pipe writes it.
+    case W::SetOnRecord:
+      return pcf::WriteSetOnRecord(type.code == mapping::kTypeTeeSetOn ? "TEE-SET-ON" : "TEE-STUB", call, {});
+    case W::SupportRecord: return pcf::WriteSupportRecord(call);
+    case W::WeldComponent: return pcf::WriteWeldComponent(call);
+    default: break;  // no type has another writer (a static_assert of the vocabulary)
+  }
+  return E_UNEXPECTED;
 }
 
 }  // namespace generation

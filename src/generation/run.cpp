@@ -38,8 +38,6 @@ constexpr const char* kSuccess = "SuccessMessage";
 // Not in the original key set: a PCF or log that could not be written whole.
 constexpr const char* kPcfWriteError = "PCFWriteError";
 constexpr const char* kLogWriteError = "ErrorLogWriteError";
-// A type that has a record writer which this build does not have yet.
-constexpr const char* kWriterNotBuilt = "RecordWriterNotBuilt";
 }  // namespace key
 
 ORNUnicodeString IdentifierOf(ORNBaseUnknown* object) {
@@ -107,7 +105,6 @@ class Run {
   SupportIdIndex written_supports_{written_support_ids_};
   int symbol_misses_ = 0;  // S
   int f_ = 0, h_ = 0;      // problem counters F and H
-  int not_built_ = 0;
 };
 
 HRESULT Run::Execute(ORNUnicodeString& error_key) {
@@ -247,16 +244,11 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
     if (FAILED(ORNEnsPLMServices::GetPLMID(component, id))) return E_FAIL;
     if (written_supports_.Holds(id)) return S_OK;
   }
-  if (!HasRecordWriter(type_code)) {
-    ++not_built_;
-    LogProblem(key::kWriterNotBuilt, not_built_ == 1, entry());
-    return S_OK;
-  }
 
   const pcf::PcfSink sink = Sink();
   const mapping::RecordCall call{component, mapping_.Get(), &sink, skey, &support_ids_, &written_support_ids_,
                                  &gen_.InputObjects, gen_.SelectionKind, split_points_};
-  const HRESULT written = CallRecordWriter(type_code, call);
+  const HRESULT written = CallRecordWriter(*type, call);
   if (SUCCEEDED(written)) return written;
 
   if (type_code == mapping::kTypePipe) {

@@ -9,6 +9,9 @@
 
 class ORNICluISOAttributeMapping;
 class ORNIPLMNavOccurrence;
+namespace vocabulary {
+struct Term;
+}  // namespace vocabulary
 
 namespace generation {
 
@@ -24,10 +27,8 @@ struct HeaderInputs {
 
 HRESULT WritePcfHeader(const HeaderInputs& in);
 
-// True when the record writer of a type code that has one (its writer
-// column is not None) is built.
-bool HasRecordWriter(int type_code);
-HRESULT CallRecordWriter(int type_code, const mapping::RecordCall& call);
+// The record of a type whose vocabulary row names a writer (not None).
+HRESULT CallRecordWriter(const vocabulary::Term& type, const mapping::RecordCall& call);
 
 // `unusable` gets the objects the pass had to skip.
 HRESULT RunEndConnectionPass(ORNIPLMNavOccurrence* occurrence, const ORNListValORNBaseUnknown_var& objects,

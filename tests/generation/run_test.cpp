@@ -228,9 +228,9 @@ TEST_F(RunFixture, ASkippedObjectLeavesItsKeyOnASuccessfulRun) {
   ExpectNothingLeftOpen();
 }
 
-// The type table's writer column tells a type without writer ("invalid
-// symbol") from one whose writer this build lacks; set-ons and stubs with
-// "LA_3DF_PCFGeneStep2" off are left out before either is asked.
+// A type the vocabulary names no writer for is an "invalid symbol"; set-ons
+// and stubs with "LA_3DF_PCFGeneStep2" off are left out before their writer
+// is asked.
 TEST_F(RunFixture, TypesWithoutWriterAndSetOnsByTheStep2Switch) {
   struct Case {
     const char* valve_symbol;  // GV-1 becomes this
