@@ -6,59 +6,18 @@
 #include <string_view>
 
 #include "pcfread/input_file.h"
+#include "vocabulary/vocabulary.h"
 
 namespace pcfread {
 namespace {
 
-// Whether a record of the kind must have a CENTRE-POINT or a BRANCH1-POINT.
-enum class Need { No, Yes, WithoutEnds };
+using vocabulary::Need;
+using vocabulary::PointRule;
 
-// The point lines a record of the keyword has; kinds not listed have two
-// END-POINTs and need nothing else.
-struct RecordRule {
-  std::string_view keyword;
-  int low, high;  // END-POINT lines
-  Need centre = Need::No, branch = Need::No;
-};
-constexpr RecordRule kRecordRules[] = {
-    {"ELBOW", 2, 2, Need::Yes},
-    {"ELBOW-REDUCING", 2, 2, Need::Yes},
-    {"BEND", 2, 2, Need::Yes},
-    {"VALVE-ANGLE", 2, 2, Need::Yes},
-    {"TEE", 2, 2, Need::Yes, Need::Yes},
-    {"CROSS", 2, 2, Need::Yes, Need::Yes},
-    {"BEND-TEED", 2, 2, Need::Yes, Need::Yes},
-    {"ELBOW-TEED", 2, 2, Need::Yes, Need::Yes},
-    // Set onto a run: a centre on it and a branch off it.
-    {"OLET", 0, 0, Need::Yes, Need::Yes},
-    {"TEE-SET-ON", 0, 0, Need::Yes, Need::Yes},
-    {"TEE-STUB", 0, 0, Need::Yes, Need::Yes},
-    // pcfgen writes an elbolet as a part with two ends, others as a set-on.
-    {"ELBOLET", 0, 2, Need::WithoutEnds, Need::WithoutEnds},
-    {"SUPPORT", 0, 0},
-    {"FLANGE-BLIND", 1, 2},
-    {"CAP", 1, 2},
-    // A joint's weld stands at its CO-ORDS, a weld part between two ends.
-    {"WELD", 0, 2},
-    {"NOZZLE", 1, 2},
-    {"INSTRUMENT-DIAL", 1, 1},
-    {"INSTRUMENT-EXTERNAL", 1, 1},
-    {"NUT", 1, 1},
-    {"CLAMP", 1, 2},
-    // A connector states its ends only when it has exactly two ports.
-    {"CONNECTOR", 0, 2},
-    // pcfgen writes each port of a three- or four-way as an END-POINT;
-    // others write the run's two and the rest as branches.
-    {"VALVE-3WAY", 2, 3, Need::Yes},
-    {"INSTRUMENT-3 WAY", 2, 3},
-    {"VALVE-4 WAY", 2, 4},
-    {"INSTRUMENT-4 WAY", 2, 4},
-};
-
-RecordRule RuleOf(const std::string& keyword) {
-  for (const RecordRule& rule : kRecordRules)
-    if (rule.keyword == keyword) return rule;
-  return {keyword, 2, 2};
+// The point lines of a keyword; an unknown one has two END-POINTs and needs nothing else.
+PointRule RuleOf(const std::string& keyword) {
+  const vocabulary::Term* term = vocabulary::FindKeyword(keyword);
+  return term == nullptr ? PointRule{} : term->points;
 }
 
 int CountOf(const Record& r, PointKind kind) {
@@ -66,14 +25,14 @@ int CountOf(const Record& r, PointKind kind) {
       std::count_if(r.points.begin(), r.points.end(), [&](const PointLine& p) { return p.kind == kind; }));
 }
 
-bool Fits(const RecordRule& rule, int ends) { return ends >= rule.low && ends <= rule.high; }
+bool Fits(const PointRule& rule, int ends) { return ends >= rule.low && ends <= rule.high; }
 
 bool Needed(Need need, const Record& r) {
   return need == Need::Yes || (need == Need::WithoutEnds && CountOf(r, PointKind::End) == 0);
 }
 
 // The point lines a record of its kind cannot do without; empty when it has them.
-std::string MissingPoint(const Record& r, const RecordRule& rule) {
+std::string MissingPoint(const Record& r, const PointRule& rule) {
   if (Needed(rule.centre, r) && CountOf(r, PointKind::Centre) == 0) return "CENTRE-POINT";
   if (Needed(rule.branch, r) && CountOf(r, PointKind::Branch1) == 0) return "BRANCH1-POINT";
   const bool placed = r.kind == RecordKind::Marker || r.kind == RecordKind::Bolt || r.keyword == "SUPPORT" ||
@@ -122,7 +81,7 @@ class Checker {
           Add(r.line,
               r.keyword + ": " + (p.kind == PointKind::End ? "END-POINT" : "BRANCH1-POINT") + " without a bore");
       }
-      const RecordRule rule = RuleOf(r.keyword);
+      const PointRule rule = RuleOf(r.keyword);
       if (const std::string missing = MissingPoint(r, rule); !missing.empty())
         Add(r.line, r.keyword + " without " + missing);
       if (r.kind == RecordKind::Component) CheckEndPoints(r, rule);
@@ -146,7 +105,7 @@ class Checker {
     if (!item.empty()) Add(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");
   }
 
-  void CheckEndPoints(const Record& r, const RecordRule& rule) {
+  void CheckEndPoints(const Record& r, const PointRule& rule) {
     const int ends = CountOf(r, PointKind::End);
     if (Fits(rule, ends)) return;
     Add(r.line, r.keyword + " with " + std::to_string(ends) + (ends == 1 ? " END-POINT line" : " END-POINT lines") +

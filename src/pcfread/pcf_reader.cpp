@@ -13,91 +13,6 @@
 namespace pcfread {
 namespace {
 
-struct KeywordInfo {
-  RecordKind kind;
-  Family family;
-};
-
-const std::unordered_map<std::string_view, KeywordInfo>& Keywords() {
-  using K = RecordKind;
-  using F = Family;
-  static const std::unordered_map<std::string_view, KeywordInfo> table = {
-      {"ISOGEN-FILES", {K::Header, F::Other}},
-      {"UNITS-BORE", {K::Header, F::Other}},
-      {"UNITS-CO-ORDS", {K::Header, F::Other}},
-      {"UNITS-WEIGHT", {K::Header, F::Other}},
-      {"UNITS-BOLT-DIA", {K::Header, F::Other}},
-      {"UNITS-BOLT-LENGTH", {K::Header, F::Other}},
-      {"PIPELINE-REFERENCE", {K::Header, F::Other}},
-      {"MATERIALS", {K::Section, F::Other}},
-      {"ITEM-CODE", {K::Section, F::Other}},
-      {"ISO-SPLIT-POINT", {K::Marker, F::Other}},
-      {"INSULATION-SYMBOL", {K::Marker, F::Other}},
-      {"END-CONNECTION-EQUIPMENT", {K::Marker, F::Other}},
-      {"END-CONNECTION-PIPELINE", {K::Marker, F::Other}},
-      {"BOLT", {K::Bolt, F::Other}},
-      {"PIPE", {K::Component, F::Pipe}},
-      {"PIPE-FIXED", {K::Component, F::Pipe}},
-      {"PIPE-BLOCK-FIXED", {K::Component, F::Pipe}},
-      {"PIPE-BLOCK-VARIABLE", {K::Component, F::Pipe}},
-      {"BEND", {K::Component, F::Bend}},
-      {"BEND-TEED", {K::Component, F::Bend}},
-      {"ELBOW", {K::Component, F::Bend}},
-      {"ELBOW-REDUCING", {K::Component, F::Bend}},
-      {"ELBOW-TEED", {K::Component, F::Bend}},
-      {"TEE", {K::Component, F::Tee}},
-      {"TEE-SET-ON", {K::Component, F::Tee}},
-      {"TEE-STUB", {K::Component, F::Tee}},
-      {"CROSS", {K::Component, F::Tee}},
-      {"OLET", {K::Component, F::Tee}},
-      {"ELBOLET", {K::Component, F::Tee}},
-      {"FLANGE", {K::Component, F::Flange}},
-      {"FLANGE-BLIND", {K::Component, F::Flange}},
-      {"FLANGE-REDUCING-CONCENTRIC", {K::Component, F::Flange}},
-      {"FLANGE-REDUCING-ECCENTRIC", {K::Component, F::Flange}},
-      {"LAPJOINT-STUBEND", {K::Component, F::Flange}},
-      {"LAPJOINT-RING", {K::Component, F::Flange}},
-      {"VALVE", {K::Component, F::Valve}},
-      {"VALVE-ANGLE", {K::Component, F::Valve}},
-      {"VALVE-3WAY", {K::Component, F::Valve}},
-      {"VALVE-4 WAY", {K::Component, F::Valve}},
-      {"REDUCER-CONCENTRIC", {K::Component, F::Reducer}},
-      {"REDUCER-ECCENTRIC", {K::Component, F::Reducer}},
-      {"REDUCER-CONCENTRIC-TEED", {K::Component, F::Reducer}},
-      {"REDUCER-ECCENTRIC-TEED", {K::Component, F::Reducer}},
-      {"SUPPORT", {K::Component, F::Support}},
-      {"GASKET", {K::Component, F::Gasket}},
-      {"WELD", {K::Component, F::Weld}},
-      {"CAP", {K::Component, F::Other}},
-      {"CLAMP", {K::Component, F::Other}},
-      {"CONNECTOR", {K::Component, F::Other}},
-      {"COUPLING", {K::Component, F::Other}},
-      {"FILTER", {K::Component, F::Other}},
-      {"FILTER-ANGLE", {K::Component, F::Other}},
-      {"FILTER-OFFSET", {K::Component, F::Other}},
-      {"INSTRUMENT", {K::Component, F::Other}},
-      {"INSTRUMENT-ANGLE", {K::Component, F::Other}},
-      {"INSTRUMENT-DIAL", {K::Component, F::Other}},
-      {"INSTRUMENT-OFFSET", {K::Component, F::Other}},
-      {"INSTRUMENT-EXTERNAL", {K::Component, F::Other}},
-      {"INSTRUMENT-3 WAY", {K::Component, F::Other}},
-      {"INSTRUMENT-4 WAY", {K::Component, F::Other}},
-      {"MISC-COMPONENT", {K::Component, F::Other}},
-      {"MISC-COMPONENT-HYGENIC", {K::Component, F::Other}},
-      {"MISC-COMPONENT-OFFSET", {K::Component, F::Other}},
-      {"MISC-COMPONENT-RETURN", {K::Component, F::Other}},
-      {"NOZZLE", {K::Component, F::Other}},
-      {"NUT", {K::Component, F::Other}},
-      {"SAFETY-DISC", {K::Component, F::Other}},
-      {"TRAP", {K::Component, F::Other}},
-      {"TRAP-ANGLE", {K::Component, F::Other}},
-      {"TRAP-OFFSET", {K::Component, F::Other}},
-      {"TRAP-RETURN", {K::Component, F::Other}},
-      {"UNION", {K::Component, F::Other}},
-  };
-  return table;
-}
-
 const std::unordered_map<std::string_view, PointKind>& PointLabels() {
   static const std::unordered_map<std::string_view, PointKind> table = {
       {"END-POINT", PointKind::End},         {"CENTRE-POINT", PointKind::Centre},
@@ -199,19 +114,17 @@ class Reader {
   }
 
   bool Keyword(std::string_view text) {
-    const auto& table = Keywords();
+    // The whole line first: a keyword may have a blank ("VALVE-4 WAY").
     std::string_view keyword = text;
     std::string_view value;
-    auto it = table.find(keyword);
-    if (it == table.end()) {
+    const vocabulary::Term* term = vocabulary::FindKeyword(keyword);
+    if (term == nullptr) {
       value = text;
       keyword = NextToken(value);
-      it = table.find(keyword);
+      term = vocabulary::FindKeyword(keyword);
+      if (term == nullptr) term = vocabulary::FindKeywordFamily(keyword);
     }
-    KeywordInfo info{RecordKind::Marker, Family::Other};
-    if (it != table.end()) {
-      info = it->second;
-    } else if (keyword.substr(0, 8) != "MESSAGE-" || keyword.size() == 8) {
+    if (term == nullptr) {
       const bool go_on = Fail("unknown keyword \"" + std::string(keyword) + "\"");
       // Kept in place, so that its own lines go with it and the records on
       // either side are not taken for neighbours.
@@ -231,8 +144,8 @@ class Reader {
     Record r;
     r.keyword = std::string(keyword);
     r.value = std::string(value);
-    r.kind = info.kind;
-    r.family = info.family;
+    r.kind = term->kind;
+    r.family = term->family;
     r.line = line_;
     if (keyword == "PIPELINE-REFERENCE") doc_.pipelines.push_back(r.value);
     if (keyword == "UNITS-BORE") doc_.bore_unit = r.value;
@@ -301,10 +214,10 @@ std::string PcfError::Render() const {
 }
 
 bool ClassifyKeyword(const std::string& keyword, RecordKind& kind, Family& family) {
-  const auto it = Keywords().find(keyword);
-  if (it == Keywords().end()) return false;
-  kind = it->second.kind;
-  family = it->second.family;
+  const vocabulary::Term* term = vocabulary::FindKeyword(keyword);
+  if (term == nullptr) return false;
+  kind = term->kind;
+  family = term->family;
   return true;
 }
 

@@ -1,7 +1,7 @@
 // A small PCF reader: keyword lines, point lines and the indented attribute
 // lines. sketchrun draws from it and pcfgen's lint and import read with it.
-// Independent of the module's writers on purpose, so it checks them rather
-// than mirrors them.
+// It knows the keywords from the shared vocabulary but nothing of the
+// module's writers, on purpose, so it checks them rather than mirrors them.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +13,13 @@
 #include <variant>
 #include <vector>
 
+#include "vocabulary/vocabulary.h"
+
 namespace pcfread {
 
-// What a keyword line opens. Components are drawn by family.
-enum class Family { Pipe, Bend, Tee, Flange, Valve, Reducer, Support, Gasket, Weld, Other };
-enum class RecordKind { Header, Section, Marker, Bolt, Component };
+// What a keyword line opens, as the vocabulary says. Components are drawn by family.
+using Family = vocabulary::Family;
+using RecordKind = vocabulary::RecordKind;
 
 enum class PointKind { End, Centre, Branch1, Branch2, CoOrds };
 
