@@ -7,27 +7,12 @@
 #include <cstdlib>
 
 #include "pcfimport/starter_files.h"
+#include "vocabulary/vocabulary.h"
 
 namespace pcfimport {
 namespace {
 
 constexpr const char* kTablesDir = "tables/";
-
-// Record keywords whose ISO component type is spelt otherwise.
-struct KeywordType {
-  const char* keyword;
-  const char* iso_component;
-};
-constexpr KeywordType kTypes[] = {
-    {"BEND", "ANGLE_BEND"},         {"BEND", "RETURN_BEND"},
-    {"BEND-TEED", "FLANGED_BEND"},  {"BEND-TEED", "FABRICATED_BEND"},
-    {"ELBOW", "ANGLE_ELBOW"},       {"ELBOW-REDUCING", "REDUCING_ANGLE_ELBOW"},
-    {"ELBOW-TEED", "FABRICATED_ELBOW"}, {"ELBOW-TEED", "ELBOW_TEED"},
-    {"VALVE-4 WAY", "VALVE-4WAY"},  {"INSTRUMENT-3 WAY", "INSTRUMENT-3WAY"},
-    {"INSTRUMENT-4 WAY", "INSTRUMENT-4WAY"}, {"CONNECTOR", "WELDED_CONNECTOR"},
-    {"CONNECTOR", "EXPANDED_CONNECTOR"}, {"MISC-COMPONENT-HYGENIC", "MISC-HYGENIC"},
-    {"MISC-COMPONENT-HYGENIC", "MISC-COMPONENT-ANGLE"},
-};
 
 bool Wild(const std::string& cell) { return cell.empty() || cell == "*"; }
 
@@ -45,15 +30,13 @@ std::string Unquoted(std::string text) {
 }  // namespace
 
 std::string RecordKeywordOf(const std::string& iso_component) {
-  for (const auto& t : kTypes)
-    if (iso_component == t.iso_component) return t.keyword;
-  return iso_component;
+  const vocabulary::Term* type = vocabulary::FindIsoType(iso_component);
+  return type == nullptr || type->keyword.empty() ? iso_component : std::string(type->keyword);
 }
 
 std::string IsoComponentOf(const std::string& keyword) {
-  for (const auto& t : kTypes)
-    if (keyword == t.keyword) return t.iso_component;
-  return keyword;
+  const vocabulary::Term* term = vocabulary::FindKeyword(keyword);
+  return term == nullptr || term->iso_type.empty() ? keyword : std::string(term->iso_type);
 }
 
 ImportTables::ImportTables() {

@@ -96,9 +96,12 @@ class ImportTables {
   std::vector<std::string> added_;
 };
 
-// The record keyword of an ISO component type ("ANGLE_ELBOW" -> "ELBOW").
+// The record keyword of an ISO component type ("ANGLE_ELBOW" -> "ELBOW"),
+// by the vocabulary; the text itself for a type no keyword is written for.
 std::string RecordKeywordOf(const std::string& iso_component);
-// The ISO component type a new symbol row for a record keyword names.
+// The ISO component type a new symbol row for a record keyword names: its
+// primary type in the vocabulary ("BEND-TEED" -> "FLANGED_BEND"), else the
+// keyword itself.
 std::string IsoComponentOf(const std::string& keyword);
 
 }  // namespace pcfimport
