@@ -131,65 +131,110 @@ constexpr Term kTerms[] = {
 };
 
 constexpr std::size_t kCount = std::size(kTerms);
-static_assert(kCount <= 255, "the indices hold row numbers in a byte");
+constexpr std::uint8_t kNoRow = 0xFF;
+static_assert(kCount < kNoRow, "the indices hold row numbers in a byte");
 
-// Row numbers sorted by one key, of the rows that have it.
-struct Index {
-  std::array<std::uint8_t, kCount> rows{};
-  std::size_t size = 0;
+// Rows by code: a direct index.
+constexpr int MaxCode() {
+  int most = 0;
+  for (const Term& t : kTerms) most = std::max(most, t.code);
+  return most;
+}
+constexpr int kMaxCode = MaxCode();
+
+constexpr auto kByCode = [] {
+  std::array<std::uint8_t, kMaxCode + 1> rows{};
+  rows.fill(kNoRow);
+  for (std::size_t i = 0; i < kCount; ++i)
+    if (kTerms[i].code > 0) rows[static_cast<std::size_t>(kTerms[i].code)] = static_cast<std::uint8_t>(i);
+  return rows;
+}();
+
+// Rows by a text key: an open-addressing hash table laid out at compile
+// time, so a look-up costs a few instructions and one comparison.
+constexpr int kSlotBits = 8;
+constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+static_assert(kCount < kSlots, "a free slot ends every probe sequence");
+
+// Cheap and good enough for these keys (they differ in length, at their
+// ends or in their middles): the three characters and the length, mixed by
+// a Fibonacci multiplication whose top byte is the slot.
+constexpr std::size_t Slot(std::string_view key) {
+  if (key.empty()) return 0;
+  std::uint32_t h = static_cast<std::uint32_t>(key.size());
+  for (const char c : {key.front(), key[key.size() / 2], key.back()}) h = h * 31u + static_cast<unsigned char>(c);
+  return (h * 2654435761u) >> (32 - kSlotBits);
+}
+
+struct HashIndex {
+  std::array<std::uint8_t, kSlots> rows{};
+  int longest_probe = 0;
 };
 
-template <typename Has, typename Less>
-constexpr Index SortedIndex(Has has, Less less) {
-  Index index;
+constexpr std::string_view IsoTypeOf(const Term& t) { return t.iso_type; }
+constexpr std::string_view KeywordOf(const Term& t) { return t.keyword; }
+constexpr bool HasIsoType(const Term& t) { return !t.iso_type.empty(); }
+constexpr bool IsReadKeyword(const Term& t) { return !t.keyword.empty() && t.primary && !t.prefix; }
+
+template <auto Has, auto KeyOf>
+constexpr HashIndex HashedIndex() {
+  HashIndex index;
+  index.rows.fill(kNoRow);
   for (std::size_t i = 0; i < kCount; ++i) {
-    if (!has(kTerms[i])) continue;
-    std::size_t j = index.size++;
-    for (; j > 0 && less(kTerms[i], kTerms[index.rows[j - 1]]); --j) index.rows[j] = index.rows[j - 1];
-    index.rows[j] = static_cast<std::uint8_t>(i);
+    if (!Has(kTerms[i])) continue;
+    std::size_t slot = Slot(KeyOf(kTerms[i]));
+    int probe = 1;
+    for (; index.rows[slot] != kNoRow; slot = (slot + 1) % kSlots) ++probe;
+    index.rows[slot] = static_cast<std::uint8_t>(i);
+    index.longest_probe = std::max(index.longest_probe, probe);
   }
   return index;
 }
 
-constexpr Index kByCode = SortedIndex([](const Term& t) { return t.code != 0; },
-                                      [](const Term& a, const Term& b) { return a.code < b.code; });
-constexpr Index kByIsoType = SortedIndex([](const Term& t) { return !t.iso_type.empty(); },
-                                         [](const Term& a, const Term& b) { return a.iso_type < b.iso_type; });
-constexpr Index kByKeyword =
-    SortedIndex([](const Term& t) { return !t.keyword.empty() && t.primary && !t.prefix; },
-                [](const Term& a, const Term& b) { return a.keyword < b.keyword; });
-constexpr Index kFamilies = SortedIndex([](const Term& t) { return t.prefix; },
-                                        [](const Term& a, const Term& b) { return a.keyword < b.keyword; });
+// The families of keywords, few enough to try in turn.
+constexpr auto kFamilies = [] {
+  std::array<std::uint8_t, kCount> rows{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kCount; ++i)
+    if (kTerms[i].prefix) rows[n++] = static_cast<std::uint8_t>(i);
+  rows[n] = kNoRow;
+  return rows;
+}();
 
-template <typename Key, typename KeyOf>
-constexpr const Term* Find(const Index& index, const Key& key, KeyOf key_of) {
-  const std::uint8_t* first = index.rows.data();
-  const std::uint8_t* last = first + index.size;
-  const std::uint8_t* it =
-      std::lower_bound(first, last, key, [&](std::uint8_t row, const Key& k) { return key_of(kTerms[row]) < k; });
-  return it != last && key_of(kTerms[*it]) == key ? &kTerms[*it] : nullptr;
+constexpr HashIndex kByIsoType = HashedIndex<HasIsoType, IsoTypeOf>();
+constexpr HashIndex kByKeyword = HashedIndex<IsReadKeyword, KeywordOf>();
+// More rows may want another slot function (or more slots).
+static_assert(kByIsoType.longest_probe <= 4 && kByKeyword.longest_probe <= 4, "the slot function spreads the keys");
+
+template <auto KeyOf>
+constexpr const Term* Find(const HashIndex& index, std::string_view key) {
+  for (std::size_t slot = Slot(key);; slot = (slot + 1) % kSlots) {
+    const std::uint8_t row = index.rows[slot];
+    if (row == kNoRow) return nullptr;
+    if (KeyOf(kTerms[row]) == key) return &kTerms[row];
+  }
 }
 
-constexpr int CodeOf(const Term& t) { return t.code; }
-constexpr std::string_view IsoTypeOf(const Term& t) { return t.iso_type; }
-constexpr std::string_view KeywordOf(const Term& t) { return t.keyword; }
-
-// Each key once in its index.
-constexpr bool Unique(const Index& index, auto key_of) {
-  for (std::size_t i = 1; i < index.size; ++i)
-    if (key_of(kTerms[index.rows[i - 1]]) == key_of(kTerms[index.rows[i]])) return false;
+// Each key once among the rows that have it.
+template <auto Has, auto KeyOf>
+constexpr bool Unique() {
+  for (std::size_t i = 0; i < kCount; ++i)
+    for (std::size_t j = i + 1; j < kCount; ++j)
+      if (Has(kTerms[i]) && Has(kTerms[j]) && KeyOf(kTerms[i]) == KeyOf(kTerms[j])) return false;
   return true;
 }
-static_assert(Unique(kByCode, CodeOf), "a type code has one row");
-static_assert(Unique(kByIsoType, IsoTypeOf), "an ISO type has one row");
-static_assert(Unique(kByKeyword, KeywordOf), "a keyword has one primary row");
+constexpr bool HasCode(const Term& t) { return t.code != 0; }
+constexpr int CodeOf(const Term& t) { return t.code; }
+static_assert(Unique<HasCode, CodeOf>(), "a type code has one row");
+static_assert(Unique<HasIsoType, IsoTypeOf>(), "an ISO type has one row");
+static_assert(Unique<IsReadKeyword, KeywordOf>(), "a keyword has one primary row");
 
 // A type has its code and ISO type together and is a component written by
 // one of the writers the run dispatches to, or by none; a word without code
 // is a keyword of its own and no component.
 constexpr bool TypesAreComponents() {
   for (const Term& t : kTerms) {
-    if ((t.code != 0) != !t.iso_type.empty()) return false;
+    if (t.code < 0 || (t.code != 0) != !t.iso_type.empty()) return false;
     if ((t.code != 0) != (t.kind == Component)) return false;
     if (t.code != 0 && t.writer != None && !WritesTypes(t.writer)) return false;
     if (t.code == 0 && t.keyword.empty()) return false;
@@ -210,7 +255,7 @@ static_assert(WrittenTypesHaveKeywords());
 constexpr bool SharedKeywordsAgree() {
   for (const Term& t : kTerms) {
     if (t.keyword.empty()) continue;
-    const Term* primary = t.prefix ? &t : Find(kByKeyword, t.keyword, KeywordOf);
+    const Term* primary = t.prefix ? &t : Find<KeywordOf>(kByKeyword, t.keyword);
     if (primary == nullptr) return false;
     const PointRule& a = t.points;
     const PointRule& b = primary->points;
@@ -233,15 +278,19 @@ static_assert(RulesAreRanges());
 
 std::span<const Term> AllTerms() { return kTerms; }
 
-const Term* FindType(int code) { return Find(kByCode, code, CodeOf); }
+const Term* FindType(int code) {
+  if (code <= 0 || code > kMaxCode) return nullptr;
+  const std::uint8_t row = kByCode[static_cast<std::size_t>(code)];
+  return row == kNoRow ? nullptr : &kTerms[row];
+}
 
-const Term* FindIsoType(std::string_view iso_type) { return Find(kByIsoType, iso_type, IsoTypeOf); }
+const Term* FindIsoType(std::string_view iso_type) { return Find<IsoTypeOf>(kByIsoType, iso_type); }
 
-const Term* FindKeyword(std::string_view keyword) { return Find(kByKeyword, keyword, KeywordOf); }
+const Term* FindKeyword(std::string_view keyword) { return Find<KeywordOf>(kByKeyword, keyword); }
 
 const Term* FindKeywordFamily(std::string_view keyword) {
-  for (std::size_t i = 0; i < kFamilies.size; ++i) {
-    const Term& t = kTerms[kFamilies.rows[i]];
+  for (std::size_t i = 0; kFamilies[i] != kNoRow; ++i) {
+    const Term& t = kTerms[kFamilies[i]];
     if (keyword.size() > t.keyword.size() && keyword.substr(0, t.keyword.size()) == t.keyword) return &t;
   }
   return nullptr;
