@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 #include "filehost/settings.h"
 #include "host/business_rule.h"
@@ -103,11 +104,6 @@ std::optional<RuleScript> FindRuleScript(Session& session, const std::string& na
 
 namespace {
 
-bool Fails(const char* operation) {
-  Session* s = Session::Current();
-  return s != nullptr && s->GetFaults().ShouldFail(operation);
-}
-
 // Answers GetResourceForRole from the [rules] table of project.toml.
 class SpecResource : public orn::RefCounted, public ORNIEnsSpecResource {
  public:
@@ -116,7 +112,7 @@ class SpecResource : public orn::RefCounted, public ORNIEnsSpecResource {
   HRESULT GetResourceForRole(const ORNUnicodeString& role, ORNUnicodeString& resource_name) override {
     resource_name = ORNUnicodeString();
     Session* s = Session::Current();
-    if (s == nullptr || Fails("ORNIEnsSpecResource::GetResourceForRole")) return E_FAIL;
+    if (s == nullptr || Injected("ORNIEnsSpecResource::GetResourceForRole")) return E_FAIL;
     const auto& rules = s->GetSettings().business_rules;
     const auto it = rules.find(role.Utf8());
     if (it == rules.end()) return E_FAIL;
@@ -159,14 +155,14 @@ class RuleContext : public orn::RefCounted, public ORNIEnsRuleContext {
   explicit RuleContext(ORNUnicodeString name) : name_(std::move(name)) {}
 
   HRESULT GetRuleName(ORNUnicodeString& name) override {
-    if (Fails("ORNIEnsRuleContext::GetRuleName")) return E_FAIL;
+    if (Injected("ORNIEnsRuleContext::GetRuleName")) return E_FAIL;
     name = name_;
     return S_OK;
   }
 
   HRESULT SetListParameter(const ORNUnicodeString& name, const ORNListValORNUnicodeString& values,
                            bool replace) override {
-    if (name.IsEmpty() || Fails("ORNIEnsRuleContext::SetListParameter")) return E_FAIL;
+    if (name.IsEmpty() || Injected("ORNIEnsRuleContext::SetListParameter")) return E_FAIL;
     try {
       auto it = parameters_.find(name.Utf8());
       if (it != parameters_.end()) {
@@ -183,7 +179,7 @@ class RuleContext : public orn::RefCounted, public ORNIEnsRuleContext {
 
   HRESULT GetListParameter(const ORNUnicodeString& name, ORNListValORNUnicodeString& values) override {
     values.RemoveAll();
-    if (Fails("ORNIEnsRuleContext::GetListParameter")) return E_FAIL;
+    if (Injected("ORNIEnsRuleContext::GetListParameter")) return E_FAIL;
     const auto it = parameters_.find(name.Utf8());
     if (it == parameters_.end()) return E_FAIL;
     try {
@@ -265,7 +261,7 @@ HRESULT ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(const ORNUnicodeStrin
                                                            ORNPtr<ORNIEnsRuleContext>& context) {
   context.Reset();
   filehost::Session* s = filehost::Session::Current();
-  if (s == nullptr || filehost::Fails("ORNEnsBusinessLogicFactory::GenerateEnsRuleContext")) return E_FAIL;
+  if (s == nullptr || filehost::Injected("ORNEnsBusinessLogicFactory::GenerateEnsRuleContext")) return E_FAIL;
   try {
     if (!filehost::FindRuleScript(*s, rule_name.Utf8())) return E_FAIL;
     context = MakeObject<filehost::RuleContext>(rule_name);
@@ -279,7 +275,7 @@ HRESULT ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(const ORNUnic
                                                                    ORNPtr<ORNIEnsComputationRule>& rule) {
   rule.Reset();
   filehost::Session* s = filehost::Session::Current();
-  if (s == nullptr || filehost::Fails("ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface")) return E_FAIL;
+  if (s == nullptr || filehost::Injected("ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface")) return E_FAIL;
   try {
     auto script = filehost::FindRuleScript(*s, rule_name.Utf8());
     if (!script) return E_FAIL;

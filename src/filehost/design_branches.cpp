@@ -5,15 +5,11 @@
 #include <cmath>
 
 #include "filehost/design_port.h"
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 
 namespace filehost {
 namespace {
-
-bool Injected(std::string_view operation) {
-  Session* s = Session::Current();
-  return s == nullptr || s->GetFaults().ShouldFail(operation);
-}
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -44,8 +40,7 @@ ORNPtr<ORNBaseUnknown> BranchPortOfPart(const DesignObject& part, std::int32_t p
 HRESULT BranchPortObject::QueryInterface(const ORNIID& iid, void** out) {
   if (out == nullptr) return E_INVALIDARG;
   *out = nullptr;
-  if (Session* s = Session::Current(); s != nullptr && s->GetFaults().IsInterfaceRefused(kBranchPortType, iid.name))
-    return E_NOINTERFACE;
+  if (InterfaceRefused(kBranchPortType, iid.name)) return E_NOINTERFACE;
   void* p = nullptr;
   if (iid == ORNBaseUnknown::IID || iid == ORNIEnsObject::IID) p = static_cast<ORNIEnsObject*>(this);
   else if (iid == ORNIEnsPort::IID) p = static_cast<ORNIEnsPort*>(this);
@@ -85,7 +80,7 @@ HRESULT DesignObject::ListBranchPorts(ORNListValORNBaseUnknown_var* branch_objec
                                       ORNListValORNBaseUnknown_var* branch_ports,
                                       std::vector<ORNMathPoint>* local_points) {
   if (branch_objects == nullptr || branch_ports == nullptr || local_points == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsBranchPortsMgr::ListBranchPorts") || !Data().route) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsBranchPortsMgr::ListBranchPorts") || !Data().route) return E_FAIL;
   ORNListValORNBaseUnknown_var objects, ports;
   std::vector<ORNMathPoint> points;
   const auto& branches = Data().route->branches;
@@ -109,7 +104,7 @@ HRESULT DesignObject::ListBranchPorts(ORNListValORNBaseUnknown_var* branch_objec
 
 HRESULT ORNFluBranchServices::IsBranchPortOnBend(ORNBaseUnknown* route, ORNBaseUnknown* port, int* answer) {
   if (answer == nullptr || route == nullptr) return E_INVALIDARG;
-  if (filehost::Injected("ORNFluBranchServices::IsBranchPortOnBend")) return E_FAIL;
+  if (filehost::InjectedOrClosed("ORNFluBranchServices::IsBranchPortOnBend")) return E_FAIL;
   const auto* branch = filehost::BranchPortObject::From(port);
   if (branch == nullptr) return E_FAIL;
   const auto n = static_cast<std::int32_t>(branch->Owner().Data().route->points.size());
@@ -119,7 +114,7 @@ HRESULT ORNFluBranchServices::IsBranchPortOnBend(ORNBaseUnknown* route, ORNBaseU
 }
 
 HRESULT ORNFluBranchServices::GetBranchSettings(ORNBaseUnknown* port, ORNBranchSettings& settings) {
-  if (filehost::Injected("ORNFluBranchServices::GetBranchSettings")) return E_FAIL;
+  if (filehost::InjectedOrClosed("ORNFluBranchServices::GetBranchSettings")) return E_FAIL;
   const auto* branch = filehost::BranchPortObject::From(port);
   if (branch == nullptr) return E_FAIL;
   settings.angle = branch->Data().angle_degrees * filehost::kPi / 180.0;

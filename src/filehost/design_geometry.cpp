@@ -6,15 +6,11 @@
 
 #include "filehost/design_object.h"
 #include "filehost/design_port.h"
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 
 namespace filehost {
 namespace {
-
-bool Injected(std::string_view operation) {
-  Session* s = Session::Current();
-  return s == nullptr || s->GetFaults().ShouldFail(operation);
-}
 
 ORNMathPoint ToPoint(const Vec3& v) { return {v.x, v.y, v.z}; }
 ORNMathVector ToVector(const Vec3& v) { return {v.x, v.y, v.z}; }
@@ -71,7 +67,7 @@ class GeomRouteObject final : public orn::RefCounted, public ORNIL3gGeomRoute {
   HRESULT GetCurve(ORNBaseUnknown** curve) override {
     if (curve == nullptr) return E_INVALIDARG;
     *curve = nullptr;
-    if (Injected("ORNIL3gGeomRoute::GetCurve")) return E_FAIL;
+    if (InjectedOrClosed("ORNIL3gGeomRoute::GetCurve")) return E_FAIL;
     *curve = MakeObject<CurveObject>(points_).Detach();
     return S_OK;
   }
@@ -86,7 +82,7 @@ class AxisSystemObject final : public orn::RefCounted, public ORNIMf3DAxisSystem
   ORN_IMPLEMENT_UNKNOWN(ORNIMf3DAxisSystem, ORNIAlias)
   HRESULT GetVectors(ORNMathVector* x, ORNMathVector* y) override {
     if (x == nullptr || y == nullptr) return E_INVALIDARG;
-    if (Injected("ORNIMf3DAxisSystem::GetVectors")) return E_FAIL;
+    if (InjectedOrClosed("ORNIMf3DAxisSystem::GetVectors")) return E_FAIL;
     *x = ToVector(axis_.x);
     *y = ToVector(axis_.y);
     return S_OK;
@@ -117,7 +113,7 @@ const ObjectData& At(const ModelData& m, ObjectIndex i) { return m.objects[stati
 
 HRESULT DesignObject::ListPorts(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* ports) {
   if (ports == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsPorts::ListPorts")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsPorts::ListPorts")) return E_FAIL;
   if (type_name.IsEmpty()) return E_INVALIDARG;
   const ObjectData& d = Data();
   ORNListValORNBaseUnknown_var out;
@@ -135,7 +131,7 @@ HRESULT DesignObject::ListPorts(const ORNUnicodeString& type_name, ORNListValORN
 
 HRESULT DesignObject::GetNumberOfPoints(int* count) {
   if (count == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIL3dRoute::GetNumberOfPoints") || !Data().route) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dRoute::GetNumberOfPoints") || !Data().route) return E_FAIL;
   *count = static_cast<int>(Data().route->points.size());
   return S_OK;
 }
@@ -143,7 +139,7 @@ HRESULT DesignObject::GetNumberOfPoints(int* count) {
 HRESULT DesignObject::GetRoutePoint(int index, ORNBaseUnknown** point) {
   if (point == nullptr) return E_INVALIDARG;
   *point = nullptr;
-  if (Injected("ORNIL3dRoute::GetRoutePoint") || !Data().route) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dRoute::GetRoutePoint") || !Data().route) return E_FAIL;
   const auto& pts = Data().route->points;
   if (index < 1 || static_cast<std::size_t>(index) > pts.size()) return E_INVALIDARG;
   *point = MakeObject<PointObject>(Other(index_), ToPoint(pts[static_cast<std::size_t>(index - 1)])).Detach();
@@ -152,7 +148,7 @@ HRESULT DesignObject::GetRoutePoint(int index, ORNBaseUnknown** point) {
 
 HRESULT DesignObject::GetPointBendRadius(int index, double* radius) {
   if (radius == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIL3dRoute::GetPointBendRadius") || !Data().route) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dRoute::GetPointBendRadius") || !Data().route) return E_FAIL;
   const auto& radii = Data().route->bend_radii;
   if (index < 1 || static_cast<std::size_t>(index) > radii.size()) return E_FAIL;
   const auto& r = radii[static_cast<std::size_t>(index - 1)];
@@ -163,7 +159,7 @@ HRESULT DesignObject::GetPointBendRadius(int index, double* radius) {
 
 HRESULT DesignObject::GetDefaultBendRadius(double* radius) {
   if (radius == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIL3dRoute::GetDefaultBendRadius") || !Data().route || !Data().route->bend_radius) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dRoute::GetDefaultBendRadius") || !Data().route || !Data().route->bend_radius) return E_FAIL;
   *radius = *Data().route->bend_radius;
   return S_OK;
 }
@@ -171,7 +167,7 @@ HRESULT DesignObject::GetDefaultBendRadius(double* radius) {
 HRESULT DesignObject::GetGeomRoute(ORNBaseUnknown** geom_route) {
   if (geom_route == nullptr) return E_INVALIDARG;
   *geom_route = nullptr;
-  if (Injected("ORNIL3dRoute::GetGeomRoute") || !Data().route) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dRoute::GetGeomRoute") || !Data().route) return E_FAIL;
   // The curve lies in the route's own axes, as the host's does.
   const ORNMathAxis axis = AxisOf(Data());
   std::vector<ORNMathPoint> local;
@@ -185,7 +181,7 @@ HRESULT DesignObject::GetGeomRoute(ORNBaseUnknown** geom_route) {
 
 HRESULT DesignObject::ListRouteSupports(ORNListValORNBaseUnknown_var* supports, ORNListValInt* points) {
   if (supports == nullptr || points == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIL3dRoute::ListRouteSupports") || !Data().route) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dRoute::ListRouteSupports") || !Data().route) return E_FAIL;
   ORNListValORNBaseUnknown_var found;
   ORNListValInt at;
   for (const RouteSupport& s : Data().route->supports) {
@@ -199,7 +195,7 @@ HRESULT DesignObject::ListRouteSupports(ORNListValORNBaseUnknown_var* supports, 
 
 HRESULT DesignObject::GetSplitPoints(ORNListValORNMathPoint* points) {
   if (points == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsManagePCFSplitPoint::GetSplitPoints") || !Data().route) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsManagePCFSplitPoint::GetSplitPoints") || !Data().route) return E_FAIL;
   ORNListValORNMathPoint out;
   for (const Vec3& p : Data().route->split_points) out.Append(ToPoint(p));
   *points = std::move(out);
@@ -208,7 +204,7 @@ HRESULT DesignObject::GetSplitPoints(ORNListValORNMathPoint* points) {
 
 HRESULT DesignObject::GetInsulationExtremities(ORNListValORNBaseUnknown_var* ends) {
   if (ends == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIL3dInsulationRoute::GetInsulationExtremities") || !Data().Has(ObjectKind::Insulation))
+  if (InjectedOrClosed("ORNIL3dInsulationRoute::GetInsulationExtremities") || !Data().Has(ObjectKind::Insulation))
     return E_FAIL;
   ORNListValORNBaseUnknown_var out;
   for (const Vec3& p : Data().extremities)
@@ -219,14 +215,14 @@ HRESULT DesignObject::GetInsulationExtremities(ORNListValORNBaseUnknown_var* end
 
 HRESULT DesignObject::GetAbsPosition(ORNMathAxis* position) {
   if (position == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIFluMovable::GetAbsPosition")) return E_FAIL;
+  if (InjectedOrClosed("ORNIFluMovable::GetAbsPosition")) return E_FAIL;
   *position = AxisOf(Data());
   return S_OK;
 }
 
 HRESULT DesignObject::GetAllChildren(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* children) {
   if (children == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIDescendants::GetAllChildren")) return E_FAIL;
+  if (InjectedOrClosed("ORNIDescendants::GetAllChildren")) return E_FAIL;
   ORNListValORNBaseUnknown_var out;
   if (type_name.View() == ORN_AXIS_SYSTEM_TYPE) {
     // A part's design is its reference's, unless the part states its own axis.
@@ -241,14 +237,14 @@ HRESULT DesignObject::GetAllChildren(const ORNUnicodeString& type_name, ORNListV
 
 HRESULT DesignObject::HasTapping(bool* yes) {
   if (yes == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsTappingPart::HasTapping")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsTappingPart::HasTapping")) return E_FAIL;
   *yes = Data().tapping.has_value();
   return S_OK;
 }
 
 HRESULT DesignObject::IsTappingAtKeyPoint(bool* yes) {
   if (yes == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsTappingPart::IsTappingAtKeyPoint")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsTappingPart::IsTappingAtKeyPoint")) return E_FAIL;
   *yes = Data().tapping && Data().tapping->at_key_point;
   return S_OK;
 }
@@ -256,7 +252,7 @@ HRESULT DesignObject::IsTappingAtKeyPoint(bool* yes) {
 HRESULT DesignObject::ListTappingPorts(const ORNUnicodeString& name, ORNListValORNBaseUnknown_var* ports,
                                        ORNListValORNBaseUnknown_var* parts) {
   if (ports == nullptr || parts == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsTappingPart::ListTappingPorts")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsTappingPart::ListTappingPorts")) return E_FAIL;
   ORNListValORNBaseUnknown_var found;
   if (Data().tapping)
     for (std::int32_t t : Data().tapping->ports)
@@ -272,7 +268,7 @@ HRESULT DesignObject::ListTappingPorts(const ORNUnicodeString& name, ORNListValO
 HRESULT DesignObject::GetSpecification(const ORNUnicodeString& /*resource_name*/, ORNBaseUnknown** specification) {
   if (specification == nullptr) return E_INVALIDARG;
   *specification = nullptr;
-  if (Injected("ORNIEnsPhysical::GetSpecification")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsPhysical::GetSpecification")) return E_FAIL;
   const ObjectData& d = Data();
   const auto* spec = &d.specification;
   if (!*spec && d.pipeline != kNoObject) spec = &At(*model_, d.pipeline).specification;
@@ -288,7 +284,7 @@ namespace {
 using filehost::DesignObject;
 
 HRESULT PointPosition(ORNBaseUnknown* point, std::string_view operation, ORNMathPoint& position) {
-  if (filehost::Injected(operation)) return E_FAIL;
+  if (filehost::InjectedOrClosed(operation)) return E_FAIL;
   if (point == nullptr) return E_INVALIDARG;
   if (const auto* port = filehost::PortObject::From(point)) {
     // A port is a point too: where the part connects.
@@ -303,7 +299,7 @@ HRESULT PointPosition(ORNBaseUnknown* point, std::string_view operation, ORNMath
 }
 
 HRESULT AxisOfContext(ORNBaseUnknown* context, std::string_view operation, ORNMathAxis& axis) {
-  if (filehost::Injected(operation)) return E_FAIL;
+  if (filehost::InjectedOrClosed(operation)) return E_FAIL;
   if (context == nullptr) return E_INVALIDARG;
   const DesignObject* d = DesignObject::From(context);
   if (d == nullptr) return E_FAIL;
@@ -345,7 +341,7 @@ HRESULT ORNEnsGeometryServices::ConvertLocalToGlobal(ORNBaseUnknown* context, co
 
 HRESULT ORNEnsGeometryServices::GetPointProjectionOnCurve(ORNBaseUnknown* curve, const ORNMathPoint& point,
                                                           ORNMathPoint& projected) {
-  if (filehost::Injected("ORNEnsGeometryServices::GetPointProjectionOnCurve")) return E_FAIL;
+  if (filehost::InjectedOrClosed("ORNEnsGeometryServices::GetPointProjectionOnCurve")) return E_FAIL;
   if (curve == nullptr) return E_INVALIDARG;
   const auto* c = dynamic_cast<const filehost::CurveObject*>(curve);
   if (c == nullptr) return E_FAIL;
@@ -361,7 +357,7 @@ HRESULT ORNL3dGeometryServices::GetBaseCenter(ORNBaseUnknown* component, ORNMath
 }
 
 HRESULT ORNEnsPRMSpecification::GetSpecName(ORNBaseUnknown* specification, ORNUnicodeString& name) {
-  if (filehost::Injected("ORNEnsPRMSpecification::GetSpecName")) return E_FAIL;
+  if (filehost::InjectedOrClosed("ORNEnsPRMSpecification::GetSpecName")) return E_FAIL;
   if (specification == nullptr) return E_INVALIDARG;
   const auto* s = dynamic_cast<const filehost::SpecificationObject*>(specification);
   if (s == nullptr) return E_FAIL;

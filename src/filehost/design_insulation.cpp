@@ -6,6 +6,7 @@
 
 #include "filehost/design_object.h"
 #include "filehost/route_pieces.h"
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 
 namespace filehost {
@@ -15,11 +16,6 @@ constexpr std::string_view kSizeAttribute = "V_InsulationSize";
 constexpr std::string_view kThicknessAttribute = "V_InsulationThickness";
 constexpr std::string_view kSpecAttribute = "V_InsulationSpec";
 constexpr double kMetresPerMillimetre = 0.001;
-
-bool Injected(std::string_view operation) {
-  Session* s = Session::Current();
-  return s == nullptr || s->GetFaults().ShouldFail(operation);
-}
 
 // The object's own attribute, else its reference's, as the attribute chain reads them.
 const std::string* FindValue(const ModelData& model, const ObjectData& d, std::string_view name) {
@@ -34,13 +30,13 @@ double Distance(const Vec3& a, const Vec3& b) { return std::hypot(b.x - a.x, b.y
 
 HRESULT DesignObject::ListInsulations(int /*value*/, ORNListValORNBaseUnknown_var* insulations) {
   if (insulations == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsInsulatedPart::ListInsulations")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsInsulatedPart::ListInsulations")) return E_FAIL;
   return HandOutList(Data().insulations, insulations);
 }
 
 HRESULT DesignObject::GetInsulationSizeText(ORNUnicodeString* size) {
   if (size == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIL3dInsulationRoute::GetInsulationSizeText")) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dInsulationRoute::GetInsulationSizeText")) return E_FAIL;
   // Insulation is usually sized by its thickness; an explicit size wins.
   const std::string* value = FindValue(*model_, Data(), kSizeAttribute);
   if (value == nullptr || value->empty()) value = FindValue(*model_, Data(), kThicknessAttribute);
@@ -50,7 +46,7 @@ HRESULT DesignObject::GetInsulationSizeText(ORNUnicodeString* size) {
 
 HRESULT DesignObject::GetInsulationLength(double* metres) {
   if (metres == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIL3dInsulationRoute::GetInsulationLength")) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dInsulationRoute::GetInsulationLength")) return E_FAIL;
   const ObjectData& d = Data();
   double millimetres = 0.0;
   bool covered = false;
@@ -80,7 +76,7 @@ HRESULT DesignObject::GetInsulationLength(double* metres) {
 
 HRESULT DesignObject::GetInsulationData(ORNUnicodeString* data) {
   if (data == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIL3dInsulationRoute::GetInsulationData")) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dInsulationRoute::GetInsulationData")) return E_FAIL;
   const std::string* value = FindValue(*model_, Data(), kSpecAttribute);
   *data = ORNUnicodeString(value != nullptr ? *value : std::string());
   return S_OK;
@@ -88,7 +84,7 @@ HRESULT DesignObject::GetInsulationData(ORNUnicodeString* data) {
 
 HRESULT DesignObject::GetInsulationSegmentRange(int* start, int* end) {
   if (start == nullptr || end == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIL3dInsulationRoute::GetInsulationSegmentRange")) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dInsulationRoute::GetInsulationSegmentRange")) return E_FAIL;
   // The file counts pieces from 0; the pipe writer's piece 1 is the first.
   *start = Data().segment_from + 1;
   *end = Data().segment_to + 1;

@@ -2,6 +2,7 @@
 // parts and line descriptors, occurrences in context, all attributes of an object.
 #include "filehost/design_object.h"
 #include "filehost/design_port.h"
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 #include "host/design.h"
 #include "host/object_model.h"
@@ -11,11 +12,6 @@ namespace {
 
 // The file has one sort of spool: the fabrication spool the header reports.
 constexpr int kFileSpoolKind = 3;
-
-bool Injected(std::string_view operation) {
-  Session* s = Session::Current();
-  return s == nullptr || s->GetFaults().ShouldFail(operation);
-}
 
 // Describes the pipeline a part is linked to.
 class LineDescriptor final : public orn::RefCounted, public PLMIOmbVirtualObjectDescriptor {
@@ -40,7 +36,7 @@ class OccurrenceServices final : public orn::RefCounted, public ORNIOccurrenceSe
                               ORNBaseUnknown** occurrence) override {
     if (occurrence == nullptr) return E_INVALIDARG;
     *occurrence = nullptr;
-    if (Injected("ORNIOccurrenceServices::GetObjectOccurrence")) return E_FAIL;
+    if (InjectedOrClosed("ORNIOccurrenceServices::GetObjectOccurrence")) return E_FAIL;
     if (object == nullptr) return E_INVALIDARG;
     const DesignObject* d = DesignObject::From(object);
     if (d == nullptr) return E_FAIL;
@@ -58,7 +54,7 @@ class TechServices final : public orn::RefCounted, public ORNIEnsTechGenericServ
                                   ORNBaseUnknown** object) override {
     if (object == nullptr) return E_INVALIDARG;
     *object = nullptr;
-    if (Injected("ORNIEnsTechGenericServices::GetGroupObjectInContext")) return E_FAIL;
+    if (InjectedOrClosed("ORNIEnsTechGenericServices::GetGroupObjectInContext")) return E_FAIL;
     if (member == nullptr) return E_INVALIDARG;
     // One product tree: a group is the same object in every context.
     *object = ORNPtr<ORNBaseUnknown>(member).Detach();
@@ -96,7 +92,7 @@ ORNOMModule* RegisterTechServices() {
 
 HRESULT DesignObject::ListLinkedObjects(ORNListValORNBaseUnknown_var* linked) {
   if (linked == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsPhysical::ListLinkedObjects")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsPhysical::ListLinkedObjects")) return E_FAIL;
   const ObjectData& d = Data();
   if (d.pipeline == kNoObject) return HandOutList({index_}, linked);
   return HandOutList(model_->objects[static_cast<std::size_t>(d.pipeline)].members, linked);
@@ -105,7 +101,7 @@ HRESULT DesignObject::ListLinkedObjects(ORNListValORNBaseUnknown_var* linked) {
 HRESULT DesignObject::GetLinkedDescriptor(ORNBaseUnknown** descriptor) {
   if (descriptor == nullptr) return E_INVALIDARG;
   *descriptor = nullptr;
-  if (Injected("ORNIEnsPhysical::GetLinkedDescriptor")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsPhysical::GetLinkedDescriptor")) return E_FAIL;
   const ObjectData& d = Data();
   if (d.pipeline == kNoObject) return S_OK;
   auto made = MakeObject<LineDescriptor>(Other(d.pipeline));
@@ -116,7 +112,7 @@ HRESULT DesignObject::GetLinkedDescriptor(ORNBaseUnknown** descriptor) {
 HRESULT DesignObject::ListConnections(ORNListValORNBaseUnknown_var* own_ports, ORNListValORNBaseUnknown_var* objects,
                                       ORNListValORNBaseUnknown_var* connected_ports, bool /*flag*/) {
   if (own_ports == nullptr || objects == nullptr || connected_ports == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsConnectable::ListConnections")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsConnectable::ListConnections")) return E_FAIL;
   ORNListValORNBaseUnknown_var mine, others, theirs;
   const auto& ports = Data().ports;
   int connected = 0;
@@ -141,14 +137,14 @@ HRESULT DesignObject::ListConnections(ORNListValORNBaseUnknown_var* own_ports, O
 
 HRESULT DesignObject::GetSpoolKind(int* kind) {
   if (kind == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsSpool::GetSpoolKind")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsSpool::GetSpoolKind")) return E_FAIL;
   *kind = kFileSpoolKind;
   return S_OK;
 }
 
 HRESULT DesignObject::ListSpoolMembers(int kind, ORNListValORNBaseUnknown_var* members) {
   if (members == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsSpool::ListSpoolMembers")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsSpool::ListSpoolMembers")) return E_FAIL;
   if (kind != kFileSpoolKind) return HandOutList({}, members);
   return HandOutList(Data().members, members);
 }
@@ -159,7 +155,7 @@ using filehost::DesignObject;
 
 HRESULT ORNGetOccurrenceServices(ORNPtr<ORNIOccurrenceServices>& services) {
   services.Reset();
-  if (filehost::Injected("ORNGetOccurrenceServices")) return E_FAIL;
+  if (filehost::InjectedOrClosed("ORNGetOccurrenceServices")) return E_FAIL;
   services = MakeObject<filehost::OccurrenceServices>();
   return S_OK;
 }
@@ -167,7 +163,7 @@ HRESULT ORNGetOccurrenceServices(ORNPtr<ORNIOccurrenceServices>& services) {
 HRESULT ORNEnsPLMObjServices::GetObjInContext(ORNBaseUnknown* object, ORNBaseUnknown* /*context*/,
                                               ORNPtr<ORNBaseUnknown>& in_context) {
   in_context.Reset();
-  if (filehost::Injected("ORNEnsPLMObjServices::GetObjInContext")) return E_FAIL;
+  if (filehost::InjectedOrClosed("ORNEnsPLMObjServices::GetObjInContext")) return E_FAIL;
   if (object == nullptr) return E_INVALIDARG;
   const DesignObject* d = DesignObject::From(object);
   if (d == nullptr) return E_FAIL;
@@ -178,7 +174,7 @@ HRESULT ORNEnsPLMObjServices::GetObjInContext(ORNBaseUnknown* object, ORNBaseUnk
 HRESULT ORNEnsPLMServices::GetAllAttributesOfObject(ORNBaseUnknown* object, ORNListValORNBaseUnknown_var& attributes,
                                                     const ORNListValORNUnicodeString* names, bool /*flag*/) {
   attributes.RemoveAll();
-  if (filehost::Injected("ORNEnsPLMServices::GetAllAttributesOfObject")) return E_FAIL;
+  if (filehost::InjectedOrClosed("ORNEnsPLMServices::GetAllAttributesOfObject")) return E_FAIL;
   if (object == nullptr) return E_INVALIDARG;
   const DesignObject* d = DesignObject::From(object);
   if (d == nullptr) return E_FAIL;

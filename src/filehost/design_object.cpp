@@ -1,6 +1,7 @@
 // The host object of a model.json design object, and its attribute values.
 #include "filehost/design_object.h"
 
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 #include "host/object_model.h"
 
@@ -50,8 +51,7 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
   if (out == nullptr) return E_INVALIDARG;
   *out = nullptr;
   const ObjectData& d = Data();
-  if (Session* s = Session::Current(); s != nullptr && s->GetFaults().IsInterfaceRefused(d.late_type, iid.name))
-    return E_NOINTERFACE;
+  if (InterfaceRefused(d.late_type, iid.name)) return E_NOINTERFACE;
   void* p = nullptr;
   if (iid == ORNBaseUnknown::IID || iid == ORNIEnsObject::IID) p = static_cast<ORNIEnsObject*>(this);
   else if (iid == ORNIEnsAttribute::IID) p = static_cast<ORNIEnsAttribute*>(this);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "filehost/design_branches.h"
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 
 namespace filehost {
@@ -12,11 +13,6 @@ namespace {
 
 constexpr const char* kNominalSize = "V_NominalSize";
 constexpr const char* kEndStyle = "V_EndStyle";
-
-bool Injected(std::string_view operation) {
-  Session* s = Session::Current();
-  return s == nullptr || s->GetFaults().ShouldFail(operation);
-}
 
 ORNMathVector ToVector(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 ToVec3(const ORNMathVector& v) { return {v.x(), v.y(), v.z()}; }
@@ -65,8 +61,7 @@ Vec3 PortObject::Orientation() const {
 HRESULT PortObject::QueryInterface(const ORNIID& iid, void** out) {
   if (out == nullptr) return E_INVALIDARG;
   *out = nullptr;
-  if (Session* s = Session::Current(); s != nullptr && s->GetFaults().IsInterfaceRefused(kPortType, iid.name))
-    return E_NOINTERFACE;
+  if (InterfaceRefused(kPortType, iid.name)) return E_NOINTERFACE;
   void* p = nullptr;
   if (iid == ORNBaseUnknown::IID || iid == ORNIEnsObject::IID) p = static_cast<ORNIEnsObject*>(this);
   else if (iid == ORNIEnsAttribute::IID) p = static_cast<ORNIEnsAttribute*>(this);
@@ -81,7 +76,7 @@ HRESULT PortObject::QueryInterface(const ORNIID& iid, void** out) {
 
 HRESULT PortObject::GetTypeName(ORNUnicodeString* type_name) {
   if (type_name == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsObject::GetTypeName(port)")) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsObject::GetTypeName(port)")) return E_FAIL;
   *type_name = ORNUnicodeString(kPortType);
   return S_OK;
 }
@@ -133,7 +128,7 @@ HRESULT PortObject::GetOwner(ORNBaseUnknown** owner) {
 HRESULT PortObject::GetDirection(ORNBaseUnknown* /*component*/, ORNMathDirection* direction, ORNBaseUnknown** extra) {
   if (direction == nullptr) return E_INVALIDARG;
   if (extra != nullptr) *extra = nullptr;
-  if (Injected("ORNIL3dPort::GetDirection")) return E_FAIL;
+  if (InjectedOrClosed("ORNIL3dPort::GetDirection")) return E_FAIL;
   const auto d = ORNMathDirection::FromVector(ToVector(Data().direction));
   if (!d) return E_FAIL;
   *direction = *d;
@@ -148,7 +143,7 @@ namespace {
 
 // The port behind `port` and the fault seam of `operation`.
 const PortObject* PortOf(ORNBaseUnknown* port, std::string_view operation, HRESULT& hr) {
-  if (filehost::Injected(operation)) {
+  if (filehost::InjectedOrClosed(operation)) {
     hr = E_FAIL;
     return nullptr;
   }
@@ -242,7 +237,7 @@ HRESULT ORNEnsProdLinkServices::GetPortConnectable(ORNBaseUnknown* port, int /*m
   connectable.Reset();
   if (const auto* branch = filehost::BranchPortObject::From(port)) {
     // A branch port connects the part set onto it.
-    if (filehost::Injected("ORNEnsProdLinkServices::GetPortConnectable")) return E_FAIL;
+    if (filehost::InjectedOrClosed("ORNEnsProdLinkServices::GetPortConnectable")) return E_FAIL;
     if (branch->Data().part != filehost::kNoObject) connectable = branch->Owner().Other(branch->Data().part);
     return S_OK;
   }

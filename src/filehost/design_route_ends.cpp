@@ -3,15 +3,11 @@
 #include "filehost/design_branches.h"
 #include "filehost/design_object.h"
 #include "filehost/design_port.h"
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 
 namespace filehost {
 namespace {
-
-bool Injected(std::string_view operation) {
-  Session* s = Session::Current();
-  return s == nullptr || s->GetFaults().ShouldFail(operation);
-}
 
 bool IsTappingPort(const ObjectData& d, std::int32_t index) {
   if (!d.tapping) return false;
@@ -24,7 +20,7 @@ bool IsTappingPort(const ObjectData& d, std::int32_t index) {
 
 HRESULT DesignObject::GetRouteExtremities(ORNListValORNBaseUnknown_var* ends) {
   if (ends == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsRoute::GetRouteExtremities") || !Data().route) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsRoute::GetRouteExtremities") || !Data().route) return E_FAIL;
   // The first and last ports that are not tappings sit at the route's ends.
   const ObjectData& d = Data();
   std::int32_t first = -1, last = -1;
@@ -42,7 +38,7 @@ HRESULT DesignObject::GetRouteExtremities(ORNListValORNBaseUnknown_var* ends) {
 
 HRESULT DesignObject::GetRouteEndStyles(ORNUnicodeString* end1, ORNUnicodeString* end2) {
   if (end1 == nullptr || end2 == nullptr) return E_INVALIDARG;
-  if (Injected("ORNIEnsRoute::GetRouteEndStyles") || !Data().route) return E_FAIL;
+  if (InjectedOrClosed("ORNIEnsRoute::GetRouteEndStyles") || !Data().route) return E_FAIL;
   const auto& styles = Data().route->end_styles;
   *end1 = ORNUnicodeString(styles.size() > 0 ? styles[0] : std::string());
   *end2 = ORNUnicodeString(styles.size() > 1 ? styles[1] : std::string());

@@ -1,7 +1,7 @@
 // The host's design-model services (ORNEnsPLMServices and friends) answered
 // from the model of the current session.
 #include "filehost/design_object.h"
-#include "filehost/session.h"
+#include "filehost/fault_seam.h"
 #include "host/design.h"
 
 namespace filehost {
@@ -10,8 +10,7 @@ namespace {
 // The model object behind `object`, after the fault seam of `operation`;
 // null with the code to return when the call cannot be answered.
 const DesignObject* Resolve(ORNBaseUnknown* object, std::string_view operation, HRESULT& hr) {
-  Session* s = Session::Current();
-  if (s == nullptr || s->GetFaults().ShouldFail(operation)) {
+  if (InjectedOrClosed(operation)) {
     hr = E_FAIL;
     return nullptr;
   }

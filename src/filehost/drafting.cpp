@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "filehost/design_object.h"
+#include "filehost/fault_seam.h"
 #include "filehost/model.h"
 #include "filehost/runtime_support.h"
 #include "filehost/session.h"
@@ -24,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using runtime::Guarded;
-using runtime::Injected;
 
 // Late types of the drafting objects, as failure injection names them.
 constexpr const char* kRepresentationType = "DftDrawingRep";
@@ -47,18 +47,13 @@ HRESULT Failure(std::string message) {
   return E_FAIL;
 }
 
-bool Refused(const char* late_type, const ORNIID& iid) {
-  Session* s = Session::Current();
-  return s != nullptr && s->GetFaults().IsInterfaceRefused(late_type, iid.name);
-}
-
 // QueryInterface of the drafting objects: the listed interfaces, unless a
 // test refused them.
 template <class... Ifaces, class Self>
 HRESULT Answer(Self* self, const char* late_type, const ORNIID& iid, void** out) {
   if (out == nullptr) return E_INVALIDARG;
   *out = nullptr;
-  if (Refused(late_type, iid)) return E_NOINTERFACE;
+  if (InterfaceRefused(late_type, iid.name)) return E_NOINTERFACE;
   return orn::QueryFor<Ifaces...>(self, iid, out);
 }
 
@@ -682,8 +677,8 @@ ORNPtr<ORNIPsiRepresentationReference> CreateDrawingDocument(const std::string& 
 }  // namespace filehost
 
 using filehost::Failure;
+using filehost::Injected;
 using filehost::runtime::Guarded;
-using filehost::runtime::Injected;
 
 // ---- host services -----------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <new>
 #include <string_view>
 
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 #include "filehost/settings.h"
 #include "host/guarded.h"
@@ -100,11 +101,6 @@ void Append(OpenFile& f, const char* bytes, std::size_t count) {
   }
 }
 
-bool ShouldFail(std::string_view operation) {
-  Session* s = Session::Current();
-  return s != nullptr && s->GetFaults().ShouldFail(operation);
-}
-
 // Open flags for a C-style mode: "w" or "a", then any of "b", "t", "+".
 bool ParseMode(std::string_view mode, int& flags) {
   if (mode.empty()) return false;
@@ -173,8 +169,8 @@ HRESULT ORNFOpen(const ORNUnicodeString& path, const char* mode, ORNFileDescript
     if (fd == nullptr || mode == nullptr || !filehost::ParseMode(mode, flags)) return E_INVALIDARG;
     if (filehost::HasNul(path.View())) return E_INVALIDARG;
     if (path.IsEmpty()) return ORN_E_CANNOT_OPEN_FILE;
+    if (filehost::FileOpenRefused(path.View())) return ORN_E_CANNOT_OPEN_FILE;
     filehost::Session* session = filehost::Session::Current();
-    if (session != nullptr && session->GetFaults().IsFileOpenRefused(path.View())) return ORN_E_CANNOT_OPEN_FILE;
 
     auto file = std::make_unique<OpenFile>();
     file->path = path.Utf8();
@@ -205,7 +201,7 @@ HRESULT ORNFWrite(ORNFileDescriptor fd, const void* bytes, std::size_t count, st
     const std::lock_guard lock(t.mutex);
     OpenFile* f = filehost::Find(t, fd);
     if (f == nullptr || (bytes == nullptr && count > 0)) return E_INVALIDARG;
-    if (filehost::ShouldFail("ORNFWrite")) {
+    if (filehost::Injected("ORNFWrite")) {
       // What was accepted before the failure stays in the file.
       filehost::Flush(*f);
       filehost::Remember(*f, EIO);
@@ -255,7 +251,7 @@ HRESULT ORNFRename(const ORNUnicodeString& from, const ORNUnicodeString& to) {
   return filehost::Guarded([&]() -> HRESULT {
     if (from.IsEmpty() || to.IsEmpty() || filehost::HasNul(from.View()) || filehost::HasNul(to.View()))
       return E_INVALIDARG;
-    if (filehost::ShouldFail("ORNFRename")) return E_FAIL;
+    if (filehost::Injected("ORNFRename")) return E_FAIL;
     // rename() would put a file in place of a device node or a link.
     if (filehost::IsSpecial(to.c_str())) return E_FAIL;
     return ::rename(from.c_str(), to.c_str()) == 0 ? S_OK : E_FAIL;
@@ -265,7 +261,7 @@ HRESULT ORNFRename(const ORNUnicodeString& from, const ORNUnicodeString& to) {
 HRESULT ORNFRemove(const ORNUnicodeString& path) {
   return filehost::Guarded([&]() -> HRESULT {
     if (path.IsEmpty() || filehost::HasNul(path.View())) return E_INVALIDARG;
-    if (filehost::ShouldFail("ORNFRemove")) return E_FAIL;
+    if (filehost::Injected("ORNFRemove")) return E_FAIL;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? S_OK : E_FAIL;
     if (!S_ISREG(st.st_mode)) return E_FAIL;

@@ -7,8 +7,8 @@
 #include "host/runtime.h"
 
 using filehost::Session;
+using filehost::Injected;
 using filehost::runtime::Guarded;
-using filehost::runtime::Injected;
 
 namespace {
 

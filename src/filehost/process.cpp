@@ -28,8 +28,8 @@ using filehost::ModuleEnvironment;
 using filehost::ProgramDirectory;
 using filehost::Settings;
 using filehost::runtime::CurrentSettings;
+using filehost::Injected;
 using filehost::runtime::Guarded;
-using filehost::runtime::Injected;
 
 namespace fs = std::filesystem;
 

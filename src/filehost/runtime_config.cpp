@@ -9,8 +9,8 @@
 using filehost::RecordMode;
 using filehost::Settings;
 using filehost::runtime::CurrentSettings;
+using filehost::Injected;
 using filehost::runtime::Guarded;
-using filehost::runtime::Injected;
 
 namespace {
 

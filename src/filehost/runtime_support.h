@@ -1,11 +1,12 @@
 // Helpers shared by the runtime services: the session they answer from, the
-// failure injection seam and the exception barrier of each entry point.
+// failure injection seam (fault_seam.h) and the exception barrier of each entry point.
 #pragma once
 
 #include <exception>
 #include <new>
 #include <string_view>
 
+#include "filehost/fault_seam.h"
 #include "filehost/session.h"
 #include "filehost/settings.h"
 #include "host/guarded.h"
@@ -17,12 +18,6 @@ namespace filehost::runtime {
 inline Settings* CurrentSettings() {
   Session* s = Session::Current();
   return s ? &s->GetSettings() : nullptr;
-}
-
-// Whether the test asked the named operation ("Class::Operation") to fail.
-inline bool Injected(std::string_view operation) {
-  Session* s = Session::Current();
-  return s != nullptr && s->GetFaults().ShouldFail(operation);
 }
 
 using orn::Guarded;

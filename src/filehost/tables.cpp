@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "filehost/csv_reader.h"
+#include "filehost/fault_seam.h"
 #include "filehost/project_file.h"
 #include "filehost/session.h"
 #include "host/object_model.h"
@@ -154,19 +155,13 @@ std::unique_ptr<Tables> LoadTables(const std::string& project_dir, LoadErrors& e
 
 namespace {
 
-bool ShouldFail(std::string_view operation) {
-  Session* s = Session::Current();
-  return s != nullptr && s->GetFaults().ShouldFail(operation);
-}
-
 class TableSheet final : public orn::RefCounted, public ORNICkeSheet, public ORNICkeSheetRowIndex {
  public:
   explicit TableSheet(std::shared_ptr<const Table> table) : table_(std::move(table)) {}
 
   // A table object is no late-typed object, so only refusals for every type reach it.
   HRESULT QueryInterface(const ORNIID& iid, void** out) override {
-    Session* s = Session::Current();
-    if (out != nullptr && s != nullptr && s->GetFaults().IsInterfaceRefused("", iid.name)) {
+    if (out != nullptr && InterfaceRefused("", iid.name)) {
       *out = nullptr;
       return E_NOINTERFACE;
     }
@@ -176,27 +171,27 @@ class TableSheet final : public orn::RefCounted, public ORNICkeSheet, public ORN
   unsigned long Release() override { return ReleaseImpl(); }
 
   int GetRowCount() override {
-    if (ShouldFail("ORNICkeSheet::GetRowCount")) return 0;
+    if (Injected("ORNICkeSheet::GetRowCount")) return 0;
     return static_cast<int>(table_->rows.size());
   }
   const ORNListValORNUnicodeString* GetRow(int row) override {
-    if (ShouldFail("ORNICkeSheet::GetRow")) return nullptr;
+    if (Injected("ORNICkeSheet::GetRow")) return nullptr;
     if (row < 1 || static_cast<std::size_t>(row) > table_->rows.size()) return nullptr;
     return &table_->rows[static_cast<std::size_t>(row - 1)];
   }
   const ORNUnicodeString* GetCell(int row, int column) override {
-    if (ShouldFail("ORNICkeSheet::GetCell")) return nullptr;
+    if (Injected("ORNICkeSheet::GetCell")) return nullptr;
     if (row < 1 || static_cast<std::size_t>(row) > table_->rows.size()) return nullptr;
     const auto& cells = table_->rows[static_cast<std::size_t>(row - 1)];
     if (column < 1 || column > cells.Size()) return nullptr;
     return &cells.At1(column);
   }
   int FindRow(int column, const ORNUnicodeString& text, int from_row) override {
-    if (ShouldFail("ORNICkeSheetRowIndex::FindRow")) return 0;
+    if (Injected("ORNICkeSheetRowIndex::FindRow")) return 0;
     return Next(table_->index, column, text, from_row);
   }
   int FindTrimmedRow(int column, const ORNUnicodeString& text, int from_row) override {
-    if (ShouldFail("ORNICkeSheetRowIndex::FindTrimmedRow")) return 0;
+    if (Injected("ORNICkeSheetRowIndex::FindTrimmedRow")) return 0;
     return Next(table_->trimmed_index, column, text, from_row);
   }
 
@@ -222,7 +217,7 @@ class ProjectResources final : public orn::RefCounted, public ORNIEnsResource {
                            ORNBaseUnknown** table) override {
     if (table == nullptr) return E_INVALIDARG;
     *table = nullptr;
-    if (ShouldFail("ORNIEnsResource::GetResourceTable")) return E_FAIL;
+    if (Injected("ORNIEnsResource::GetResourceTable")) return E_FAIL;
     Session* s = Session::Current();
     if (s == nullptr) return E_FAIL;
     ORNBaseUnknown* sheet = s->GetTables().Sheet(name.View());
