@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
 #include "host/isogen.h"
 
 namespace pcfgen::bench {

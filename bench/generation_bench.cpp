@@ -10,8 +10,8 @@
 #include <map>
 #include <utility>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
 #include "generate_pcf_run.h"
 #include "host/isogen.h"
 #include "model_gen.h"

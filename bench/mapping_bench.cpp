@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "filehost/session.h"
-#include "filehost/tables.h"
+#include "filehost/project/session.h"
+#include "filehost/tables/tables.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "mapping/iso_unit_mapping.h"
 #include "mapping/specification_values.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "filehost/json_document.h"
-#include "filehost/model.h"
-#include "filehost/model_reader.h"
+#include "filehost/model/json_document.h"
+#include "filehost/model/model.h"
+#include "filehost/model/model_reader.h"
 #include "model_gen.h"
 
 namespace {

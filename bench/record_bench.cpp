@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
 #include "generate_pcf_run.h"
 #include "host/isogen.h"
 #include "output/line_writer.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "filehost/lua_rule.h"
+#include "filehost/rules/lua_rule.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "filehost/catalogs.h"
+#include "filehost/project/catalogs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   filehost::LoadErrors errors;

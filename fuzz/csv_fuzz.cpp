@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "filehost/csv_reader.h"
+#include "filehost/tables/csv_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const filehost::CsvResult r = filehost::ParseCsv(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -15,6 +15,6 @@ rm -rf fuzz/corpus
 seed model_fuzz $(find examples tests/fixtures -type f -name model.json | sort)
 seed csv_fuzz $(find examples tests/fixtures -type f -name '*.csv' | sort)
 seed settings_fuzz $(find examples tests/fixtures -type f -name 'project.toml*' | sort)
-seed catalog_fuzz $(find examples tests/fixtures src/filehost/catalogs -path '*catalogs*' -type f -name '*.txt' | sort)
+seed catalog_fuzz $(find examples tests/fixtures src/filehost/project/catalogs -path '*catalogs*' -type f -name '*.txt' | sort)
 seed pcf_reader_fuzz $(find tests/fixtures -type f -name '*.pcf' | sort)
 seed pcf_import_fuzz $(find tests/fixtures -type f -name '*.pcf' | sort)

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "filehost/json_document.h"
-#include "filehost/model_reader.h"
+#include "filehost/model/json_document.h"
+#include "filehost/model/model_reader.h"
 
 namespace {
 bool Finite(const filehost::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

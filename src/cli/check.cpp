@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "filehost/project_check.h"
-#include "filehost/session.h"
+#include "filehost/check/project_check.h"
+#include "filehost/project/session.h"
 
 namespace pcfgen::cli {
 namespace {

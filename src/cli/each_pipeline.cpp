@@ -16,8 +16,8 @@
 
 #include "cli/host_setup.h"
 #include "cli/worker_pool.h"
-#include "filehost/model.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
 
 namespace pcfgen::cli {
 namespace {

@@ -18,8 +18,8 @@
 #include "cli/each_pipeline.h"
 #include "cli/host_setup.h"
 #include "cli/outcome.h"
-#include "filehost/drafting.h"
-#include "filehost/model.h"
+#include "filehost/drawing/drafting.h"
+#include "filehost/model/model.h"
 #include "host/runtime.h"
 
 namespace pcfgen::cli {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "filehost/model.h"
-#include "filehost/model_data.h"
+#include "filehost/model/model.h"
+#include "filehost/model/model_data.h"
 #include "host/object_model.h"
 #include "host/runtime.h"
 

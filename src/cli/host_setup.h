@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "filehost/model.h"
-#include "filehost/module_loader.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
+#include "filehost/runtime/module_loader.h"
 #include "host/isogen.h"
 #include "host/lists.h"
 

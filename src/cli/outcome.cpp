@@ -9,10 +9,10 @@
 #include <iostream>
 #include <vector>
 
-#include "filehost/drafting.h"
-#include "filehost/program_lookup.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
+#include "filehost/drawing/drafting.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
+#include "filehost/runtime/program_lookup.h"
 #include "host/runtime.h"
 
 namespace pcfgen::cli {

@@ -14,8 +14,8 @@
 #include "cli/host_setup.h"
 #include "cli/worker_messages.h"
 #include "cli/worker_pool.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
 
 namespace pcfgen::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "filehost/suggest.h"
+#include "filehost/text/suggest.h"
 
 namespace pcfgen::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "filehost/utf8.h"
+#include "filehost/text/utf8.h"
 #include "pcfimport/importer.h"
 #include "pcfimport/starter_files.h"
 

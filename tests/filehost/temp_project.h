@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "filehost/session.h"
+#include "filehost/project/session.h"
 #include "scratch_dir.h"
 
 namespace testing_support {

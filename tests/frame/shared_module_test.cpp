@@ -1,7 +1,7 @@
 // Loads the real module library the way the pcfgen command does.
 #include <gtest/gtest.h>
 
-#include "filehost/module_loader.h"
+#include "filehost/runtime/module_loader.h"
 #include "host/isogen.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"

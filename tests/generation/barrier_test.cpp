@@ -8,8 +8,8 @@
 #include "generator_project.h"
 #include "text_compare.h"
 
-#include "filehost/faults.h"
-#include "filehost/files.h"
+#include "filehost/project/faults.h"
+#include "filehost/runtime/files.h"
 #include "generation/run_registry.h"
 #include "host/piping_mapping.h"
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
 #include "host/isogen.h"
 #include "output/pcf_output.h"
 

@@ -9,8 +9,8 @@
 
 #include "generator_project.h"
 
-#include "filehost/model.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
 #include "generation/generator.h"
 #include "host/isogen.h"
 #include "host/runtime.h"

@@ -2,8 +2,8 @@
 // worked out by hand from examples/demo-plant/model.json.
 #include <gtest/gtest.h>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
 #include "geometry/geometry_client.h"
 #include "geometry/route_points.h"
 #include "output/run_units.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
 #include "geometry/geometry_client.h"
 #include "output/pcf_output.h"
 #include "output/run_units.h"

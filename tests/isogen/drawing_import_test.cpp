@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "filehost/drafting.h"
-#include "filehost/model.h"
-#include "filehost/model_data.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
+#include "filehost/drawing/drafting.h"
+#include "filehost/model/model.h"
+#include "filehost/model/model_data.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
 #include "host/design.h"
 #include "host/runtime.h"
 #include "scratch_dir.h"

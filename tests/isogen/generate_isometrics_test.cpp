@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "filehost/drafting.h"
-#include "filehost/model.h"
-#include "filehost/settings.h"
+#include "filehost/drawing/drafting.h"
+#include "filehost/model/model.h"
+#include "filehost/project/settings.h"
 #include "generator_project.h"
 #include "host/drafting.h"
 #include "host/runtime.h"

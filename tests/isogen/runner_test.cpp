@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "filehost/session.h"
+#include "filehost/project/session.h"
 #include "host/result.h"
 #include "isogen/runner_log.h"
 

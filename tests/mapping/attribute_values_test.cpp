@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
 #include "host/design.h"
 #include "host/runtime.h"
 #include "mapping/iso_attribute_mapping.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
-#include "filehost/tables.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
+#include "filehost/tables/tables.h"
 #include "host/runtime.h"
 #include "output/pcf_output.h"
 #include "text_compare.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "filehost/csv_reader.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
-#include "filehost/tables.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
+#include "filehost/tables/csv_reader.h"
+#include "filehost/tables/tables.h"
 #include "host/lists.h"
 #include "host/runtime.h"
 

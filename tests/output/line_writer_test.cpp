@@ -13,7 +13,7 @@
 
 #include "text_compare.h"
 
-#include "filehost/files.h"
+#include "filehost/runtime/files.h"
 #include "output/pcf_output.h"
 
 namespace {

@@ -18,8 +18,8 @@
 
 #include "text_compare.h"
 
-#include "filehost/files.h"
-#include "filehost/session.h"
+#include "filehost/project/session.h"
+#include "filehost/runtime/files.h"
 #include "host/runtime.h"
 #include "output/pcf_output.h"
 #include "output/pcf_sink.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
 #include "host/business_rule.h"
 #include "host/design.h"
 #include "host/isogen.h"

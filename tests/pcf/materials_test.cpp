@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "filehost/csv_reader.h"
-#include "filehost/model.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
-#include "filehost/tables.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
+#include "filehost/tables/csv_reader.h"
+#include "filehost/tables/tables.h"
 #include "host/design.h"
 #include "host/isogen.h"
 #include "host/object_model.h"

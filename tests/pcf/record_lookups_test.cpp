@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
-#include "filehost/tables.h"
-#include "filehost/csv_reader.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
+#include "filehost/tables/csv_reader.h"
+#include "filehost/tables/tables.h"
 #include "host/design.h"
 #include "host/geometry.h"
 #include "mapping/end_style_code.h"

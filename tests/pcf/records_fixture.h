@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "filehost/model.h"
-#include "filehost/session.h"
-#include "filehost/settings.h"
+#include "filehost/model/model.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "mapping/iso_attribute_mapping.h"

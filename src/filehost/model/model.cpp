@@ -1,0 +1,94 @@
+// Loading model.json and finding design objects in it.
+#include "filehost/model/model.h"
+
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <unordered_set>
+
+#include "filehost/model/design_object.h"
+#include "filehost/model/json_document.h"
+#include "filehost/model/model_data.h"
+#include "filehost/model/model_reader.h"
+#include "filehost/project/project_file.h"
+#include "filehost/text/text_hash.h"
+
+namespace filehost {
+
+AttributeName::AttributeName(std::string_view name) {
+  // Never freed: the names of every model loaded stay, a small set.
+  static auto* names = new std::unordered_set<std::string, TextHash, std::equal_to<>>;
+  static std::mutex guard;
+  std::lock_guard lock(guard);
+  auto it = names->find(name);
+  if (it == names->end()) it = names->emplace(name).first;
+  text_ = &*it;
+}
+
+Model::Model(std::shared_ptr<const ModelData> data) : data_(std::move(data)) {}
+Model::~Model() = default;
+
+namespace {
+ORNListValORNBaseUnknown_var Hand(const std::shared_ptr<const ModelData>& data, const std::vector<ObjectIndex>& list) {
+  ORNListValORNBaseUnknown_var out;
+  out.Reserve(static_cast<int>(list.size()));
+  for (ObjectIndex i : list) out.Append(DesignObject::Get(data, i));
+  return out;
+}
+}  // namespace
+
+ORNPtr<ORNBaseUnknown> Model::FindObject(std::string_view id) const { return DesignObject::Get(data_, data_->Find(id)); }
+
+ORNPtr<ORNBaseUnknown> Model::Root() const { return DesignObject::Get(data_, data_->root); }
+
+ORNListValORNBaseUnknown_var Model::ListPipelines() const { return Hand(data_, data_->pipelines); }
+
+ORNListValORNBaseUnknown_var Model::ListPipelineParts(std::string_view pipeline_id) const {
+  const ObjectIndex p = data_->Find(pipeline_id);
+  if (p == kNoObject || data_->objects[static_cast<std::size_t>(p)].role != Role::Pipeline) return {};
+  return Hand(data_, data_->objects[static_cast<std::size_t>(p)].members);
+}
+
+ORNListValORNBaseUnknown_var Model::ListSpools() const { return Hand(data_, data_->spools); }
+ORNListValORNBaseUnknown_var Model::ListEquipment() const { return Hand(data_, data_->equipment); }
+
+std::vector<std::string> Model::PipelineIds() const {
+  std::vector<std::string> ids;
+  for (ObjectIndex p : data_->pipelines) ids.push_back(data_->objects[static_cast<std::size_t>(p)].id);
+  return ids;
+}
+
+std::size_t Model::ObjectCount() const { return data_->objects.size(); }
+
+const ObjectData* Model::Find(std::string_view id) const {
+  const ObjectIndex i = data_->Find(id);
+  return i == kNoObject ? nullptr : &data_->objects[static_cast<std::size_t>(i)];
+}
+
+const ObjectData* Model::DataOf(ORNBaseUnknown* object) const {
+  const DesignObject* d = DesignObject::From(object);
+  if (d == nullptr || &d->Model() != data_.get()) return nullptr;
+  return &d->Data();
+}
+
+std::unique_ptr<Model> LoadModel(const std::string& project_dir, LoadErrors& errors) {
+  const std::string file = (std::filesystem::path(project_dir) / "model.json").string();
+  std::string problem;
+  switch (LookUp(file, problem)) {
+    case Entry::Absent: return std::make_unique<Model>(std::make_shared<ModelData>());
+    case Entry::Broken: errors.push_back(LoadError::Io(file, problem)); return nullptr;
+    case Entry::Present: break;
+  }
+  // Read once into one buffer with room for the parser to read ahead; it is
+  // gone, and the parse with it, once the model is read.
+  FileText read = ReadProjectFile(file, kModelLimitMb, json::kPadding);
+  if (!read.Ok()) {
+    errors.push_back(LoadError::Io(file, read.problem));
+    return nullptr;
+  }
+  auto data = ReadModel(read.text, file, errors, read.text.capacity());
+  if (!data) return nullptr;
+  return std::make_unique<Model>(std::move(data));
+}
+
+}  // namespace filehost

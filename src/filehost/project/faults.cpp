@@ -1,0 +1,59 @@
+// Failure injection state of the file-backed host.
+#include "filehost/project/faults.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace filehost {
+namespace {
+
+// Fail: the caller reports the failure; the other kinds never return.
+void Raise(FaultKind kind, std::string_view what) {
+  if (kind == FaultKind::OutOfMemory) throw std::bad_alloc();
+  if (kind == FaultKind::Throw) throw std::runtime_error("injected fault: " + std::string(what));
+}
+
+}  // namespace
+
+void Faults::RefuseInterface(std::string iface, std::string late_type, FaultKind kind) {
+  refused_.push_back({std::move(iface), std::move(late_type), kind});
+}
+
+void Faults::FailOperation(std::string operation, int after, FaultKind kind) {
+  failures_.push_back({std::move(operation), after, 0, kind});
+}
+
+void Faults::FailFileOpen(std::string fragment) { open_refused_.push_back(std::move(fragment)); }
+
+void Faults::Clear() {
+  refused_.clear();
+  failures_.clear();
+  open_refused_.clear();
+}
+
+bool Faults::FindRefusal(std::string_view late_type, std::string_view iface) const {
+  for (const auto& r : refused_)
+    if (r.iface == iface && (r.late_type.empty() || r.late_type == late_type)) {
+      Raise(r.kind, iface);
+      return true;
+    }
+  return false;
+}
+
+bool Faults::CountCall(std::string_view operation) {
+  bool fail = false;
+  for (auto& f : failures_)
+    if (f.operation == operation && f.calls++ >= f.after) {
+      Raise(f.kind, operation);
+      fail = true;
+    }
+  return fail;
+}
+
+bool Faults::IsFileOpenRefused(std::string_view path) const {
+  for (const auto& f : open_refused_)
+    if (path.find(f) != std::string_view::npos) return true;
+  return false;
+}
+
+}  // namespace filehost

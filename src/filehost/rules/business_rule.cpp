@@ -1,0 +1,287 @@
+// Business rules of the file-backed host: the rule resources bound to roles
+// in project.toml, and the host's rule context and computation rule.
+#include "filehost/rules/business_rule.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+#include <utility>
+
+#include <sys/stat.h>
+
+#include "filehost/project/fault_seam.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
+#include "host/business_rule.h"
+#include "host/design.h"
+#include "host/object_model.h"
+
+namespace filehost {
+
+std::string RuleNameOfBinding(const std::string& binding) {
+  std::string name = std::filesystem::path(binding).filename().string();
+  constexpr std::string_view kExtension = ".lua";
+  if (name.size() > kExtension.size() && name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
+    name.resize(name.size() - kExtension.size());
+  return name;
+}
+
+namespace {
+
+// A resource name is a plain file name: no separators, no "..", nothing hidden.
+bool IsPlainRuleName(const std::string& name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (const char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == '.')) return false;
+  return true;
+}
+
+std::string DisplayName(const std::filesystem::path& project, const std::filesystem::path& script) {
+  std::error_code ec;
+  const std::filesystem::path relative = std::filesystem::relative(script, project, ec);
+  if (!ec && !relative.empty() && *relative.begin() != "..") return relative.generic_string();
+  return script.generic_string();
+}
+
+}  // namespace
+
+namespace {
+
+// Where a rule's script is, from the project, its bindings and the name.
+std::string ScriptPathOf(const std::string& directory, const std::map<std::string, std::string>& bindings,
+                         const std::string& name) {
+  const std::filesystem::path project(directory);
+  std::filesystem::path script;
+  for (const auto& [role, binding] : bindings) {
+    if (RuleNameOfBinding(binding) != name) continue;
+    std::filesystem::path bound(binding);
+    // A bare name stands for rules/<name>.lua.
+    if (!bound.has_parent_path() && bound.extension() != ".lua") bound = std::filesystem::path("rules") / (name + ".lua");
+    script = bound.is_absolute() ? bound : project / bound;
+    break;
+  }
+  if (script.empty()) script = project / "rules" / (name + ".lua");
+  return script.string();
+}
+
+// The path last worked out, with what it was worked out from: the host
+// looks the rule up twice for every record it is run for.
+struct FoundScript {
+  std::string directory;
+  std::map<std::string, std::string> bindings;
+  std::string name;
+  std::string path;
+  std::string display_name;
+};
+
+}  // namespace
+
+std::optional<RuleScript> FindRuleScript(Session& session, const std::string& name) {
+  if (!IsPlainRuleName(name)) return std::nullopt;
+  static thread_local FoundScript last;
+  const auto& bindings = session.GetSettings().business_rules;
+  if (last.path.empty() || last.name != name || last.directory != session.Directory() || last.bindings != bindings) {
+    last.path.clear();
+    std::string path = ScriptPathOf(session.Directory(), bindings, name);
+    last.display_name.clear();
+    last.directory = session.Directory();
+    last.bindings = bindings;
+    last.name = name;
+    last.path = std::move(path);
+  }
+  // The file is asked after every time: it may have gone. A plain stat,
+  // as a path object costs more than the call.
+  struct stat status {};
+  if (::stat(last.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (last.display_name.empty())
+    last.display_name = DisplayName(std::filesystem::path(last.directory), std::filesystem::path(last.path));
+  return RuleScript{last.path, last.display_name};
+}
+
+namespace {
+
+// Answers GetResourceForRole from the [rules] table of project.toml.
+class SpecResource : public orn::RefCounted, public ORNIEnsSpecResource {
+ public:
+  ORN_IMPLEMENT_UNKNOWN(ORNIEnsSpecResource)
+
+  HRESULT GetResourceForRole(const ORNUnicodeString& role, ORNUnicodeString& resource_name) override {
+    resource_name = ORNUnicodeString();
+    Session* s = Session::Current();
+    if (s == nullptr || Injected("ORNIEnsSpecResource::GetResourceForRole")) return E_FAIL;
+    const auto& rules = s->GetSettings().business_rules;
+    const auto it = rules.find(role.Utf8());
+    if (it == rules.end()) return E_FAIL;
+    resource_name = ORNUnicodeString(RuleNameOfBinding(it->second));
+    return S_OK;
+  }
+
+  static const ORNMetaClass* MetaObject() {
+    static std::atomic<const ORNMetaClass*> meta{nullptr};
+    if (const ORNMetaClass* m = meta.load(std::memory_order_acquire)) return m;
+    const ORNMetaClass* iface = ORNInterfaceMeta(ORNIEnsSpecResource::IID);
+    std::lock_guard lock(om_guard());
+    if (meta.load() == nullptr)
+      meta.store(internal::fct_RetrieveMetaObject("FileHostSpecResource", ORN_KIND_EXTENSION, iface, "ORNPiping",
+                                                  "FileHost", sizeof(SpecResource)),
+                 std::memory_order_release);
+    return meta.load();
+  }
+  static ORNBaseUnknown* Construct() { return static_cast<ORNIEnsSpecResource*>(new SpecResource); }
+};
+
+HRESULT CreateSpecResource(ORNBaseUnknown* extended, ORNBaseUnknown* outer, ORNBaseUnknown** out) {
+  return ToCreateBOA(extended, outer, SpecResource::MetaObject(), ORNIEnsSpecResource::IID, &SpecResource::Construct,
+                     out);
+}
+
+ORNOMModule* RegisterSpecResource();
+const ORNOMEntry kEntries[] = {&RegisterSpecResource, nullptr};
+ORNOMModule g_module("FileHostBusinessRules", kEntries, kEntries + 2);
+
+ORNOMModule* RegisterSpecResource() {
+  ORNFillDictionary::Register(SpecResource::MetaObject(), ORNInterfaceMeta(ORNIEnsSpecResource::IID),
+                              &CreateSpecResource, nullptr, 1);
+  return &g_module;
+}
+
+class RuleContext : public orn::RefCounted, public ORNIEnsRuleContext {
+ public:
+  ORN_IMPLEMENT_UNKNOWN(ORNIEnsRuleContext)
+  explicit RuleContext(ORNUnicodeString name) : name_(std::move(name)) {}
+
+  HRESULT GetRuleName(ORNUnicodeString& name) override {
+    if (Injected("ORNIEnsRuleContext::GetRuleName")) return E_FAIL;
+    name = name_;
+    return S_OK;
+  }
+
+  HRESULT SetListParameter(const ORNUnicodeString& name, const ORNListValORNUnicodeString& values,
+                           bool replace) override {
+    if (name.IsEmpty() || Injected("ORNIEnsRuleContext::SetListParameter")) return E_FAIL;
+    try {
+      auto it = parameters_.find(name.Utf8());
+      if (it != parameters_.end()) {
+        if (!replace) return E_FAIL;
+        it->second = values;
+      } else {
+        parameters_.emplace(name.Utf8(), values);
+      }
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
+
+  HRESULT GetListParameter(const ORNUnicodeString& name, ORNListValORNUnicodeString& values) override {
+    values.RemoveAll();
+    if (Injected("ORNIEnsRuleContext::GetListParameter")) return E_FAIL;
+    const auto it = parameters_.find(name.Utf8());
+    if (it == parameters_.end()) return E_FAIL;
+    try {
+      values = it->second;
+    } catch (const std::bad_alloc&) {
+      values.RemoveAll();
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
+
+  void Erase(const std::string& name) { parameters_.erase(name); }
+
+ private:
+  ORNUnicodeString name_;
+  std::map<std::string, ORNListValORNUnicodeString> parameters_;
+};
+
+class LuaComputationRule : public orn::RefCounted, public ORNIEnsComputationRule {
+ public:
+  ORN_IMPLEMENT_UNKNOWN(ORNIEnsComputationRule)
+  explicit LuaComputationRule(RuleScript script) : script_(std::move(script)) {}
+
+  HRESULT Execute(ORNICkeObject* object, ORNIEnsRuleContext* context,
+                  const ORNListValORNBaseUnknown_var& /*parameters*/) override {
+    if (object == nullptr || context == nullptr) return E_INVALIDARG;
+    try {
+      return Run(object, *context);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    } catch (...) {
+      return E_FAIL;
+    }
+  }
+
+ private:
+  HRESULT Run(ORNICkeObject* object, ORNIEnsRuleContext& context) {
+    // A failed run must not leave the values of an earlier one behind.
+    if (auto* own = dynamic_cast<RuleContext*>(&context)) own->Erase(orn::rule::kListAttributeValues);
+
+    ORNListValORNUnicodeString list;
+    RuleInput input;
+    if (FAILED(context.GetListParameter(orn::rule::kListISOAttributeNames, list))) {
+      std::fprintf(stderr, "%s: the rule was run without \"%s\"\n", script_.display_name.c_str(),
+                   orn::rule::kListISOAttributeNames);
+      return E_INVALIDARG;
+    }
+    for (const ORNUnicodeString& keyword : list) input.keywords.push_back(keyword.Utf8());
+    if (SUCCEEDED(context.GetListParameter(orn::rule::kComponentName, list)) && list.Size() > 0)
+      input.component_name = list.At1(1).Utf8();
+
+    ORNBaseUnknown* design_object = object;
+    const RuleAttributeReader reader = [design_object](const std::string& name,
+                                                      bool instance) -> std::optional<std::string> {
+      ORNUnicodeString value;
+      if (FAILED(ORNEnsPLMServices::GetAttribute(design_object, ORNUnicodeString(name), value, instance)) ||
+          value.IsEmpty())
+        return std::nullopt;
+      return value.Utf8();
+    };
+    const RuleOutcome outcome = RunRuleFile(script_.path, script_.display_name, input, reader);
+    if (!outcome.Ok()) {
+      std::fprintf(stderr, "business rule failed: %s\n", outcome.error.c_str());
+      return E_FAIL;
+    }
+    ORNListValORNUnicodeString values;
+    values.Reserve(static_cast<int>(outcome.values.size()));
+    for (const std::string& v : outcome.values) values.Append(ORNUnicodeString(v));
+    return context.SetListParameter(orn::rule::kListAttributeValues, values, true);
+  }
+
+  RuleScript script_;
+};
+
+}  // namespace
+}  // namespace filehost
+
+HRESULT ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(const ORNUnicodeString& rule_name,
+                                                           ORNPtr<ORNIEnsRuleContext>& context) {
+  context.Reset();
+  filehost::Session* s = filehost::Session::Current();
+  if (s == nullptr || filehost::Injected("ORNEnsBusinessLogicFactory::GenerateEnsRuleContext")) return E_FAIL;
+  try {
+    if (!filehost::FindRuleScript(*s, rule_name.Utf8())) return E_FAIL;
+    context = MakeObject<filehost::RuleContext>(rule_name);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(const ORNUnicodeString& rule_name,
+                                                                   ORNPtr<ORNIEnsComputationRule>& rule) {
+  rule.Reset();
+  filehost::Session* s = filehost::Session::Current();
+  if (s == nullptr || filehost::Injected("ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface")) return E_FAIL;
+  try {
+    auto script = filehost::FindRuleScript(*s, rule_name.Utf8());
+    if (!script) return E_FAIL;
+    rule = MakeObject<filehost::LuaComputationRule>(std::move(*script));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}

@@ -1,0 +1,274 @@
+// Host file services on POSIX descriptors: the PCF file and other outputs that
+// the module writes through ORNFOpen/ORNFWrite/ORNFClose, and the rename that
+// gives a finished output its name.
+#include "filehost/runtime/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string_view>
+
+#include "filehost/project/fault_seam.h"
+#include "filehost/project/session.h"
+#include "filehost/project/settings.h"
+#include "host/guarded.h"
+#include "host/runtime.h"
+
+namespace filehost {
+namespace {
+
+// The module writes a PCF in pieces of a few bytes; one system call per piece
+// would dominate a run, so pieces are gathered and written in blocks.
+constexpr std::size_t kFlushAt = 64 * 1024;
+
+struct OpenFile {
+  int os_fd = -1;
+  std::string path;
+  bool crlf = false;
+  std::string pending;
+  // First failure on this descriptor; every later write and the close report it.
+  int first_errno = 0;
+};
+
+struct FileTable {
+  std::mutex mutex;
+  std::map<ORNFileDescriptor, std::unique_ptr<OpenFile>> files;
+  // Descriptors are not reused, so a stale one never reaches another file.
+  ORNFileDescriptor next = 1;
+  std::string last_close_error;
+};
+
+FileTable& Table() {
+  static FileTable table;
+  return table;
+}
+
+OpenFile* Find(FileTable& t, ORNFileDescriptor fd) {
+  const auto it = t.files.find(fd);
+  return it == t.files.end() ? nullptr : it->second.get();
+}
+
+bool HasNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
+void Remember(OpenFile& f, int err) {
+  if (f.first_errno == 0) f.first_errno = err != 0 ? err : EIO;
+}
+
+// Writes every byte, retrying short writes and interrupted calls.
+int WriteAll(int os_fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(os_fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+void Flush(OpenFile& f) {
+  if (f.first_errno == 0 && !f.pending.empty()) {
+    const int err = WriteAll(f.os_fd, f.pending.data(), f.pending.size());
+    if (err != 0) Remember(f, err);
+  }
+  f.pending.clear();
+}
+
+void Append(OpenFile& f, const char* bytes, std::size_t count) {
+  if (!f.crlf) {
+    f.pending.append(bytes, count);
+    return;
+  }
+  const char* end = bytes + count;
+  for (const char* p = bytes; p != end;) {
+    const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (nl == nullptr) {
+      f.pending.append(p, end);
+      break;
+    }
+    f.pending.append(p, nl).append("\r\n");
+    p = nl + 1;
+  }
+}
+
+// Open flags for a C-style mode: "w" or "a", then any of "b", "t", "+".
+bool ParseMode(std::string_view mode, int& flags) {
+  if (mode.empty()) return false;
+  if (mode[0] == 'w')
+    flags = O_CREAT | O_TRUNC;
+  else if (mode[0] == 'a')
+    flags = O_CREAT | O_APPEND;
+  else
+    return false;
+  bool plus = false;
+  for (const char c : mode.substr(1)) {
+    if (c == '+')
+      plus = true;
+    else if (c != 'b' && c != 't')
+      return false;
+  }
+  flags |= (plus ? O_RDWR : O_WRONLY) | O_CLOEXEC;
+  return true;
+}
+
+int AccessMode(int mode) {
+  switch (mode) {
+    case 0: return F_OK;
+    case 2: return W_OK;
+    case 4: return R_OK;
+    case 6: return R_OK | W_OK;
+    default: return -1;
+  }
+}
+
+int Access(const char* path, int mode) {
+  const int how = AccessMode(mode);
+  if (path == nullptr || *path == '\0' || how < 0) return -1;
+  return ::access(path, how) == 0 ? 0 : -1;
+}
+
+// lstat, so that a link counts as what it is, not as what it points to.
+bool IsSpecial(const char* path) {
+  struct stat st {};
+  return ::lstat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+using orn::Guarded;
+
+}  // namespace
+
+std::size_t OpenFileCount() {
+  FileTable& t = Table();
+  const std::lock_guard lock(t.mutex);
+  return t.files.size();
+}
+
+std::string LastFileCloseError() {
+  FileTable& t = Table();
+  const std::lock_guard lock(t.mutex);
+  return t.last_close_error;
+}
+
+}  // namespace filehost
+
+using filehost::OpenFile;
+
+HRESULT ORNFOpen(const ORNUnicodeString& path, const char* mode, ORNFileDescriptor* fd) {
+  return filehost::Guarded([&]() -> HRESULT {
+    int flags = 0;
+    if (fd == nullptr || mode == nullptr || !filehost::ParseMode(mode, flags)) return E_INVALIDARG;
+    if (filehost::HasNul(path.View())) return E_INVALIDARG;
+    if (path.IsEmpty()) return ORN_E_CANNOT_OPEN_FILE;
+    if (filehost::FileOpenRefused(path.View())) return ORN_E_CANNOT_OPEN_FILE;
+    filehost::Session* session = filehost::Session::Current();
+
+    auto file = std::make_unique<OpenFile>();
+    file->path = path.Utf8();
+    file->crlf = session != nullptr && session->GetSettings().crlf;
+    file->pending.reserve(filehost::kFlushAt);
+    file->os_fd = ::open(path.c_str(), flags, 0666);
+    if (file->os_fd < 0) return ORN_E_CANNOT_OPEN_FILE;
+
+    filehost::FileTable& t = filehost::Table();
+    const std::lock_guard lock(t.mutex);
+    while (t.next == 0 || t.files.count(t.next) != 0) ++t.next;
+    const ORNFileDescriptor id = t.next++;
+    const int os_fd = file->os_fd;
+    try {
+      t.files.emplace(id, std::move(file));
+    } catch (...) {
+      ::close(os_fd);
+      throw;
+    }
+    *fd = id;
+    return S_OK;
+  });
+}
+
+HRESULT ORNFWrite(ORNFileDescriptor fd, const void* bytes, std::size_t count, std::size_t* written) {
+  return filehost::Guarded([&]() -> HRESULT {
+    filehost::FileTable& t = filehost::Table();
+    const std::lock_guard lock(t.mutex);
+    OpenFile* f = filehost::Find(t, fd);
+    if (f == nullptr || (bytes == nullptr && count > 0)) return E_INVALIDARG;
+    if (filehost::Injected("ORNFWrite")) {
+      // What was accepted before the failure stays in the file.
+      filehost::Flush(*f);
+      filehost::Remember(*f, EIO);
+    }
+    if (f->first_errno != 0) return E_FAIL;
+    filehost::Append(*f, static_cast<const char*>(bytes), count);
+    if (f->pending.size() >= filehost::kFlushAt) filehost::Flush(*f);
+    if (f->first_errno != 0) return E_FAIL;
+    if (written != nullptr) *written = count;
+    return S_OK;
+  });
+}
+
+HRESULT ORNFClose(ORNFileDescriptor fd) {
+  return filehost::Guarded([&]() -> HRESULT {
+    filehost::FileTable& t = filehost::Table();
+    const std::lock_guard lock(t.mutex);
+    const auto it = t.files.find(fd);
+    if (it == t.files.end()) return E_INVALIDARG;
+    std::unique_ptr<OpenFile> f = std::move(it->second);
+    t.files.erase(it);
+    filehost::Flush(*f);
+    // A failed close may still mean data did not reach the disk (NFS, quotas).
+    if (::close(f->os_fd) != 0 && errno != EINTR) filehost::Remember(*f, errno);
+    if (f->first_errno == 0) return S_OK;
+    t.last_close_error = f->path + ": " + std::strerror(f->first_errno);
+    return E_FAIL;
+  });
+}
+
+int ORNFileAccess(const char* path8, int mode) { return filehost::Access(path8, mode); }
+
+int ORNFileAccessU(const ORNUnicodeString& path, int mode, int /*flags*/) {
+  if (filehost::HasNul(path.View())) return -1;
+  return filehost::Access(path.c_str(), mode);
+}
+
+HRESULT ORNCreateDirectory(const ORNUnicodeString& path) {
+  if (path.IsEmpty() || filehost::HasNul(path.View())) return E_INVALIDARG;
+  if (::mkdir(path.c_str(), 0777) == 0) return S_OK;
+  struct stat st {};
+  if (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return S_OK;
+  return E_FAIL;
+}
+
+HRESULT ORNFRename(const ORNUnicodeString& from, const ORNUnicodeString& to) {
+  return filehost::Guarded([&]() -> HRESULT {
+    if (from.IsEmpty() || to.IsEmpty() || filehost::HasNul(from.View()) || filehost::HasNul(to.View()))
+      return E_INVALIDARG;
+    if (filehost::Injected("ORNFRename")) return E_FAIL;
+    // rename() would put a file in place of a device node or a link.
+    if (filehost::IsSpecial(to.c_str())) return E_FAIL;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? S_OK : E_FAIL;
+  });
+}
+
+HRESULT ORNFRemove(const ORNUnicodeString& path) {
+  return filehost::Guarded([&]() -> HRESULT {
+    if (path.IsEmpty() || filehost::HasNul(path.View())) return E_INVALIDARG;
+    if (filehost::Injected("ORNFRemove")) return E_FAIL;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? S_OK : E_FAIL;
+    if (!S_ISREG(st.st_mode)) return E_FAIL;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? S_OK : E_FAIL;
+  });
+}
+
+bool ORNFIsSpecialFile(const ORNUnicodeString& path) {
+  return !path.IsEmpty() && !filehost::HasNul(path.View()) && filehost::IsSpecial(path.c_str());
+}
