@@ -1,0 +1,333 @@
+// How model.json's objects are read: the fields every object takes, then
+// those of its role (a pipeline's parts, a part's spool, insulation and
+// tapping, an insulation's segments, the specification and reference axis),
+// its kinds, attributes and reference. Part of the reader (reader.h).
+#pragma once
+
+#include "filehost/model/route_pieces.h"
+
+#include "filehost/model/reader.h"
+
+namespace filehost {
+namespace {
+
+struct KindName {
+  const char* name;
+  ObjectKind kind;
+};
+constexpr KindName kKindNames[] = {
+    {"route", ObjectKind::Route},           {"insulation", ObjectKind::Insulation},
+    {"spool", ObjectKind::Spool},           {"support", ObjectKind::Support},
+    {"physical", ObjectKind::Physical},     {"groupable", ObjectKind::Groupable},
+    {"occurrence", ObjectKind::Occurrence}, {"equipment", ObjectKind::Equipment},
+    {"logical_line", ObjectKind::LogicalLine},
+};
+
+// Fields every object takes, then those of its role.
+template <class V>
+inline ObjectIndex Reader<V>::ReadObject(const V& n, const P& path, Role role, ObjectIndex owner) {
+  const char* what = RoleName(role);
+  if (!ExpectKind(n, Kind::Object, what, At{path, ""})) return kNoObject;
+  switch (role) {
+    case Role::Root:
+      CheckFields(n, path, what, {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "comment"});
+      break;
+    case Role::Pipeline:
+      CheckFields(n, path, what,
+                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline", "parts",
+                   "specification", "comment"});
+      break;
+    case Role::Part:
+      CheckFields(n, path, what,
+                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline",
+                   "part_number", "spool", "ports", "route", "frame", "insulation", "tapping", "specification",
+                   "reference_axis", "comment"});
+      break;
+    case Role::Spool:
+      CheckFields(n, path, what,
+                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "part_number", "comment"});
+      break;
+    case Role::Equipment:
+      CheckFields(n, path, what,
+                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline",
+                   "part_number", "ports", "frame", "comment"});
+      break;
+    case Role::Insulation:
+      CheckFields(n, path, what,
+                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "segments",
+                   "extremities", "comment"});
+      break;
+    case Role::Group:
+      CheckFields(n, path, what, {"id", "type", "name", "late_type", "kinds", "attributes", "members", "comment"});
+      break;
+    case Role::Reference:
+      CheckFields(n, path, what,
+                  {"id", "type", "name", "late_type", "attributes", "discipline", "part_number", "reference_axis",
+                   "comment"});
+      break;
+  }
+  (void)Field(n, "comment", path, Kind::String);
+
+  // An inline reference may leave out its id; it then takes its owner's.
+  std::string id;
+  const bool inline_reference = role == Role::Reference && owner != kNoObject;
+  if (inline_reference && !n.Find("id")) {
+    id = m_.objects[Idx(owner)].id + "#ref";
+  } else if (const auto idn = Required(n, "id", path, Kind::String, what)) {
+    if (!ValidId(*idn, Child(path, "id"))) return kNoObject;
+    id = idn->text();
+  } else {
+    return kNoObject;
+  }
+  const ObjectIndex index = NewObject(role, id, n.ModelLine());
+  // A duplicate is still read through, so the rest of its problems show too.
+  if (!(inline_reference && !n.Find("id"))) (void)RegisterId(index, path, n.line());
+  else m_.objects[Idx(index)].plm_id = m_.objects[Idx(owner)].id;
+
+  std::string type = DefaultType(role);
+  if (role == Role::Reference && owner != kNoObject) type = m_.objects[Idx(owner)].type_name;
+  const bool type_required = role == Role::Part || role == Role::Equipment;
+  if (const auto t = type_required ? Required(n, "type", path, Kind::String, what)
+                                    : Field(n, "type", path, Kind::String))
+    type = t->text();
+  if (role == Role::Reference && type.empty()) type = "ORNReference";
+  std::string late = role == Role::Reference ? kReferenceLateType : kOccurrenceLateType;
+  if (const auto l = Field(n, "late_type", path, Kind::String)) late = l->text();
+  unsigned kinds = DefaultKinds(role);
+  if (const auto k = Field(n, "kinds", path, Kind::Array)) kinds |= Kinds(*k, Child(path, "kinds"));
+
+  std::string name, discipline, part_number;
+  if (const auto s = Field(n, "name", path, Kind::String)) name = s->text();
+  if (const auto s = Field(n, "discipline", path, Kind::String)) discipline = s->text();
+  if (const auto s = Field(n, "part_number", path, Kind::String)) part_number = s->text();
+  AttributeList attributes;
+  if (const auto a = Field(n, "attributes", path, Kind::Object)) attributes = Attributes(*a, Child(path, "attributes"));
+  if (name.empty())
+    for (const auto& [k, v] : attributes)
+      if (k == "V_Name") name = v;
+  if (name.empty()) name = id;
+  {
+    ObjectData& o = m_.objects[Idx(index)];
+    o.type_name = std::move(type);
+    o.late_type = std::move(late);
+    o.kinds = kinds;
+    o.name = std::move(name);
+    o.discipline = std::move(discipline);
+    o.part_number = std::move(part_number);
+    o.attributes = std::move(attributes);
+    if (role != Role::Reference && role != Role::Group) {
+      o.parent = role == Role::Root ? kNoObject : owner != kNoObject ? owner : m_.root;
+      if (o.parent != kNoObject) m_.objects[Idx(o.parent)].children.push_back(index);
+    }
+  }
+
+  if (const auto r = n.Find("reference")) ReadReferenceField(*r, Child(path, "reference"), index);
+  if (const auto p = Field(n, "ports", path, Kind::Array)) ReadPorts(*p, Child(path, "ports"), index);
+  if (const auto f = Field(n, "frame", path, Kind::Object)) ReadFrame(*f, Child(path, "frame"), index);
+  ReadGeometryExtras(n, path, role, index);
+  if (role == Role::Pipeline) ReadParts(n, path, index);
+  if (role == Role::Part) ReadPartExtras(n, path, index);
+  if (role == Role::Insulation) ReadInsulationExtras(n, path, index);
+  if (role == Role::Group)
+    if (const auto mem = Field(n, "members", path, Kind::Array)) {
+      mem->ForEachItem([&](std::size_t i, const V& item) {
+        if (ExpectKind(item, Kind::String, "a member id", At{path, "members", i}))
+          pending_.push_back({Pending::What::Member, index, 0, item.text(), Child(Child(path, "members"), i), item.line()});
+      });
+    }
+  return index;
+}
+
+template <class V>
+inline unsigned Reader<V>::Kinds(const V& arr, const P& path) {
+  unsigned kinds = 0;
+  arr.ForEachItem([&](std::size_t i, const V& k) {
+    if (!ExpectKind(k, Kind::String, "a kind", At{path, "", i})) return;
+    bool found = false;
+    for (const auto& kn : kKindNames)
+      if (k.text() == kn.name) {
+        kinds |= Bit(kn.kind);
+        found = true;
+      }
+    if (!found)
+      Error(LoadError::Value(file_, Child(path, i),
+                             "unknown kind \"" + k.text() +
+                                 "\" (kinds: route, insulation, spool, support, physical, groupable, occurrence, "
+                                 "equipment, logical_line)",
+                             k.line()));
+  });
+  return kinds;
+}
+
+template <class V>
+inline AttributeList Reader<V>::Attributes(const V& obj, const P& path) {
+  AttributeList out;
+  out.reserve(obj.size());
+  obj.ForEachMember([&](std::size_t, std::string_view name, int line, const V& v) {
+    if (name.empty()) {
+      Error(LoadError::Value(file_, Child(path, ""), "an attribute name must not be empty", line));
+      return;
+    }
+    if (v.kind() != Kind::String && v.kind() != Kind::Number && v.kind() != Kind::Bool) {
+      Error(LoadError::Schema(file_, Child(path, name),
+                              "expected a string, number or boolean for attribute \"" + std::string(name) +
+                                  "\", found " + json::KindName(v.kind()),
+                              v.line()));
+      return;
+    }
+    out.emplace_back(AttributeName(name), v.text());
+  });
+  return out;
+}
+
+template <class V>
+inline void Reader<V>::ReadReferenceField(const V& r, const P& path, ObjectIndex owner) {
+  if (r.kind() == Kind::String) {
+    pending_.push_back({Pending::What::Reference, owner, 0, r.text(), path, r.line()});
+  } else if (r.kind() == Kind::Object) {
+    const ObjectIndex ref = ReadObject(r, path, Role::Reference, owner);
+    if (ref != kNoObject) m_.objects[Idx(owner)].reference = ref;
+  } else {
+    Error(LoadError::Schema(file_, path,
+                            std::string("expected a reference id (a string) or an inline reference (an object) for "
+                                        "\"reference\", found ") +
+                                json::KindName(r.kind()),
+                            r.line()));
+  }
+}
+
+template <class V>
+inline void Reader<V>::ReadParts(const V& n, const P& path, ObjectIndex pipeline) {
+  const auto parts = Field(n, "parts", path, Kind::Array);
+  if (!parts) return;
+  const P base = Child(path, "parts");
+  parts->ForEachItem([&](std::size_t i, const V& item) {
+    const ObjectIndex part = ReadObject(item, Child(base, i), Role::Part, pipeline);
+    if (part == kNoObject) return;
+    m_.objects[Idx(part)].pipeline = pipeline;
+    m_.objects[Idx(part)].groups.push_back(pipeline);
+    m_.objects[Idx(pipeline)].members.push_back(part);
+  });
+}
+
+template <class V>
+inline void Reader<V>::ReadPartExtras(const V& n, const P& path, ObjectIndex part) {
+  if (const auto s = Field(n, "spool", path, Kind::String))
+    pending_.push_back({Pending::What::Spool, part, 0, s->text(), Child(path, "spool"), s->line()});
+  if (const auto r = Field(n, "route", path, Kind::Object)) {
+    ReadRoute(*r, Child(path, "route"), part);
+    GiveRouteEndPorts(part);
+  }
+  if (const auto ins = Field(n, "insulation", path, Kind::Array)) {
+    const P base = Child(path, "insulation");
+    ins->ForEachItem([&](std::size_t i, const V& item) {
+      const ObjectIndex o = ReadObject(item, Child(base, i), Role::Insulation, part);
+      if (o == kNoObject) return;
+      m_.objects[Idx(part)].insulations.push_back(o);
+      // Pieces the route does not have would silently count as no length.
+      // A point on a straight run starts no piece of its own.
+      const ObjectData& covered = m_.objects[Idx(part)];
+      const ObjectData& insulation = m_.objects[Idx(o)];
+      const std::size_t pieces = covered.route != nullptr ? RoutePieceCount(covered.route->points) : 0;
+      if (pieces > 0 && insulation.segment_to > static_cast<std::int32_t>(pieces))
+        Error(LoadError::Value(file_, Child(Child(base, i), "segments"),
+                               "segments go past the route's " + std::to_string(pieces) +
+                                   " piece(s); pieces are numbered from 0, a new one where the route turns",
+                               item.line()));
+    });
+  }
+  if (const auto t = Field(n, "tapping", path, Kind::Object)) {
+    const P tp = Child(path, "tapping");
+    CheckFields(*t, tp, "a tapping", {"at_key_point", "ports", "comment"});
+    TappingData tapping;
+    if (const auto k = Field(*t, "at_key_point", tp, Kind::Bool)) tapping.at_key_point = k->boolean();
+    if (const auto ports = Field(*t, "ports", tp, Kind::Array)) {
+      ports->ForEachItem([&](std::size_t i, const V& pn) {
+        const P ip = Child(Child(tp, "ports"), i);
+        if (!ExpectKind(pn, Kind::String, "a port name", At{ip, ""})) return;
+        const std::int32_t at = PortIndex(part, pn.text());
+        if (at < 0)
+          Error(LoadError::Reference(file_, ip, "the part has no port \"" + pn.text() + "\"", pn.line()));
+        else
+          tapping.ports.push_back(at);
+      });
+    }
+    m_.objects[Idx(part)].tapping = std::move(tapping);
+  }
+}
+
+template <class V>
+inline void Reader<V>::ReadInsulationExtras(const V& n, const P& path, ObjectIndex ins) {
+  ObjectData& o = m_.objects[Idx(ins)];
+  if (const auto s = Field(n, "segments", path, Kind::Array)) {
+    const P sp = Child(path, "segments");
+    std::optional<std::int32_t> from, to;
+    if (s->size() == 2) {
+      from = Integer(s->Item(0), At{sp, "", 0}, "segments");
+      to = Integer(s->Item(1), At{sp, "", 1}, "segments");
+    }
+    if (s->size() != 2)
+      Error(LoadError::Value(file_, sp, "expected [from, to] for \"segments\"", s->line()));
+    else if (from && to && (*from < 0 || *to < *from))
+      Error(LoadError::Value(file_, sp, "segments must be [from, to] with 0 <= from <= to", s->line()));
+    else if (from && to) {
+      o.segment_from = *from;
+      o.segment_to = *to;
+    }
+  }
+  if (const auto e = Field(n, "extremities", path, Kind::Array)) {
+    if (e->size() != 2)
+      Error(LoadError::Value(file_, Child(path, "extremities"), "expected two end points for \"extremities\"", e->line()));
+    e->ForEachItem([&](std::size_t i, const V& item) {
+      if (auto v = Point(item, At{path, "extremities", i}, "an insulation end point"))
+        m_.objects[Idx(ins)].extremities.push_back(*v);
+    });
+  }
+}
+
+// The fields of the component geometry: specification, reference axis.
+template <class V>
+inline void Reader<V>::ReadGeometryExtras(const V& n, const P& path, Role role, ObjectIndex index) {
+  ObjectData& o = m_.objects[Idx(index)];
+  if (role == Role::Pipeline || role == Role::Part)
+    if (const auto s = Field(n, "specification", path, Kind::String)) o.specification = s->text();
+  if (role == Role::Part || role == Role::Reference)
+    if (const auto a = Field(n, "reference_axis", path, Kind::Object)) {
+      const P ap = Child(path, "reference_axis");
+      CheckFields(*a, ap, "a reference axis", {"x", "y", "comment"});
+      AxisData axis;
+      if (const auto x = Required(*a, "x", ap, Kind::Array, "a reference axis"))
+        if (auto v = Direction(*x, At{ap, "x"}, "the reference axis's x")) axis.x = *v;
+      if (const auto y = Required(*a, "y", ap, Kind::Array, "a reference axis"))
+        if (auto v = Direction(*y, At{ap, "y"}, "the reference axis's y")) axis.y = *v;
+      if (!AtRightAngles(axis.x, axis.y))
+        Error(LoadError::Value(file_, ap, "the reference axis's x and y must be at right angles", a->line()));
+      else
+        m_.objects[Idx(index)].reference_axis = axis;
+    }
+}
+
+// Every occurrence has a reference in the host; one not written gets an
+// empty one, so reference attributes read as absent rather than failing.
+template <class V>
+inline void Reader<V>::GiveImplicitReferences() {
+  const std::size_t count = m_.objects.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (m_.objects[i].role == Role::Reference || m_.objects[i].role == Role::Group ||
+        m_.objects[i].reference != kNoObject)
+      continue;
+    ObjectData ref;
+    ref.id = m_.objects[i].id + "#ref";
+    ref.plm_id = m_.objects[i].id;
+    ref.role = Role::Reference;
+    ref.type_name = m_.objects[i].type_name;
+    ref.late_type = kReferenceLateType;
+    ref.name = ref.id;
+    ref.line = m_.objects[i].line;
+    m_.objects.push_back(std::move(ref));
+    m_.objects[i].reference = static_cast<ObjectIndex>(m_.objects.size() - 1);
+  }
+}
+
+}  // namespace
+}  // namespace filehost

@@ -1,0 +1,108 @@
+// How model.json's ports are read (name, position, direction, alignment,
+// orientation, connection), and an object's frame; a port found by name.
+// Part of the reader (reader.h).
+#pragma once
+
+#include "filehost/model/reader.h"
+
+namespace filehost {
+namespace {
+
+template <class V>
+inline void Reader<V>::ReadPorts(const V& arr, const P& path, ObjectIndex owner) {
+  std::vector<PortData> ports;
+  std::unordered_map<std::string, int> first_lines;  // port name -> its line
+  ports.reserve(arr.size());
+  arr.ForEachItem([&](std::size_t i, const V& p) {
+    const P pp = Child(path, i);
+    if (!ExpectKind(p, Kind::Object, "a port", At{pp, ""})) return;
+    CheckFields(p, pp, "a port",
+                {"name", "position", "direction", "alignment", "orientation", "connected", "attributes", "comment"});
+    (void)Field(p, "comment", pp, Kind::String);
+    PortData port;
+    port.line = p.ModelLine();
+    port.name = std::to_string(i + 1);
+    if (const auto nm = Field(p, "name", pp, Kind::String)) {
+      if (nm->text().empty() || nm->text().find(':') != std::string::npos)
+        Error(LoadError::Value(file_, Child(pp, "name"), "a port name must not be empty or contain ':'", nm->line()));
+      else
+        port.name = nm->text();
+    }
+    if (const auto [earlier, fresh] = first_lines.emplace(port.name, p.line()); !fresh)
+      Error(LoadError::Duplicate(file_, pp,
+                                 "duplicate port name \"" + port.name + "\" on \"" + m_.objects[Idx(owner)].id +
+                                     "\" (first given at line " + std::to_string(earlier->second) + ")",
+                                 p.line()));
+    if (const auto pos = Required(p, "position", pp, Kind::Array, "a port"))
+      if (auto v = Point(*pos, At{pp, "position"}, "the port position")) port.position = *v;
+    if (const auto dir = Required(p, "direction", pp, Kind::Array, "a port"))
+      if (auto v = Direction(*dir, At{pp, "direction"}, "the port direction")) port.direction = *v;
+    ReadPortAxes(p, pp, port);
+    if (const auto a = Field(p, "attributes", pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
+    if (const auto c = Field(p, "connected", pp, Kind::String))
+      pending_.push_back({Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), c->text(),
+                          Child(pp, "connected"), c->line()});
+    ports.push_back(std::move(port));
+  });
+  m_.objects[Idx(owner)].ports = std::move(ports);
+}
+
+template <class V>
+inline void Reader<V>::ReadPortAxes(const V& p, const P& pp, PortData& port) {
+  if (const auto a = Field(p, "alignment", pp, Kind::Array))
+    port.alignment = Direction(*a, At{pp, "alignment"}, "the port alignment");
+  if (const auto o = Field(p, "orientation", pp, Kind::Array)) {
+    port.orientation = Direction(*o, At{pp, "orientation"}, "the port orientation");
+    const Vec3& along = port.alignment ? *port.alignment : port.direction;
+    if (port.orientation && !AtRightAngles(*port.orientation, along))
+      Error(LoadError::Value(file_, Child(pp, "orientation"),
+                             "the port orientation must be at right angles to its alignment", o->line()));
+  }
+}
+
+template <class V>
+inline bool Reader<V>::AtRightAngles(const Vec3& a, const Vec3& b) {
+  return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z) <= 1e-6;
+}
+
+template <class V>
+inline void Reader<V>::ReadFrame(const V& f, const P& path, ObjectIndex owner) {
+  CheckFields(f, path, "a frame", {"origin", "x", "y", "comment"});
+  Frame frame;
+  if (const auto o = Field(f, "origin", path, Kind::Array))
+    if (auto v = Point(*o, At{path, "origin"}, "the frame origin")) frame.origin = *v;
+  if (const auto x = Field(f, "x", path, Kind::Array))
+    if (auto v = Direction(*x, At{path, "x"}, "the frame's x axis")) frame.x = *v;
+  if (const auto y = Field(f, "y", path, Kind::Array))
+    if (auto v = Direction(*y, At{path, "y"}, "the frame's y axis")) frame.y = *v;
+  const Vec3& x = frame.x;
+  const Vec3& y = frame.y;
+  if (std::fabs(x.x * y.x + x.y * y.y + x.z * y.z) > 1e-6) {
+    Error(LoadError::Value(file_, path, "the frame's x and y axes must be at right angles", f.line()));
+    return;
+  }
+  frame.z = Vec3{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
+  m_.objects[Idx(owner)].frame = frame;
+}
+
+// A part with many ports gets an index of their names, so resolving every
+// connection stays linear.
+template <class V>
+inline std::int32_t Reader<V>::PortIndex(ObjectIndex object, std::string_view name) {
+  constexpr std::size_t kScanUpTo = 16;
+  const std::vector<PortData>& ports = m_.objects[Idx(object)].ports;
+  if (ports.size() <= kScanUpTo) {
+    for (std::size_t i = 0; i < ports.size(); ++i)
+      if (ports[i].name == name) return static_cast<std::int32_t>(i);
+    return -1;
+  }
+  auto [names, fresh] = port_names_.try_emplace(object);
+  if (fresh)
+    for (std::size_t i = 0; i < ports.size(); ++i)
+      names->second.emplace(ports[i].name, static_cast<std::int32_t>(i));
+  const auto found = names->second.find(std::string(name));
+  return found == names->second.end() ? -1 : found->second;
+}
+
+}  // namespace
+}  // namespace filehost

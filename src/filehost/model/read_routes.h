@@ -1,0 +1,175 @@
+// How a part's route is read: points, end styles, supports, branches,
+// split points, bend radii; and the two ports a routed part written without
+// any gets at its ends. Part of the reader (reader.h).
+#pragma once
+
+#include "filehost/model/reader.h"
+
+namespace filehost {
+namespace {
+
+template <class V>
+inline void Reader<V>::ReadRoute(const V& r, const P& path, ObjectIndex part) {
+  CheckFields(r, path, "a route",
+              {"points", "end_styles", "supports", "branches", "split_points", "route_only", "bend_radius", "bend_radii",
+               "comment"});
+  auto route = std::make_unique<RouteData>();
+  if (const auto pts = Required(r, "points", path, Kind::Array, "a route")) {
+    route->points.reserve(pts->size());
+    pts->ForEachItem([&](std::size_t i, const V& item) {
+      if (auto v = Point(item, At{path, "points", i}, "a route point")) route->points.push_back(*v);
+    });
+    if (pts->size() < 2)
+      Error(LoadError::Value(file_, Child(path, "points"), "a route needs at least two points", pts->line()));
+  }
+  if (const auto es = Field(r, "end_styles", path, Kind::Array)) {
+    if (es->size() != 2)
+      Error(LoadError::Value(file_, Child(path, "end_styles"),
+                             "expected two end styles (first end, last end), found " + std::to_string(es->size()),
+                             es->line()));
+    es->ForEachItem([&](std::size_t i, const V& item) {
+      if (ExpectKind(item, Kind::String, "an end style", At{path, "end_styles", i}))
+        route->end_styles.push_back(item.text());
+    });
+  }
+  if (const auto sup = Field(r, "supports", path, Kind::Array)) {
+    sup->ForEachItem([&](std::size_t i, const V& s) {
+      const P sp = Child(Child(path, "supports"), i);
+      if (!ExpectKind(s, Kind::Object, "a route support", At{sp, ""})) return;
+      CheckFields(s, sp, "a route support", {"support", "point", "comment"});
+      RouteSupport rs;
+      const auto id = Required(s, "support", sp, Kind::String, "a route support");
+      const auto pt = Required(s, "point", sp, Kind::Number, "a route support");
+      if (pt)
+        if (auto v = RoutePointNumber(*pt, sp, "point", *route)) rs.point = *v;
+      if (id)
+        pending_.push_back({Pending::What::Support, part, static_cast<std::int32_t>(route->supports.size()), id->text(),
+                            Child(sp, "support"), id->line()});
+      route->supports.push_back(rs);
+    });
+  }
+  if (const auto br = Field(r, "branches", path, Kind::Array)) {
+    br->ForEachItem([&](std::size_t i, const V& b) {
+      const P bp = Child(Child(path, "branches"), i);
+      if (!ExpectKind(b, Kind::Object, "a route branch", At{bp, ""})) return;
+      CheckFields(b, bp, "a route branch", {"name", "port", "point", "angle", "offset", "route_point", "comment"});
+      RouteBranch rb;
+      rb.name = "B" + std::to_string(i + 1);
+      if (const auto n = Field(b, "name", bp, Kind::String)) {
+        rb.name = std::string(n->text());
+        for (const auto& other : route->branches)
+          if (other.name == rb.name)
+            Error(LoadError::Value(file_, Child(bp, "name"), "duplicate branch name \"" + rb.name + "\" on this route",
+                                   n->line()));
+      }
+      if (const auto pt = Required(b, "point", bp, Kind::Array, "a route branch"))
+        if (auto v = Point(*pt, At{bp, "point"}, "the branch point")) rb.point = *v;
+      if (const auto a = Field(b, "angle", bp, Kind::Number)) {
+        if (a->number() <= 0 || a->number() > 180)
+          Error(LoadError::Value(file_, Child(bp, "angle"), "a branch angle is in degrees, above 0 and at most 180",
+                                 a->line()));
+        else
+          rb.angle_degrees = a->number();
+      }
+      if (const auto o = Field(b, "offset", bp, Kind::Number)) rb.offset_length = o->number();
+      if (const auto rp = Field(b, "route_point", bp, Kind::Number))
+        if (auto v = RoutePointNumber(*rp, bp, "route_point", *route)) rb.route_point = *v;
+      if (const auto port = Required(b, "port", bp, Kind::String, "a route branch"))
+        pending_.push_back({Pending::What::Branch, part, static_cast<std::int32_t>(route->branches.size()),
+                            port->text(), Child(bp, "port"), port->line()});
+      route->branches.push_back(rb);
+    });
+  }
+  if (const auto sp = Field(r, "split_points", path, Kind::Array))
+    sp->ForEachItem([&](std::size_t i, const V& item) {
+      if (auto v = Point(item, At{path, "split_points", i}, "a split point")) route->split_points.push_back(*v);
+    });
+  if (const auto ro = Field(r, "route_only", path, Kind::Bool)) route->route_only = ro->boolean();
+  ReadBendRadii(r, path, *route);
+  ObjectData& o = m_.objects[Idx(part)];
+  o.route = std::move(route);
+  o.kinds |= Bit(ObjectKind::Route);
+}
+
+// A 1-based route point number in field `field` of the object at `path`;
+// a number the route has no point for is reported and still returned.
+template <class V>
+inline std::optional<std::int32_t> Reader<V>::RoutePointNumber(const V& n, const P& path, const char* field, const RouteData& route) {
+  const auto v = Integer(n, At{path, field}, field);
+  if (v && (*v < 1 || static_cast<std::size_t>(*v) > route.points.size()))
+    Error(LoadError::Value(file_, Child(path, field),
+                           "route point " + std::to_string(*v) + " does not exist (the route has " +
+                               std::to_string(route.points.size()) + " points, numbered from 1)",
+                           n.line()));
+  return v;
+}
+
+template <class V>
+inline void Reader<V>::ReadBendRadii(const V& r, const P& path, RouteData& route) {
+  if (const auto b = Field(r, "bend_radius", path, Kind::Number)) {
+    if (b->number() < 0)
+      Error(LoadError::Value(file_, Child(path, "bend_radius"), "a bend radius must not be negative", b->line()));
+    else
+      route.bend_radius = b->number();
+  }
+  const auto radii = Field(r, "bend_radii", path, Kind::Array);
+  if (!radii) return;
+  const P rp = Child(path, "bend_radii");
+  if (radii->size() != route.points.size()) {
+    Error(LoadError::Value(file_, rp,
+                           "expected one bend radius (or null) per route point: " +
+                               std::to_string(route.points.size()) + ", found " + std::to_string(radii->size()),
+                           radii->line()));
+    return;
+  }
+  radii->ForEachItem([&](std::size_t i, const V& v) {
+    if (v.kind() == Kind::Null) {
+      route.bend_radii.emplace_back();
+    } else if (v.kind() != Kind::Number) {
+      Error(LoadError::Schema(file_, Child(rp, i),
+                              std::string("expected a number or null for a bend radius, found ") + json::KindName(v.kind()),
+                              v.line()));
+    } else if (v.number() < 0) {
+      Error(LoadError::Value(file_, Child(rp, i), "a bend radius must not be negative", v.line()));
+    } else {
+      route.bend_radii.emplace_back(v.number());
+    }
+  });
+}
+
+// A routed part written without ports gets the two its route ends in,
+// pointing out along the end segments, so it can be connected as "PART:1"
+// and "PART:2".
+template <class V>
+inline void Reader<V>::GiveRouteEndPorts(ObjectIndex part) {
+  ObjectData& o = m_.objects[Idx(part)];
+  if (!o.ports.empty() || !o.route || o.route->points.size() < 2) return;
+  const auto& pts = o.route->points;
+  auto outward = [&](std::size_t end, std::size_t step_from) -> std::optional<Vec3> {
+    for (std::size_t k = step_from; k < pts.size(); ++k) {
+      const Vec3& inner = end == 0 ? pts[k] : pts[pts.size() - 1 - k];
+      const Vec3& tip = end == 0 ? pts.front() : pts.back();
+      const Vec3 d{tip.x - inner.x, tip.y - inner.y, tip.z - inner.z};
+      const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      // A segment too long to measure would give a direction of NaN.
+      if (len > 1e-9 && std::isfinite(len)) return Vec3{d.x / len, d.y / len, d.z / len};
+    }
+    return std::nullopt;
+  };
+  const auto first = outward(0, 1), last = outward(1, 1);
+  if (!first || !last) return;
+  PortData a, b;
+  a.name = "1";
+  a.position = pts.front();
+  a.direction = *first;
+  a.line = o.line;
+  b.name = "2";
+  b.position = pts.back();
+  b.direction = *last;
+  b.line = o.line;
+  o.ports.push_back(std::move(a));
+  o.ports.push_back(std::move(b));
+}
+
+}  // namespace
+}  // namespace filehost
