@@ -18,7 +18,7 @@
 #include "cli/each_pipeline.h"
 #include "cli/host_setup.h"
 #include "cli/outcome.h"
-#include "filehost/drawing/drafting.h"
+#include "filehost/drawing/drawing_document.h"
 #include "filehost/model/model.h"
 #include "host/runtime.h"
 

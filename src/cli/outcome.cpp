@@ -9,7 +9,7 @@
 #include <iostream>
 #include <vector>
 
-#include "filehost/drawing/drafting.h"
+#include "filehost/drawing/drawing_document.h"
 #include "filehost/project/session.h"
 #include "filehost/project/settings.h"
 #include "filehost/runtime/program_lookup.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "filehost/drawing/drafting.h"
+#include "filehost/drawing/drawing_document.h"
 #include "filehost/model/model.h"
 #include "filehost/model/model_data.h"
 #include "filehost/project/session.h"

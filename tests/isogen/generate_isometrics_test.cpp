@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "filehost/drawing/drafting.h"
+#include "filehost/drawing/drawing_document.h"
 #include "filehost/model/model.h"
 #include "filehost/project/settings.h"
 #include "generator_project.h"

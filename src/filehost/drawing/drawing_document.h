@@ -62,7 +62,7 @@ inline constexpr const char* kFirstSheetName = "Sheet.1";
 inline constexpr const char* kMainViewName = "Main View";
 
 // The document behind a drawing representation or drawing root of this
-// host; null for any other object.
+// host; null for any other object (drawing_objects.cpp, as the next).
 DrawingDocument* DocumentOf(ORNBaseUnknown* object);
 
 // Creates a drawing document in a new folder of the drawings directory of
@@ -79,6 +79,11 @@ bool WriteDrawingDocument(const DrawingDocument& document, std::string& error);
 // What the most recent failing drafting operation found wrong (a file that
 // could not be written or read), or empty.
 std::string LastDrawingError();
+// Keeps `message` as the LastDrawingError; E_FAIL.
+HRESULT Failure(std::string message);
+
+// Writes the manifest, and the previews too when the graphics changed.
+HRESULT Commit(const DrawingDocument& document, bool graphics_changed);
 
 // The drawings directory of the current session.
 std::string DrawingsDirectory();
