@@ -1,14 +1,19 @@
-// A Lua state kept between runs of the rule, with fresh copies of its
-// globals and libraries for each run. Inside rules/ only.
+// A Lua state kept between runs of the rule: the pristine globals and
+// libraries laid out once, a run's copies made from them, and everything of
+// a run put back after it. Included by lua_rule.cpp alone, which it is built
+// in with the run (lua_run.h).
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 
-#include "filehost/rules/lua_rule.h"
+#include "filehost/rules/lua_run.h"
 #include "filehost/rules/lua_sandbox.h"
 
 namespace filehost::lua {
+namespace {
 
 // A state kept between runs with the default limits, as the host runs its
 // rule once per record: opening the libraries and compiling the rule cost
@@ -22,8 +27,6 @@ class KeptState {
   }
   // Null when no state could be made: the caller then runs in a new one.
   static KeptState* Get();
-  // Closes this thread's state; the next Get makes a new one.
-  static void Forget();
   RuleOutcome Run(const std::string& source, const std::string& display_name, const RuleInput& input,
                   const RuleAttributeReader& reader, bool& keep);
 
@@ -39,4 +42,197 @@ class KeptState {
   std::size_t settled_ = 0;  // memory in use with nothing of any run left
 };
 
+
+thread_local std::unique_ptr<KeptState> t_kept;
+
+// Registry keys of the pristine globals and string metatable, and of their
+// entries laid out flat (key, value, key, value, ...) in the order a
+// traversal finds them, so that a run's copies are made without traversing
+// or counting anything.
+constexpr lua_Integer kPristineGlobals = 1;
+constexpr lua_Integer kPristineStringMeta = 2;
+constexpr lua_Integer kGlobalEntries = 3;
+constexpr lua_Integer kStringMetaEntries = 4;
+constexpr lua_Integer kLibraryEntries = 5;  // library table -> its entries
+int g_registry_anchor = 0;  // its address keys the pristine tables in the registry
+
+// Pushes the entries of the table at `index` laid out flat.
+void PushEntries(lua_State* L, int index) {
+  index = lua_absindex(L, index);
+  lua_newtable(L);
+  lua_Integer n = 0;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -4, ++n);
+    lua_rawseti(L, -3, ++n);
+  }
+}
+
+// Pushes a new table holding the entries laid out flat at `index`, made at
+// its size at once and filled in the order the pristine table was traversed.
+void PushCopy(lua_State* L, int index) {
+  index = lua_absindex(L, index);
+  const auto n = static_cast<lua_Integer>(lua_rawlen(L, index));
+  lua_createtable(L, 0, static_cast<int>(n / 2));
+  for (lua_Integer i = 1; i < n; i += 2) {
+    (void)lua_rawgeti(L, index, i);
+    (void)lua_rawgeti(L, index, i + 1);
+    lua_rawset(L, -3);
+  }
+}
+
+int KeptState::Prepare(lua_State* L) {
+  OpenSandboxLibraries(L);
+  lua_createtable(L, 5, 0);
+  const int pristine = lua_gettop(L);
+  lua_pushglobaltable(L);
+  const int globals = lua_gettop(L);
+  lua_pushvalue(L, globals);
+  lua_rawseti(L, pristine, kPristineGlobals);
+  lua_pushliteral(L, "");
+  (void)lua_getmetatable(L, -1);
+  PushEntries(L, -1);
+  lua_rawseti(L, pristine, kStringMetaEntries);
+  lua_rawseti(L, pristine, kPristineStringMeta);
+  lua_pop(L, 1);
+  PushEntries(L, globals);
+  lua_rawseti(L, pristine, kGlobalEntries);
+  lua_newtable(L);
+  lua_pushnil(L);
+  while (lua_next(L, globals) != 0) {
+    if (lua_type(L, -1) == LUA_TTABLE && lua_rawequal(L, -1, globals) == 0) {
+      PushEntries(L, -1);
+      lua_rawset(L, -4);
+    } else {
+      lua_pop(L, 1);
+    }
+  }
+  lua_rawseti(L, pristine, kLibraryEntries);
+  lua_pop(L, 1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
+  return 0;
+}
+
+KeptState* KeptState::Get() {
+  if (t_kept) return t_kept.get();
+  auto kept = std::make_unique<KeptState>();
+  kept->s_.memory_limit = RuleLimits{}.memory_bytes;
+  lua_State* L = lua_newstate(&Allocate, &kept->s_);
+  if (L == nullptr) return nullptr;
+  kept->L_ = L;
+  kept->s_.L = L;
+  lua_pushcfunction(L, &Prepare);
+  if (lua_pcall(L, 0, 0, 0) != LUA_OK) return nullptr;
+  (void)lua_gc(L, LUA_GCCOLLECT);
+  kept->settled_ = kept->s_.memory_used;
+  t_kept = std::move(kept);
+  return t_kept.get();
+}
+
+
+// New globals and library tables for the run, then the run.
+int KeptState::Rerun(lua_State* L) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
+  const int pristine = lua_gettop(L);
+  lua_rawgeti(L, pristine, kPristineGlobals);
+  const int old_globals = lua_gettop(L);
+  lua_rawgeti(L, pristine, kLibraryEntries);
+  const int libraries = lua_gettop(L);
+  lua_rawgeti(L, pristine, kGlobalEntries);
+  const int entries = lua_gettop(L);
+  const auto n = static_cast<lua_Integer>(lua_rawlen(L, entries));
+  lua_createtable(L, 0, static_cast<int>(n / 2) + 4);  // room for the run's parameters
+  const int globals = lua_gettop(L);
+  for (lua_Integer i = 1; i < n; i += 2) {
+    (void)lua_rawgeti(L, entries, i);
+    if (lua_rawgeti(L, entries, i + 1) == LUA_TTABLE) {
+      if (lua_rawequal(L, -1, old_globals) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, globals);  // _G
+      } else {
+        (void)lua_rawget(L, libraries);  // a library
+        PushCopy(L, -1);
+        lua_remove(L, -2);
+      }
+    }
+    lua_rawset(L, globals);
+  }
+  lua_pushvalue(L, globals);
+  lua_rawseti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  // Strings find their methods in this run's string table.
+  lua_rawgeti(L, pristine, kStringMetaEntries);
+  PushCopy(L, -1);
+  (void)lua_getfield(L, globals, LUA_STRLIBNAME);
+  lua_setfield(L, -2, "__index");
+  lua_pushliteral(L, "");
+  lua_insert(L, -2);
+  (void)lua_setmetatable(L, -2);
+  lua_settop(L, 1);  // the chunk's text, as a new state has it
+  return RunChunk(L);
+}
+
+// Points the registry, strings and the kept chunk back at the pristine
+// tables (argument 1: the chunk's reference), so that nothing of the run
+// outlives it.
+int KeptState::Tidy(lua_State* L) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
+  lua_rawgeti(L, -1, kPristineGlobals);
+  lua_rawseti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushliteral(L, "");
+  lua_rawgeti(L, -2, kPristineStringMeta);
+  (void)lua_setmetatable(L, -2);
+  lua_pop(L, 1);
+  const lua_Integer chunk = lua_tointeger(L, 1);
+  if (chunk != LUA_NOREF) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+    lua_rawgeti(L, -2, kPristineGlobals);
+    (void)lua_setupvalue(L, -2, 1);
+  }
+  return 0;
+}
+
+RuleOutcome KeptState::Run(const std::string& source, const std::string& display_name, const RuleInput& input,
+                           const RuleAttributeReader& reader, bool& keep) {
+  StartRun(s_, display_name, input, reader, RuleLimits{});
+  if (s_.chunk != LUA_NOREF && (chunk_source_ != s_.source || chunk_text_ != source)) {
+    luaL_unref(L_, LUA_REGISTRYINDEX, s_.chunk);
+    s_.chunk = LUA_NOREF;
+  }
+  const bool loaded = s_.chunk != LUA_NOREF;
+  s_.keep_chunk = !loaded;
+  lua_settop(L_, 0);
+  lua_pushcfunction(L_, &Rerun);
+  // A chunk kept from an earlier run needs no text.
+  if (loaded) {
+    lua_pushnil(L_);
+  } else {
+    lua_pushlstring(L_, source.data(), source.size());
+  }
+  const int status = lua_pcall(L_, 1, 0, 0);
+  RuleOutcome outcome = OutcomeOf(L_, status, s_);
+  keep = outcome.Ok();
+  if (!keep) return outcome;
+  outcome.values = std::move(s_.values);
+  if (!loaded && s_.chunk != LUA_NOREF) {
+    chunk_source_ = s_.source;
+    chunk_text_ = source;
+  }
+  lua_sethook(L_, nullptr, 0, 0);
+  lua_settop(L_, 0);
+  lua_pushcfunction(L_, &Tidy);
+  lua_pushinteger(L_, s_.chunk);
+  keep = lua_pcall(L_, 1, 0, 0) == LUA_OK;
+  lua_settop(L_, 0);
+  // What runs left counts against the next one's memory limit: collected
+  // once it adds up (and, short of that, by Lua itself when an allocation
+  // is refused, before the refusal becomes the rule's error).
+  if (keep && s_.memory_used > settled_ + s_.memory_limit / 8) {
+    (void)lua_gc(L_, LUA_GCCOLLECT);
+    settled_ = s_.memory_used;
+  }
+  return outcome;
+}
+
+}  // namespace
 }  // namespace filehost::lua

@@ -1,6 +1,7 @@
 // Running a business rule: in the kept state when its limits are the
 // defaults, else in a new sandboxed state; a rule file read again only
-// when it changed.
+// when it changed. The run (lua_run.h) and the kept state (kept_state.h)
+// are built here, in one unit with it.
 #include "filehost/rules/lua_rule.h"
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include "filehost/project/project_file.h"
 #include "filehost/rules/kept_state.h"
+#include "filehost/rules/lua_run.h"
 #include "filehost/rules/lua_sandbox.h"
 
 namespace filehost {
@@ -36,7 +38,7 @@ RuleOutcome RunRuleSource(const std::string& source, const std::string& display_
     if (KeptState* kept = KeptState::Get()) {
       bool keep = false;
       RuleOutcome outcome = kept->Run(source, display_name, input, reader, keep);
-      if (!keep) KeptState::Forget();
+      if (!keep) lua::t_kept.reset();
       return outcome;
     }
   }

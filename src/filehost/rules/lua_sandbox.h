@@ -1,7 +1,8 @@
 // The sandbox of one Lua run of a business rule: what the run needs, reached
 // from Lua through the allocator's user data; its memory limit (the
 // allocator), its instruction budget (a count hook), its messages; the
-// library a rule may call (lua_library.cpp). Inside rules/ only.
+// library a rule may call (lua_library.cpp); a run itself is lua_run.h.
+// Inside rules/ only.
 #pragma once
 
 #include <cstddef>
@@ -110,19 +111,8 @@ void Hook(lua_State* L, lua_Debug* ar);
 // Opens the libraries a rule may call (lua_library.cpp).
 void OpenSandboxLibraries(lua_State* L);
 
-// Sets up `s` for a run.
-void StartRun(Sandbox& s, const std::string& display_name, const RuleInput& input, const RuleAttributeReader& reader,
-              const RuleLimits& limits);
-// Loads and runs the chunk (argument 1: its text) in the state's globals,
-// inside the protected call. A kept state runs the chunk an earlier run
-// loaded from the same text again, in this run's globals.
-int RunChunk(lua_State* L);
-// A new state: the libraries, then the run.
-int ProtectedRun(lua_State* L);
-
-// The message of a run stopped at the memory limit.
-std::string MemoryMessage(const Sandbox& s);
-// The outcome of the protected call that ran a rule in `L`.
-RuleOutcome OutcomeOf(lua_State* L, int status, const Sandbox& s);
+// Message handler of a run: puts the rule's file and line in front of
+// messages that lack them.
+int AddPosition(lua_State* L);
 
 }  // namespace filehost::lua
