@@ -16,21 +16,16 @@ constexpr LengthUnit kLengthUnits[] = {
     {"", 0.001}, {"mm", 0.001}, {"cm", 0.01}, {"m", 1.0}, {"in", 0.0254}, {"\"", 0.0254}, {"ft", 0.3048},
 };
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 HRESULT ORNParmMagnitude::ValuateFromString(const ORNUnicodeString& text, double& value) const {
-  const std::string_view s = Trim(text.View());
+  const std::string_view s = orn::TrimBlanks(text.View());
   double number = 0.0;
   // from_chars reads "." whatever the locale, as the host's parameters do.
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), number);
   if (ec != std::errc() || end == s.data() || !std::isfinite(number)) return E_FAIL;
-  const std::string_view unit = Trim(std::string_view(end, static_cast<std::size_t>(s.data() + s.size() - end)));
+  const std::string_view unit =
+      orn::TrimBlanks(std::string_view(end, static_cast<std::size_t>(s.data() + s.size() - end)));
   for (const LengthUnit& u : kLengthUnits)
     if (unit == u.word) {
       value = number * u.metres;

@@ -35,8 +35,6 @@ char32_t FoldCase(char32_t c) {
   return c;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 }  // namespace
 
 int ORNUnicodeString::Compare(const ORNUnicodeString& other) const {
@@ -82,13 +80,6 @@ int ORNUnicodeString::GetLengthInChar() const {
 ORNUnicodeString ORNUnicodeString::SubString(int start, int length) const {
   if (start < 0 || length <= 0 || static_cast<std::size_t>(start) >= text_.size()) return {};
   return ORNUnicodeString(text_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)));
-}
-
-ORNUnicodeString ORNUnicodeString::Strip() const {
-  std::size_t b = 0, e = text_.size();
-  while (b < e && IsBlank(text_[b])) ++b;
-  while (e > b && IsBlank(text_[e - 1])) --e;
-  return ORNUnicodeString(text_.substr(b, e - b));
 }
 
 ORNUnicodeString ORNUnicodeString::ToUpper() const {

@@ -11,6 +11,22 @@ inline constexpr int ORN_TEXT_DIFFERENT = 0;
 inline constexpr int ORN_TEXT_EQUAL_IGNORING_CASE = 1;
 inline constexpr int ORN_TEXT_IDENTICAL = 2;
 
+namespace orn {
+// The blanks of host texts and table cells: blank, tab, CR and LF.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// `text` without blanks at either end: the one trim of host texts, cells,
+// catalog lines and parameter values. A loop over the bytes: the search
+// functions would look each byte up in the set, and table cells are trimmed
+// on every look-up.
+constexpr std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = 0, end = text.size();
+  while (first < end && IsBlank(text[first])) ++first;
+  while (end > first && IsBlank(text[end - 1])) --end;
+  return text.substr(first, end - first);
+}
+}  // namespace orn
+
 class ORNUnicodeString {
  public:
   ORNUnicodeString() = default;
@@ -36,8 +52,8 @@ class ORNUnicodeString {
     text_ += more.text_;
     return *this;
   }
-  // Blanks removed at both ends (blank, tab, CR, LF).
-  ORNUnicodeString Strip() const;
+  // Blanks removed at both ends (orn::TrimBlanks).
+  ORNUnicodeString Strip() const { return ORNUnicodeString(orn::TrimBlanks(text_)); }
   ORNUnicodeString ToUpper() const;
 
   // Locale-independent number text ("." decimal point).

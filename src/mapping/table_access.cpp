@@ -105,22 +105,10 @@ int TableAccess::FindTrimmedRow(int column, const ORNUnicodeString& text, int fr
   return 0;
 }
 
-namespace {
-// Without the blanks of ORNUnicodeString::Strip at both ends.
-// A loop over the bytes: the search functions look each byte up in the set.
-std::string_view Trim(std::string_view v) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  std::size_t first = 0, end = v.size();
-  while (first < end && blank(v[first])) ++first;
-  while (end > first && blank(v[end - 1])) --end;
-  return v.substr(first, end - first);
-}
-}  // namespace
-
 std::optional<std::string_view> TableAccess::TrimmedView(int row, int column) const {
   const ORNUnicodeString* cell = CellRef(row, column);
   if (cell == nullptr) return std::nullopt;
-  return Trim(cell->View());
+  return orn::TrimBlanks(cell->View());
 }
 
 std::optional<ORNUnicodeString> TableAccess::Cell(int row, int column) const {
@@ -140,7 +128,7 @@ std::optional<std::string_view> TableAccess::TrimmedCellView(int row, int column
   if (!sheet_ || column < 1) return std::nullopt;
   const ORNUnicodeString* cell = sheet_->GetCell(row, column);
   if (cell == nullptr) return std::nullopt;
-  return Trim(cell->View());
+  return orn::TrimBlanks(cell->View());
 }
 
 }  // namespace mapping

@@ -11,11 +11,6 @@
 
 namespace pcfimport {
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  return s;
-}
-
 namespace {
 
 constexpr double kInch = 25.4;
@@ -151,7 +146,7 @@ ImportResult Importer::Run() {
   std::map<std::string, int> unit_lines;
   for (const Record& r : doc_.records)
     if (r.keyword.rfind("UNITS-", 0) == 0) {
-      units[r.keyword] = TrimRight(r.value);
+      units[r.keyword] = std::string(pcfread::TrimBlanks(r.value));
       unit_lines[r.keyword] = r.line;
     }
   if (std::string unknown; !tables_.UseUnits(units, &unknown))
@@ -206,7 +201,7 @@ void Importer::Pipeline(const Record& r) {
     if (!name && std::find(keywords.begin(), keywords.end(), l.label) == keywords.end())
       name = tables_.AddAttribute("Pipeline", l.label);
     if (name) {
-      line.attributes[name->name] = TrimRight(l.value);
+      line.attributes[name->name] = std::string(pcfread::TrimBlanks(l.value));
     } else {
       Lost("pipeline line " + l.label, l.line, "computed by the attribute rule or the run, not held by the model");
     }
@@ -219,10 +214,10 @@ void Importer::Material(const Record& r) {
     in_materials_ = true;
     return;
   }
-  MaterialItem item{TrimRight(r.value), {}, false, r.line};
+  MaterialItem item{std::string(pcfread::TrimBlanks(r.value)), {}, false, r.line};
   const auto descriptions = tables_.KeywordsOf("DESCRIPTION");
   for (const auto& l : r.lines) {
-    const std::string value = TrimRight(l.value);
+    const std::string value(pcfread::TrimBlanks(l.value));
     if (l.label == "ITEM-GROUP" && value == "INSULATION") item.insulation = true;
   }
   if (item.insulation) {
@@ -230,7 +225,7 @@ void Importer::Material(const Record& r) {
     return;
   }
   for (const auto& l : r.lines) {
-    const std::string value = TrimRight(l.value);
+    const std::string value(pcfread::TrimBlanks(l.value));
     std::optional<AttributeName> name;
     if (l.label == "DESCRIPTION" && !descriptions.empty()) name = tables_.AttributeOf("DESCRIPTION", descriptions[0]);
     for (const auto& type : tables_.CategoryTypes()) {
@@ -348,12 +343,12 @@ void Importer::Classify(Part& part, const Record& r) {
 void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
   bool in_message = false;
   for (const auto& l : r.lines) {
-    const std::string value = TrimRight(l.value);
+    const std::string value(pcfread::TrimBlanks(l.value));
     if (l.label.rfind("MESSAGE-", 0) == 0) {
       in_message = true;
       const std::string text = [&] {
         for (const auto& m : r.lines)
-          if (m.line > l.line && m.label == "TEXT") return TrimRight(m.value);
+          if (m.line > l.line && m.label == "TEXT") return std::string(pcfread::TrimBlanks(m.value));
         return std::string();
       }();
       if (tables_.HasEmbeddedMessage(l.label, text)) {
@@ -434,9 +429,9 @@ void Importer::Bolt(const Record& r) {
   std::string quantity;
   for (const auto& l : r.lines) {
     if (l.label == "BOLT-QUANTITY") {
-      quantity = TrimRight(l.value);
+      quantity = std::string(pcfread::TrimBlanks(l.value));
     } else {
-      lines[l.label] = TrimRight(l.value);
+      lines[l.label] = std::string(pcfread::TrimBlanks(l.value));
     }
   }
   if (part.ports.empty() || part.ports[0].size.empty() || quantity.empty())
@@ -477,7 +472,8 @@ void Importer::Marker(const Record& r) {
     const std::string ref = pcfread::AttributeValue(r, "PIPELINE-REFERENCE");
     const auto s = ref.find("Spool: "), l = ref.find(" Pipe Line: ");
     if (s == 0 && l != std::string::npos) {
-      spool_lines_.push_back({ref.substr(7, l - 7), TrimRight(ref.substr(l + 12)), r.line, At(*at)});
+      const std::string line(pcfread::TrimBlanks(std::string_view(ref).substr(l + 12)));
+      spool_lines_.push_back({ref.substr(7, l - 7), line, r.line, At(*at)});
       return;
     }
     return Lost("END-CONNECTION-PIPELINE record", r.line, "its reference names no spool and line");

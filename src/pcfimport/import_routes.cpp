@@ -125,7 +125,7 @@ void Importer::Support(const Record& r) {
   // A support on a pipe's route lists its reference's id first; the item code follows.
   std::vector<std::string> codes;
   for (const auto& l : r.lines)
-    if (l.label == "ITEM-CODE") codes.push_back(TrimRight(l.value));
+    if (l.label == "ITEM-CODE") codes.push_back(std::string(pcfread::TrimBlanks(l.value)));
   if (on_pipe && !codes.empty()) {
     part.route_support = true;
     part.support_reference = codes[0];

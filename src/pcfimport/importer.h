@@ -23,8 +23,6 @@ using pcfread::RecordKind;
 // The end style of a straight pipe's end that the PCF writes without one.
 inline constexpr const char* kNoEndStyle = "NONE";
 
-std::string TrimRight(std::string s);
-
 class Importer {
  public:
   Importer(const pcfread::PcfDocument& doc, const std::string& name);

@@ -42,11 +42,6 @@ std::string MissingPoint(const Record& r, const PointRule& rule) {
   return {};
 }
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 class Checker {
  public:
   Checker(const std::string& file, std::vector<PcfError>& problems) : file_(file), problems_(problems) {}
@@ -71,7 +66,7 @@ class Checker {
     bool in_materials = false;
     for (const Record& r : doc.records) {
       if (r.keyword == "MATERIALS") in_materials = true;
-      if (in_materials && r.keyword == "ITEM-CODE") materials.insert(std::string(Trimmed(r.value)));
+      if (in_materials && r.keyword == "ITEM-CODE") materials.insert(std::string(TrimBlanks(r.value)));
     }
     for (std::size_t i = 0; i < doc.records.size(); ++i) {
       const Record& r = doc.records[i];
@@ -99,7 +94,7 @@ class Checker {
     std::string item;
     for (const AttributeLine& line : r.lines) {
       if (line.label != "ITEM-CODE") continue;
-      item = std::string(Trimmed(line.value));
+      item = std::string(TrimBlanks(line.value));
       if (item.empty() || materials.count(item)) return;
     }
     if (!item.empty()) Add(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");

@@ -24,25 +24,27 @@ const std::unordered_map<std::string_view, PointKind>& PointLabels() {
 
 constexpr double kMaxCoordinate = 1e12;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Space and tab part the words of a line; CR and LF are blanks only at its ends.
+bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return IsSeparator(c) || c == '\r' || c == '\n'; }
 
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+std::string_view TrimEnd(std::string_view s) {
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
-std::string_view TrimLeft(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+std::string_view SkipSeparators(std::string_view s) {
+  while (!s.empty() && IsSeparator(s.front())) s.remove_prefix(1);
   return s;
 }
 
 // Splits off the first blank-separated token.
 std::string_view NextToken(std::string_view& rest) {
-  rest = TrimLeft(rest);
+  rest = SkipSeparators(rest);
   std::size_t end = 0;
-  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  while (end < rest.size() && !IsSeparator(rest[end])) ++end;
   std::string_view token = rest.substr(0, end);
-  rest = TrimLeft(rest.substr(end));
+  rest = SkipSeparators(rest.substr(end));
   return token;
 }
 
@@ -77,9 +79,9 @@ class Reader {
       if (!Fail("a UTF-8 byte order mark before the first keyword; a PCF is plain text")) return false;
       text.remove_prefix(3);
     }
-    text = TrimRight(text);
+    text = TrimEnd(text);
     if (text.empty()) return true;
-    if (IsBlank(text.front())) return Indented(TrimLeft(text));
+    if (IsSeparator(text.front())) return Indented(SkipSeparators(text));
     return Keyword(text);
   }
 
@@ -237,10 +239,16 @@ const char* FamilyName(Family family) {
   return "other";
 }
 
+std::string_view TrimBlanks(std::string_view s) {
+  s = TrimEnd(s);
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
 std::string AttributeValue(const Record& r, const std::string& label) {
   const auto it = r.attributes.find(label);
   if (it == r.attributes.end()) return {};
-  return std::string(TrimRight(it->second));
+  return std::string(TrimBlanks(it->second));
 }
 
 PcfResult ReadPcf(std::istream& in, const std::string& file) {

@@ -96,6 +96,10 @@ bool ClassifyKeyword(const std::string& keyword, RecordKind& kind, Family& famil
 
 const char* FamilyName(Family family);
 
+// `s` without blanks (space, tab, CR, LF: the host's blanks) at either end:
+// the one trim of PCF words and values.
+std::string_view TrimBlanks(std::string_view s);
+
 // The value of an indented `label` line of `r` without the blanks writers
 // leave at its end; empty when there is none.
 std::string AttributeValue(const Record& r, const std::string& label);

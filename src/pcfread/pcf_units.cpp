@@ -63,12 +63,6 @@ const UnitValue* ValueOf(const UnitRule& rule, std::string_view value) {
   return nullptr;
 }
 
-std::string_view TrimmedValue(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
-
 const char* PointLabel(PointKind kind) {
   switch (kind) {
     case PointKind::End:
@@ -93,7 +87,7 @@ class UnitChecker {
     const UnitRule* rule = RuleOf(r.keyword);
     if (rule == nullptr) return;
     declared_.insert(r.keyword);
-    const std::string_view value = TrimmedValue(r.value);
+    const std::string_view value = TrimBlanks(r.value);
     if (ValueOf(*rule, value) != nullptr) return;
     std::string known;
     for (std::size_t i = 0; i < rule->count; ++i) known += (i ? ", " : "") + std::string(rule->values[i].name);
@@ -110,7 +104,7 @@ class UnitChecker {
     for (const AttributeLine& a : r.lines)
       for (const Quantity& q : kQuantities)
         if (a.label == q.label)
-          Need(a.line, q.unit, r.keyword + ": " + a.label + " " + std::string(TrimmedValue(a.value)));
+          Need(a.line, q.unit, r.keyword + ": " + a.label + " " + std::string(TrimBlanks(a.value)));
   }
 
  private:
@@ -133,7 +127,7 @@ class UnitChecker {
 
 std::optional<double> MillimetresPerUnit(std::string_view keyword, std::string_view value) {
   const UnitRule* rule = RuleOf(keyword);
-  const UnitValue* unit = rule ? ValueOf(*rule, TrimmedValue(value)) : nullptr;
+  const UnitValue* unit = rule ? ValueOf(*rule, TrimBlanks(value)) : nullptr;
   if (unit == nullptr || unit->mm == 0) return std::nullopt;
   return unit->mm;
 }

@@ -53,6 +53,20 @@ TEST(ORNUnicodeString, EditingOperations) {
   EXPECT_EQ(ORNUnicodeString("abc").SubString(5, 1).Utf8(), "");
 }
 
+TEST(TrimBlanks, BlankTabCrAndLfAtEitherEnd) {
+  const struct {
+    const char* text;
+    const char* trimmed;
+  } cases[] = {
+      {"", ""}, {" \t\r\n", ""}, {"x", "x"}, {"  x y \t\r\n", "x y"}, {"\r\nx\t", "x"}, {"a \t b", "a \t b"},
+      {"\vx\f", "\vx\f"},  // vertical tab and form feed are not blanks of a host text
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(orn::TrimBlanks(c.text), c.trimmed) << '"' << c.text << '"';
+    EXPECT_EQ(ORNUnicodeString(c.text).Strip().Utf8(), c.trimmed) << '"' << c.text << '"';
+  }
+}
+
 TEST(ORNUnicodeString, NumbersIgnoreTheLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   const std::string saved = old ? old : "C";

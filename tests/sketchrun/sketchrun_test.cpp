@@ -105,6 +105,16 @@ TEST(PcfReader, CrLfAndDecimalComma) {
   EXPECT_EQ(doc.records[1].points[0].size, 50.0);
 }
 
+TEST(PcfReader, TrimBlanksTakesTheHostsBlanks) {
+  const struct {
+    const char* text;
+    const char* trimmed;
+  } cases[] = {
+      {"", ""}, {" \t\r\n", ""}, {"MM ", "MM"}, {"\tA 1\r", "A 1"}, {"\r\nx\t", "x"}, {"\vx", "\vx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pcfread::TrimBlanks(c.text), c.trimmed) << '"' << c.text << '"';
+}
+
 TEST(PcfReader, FamiliesOfKeywords) {
   const struct {
     const char* keyword;

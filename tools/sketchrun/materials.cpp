@@ -14,12 +14,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// Values carry the writer's trailing blank.
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  return s;
-}
-
 bool IsPipe(const Record& r) { return r.family == Family::Pipe; }
 
 }  // namespace
@@ -28,7 +22,7 @@ std::vector<Pipeline> SplitPipelines(const PcfDocument& doc) {
   std::vector<Pipeline> lines;
   for (const Record& r : doc.records) {
     if (r.keyword == "PIPELINE-REFERENCE") {
-      lines.push_back({Trimmed(r.value), &r, {}});
+      lines.push_back({std::string(TrimBlanks(r.value)), &r, {}});
       continue;
     }
     if (r.kind != RecordKind::Component) continue;
@@ -44,7 +38,7 @@ Materials::Materials(const PcfDocument& doc) {
   for (const Record& r : doc.records) {
     if (r.keyword == "MATERIALS") in_materials = true;
     if (!in_materials || r.keyword != "ITEM-CODE") continue;
-    const std::string code = Trimmed(r.value);
+    const std::string code(TrimBlanks(r.value));
     if (code.empty()) continue;
     auto [it, added] = index_.emplace(code, static_cast<int>(rows_.size()));
     if (added) {
@@ -75,7 +69,7 @@ Materials::Materials(const PcfDocument& doc) {
 }
 
 int Materials::ItemOf(const std::string& code) const {
-  const auto it = index_.find(Trimmed(code));
+  const auto it = index_.find(std::string(TrimBlanks(code)));
   return it == index_.end() ? 0 : rows_[static_cast<std::size_t>(it->second)].item;
 }
 
@@ -142,7 +136,7 @@ double PieceLength(const Record& r) {
 }
 
 std::string FormatLength(double length, const std::string& unit) {
-  const std::string u = Upper(Trimmed(unit));
+  const std::string u = Upper(std::string(TrimBlanks(unit)));
   const int decimals = (u.empty() || u == "MM") ? 1 : u == "M" ? 3 : 2;
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, length);

@@ -11,6 +11,7 @@
 #include "filehost/project/settings.h"
 #include "filehost/tables/tables.h"
 #include "host/runtime.h"
+#include "host/text.h"
 
 namespace filehost {
 namespace {
@@ -28,13 +29,6 @@ std::string_view ChainAttribute(const ModelData& data, const ObjectData& object,
   return {};
 }
 
-std::string_view Trim(std::string_view v) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  const auto first = v.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return v.substr(first, v.find_last_not_of(kBlanks) - first + 1);
-}
-
 // The attribute a header such as "PipingSymbol (V_Symbol)" names; empty when none.
 std::string SymbolAttributeOfHeader(const Table& table) {
   if (table.rows.empty()) return {};
@@ -47,10 +41,10 @@ std::string SymbolAttributeOfHeader(const Table& table) {
       length = kHyphenated.size();
     }
     if (at == std::string::npos) continue;
-    std::string_view rest = Trim(std::string_view(cell.erase(at, length)));
+    std::string_view rest = orn::TrimBlanks(std::string_view(cell.erase(at, length)));
     while (!rest.empty() && rest.front() == '(') rest.remove_prefix(1);
     while (!rest.empty() && rest.back() == ')') rest.remove_suffix(1);
-    return std::string(Trim(rest));
+    return std::string(orn::TrimBlanks(rest));
   }
   return {};
 }

@@ -2,6 +2,7 @@
 #include "filehost/check/table_specs.h"
 
 #include "filehost/tables/tables.h"
+#include "host/text.h"
 
 namespace filehost {
 
@@ -65,11 +66,8 @@ int FindColumn(const Table& table, const ColumnSpec& column) {
 
 std::string_view TrimmedCell(const Table& table, std::size_t row, int column) {
   if (row >= table.rows.size() || column < 1 || column > table.rows[row].Size()) return {};
-  const std::string_view cell = table.rows[row].At1(column).View();
-  constexpr std::string_view kBlanks = " \t\r\n";  // the blanks the mapping services strip
-  const auto first = cell.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return cell.substr(first, cell.find_last_not_of(kBlanks) - first + 1);
+  // The blanks the mapping services strip.
+  return orn::TrimBlanks(table.rows[row].At1(column).View());
 }
 
 }  // namespace filehost

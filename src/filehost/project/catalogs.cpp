@@ -13,19 +13,12 @@
 #include "filehost/project/default_catalogs.h"
 #include "filehost/project/project_file.h"
 #include "filehost/text/utf8.h"
+#include "host/text.h"
 
 namespace filehost {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool IsKeyChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
@@ -99,14 +92,14 @@ CatalogTexts ParseCatalog(std::string_view text, const std::string& file, LoadEr
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int line_no = static_cast<int>(i + 1);
     const std::string_view line = lines[i];
-    const std::string_view trimmed = Trim(line);
+    const std::string_view trimmed = orn::TrimBlanks(line);
     if (trimmed.empty() || trimmed.front() == '#') continue;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       errors.push_back(LoadError::Syntax(file, line_no, 0, "expected 'Key = text'"));
       continue;
     }
-    const std::string_view key = Trim(line.substr(0, eq));
+    const std::string_view key = orn::TrimBlanks(line.substr(0, eq));
     if (key.empty() || !std::all_of(key.begin(), key.end(), IsKeyChar)) {
       errors.push_back(LoadError::Syntax(file, line_no, 0,
                                          "a key is made of letters, digits, '_', '.' and '-', found \"" +
@@ -125,14 +118,14 @@ CatalogTexts ParseCatalog(std::string_view text, const std::string& file, LoadEr
         break;
       }
       std::string_view next = lines[++i];
-      while (!next.empty() && IsBlank(next.front())) next.remove_prefix(1);
+      while (!next.empty() && orn::IsBlank(next.front())) next.remove_prefix(1);
       raw += next;
       continued = EndsWithContinuation(next);
     }
     if (continued) continue;
     std::string value;
     char bad = '\0';
-    if (!Unescape(Trim(raw), value, bad)) {
+    if (!Unescape(orn::TrimBlanks(raw), value, bad)) {
       errors.push_back(LoadError::Syntax(file, line_no, 0,
                                          "unknown escape \"\\" + std::string(1, bad) +
                                              "\" (known: \\n, \\t, \\s, \\\\ and a final \\ to continue)"));
