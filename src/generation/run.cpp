@@ -40,12 +40,6 @@ constexpr const char* kPcfWriteError = "PCFWriteError";
 constexpr const char* kLogWriteError = "ErrorLogWriteError";
 }  // namespace key
 
-ORNUnicodeString IdentifierOf(ORNBaseUnknown* object) {
-  ORNUnicodeString id;
-  if (FAILED(ORNEnsPLMServices::GetPLMID(object, id)) || id.IsEmpty()) return ORNUnicodeString("_");
-  return id;
-}
-
 // One call of GeneratePCF. Every failure jumps to Close(), which leaves the
 // module-wide records as a run must find them.
 class Run {
@@ -191,7 +185,7 @@ HRESULT Run::SymbolPass() {
     if (symbol.IsEmpty()) {
       ++symbol_misses_;
       error_key_ = key::kSymbolNotFound;
-      LogProblem(key::kSymbolNotFound, symbol_misses_ == 1, IdentifierOf(object.Get()));
+      LogProblem(key::kSymbolNotFound, symbol_misses_ == 1, pcf::LogIdOf(object.Get()));
       continue;
     }
     resolved_.Append(object);
@@ -222,7 +216,7 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   const HRESULT classified =
       mapping::ClassifyComponent(component, symbol, option, type_code, last_type_keyword_, skey);
   // Built only for a logged problem: it costs a host call per component.
-  const auto entry = [&] { return ORNUnicodeString(IdentifierOf(component)).Append(" OR ").Append(symbol); };
+  const auto entry = [&] { return ORNUnicodeString(pcf::LogIdOf(component)).Append(" OR ").Append(symbol); };
   if (FAILED(classified) || type_code == 0 || last_type_keyword_.IsEmpty()) {
     ++f_;
     error_key_ = key::kInvalidSymbolNameMsg;
@@ -277,7 +271,7 @@ void Run::EndConnectionPass() {
   }
   for (const auto& object : unusable) {
     ++f_;
-    const ORNUnicodeString entry = ORNUnicodeString(IdentifierOf(object.Get())).Append(" OR ");
+    const ORNUnicodeString entry = ORNUnicodeString(pcf::LogIdOf(object.Get())).Append(" OR ");
     LogProblem(key::kWriterFailed, f_ == 1, ORNUnicodeString(entry).Append(kEndConnectionSubject));
   }
 }

@@ -90,9 +90,9 @@ HRESULT ORNL3dISOGenCreateComponent::QueryInterface(const ORNIID& iid, void** ou
 
 void ORNL3dISOGenCreateComponent::LogFailure(const char* error_key) const {
   ORNUnicodeString id;
+  // An id that cannot be read leaves no entry; only an empty one is "_".
   if (FAILED(ORNEnsPLMServices::GetPLMID(component_.Get(), id))) return;
-  if (id.IsEmpty()) id = ORNUnicodeString("_");
-  (void)pcf::LogCatalogError(id, error_key);
+  (void)pcf::LogCatalogError(pcf::LogId(std::move(id)), error_key);
 }
 
 HRESULT ORNL3dISOGenCreateComponent::ReservedGeometryOperation1() { return S_OK; }

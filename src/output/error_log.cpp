@@ -3,10 +3,19 @@
 
 #include <ostream>
 
+#include "host/design.h"
 #include "host/runtime.h"
 #include "output/pcf_output.h"
 
 namespace pcf {
+
+ORNUnicodeString LogId(ORNUnicodeString id) { return id.IsEmpty() ? ORNUnicodeString("_") : id; }
+
+ORNUnicodeString LogIdOf(ORNBaseUnknown* object) {
+  ORNUnicodeString id;
+  if (FAILED(ORNEnsPLMServices::GetPLMID(object, id))) return ORNUnicodeString("_");
+  return LogId(std::move(id));
+}
 
 HRESULT LogCatalogError(const ORNUnicodeString& subject, const char* error_key) {
   std::ostream* log = ThePcfOutput().error_log_stream;

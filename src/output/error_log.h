@@ -4,7 +4,14 @@
 #include "host/result.h"
 #include "host/text.h"
 
+class ORNBaseUnknown;
+
 namespace pcf {
+
+// How a log entry names a part: its id, or "_" when it has none.
+ORNUnicodeString LogId(ORNUnicodeString id);
+// LogId of the object's id; "_" also when the id cannot be read.
+ORNUnicodeString LogIdOf(ORNBaseUnknown* object);
 
 // Writes "\n[<message of key> For : <subject>]\n" to the open error log.
 // E_INVALIDARG and nothing written while no log is open.

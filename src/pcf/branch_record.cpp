@@ -25,14 +25,8 @@ constexpr const char* kErrorCatalog = "ORNCluUIErrorMsg";
 constexpr const char* kInvalidSymbolName = "InvalidSymbolName";
 constexpr const char* kNoEndText = "";
 
-ORNUnicodeString IdentifierOf(ORNBaseUnknown* object) {
-  ORNUnicodeString id;
-  if (FAILED(ORNEnsPLMServices::GetPLMID(object, id)) || id.IsEmpty()) return ORNUnicodeString("_");
-  return id;
-}
-
 HRESULT Logged(ORNBaseUnknown* component, const std::string& reason, HRESULT hr = E_FAIL) {
-  (void)LogCatalogError(IdentifierOf(component).Append(" (").Append(reason).Append(")"), kBranchErrorKey);
+  (void)LogCatalogError(LogIdOf(component).Append(" (").Append(reason).Append(")"), kBranchErrorKey);
   return hr;
 }
 
@@ -82,7 +76,7 @@ HRESULT ClassifySetOn(ORNBaseUnknown* pipe, ORNBaseUnknown* route_side, const ch
   ORNMsgCatalog catalog;
   (void)catalog.LoadMsgCatalog(kErrorCatalog);
   (void)LogErrorEntry(catalog.GetCatalogMsg(kInvalidSymbolName).BuildMessage(), true,
-                      IdentifierOf(pipe).Append(" OR ").Append(keyword));
+                      LogIdOf(pipe).Append(" OR ").Append(keyword));
   return E_FAIL;
 }
 

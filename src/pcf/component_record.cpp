@@ -66,9 +66,7 @@ class RecordWriter {
     const HRESULT hr = Body();
     if (FAILED(hr) && m_.code == 120 && !generation_) {
       // A gasket that could not be written must not vanish without a word.
-      ORNUnicodeString id;
-      if (FAILED(ORNEnsPLMServices::GetPLMID(c_.component, id)) || id.IsEmpty()) id = ORNUnicodeString("_");
-      (void)LogCatalogError(id, kWriterFailedKey);
+      (void)LogCatalogError(LogIdOf(c_.component), kWriterFailedKey);
       return S_OK;
     }
     return hr;

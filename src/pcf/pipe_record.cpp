@@ -107,9 +107,7 @@ class PipeWriter {
 
  private:
   HRESULT RouteFailed(const std::string& reason) {
-    ORNUnicodeString id;
-    if (FAILED(ORNEnsPLMServices::GetPLMID(c_.component, id)) || id.IsEmpty()) id = ORNUnicodeString("_");
-    (void)LogCatalogError(ORNUnicodeString(id.Utf8() + ": " + reason), kRouteErrorKey);
+    (void)LogCatalogError(ORNUnicodeString(LogIdOf(c_.component).Utf8() + ": " + reason), kRouteErrorKey);
     return E_FAIL;
   }
 

@@ -21,9 +21,7 @@ constexpr const char* kTeedBendErrorKey = "FabricationDataError";
 // The service logs the failures of its own operations; these are the ones it
 // cannot see: no service at all, or a part without the ports its shape needs.
 Failure Unlogged(ORNBaseUnknown* component, Failure failure, const char* key = kGeometryErrorKey) {
-  ORNUnicodeString id;
-  if (FAILED(ORNEnsPLMServices::GetPLMID(component, id)) || id.IsEmpty()) id = ORNUnicodeString("_");
-  (void)LogCatalogError(id.Append(" (").Append(failure.reason).Append(")"), key);
+  (void)LogCatalogError(LogIdOf(component).Append(" (").Append(failure.reason).Append(")"), key);
   return failure;
 }
 
