@@ -18,7 +18,6 @@
 namespace mapping {
 namespace {
 
-constexpr const char* kPipingLateType = "ORNPiping";
 constexpr const char* kComponent = "Component";
 constexpr const char* kSpool = "Spool";
 constexpr std::string_view kName = "NAME";
@@ -291,7 +290,7 @@ HRESULT ApplyComponentOptions(const char* identifier, ORNBaseUnknown* component,
   block.options = {};
   block.supplementary.name_or_tag = NameOrTag::Neither;
   HRESULT hr = E_FAIL;
-  auto service = QueryOnTransient<ORNICluSpecificationValues>(kPipingLateType);
+  auto service = QueryOnTransient<ORNICluSpecificationValues>(ORN_PIPING_LATE_TYPE);
   ORNPtr<ORNIStringList> list;
   unsigned int count = 0;
   if (service) {

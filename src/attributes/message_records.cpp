@@ -23,7 +23,6 @@
 namespace mapping {
 namespace {
 
-constexpr const char* kPipingLateType = "ORNPiping";
 constexpr const char* kEndStyleAttribute = "V_EndStyle";
 constexpr int kLineParts = 2;
 constexpr int kSelectionByLine = 2;
@@ -267,7 +266,7 @@ HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, const pcf::PcfSink& sin
                               const char* skey) {
   if (component == nullptr || keyword == nullptr || skey == nullptr || OldMethodWithoutStream(sink))
     return E_INVALIDARG;
-  auto service = QueryOnTransient<ORNICluISOMessageMapping>(kPipingLateType);
+  auto service = QueryOnTransient<ORNICluISOMessageMapping>(ORN_PIPING_LATE_TYPE);
   if (!service) return E_FAIL;
   const ORNUnicodeString k(keyword), s(skey);
   if (WithoutMessages(k)) return S_OK;
@@ -284,7 +283,7 @@ HRESULT WriteJointMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, 
   RunRegistry& run = TheRunRegistry();
   MessageScope scope;
   if (FAILED(scope.Build(component))) return E_FAIL;
-  auto service = QueryOnTransient<ORNICluISOMessageMapping>(kPipingLateType);
+  auto service = QueryOnTransient<ORNICluISOMessageMapping>(ORN_PIPING_LATE_TYPE);
   if (!service) return E_FAIL;
   const ORNUnicodeString k1(keyword), s1(skey);
   if (WithoutMessages(k1)) return S_OK;

@@ -15,23 +15,18 @@
 #include "mapping/specification_values.h"
 #include "output/pcf_output.h"
 
-namespace {
-constexpr const char* kPiping = "ORNPiping";
-constexpr const char* kOccurrence = "WPXOccurrence";
-}  // namespace
-
-PCFGEN_EXTENSION(ORNICluISOAttributeMapping, ORNEPipISOAttributeMapping, kPiping)
-PCFGEN_EXTENSION(ORNICluISOBoltAttributeValues, ORNEPipISOBoltAttributeValues, kPiping)
-PCFGEN_EXTENSION(ORNICluISOBoltMapping, ORNEPipISOBoltMapping, kPiping)
-PCFGEN_EXTENSION(ORNICluISOEndStyleMapping, ORNEPipISOEndStyleMapping, kPiping)
-PCFGEN_EXTENSION(ORNICluISOMessageMapping, ORNEPipISOMessageMapping, kPiping)
-PCFGEN_EXTENSION(ORNICluISOUnitMapping, ORNEPipISOUnitMapping, kPiping)
-PCFGEN_EXTENSION(ORNICluISOWeldAttributeValues, ORNEPipISOWeldAttributeValues, kPiping)
-PCFGEN_EXTENSION(ORNICluISOWeldMapping, ORNEPipISOWeldMapping, kPiping)
-PCFGEN_EXTENSION(ORNICluSpecificationValues, ORNEPipSpecificationValues, kPiping)
-PCFGEN_EXTENSION(ORNICluPipeDimensionRule, ORNEPipeDimensionRule, kPiping)
-PCFGEN_EXTENSION(ORNIL3dISOGenCreate, ORNL3dISOGenCreate, kOccurrence)
-PCFGEN_EXTENSION(ORNIL3dISOGenCreateComponent, ORNL3dISOGenCreateComponent, kOccurrence)
+PCFGEN_EXTENSION(ORNICluISOAttributeMapping, ORNEPipISOAttributeMapping, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNICluISOBoltAttributeValues, ORNEPipISOBoltAttributeValues, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNICluISOBoltMapping, ORNEPipISOBoltMapping, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNICluISOEndStyleMapping, ORNEPipISOEndStyleMapping, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNICluISOMessageMapping, ORNEPipISOMessageMapping, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNICluISOUnitMapping, ORNEPipISOUnitMapping, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNICluISOWeldAttributeValues, ORNEPipISOWeldAttributeValues, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNICluISOWeldMapping, ORNEPipISOWeldMapping, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNICluSpecificationValues, ORNEPipSpecificationValues, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNICluPipeDimensionRule, ORNEPipeDimensionRule, ORN_PIPING_LATE_TYPE)
+PCFGEN_EXTENSION(ORNIL3dISOGenCreate, ORNL3dISOGenCreate, ORN_OCCURRENCE_LATE_TYPE)
+PCFGEN_EXTENSION(ORNIL3dISOGenCreateComponent, ORNL3dISOGenCreateComponent, ORN_OCCURRENCE_LATE_TYPE)
 
 namespace {
 

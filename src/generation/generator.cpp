@@ -81,7 +81,7 @@ HRESULT ORNL3dISOGenCreate::GetAttributeMapping(ORNICluISOAttributeMapping** map
   *mapping = nullptr;
   return generation::Barrier(
       [&] {
-        auto service = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
+        auto service = QueryOnTransient<ORNICluISOAttributeMapping>(ORN_PIPING_LATE_TYPE);
         if (!service) {
           (void)pcf::LogCatalogError(kMappingFailedSubject, kKeyPRMMappingError);
           return E_FAIL;

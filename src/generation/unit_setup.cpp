@@ -127,7 +127,7 @@ HRESULT SetUpUnits(ORNL3dISOGenCreate& gen, bool step2, const pcf::RunUnits& ear
     units.project_standard = standard;
   }
 
-  auto mapping = QueryOnTransient<ORNICluISOUnitMapping>("ORNPiping");
+  auto mapping = QueryOnTransient<ORNICluISOUnitMapping>(ORN_PIPING_LATE_TYPE);
   if (!mapping) return E_FAIL;
   if (step2) {
     if (FAILED(mapping->SetStandard(units.project_standard))) return E_FAIL;

@@ -57,7 +57,7 @@ HRESULT ReadNominalSize(ORNBaseUnknown* object, double bore_scale, double& size)
   if (FAILED(ReadSizeText(object, text))) return E_FAIL;
   if (text.IsEqualIgnoringCase(kUnset)) return S_OK;
 
-  auto rule = QueryOnTransient<ORNICluPipeDimensionRule>("ORNPiping");
+  auto rule = QueryOnTransient<ORNICluPipeDimensionRule>(ORN_PIPING_LATE_TYPE);
   if (!rule) return E_FAIL;
   std::optional<ORNUnicodeString> mapped;
   if (FAILED(rule->GetISOGenSize(&text, &mapped)) || !mapped || mapped->IsEmpty()) return E_FAIL;

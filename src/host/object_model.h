@@ -11,6 +11,12 @@
 
 #include "host/ptr.h"
 
+// The late types the module's classes extend: "ORNPiping" carries the mapping
+// services and the resource tables (queried on a transient object of it),
+// "WPXOccurrence" the generator and the component geometry.
+inline constexpr const char* ORN_PIPING_LATE_TYPE = "ORNPiping";
+inline constexpr const char* ORN_OCCURRENCE_LATE_TYPE = "WPXOccurrence";
+
 // Class kinds of the host's meta objects.
 inline constexpr int ORN_KIND_INTERFACE = 1;
 inline constexpr int ORN_KIND_EXTENSION = 4;

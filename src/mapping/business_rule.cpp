@@ -23,7 +23,7 @@ HRESULT GetRuleAttributeNames(ORNICluISOAttributeMapping* mapping, const char* t
 HRESULT ComputeRuleAttributeValues(ORNBaseUnknown* object, const ORNListValORNUnicodeString& names,
                                    const char* component_name, ORNListValORNUnicodeString& values) {
   if (object == nullptr || names.Size() == 0) return S_OK;
-  auto resources = QueryOnTransient<ORNIEnsSpecResource>("ORNPiping");
+  auto resources = QueryOnTransient<ORNIEnsSpecResource>(ORN_PIPING_LATE_TYPE);
   if (!resources) return E_FAIL;
   ORNUnicodeString resource;
   if (FAILED(resources->GetResourceForRole(ORN_ROLE_COMPUTE_PCF_ATTRIBUTES, resource)) || resource.IsEmpty())

@@ -30,7 +30,7 @@ HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, O
   end_style = ORNUnicodeString();
   if (component == nullptr) return S_OK;
 
-  auto spec = QueryOnTransient<ORNICluSpecificationValues>("ORNPiping");
+  auto spec = QueryOnTransient<ORNICluSpecificationValues>(ORN_PIPING_LATE_TYPE);
   if (!spec) return S_OK;
   ORNUnicodeString attribute_name;
   if (FAILED(spec->GetPipingSymbolAttributeName(attribute_name))) return S_OK;
@@ -80,7 +80,7 @@ HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& sym
                           int& type_code, ORNUnicodeString& type_keyword, Skey& skey) {
   const bool rule_on = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
 
-  auto spec = QueryOnTransient<ORNICluSpecificationValues>("ORNPiping");
+  auto spec = QueryOnTransient<ORNICluSpecificationValues>(ORN_PIPING_LATE_TYPE);
   if (!spec) return E_FAIL;
   if (symbol.IsEmpty()) return E_FAIL;
   if (option != nullptr && option->IsEmpty()) return E_FAIL;
@@ -91,7 +91,7 @@ HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& sym
   bool from_rule = false;
 
   if (rule_on) {
-    auto attribute_mapping = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
+    auto attribute_mapping = QueryOnTransient<ORNICluISOAttributeMapping>(ORN_PIPING_LATE_TYPE);
     if (!attribute_mapping) return E_FAIL;
     ORNListValORNUnicodeString names;
     if (FAILED(attribute_mapping->GetISOAttributeNames(&kComponentType, &kRuleSource, &names))) {

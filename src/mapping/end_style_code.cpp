@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kEndStyleAttribute = "V_EndStyle";
 constexpr const char* kRouteJoin = " X ";
 constexpr const char* kMappingErrorKey = "EndStyleMappingError";
-constexpr const char* kPipingLateType = "ORNPiping";
 
 // The host's end style text; empty when there is none to be had.
 ORNUnicodeString HostEndStyle(ORNBaseUnknown* component, ORNBaseUnknown* port) {
@@ -53,7 +52,7 @@ HRESULT GetISOEndStyleCode(ORNBaseUnknown* component, char* code, ORNBaseUnknown
   const ORNUnicodeString text = HostEndStyle(component, port);
   if (!text.IsEmpty()) {
     std::optional<ORNUnicodeString> iso;
-    auto service = QueryOnTransient<ORNICluISOEndStyleMapping>(kPipingLateType);
+    auto service = QueryOnTransient<ORNICluISOEndStyleMapping>(ORN_PIPING_LATE_TYPE);
     if (service && SUCCEEDED(service->GetISOEndStyle(&text, &iso)) && iso && !iso->IsEmpty()) {
       if (iso->Utf8().size() == 2) std::memcpy(code, iso->c_str(), 3);
       return S_OK;

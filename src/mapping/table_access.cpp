@@ -7,7 +7,6 @@
 namespace mapping {
 namespace {
 
-constexpr const char* kPipingLateType = "ORNPiping";
 // The filters are always empty; one list serves every lookup.
 const ORNListValORNUnicodeString kNoFilter;
 
@@ -25,7 +24,7 @@ void ReportMissingTable(MissingTableReport report) {
 }  // namespace
 
 HRESULT TableAccess::Open(const ORNUnicodeString& table_name, MissingTableReport report) {
-  object_ = MakeObject<ORNObject>(kPipingLateType);
+  object_ = MakeObject<ORNObject>(ORN_PIPING_LATE_TYPE);
   if (!object_) return E_FAIL;
   HRESULT hr = object_->QueryInterface(ORNIEnsResource::IID, resource_.PutVoid());
   if (FAILED(hr) || !resource_) {

@@ -23,7 +23,6 @@
 namespace pcf {
 namespace {
 
-constexpr const char* kPipingLateType = "ORNPiping";
 constexpr const char* kMainSpecificationRole = "MainSpecification";
 constexpr const char* kUserDefined = "USER-DEFINED";
 constexpr const char* kUnset = "<Unset>";
@@ -130,7 +129,7 @@ class BoltWriter {
     }
 
     ORNUnicodeString bolt, quantity;
-    auto mapping = QueryOnTransient<ORNICluISOBoltMapping>(kPipingLateType);
+    auto mapping = QueryOnTransient<ORNICluISOBoltMapping>(ORN_PIPING_LATE_TYPE);
     if (!mapping || FAILED(mapping->GetBoltMapping(size, end_style, rating, standard, sub_part_type, specification,
                                                    bolt, quantity)) ||
         bolt.IsEmpty() || quantity.IsEmpty()) {
@@ -138,7 +137,7 @@ class BoltWriter {
       return kNoBoltMapped;
     }
     ORNListValORNUnicodeString names, values;
-    auto bolt_values = QueryOnTransient<ORNICluISOBoltAttributeValues>(kPipingLateType);
+    auto bolt_values = QueryOnTransient<ORNICluISOBoltAttributeValues>(ORN_PIPING_LATE_TYPE);
     if (!bolt_values || FAILED(bolt_values->GetBoltAttributeValues(bolt, names, values)) || names.Size() == 0 ||
         values.Size() == 0) {
       LogEntry(kAttributeHeader, kAttributeErrorKey, {params_[0], bolt});

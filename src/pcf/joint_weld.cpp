@@ -22,7 +22,6 @@ namespace {
 
 // Two positions closer than this (host millimetres) are one joint.
 constexpr double kJointTolerance = 0.000001;
-constexpr const char* kPipingLateType = "ORNPiping";
 constexpr const char* kEndStyleAttribute = "V_EndStyle";
 constexpr const char* kUserDefined = "USER-DEFINED";
 constexpr int kSelectionByLine = 2;
@@ -166,8 +165,8 @@ class JointScope {
 // The WELD record of one joint; false when the mapping gives the joint no
 // weld type or the type no attribute names, and then nothing is written.
 bool WriteWeldRecord(const Joint& joint, double size, const PcfSink& sink) {
-  auto weld_types = QueryOnTransient<ORNICluISOWeldMapping>(kPipingLateType);
-  auto attributes = QueryOnTransient<ORNICluISOWeldAttributeValues>(kPipingLateType);
+  auto weld_types = QueryOnTransient<ORNICluISOWeldMapping>(ORN_PIPING_LATE_TYPE);
+  auto attributes = QueryOnTransient<ORNICluISOWeldAttributeValues>(ORN_PIPING_LATE_TYPE);
   if (!weld_types || !attributes) return false;
   std::optional<ORNUnicodeString> weld_type;
   if (FAILED(weld_types->GetISOWeldType(&joint.first_style, &joint.second_style, &weld_type)) || !weld_type ||

@@ -37,7 +37,7 @@ TEST(Registration, ClassesAreRegisteredInTableOrderUnderTheFramework) {
 }
 
 TEST(Registration, AnExtensionKnowsTheObjectItExtends) {
-  auto occurrence = MakeObject<ORNObject>("WPXOccurrence");
+  auto occurrence = MakeObject<ORNObject>(ORN_OCCURRENCE_LATE_TYPE);
   auto geometry = Query<ORNIL3dISOGenCreateComponent>(occurrence);
   ASSERT_TRUE(geometry);
   // Interfaces the service does not have are asked of the object it extends.
@@ -45,17 +45,17 @@ TEST(Registration, AnExtensionKnowsTheObjectItExtends) {
 }
 
 TEST(Registration, MappingServiceIsReachedByQueryOnATransientObject) {
-  auto mapping = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
+  auto mapping = QueryOnTransient<ORNICluISOAttributeMapping>(ORN_PIPING_LATE_TYPE);
   EXPECT_TRUE(mapping);
-  EXPECT_TRUE(QueryOnTransient<ORNICluISOUnitMapping>("ORNPiping"));
+  EXPECT_TRUE(QueryOnTransient<ORNICluISOUnitMapping>(ORN_PIPING_LATE_TYPE));
   // Only the late type the class extends answers.
-  EXPECT_FALSE(QueryOnTransient<ORNICluISOAttributeMapping>("WPXOccurrence"));
-  EXPECT_TRUE(QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence"));
+  EXPECT_FALSE(QueryOnTransient<ORNICluISOAttributeMapping>(ORN_OCCURRENCE_LATE_TYPE));
+  EXPECT_TRUE(QueryOnTransient<ORNIL3dISOGenCreate>(ORN_OCCURRENCE_LATE_TYPE));
 }
 
 TEST(Registration, EachQueryMakesAFreshInstance) {
-  auto a = QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence");
-  auto b = QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence");
+  auto a = QueryOnTransient<ORNIL3dISOGenCreate>(ORN_OCCURRENCE_LATE_TYPE);
+  auto b = QueryOnTransient<ORNIL3dISOGenCreate>(ORN_OCCURRENCE_LATE_TYPE);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a.Get(), b.Get());
 }
@@ -66,7 +66,7 @@ TEST(Registration, ConcurrentFirstQueriesShareOneMetaObject) {
   // threads setting neighbouring bits would race.
   std::vector<char> ok(8, 0);
   for (std::size_t i = 0; i < ok.size(); ++i)
-    threads.emplace_back([&ok, i] { ok[i] = QueryOnTransient<ORNICluISOEndStyleMapping>("ORNPiping") ? 1 : 0; });
+    threads.emplace_back([&ok, i] { ok[i] = QueryOnTransient<ORNICluISOEndStyleMapping>(ORN_PIPING_LATE_TYPE) ? 1 : 0; });
   for (auto& t : threads) t.join();
   for (char b : ok) EXPECT_TRUE(b);
   std::size_t end_style_entries = 0;

@@ -41,7 +41,7 @@ TEST(SharedModule, LoadingRegistersTheClassesAndUnloadingRemovesThem) {
   ASSERT_EQ(entries.size(), 12u);
   EXPECT_EQ(entries.front().class_name, "ORNEPipISOAttributeMapping");
   {
-    auto generator = QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence");
+    auto generator = QueryOnTransient<ORNIL3dISOGenCreate>(ORN_OCCURRENCE_LATE_TYPE);
     ASSERT_TRUE(generator);
     ORNPtr<ORNICluISOAttributeMapping> mapping;
     EXPECT_EQ(generator->GetAttributeMapping(mapping.Put()), S_OK);
@@ -49,7 +49,7 @@ TEST(SharedModule, LoadingRegistersTheClassesAndUnloadingRemovesThem) {
   }
   module.reset();
   EXPECT_TRUE(ModuleEntries().empty());
-  EXPECT_FALSE(QueryOnTransient<ORNIL3dISOGenCreate>("WPXOccurrence"));
+  EXPECT_FALSE(QueryOnTransient<ORNIL3dISOGenCreate>(ORN_OCCURRENCE_LATE_TYPE));
 }
 
 TEST(SharedModule, MissingLibraryIsAClearError) {

@@ -65,7 +65,7 @@ TEST_F(BusinessRule, RefusalsAndBadArgumentsFail) {
 }
 
 TEST_F(BusinessRule, RuleKeywordsOfAType) {
-  auto attribute_mapping = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
+  auto attribute_mapping = QueryOnTransient<ORNICluISOAttributeMapping>(ORN_PIPING_LATE_TYPE);
   ASSERT_TRUE(attribute_mapping);
   ORNListValORNUnicodeString names;
   EXPECT_EQ(mapping::GetRuleAttributeNames(attribute_mapping.Get(), "Pipeline", names), S_OK);

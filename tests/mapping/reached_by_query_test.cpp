@@ -14,7 +14,7 @@ class ReachedByQuery : public MappingTest {};
 TEST_F(ReachedByQuery, AttributeMappingAnswersThroughTheExtension) {
   UseTable("ISOAttributeMapping", "attribute/lookup.csv");
   SetSwitch(orn::sw::kISOGenInstanceAttribute, true);
-  auto service = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
+  auto service = QueryOnTransient<ORNICluISOAttributeMapping>(ORN_PIPING_LATE_TYPE);
   ASSERT_TRUE(service);
   const ORNUnicodeString type("Component"), keyword("ITEM-CODE");
   std::optional<ORNUnicodeString> name;
@@ -26,7 +26,7 @@ TEST_F(ReachedByQuery, AttributeMappingAnswersThroughTheExtension) {
 
 TEST_F(ReachedByQuery, EndStyleMappingAnswersThroughTheExtension) {
   UseTable("ISOEndStyleMapping", "end_style/main.csv");
-  auto service = QueryOnTransient<ORNICluISOEndStyleMapping>("ORNPiping");
+  auto service = QueryOnTransient<ORNICluISOEndStyleMapping>(ORN_PIPING_LATE_TYPE);
   ASSERT_TRUE(service);
   const ORNUnicodeString style("SC");
   std::optional<ORNUnicodeString> iso;
@@ -35,8 +35,8 @@ TEST_F(ReachedByQuery, EndStyleMappingAnswersThroughTheExtension) {
 }
 
 TEST_F(ReachedByQuery, RefusedQueryGivesNoService) {
-  Faults().RefuseInterface("ORNICluISOAttributeMapping", "ORNPiping");
-  EXPECT_FALSE(QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping"));
+  Faults().RefuseInterface("ORNICluISOAttributeMapping", ORN_PIPING_LATE_TYPE);
+  EXPECT_FALSE(QueryOnTransient<ORNICluISOAttributeMapping>(ORN_PIPING_LATE_TYPE));
 }
 
 }  // namespace

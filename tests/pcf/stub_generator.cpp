@@ -42,7 +42,7 @@ class StubGenerator final : public orn::RefCounted, public ORNIL3dISOGenCreate {
     static const ORNMetaClass* meta = [] {
       const ORNMetaClass* iface = ORNInterfaceMeta(ORNIL3dISOGenCreate::IID);
       std::lock_guard lock(om_guard());
-      return internal::fct_RetrieveMetaObject("PcfTestGenerator", ORN_KIND_EXTENSION, iface, "WPXOccurrence",
+      return internal::fct_RetrieveMetaObject("PcfTestGenerator", ORN_KIND_EXTENSION, iface, ORN_OCCURRENCE_LATE_TYPE,
                                               "PcfTest", sizeof(StubGenerator));
     }();
     return meta;

@@ -126,7 +126,7 @@ class SpecResource : public orn::RefCounted, public ORNIEnsSpecResource {
     const ORNMetaClass* iface = ORNInterfaceMeta(ORNIEnsSpecResource::IID);
     std::lock_guard lock(om_guard());
     if (meta.load() == nullptr)
-      meta.store(internal::fct_RetrieveMetaObject("FileHostSpecResource", ORN_KIND_EXTENSION, iface, "ORNPiping",
+      meta.store(internal::fct_RetrieveMetaObject("FileHostSpecResource", ORN_KIND_EXTENSION, iface, ORN_PIPING_LATE_TYPE,
                                                   "FileHost", sizeof(SpecResource)),
                  std::memory_order_release);
     return meta.load();

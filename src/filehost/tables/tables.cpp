@@ -233,7 +233,7 @@ const ORNMetaClass* ResourcesMeta() {
   static const ORNMetaClass* meta = [] {
     const ORNMetaClass* iface = ORNInterfaceMeta(ORNIEnsResource::IID);
     std::lock_guard lock(om_guard());
-    return internal::fct_RetrieveMetaObject("ORNFileHostResources", ORN_KIND_EXTENSION, iface, "ORNPiping",
+    return internal::fct_RetrieveMetaObject("ORNFileHostResources", ORN_KIND_EXTENSION, iface, ORN_PIPING_LATE_TYPE,
                                             "ORNFileHost", sizeof(ProjectResources));
   }();
   return meta;

@@ -386,7 +386,7 @@ TEST_F(ModelObjects, ServicesAnswerFromTheModel) {
   EXPECT_EQ(text.Utf8(), "PN-PIPE");
 
   EXPECT_EQ(ORNEnsPLMServices::GetPLMID(nullptr, text), E_INVALIDARG);
-  auto transient = MakeObject<ORNObject>("ORNPiping");
+  auto transient = MakeObject<ORNObject>(ORN_PIPING_LATE_TYPE);
   EXPECT_EQ(ORNEnsPLMServices::GetPLMID(transient.Get(), text), E_FAIL);
 }
 

@@ -34,7 +34,7 @@ class RuleHost : public testing::Test {
     session_->GetSettings().business_rules[ORN_ROLE_COMPUTE_PCF_ATTRIBUTES] = kProject + "/rules/" + script;
   }
   ORNUnicodeString ResourceName() {
-    auto resource = QueryOnTransient<ORNIEnsSpecResource>("ORNPiping");
+    auto resource = QueryOnTransient<ORNIEnsSpecResource>(ORN_PIPING_LATE_TYPE);
     ORNUnicodeString name;
     if (resource) (void)resource->GetResourceForRole(ORN_ROLE_COMPUTE_PCF_ATTRIBUTES, name);
     return name;
@@ -55,7 +55,7 @@ ORNListValORNUnicodeString List(std::initializer_list<const char*> texts) {
 
 TEST_F(RuleHost, RoleGivesTheBoundRule) {
   EXPECT_EQ(ResourceName(), ORNUnicodeString("compute_attributes"));
-  auto resource = QueryOnTransient<ORNIEnsSpecResource>("ORNPiping");
+  auto resource = QueryOnTransient<ORNIEnsSpecResource>(ORN_PIPING_LATE_TYPE);
   ASSERT_TRUE(resource);
   ORNUnicodeString name("stale");
   EXPECT_EQ(resource->GetResourceForRole("NoSuchRole", name), E_FAIL);

@@ -172,7 +172,7 @@ class ResourceTables : public testing::Test {
   }
   // The sheet of `name` reached the way the module reaches it.
   HRESULT Sheet(const char* name, ORNPtr<ORNICkeSheet>& sheet) {
-    auto resource = QueryOnTransient<ORNIEnsResource>("ORNPiping");
+    auto resource = QueryOnTransient<ORNIEnsResource>(ORN_PIPING_LATE_TYPE);
     if (!resource) return E_NOINTERFACE;
     ORNPtr<ORNBaseUnknown> table;
     const ORNListValORNUnicodeString none;
@@ -301,7 +301,7 @@ TEST_F(ResourceTables, MissingTableAndInjectedFailures) {
   EXPECT_EQ(nullptr, sheet->GetCell(1, 1));
   faults.Clear();
 
-  faults.RefuseInterface("ORNIEnsResource", "ORNPiping");
+  faults.RefuseInterface("ORNIEnsResource", ORN_PIPING_LATE_TYPE);
   EXPECT_EQ(Sheet("ISOUnitMapping", sheet), E_NOINTERFACE);
 }
 
