@@ -6,6 +6,7 @@
 
 #include "host/design.h"
 #include "host/geometry.h"
+#include "host/isogen.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr const char* kEndStyleAttribute = "V_EndStyle";
 constexpr int kLineParts = 2;
-constexpr int kSelectionByLine = 2;
-constexpr int kSelectionBySpool = 3;
 constexpr double kJointTolerance = 0.000001;
 
 // Gaskets, nozzles and bolts carry no message of their own.
@@ -78,12 +77,12 @@ class MessageScope {
  public:
   HRESULT Build(ORNBaseUnknown* component) {
     const int kind = TheRunRegistry().SelectionKind();
-    if (kind != kSelectionByLine && kind != kSelectionBySpool) return S_OK;
+    if (kind != ORN_SELECTION_PIPELINE && kind != ORN_SELECTION_SPOOL) return S_OK;
     limited_ = true;
     auto physical = Query<ORNIEnsPhysical>(component);
     if (!physical) return E_FAIL;
     ORNPtr<ORNBaseUnknown> group;
-    if (kind == kSelectionByLine) {
+    if (kind == ORN_SELECTION_PIPELINE) {
       auto occurrence = Query<ORNIPLMNavOccurrence>(component);
       if (!occurrence || FAILED(GetLineObject(occurrence.Get(), nullptr, group)) || !group) return E_FAIL;
     } else if (FAILED(physical->GetParentSpool(group.Put()))) {
@@ -110,7 +109,7 @@ class MessageScope {
 
  private:
   static HRESULT ListMembers(int kind, ORNBaseUnknown* group, ORNListValORNBaseUnknown_var& members) {
-    if (kind == kSelectionByLine) {
+    if (kind == ORN_SELECTION_PIPELINE) {
       auto logical = Query<ORNIEnsLogicalLine>(group);
       return logical && SUCCEEDED(logical->ListLineMembers(kLineParts, &members)) ? S_OK : E_FAIL;
     }

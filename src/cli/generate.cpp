@@ -20,6 +20,7 @@
 #include "cli/outcome.h"
 #include "filehost/drawing/drawing_document.h"
 #include "filehost/model/model.h"
+#include "host/isogen.h"
 #include "host/runtime.h"
 
 namespace pcfgen::cli {
@@ -77,7 +78,7 @@ void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options) {
   AddRunOptions(cmd, options.run);
   cmd.add_option("--kind", options.kind,
                  "Selection kind: 0 objects, 1 one object, 2 a pipeline, 3 a spool, 4 several objects")
-      ->check(CLI::Range(0, 4))
+      ->check(CLI::Range(ORN_SELECTION_OBJECTS, ORN_SELECTION_SEVERAL_OBJECTS))
       ->default_str("from the selection: --select one id 1, several 4, --pipeline 2, --all 0");
   cmd.add_flag("--split-points", options.split_points, "Write the split points of pipes");
   auto* run = cmd.add_flag("--run-isogen", options.run_isogen, "Start the ISOGEN runner of project.toml on the PCF");

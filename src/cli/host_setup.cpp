@@ -87,7 +87,7 @@ bool ResolveSelection(const filehost::Session& session, const SelectionOptions& 
       selection.objects.Append(object);
     }
     selection.occurrence = selection.objects.At1(1);
-    selection.kind = options.ids.size() == 1 ? 1 : 4;
+    selection.kind = options.ids.size() == 1 ? ORN_SELECTION_OBJECT : ORN_SELECTION_SEVERAL_OBJECTS;
     return true;
   }
   if (options.pipeline.empty()) return SelectParts(model, model.PipelineIds(), selection);
@@ -98,7 +98,7 @@ bool ResolveSelection(const filehost::Session& session, const SelectionOptions& 
     std::cerr << ")\n";
     return false;
   }
-  selection.kind = 2;
+  selection.kind = ORN_SELECTION_PIPELINE;
   if (!SelectParts(model, pipelines, selection)) return false;
   // The host command runs on the occurrence the user picked: a part of the pipeline.
   selection.occurrence = selection.objects.At1(1);
@@ -107,7 +107,7 @@ bool ResolveSelection(const filehost::Session& session, const SelectionOptions& 
 
 bool SelectPipeline(const filehost::Session& session, const std::string& id, Selection& selection) {
   const filehost::Model& model = const_cast<filehost::Session&>(session).GetModel();
-  selection.kind = 2;
+  selection.kind = ORN_SELECTION_PIPELINE;
   if (!SelectParts(model, {id}, selection)) return false;
   selection.occurrence = selection.objects.At1(1);
   return true;

@@ -28,7 +28,7 @@ bool SetUpHost(const std::string& project, const std::string& module_path, HostS
 struct Selection {
   ORNPtr<ORNBaseUnknown> occurrence;
   ORNListValORNBaseUnknown_var objects;
-  int kind = 0;  // the selection kind the flags imply: 0 all, 1 one object, 2 a pipeline, 4 several objects
+  int kind = ORN_SELECTION_OBJECTS;  // the selection kind the flags imply: 0 all, 1 one object, 2 a pipeline, 4 several objects
 };
 
 // False with a message on standard error when the flags name nothing in the model.

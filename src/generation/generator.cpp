@@ -19,7 +19,7 @@ constexpr const char* kKeyPRMMappingError = "PRMMappingError";
 
 ORNL3dISOGenCreate::~ORNL3dISOGenCreate() {
   InputObjects.RemoveAll();
-  SelectionKind = -1;
+  SelectionKind = ORN_SELECTION_NONE;
 }
 
 HRESULT ORNL3dISOGenCreate::SetInputObjects(ORNBaseUnknown* occurrence, const ORNListValORNBaseUnknown_var& objects,

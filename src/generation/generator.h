@@ -35,7 +35,7 @@ class ORNL3dISOGenCreate : public orn::RefCounted, public ORNIL3dISOGenCreate {
   ORNPtr<ORNIPLMNavOccurrence> Occurrence;
   ORNPtr<ORNBaseUnknown> RepresentationReference;
   ORNPtr<ORNBaseUnknown> ProductReference;
-  int SelectionKind = -1;
+  int SelectionKind = ORN_SELECTION_NONE;
 
  private:
   // The bodies of the entry points of the same names, behind their barriers.

@@ -132,9 +132,9 @@ ORNUnicodeString BuildBaseName(ORNL3dISOGenCreate& gen, int kind, bool& from_obj
   ORNUnicodeString taken;
   if (on && gen.Occurrence) {
     ORNBaseUnknown* occurrence = gen.Occurrence.Get();
-    if (kind == 1 && gen.InputObjects.Size() < 2) {
+    if (kind == ORN_SELECTION_OBJECT && gen.InputObjects.Size() < 2) {
       taken = IdOfReference(occurrence);
-    } else if (kind == 2) {
+    } else if (kind == ORN_SELECTION_PIPELINE) {
       if (auto groupable = Query<ORNIEnsGroupable>(occurrence)) {
         ORNListValORNBaseUnknown_var groups;
         if (SUCCEEDED(groupable->ListGroups(&groups)) && groups.Size() > 0 && groups.At1(1)) {
@@ -145,7 +145,7 @@ ORNUnicodeString BuildBaseName(ORNL3dISOGenCreate& gen, int kind, bool& from_obj
           }
         }
       }
-    } else if (kind == 3) {
+    } else if (kind == ORN_SELECTION_SPOOL) {
       std::optional<std::string> spool_name;
       ORNPtr<ORNBaseUnknown> spool;
       if (SUCCEEDED(mapping::GetSpoolName(occurrence, &spool_name, &spool)) && spool_name && spool &&

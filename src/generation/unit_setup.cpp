@@ -101,18 +101,18 @@ void Translate(const UnitWord (&table)[N], const ORNUnicodeString& word, ORNUnic
 HRESULT DetermineProjectStandard(ORNL3dISOGenCreate& gen, ORNUnicodeString& standard) {
   standard = ORNUnicodeString();
   switch (gen.SelectionKind) {
-    case 0:
-    case 3:
+    case ORN_SELECTION_OBJECTS:
+    case ORN_SELECTION_SPOOL:
       return CommonStandard(gen.InputObjects, standard);
-    case 4:
+    case ORN_SELECTION_SEVERAL_OBJECTS:
       if (HRESULT hr = CommonStandard(gen.InputObjects, standard); FAILED(hr)) return hr;
       if (gen.InputObjects.Size() < 2) standard = ORNUnicodeString();
       return S_OK;
-    case 1: {
+    case ORN_SELECTION_OBJECT: {
       ORNBaseUnknown* first = gen.InputObjects.Size() > 0 ? gen.InputObjects.At1(1).Get() : nullptr;
       return ReadStandard(first, standard);
     }
-    case 2:
+    case ORN_SELECTION_PIPELINE:
       return PipelineStandard(gen, standard);
     default:
       return S_OK;

@@ -35,8 +35,14 @@ class ORNIL3dISOGenCreate : public ORNBaseUnknown {
                                        bool* save_as_reference) = 0;
 };
 
-// Selection kinds handed to GenerateIsometrics.
-inline constexpr int ORN_SELECTION_NONE = -1;
+// Selection kinds handed to GenerateIsometrics (pcfgen generate --kind); they
+// choose the PCF's name, the project standard and the scope of joints.
+inline constexpr int ORN_SELECTION_NONE = -1;            // no selection yet
+inline constexpr int ORN_SELECTION_OBJECTS = 0;          // objects as picked (pcfgen: --all)
+inline constexpr int ORN_SELECTION_OBJECT = 1;           // one object
+inline constexpr int ORN_SELECTION_PIPELINE = 2;         // a pipeline
+inline constexpr int ORN_SELECTION_SPOOL = 3;            // a spool
+inline constexpr int ORN_SELECTION_SEVERAL_OBJECTS = 4;  // several objects
 
 // Arrays of the component geometry: one entry per port, index 0 for port 1.
 using ORNPortPoints = std::array<ORNMathPoint, 6>;

@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "host/isogen.h"
 #include "host/lists.h"
 
 namespace mapping {
 
-inline constexpr int kNoRunActive = -1;
+inline constexpr int kNoRunActive = ORN_SELECTION_NONE;
 
 // Joints between two parts, each known by its identity whatever order the
 // parts come in; a part may also stand for a joint alone (a gasket). The parts

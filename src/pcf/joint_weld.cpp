@@ -7,6 +7,7 @@
 #include "geometry/geometry_client.h"
 #include "host/design.h"
 #include "host/geometry.h"
+#include "host/isogen.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "mapping/attribute_values.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr double kJointTolerance = 0.000001;
 constexpr const char* kEndStyleAttribute = "V_EndStyle";
 constexpr const char* kUserDefined = "USER-DEFINED";
-constexpr int kSelectionByLine = 2;
-constexpr int kSelectionBySpool = 3;
 
 struct Joint {
   ORNUnicodeString first_style, second_style;
@@ -144,15 +143,15 @@ class JointScope {
     run_ = &run;
     if (!Query<ORNIEnsPhysical>(component)) return false;
     kind_ = run.SelectionKind();
-    if (kind_ == kSelectionByLine) group_ = LineOf(component);
-    if (kind_ == kSelectionBySpool) group_ = SpoolOf(component);
-    return (kind_ != kSelectionByLine && kind_ != kSelectionBySpool) || static_cast<bool>(group_);
+    if (kind_ == ORN_SELECTION_PIPELINE) group_ = LineOf(component);
+    if (kind_ == ORN_SELECTION_SPOOL) group_ = SpoolOf(component);
+    return (kind_ != ORN_SELECTION_PIPELINE && kind_ != ORN_SELECTION_SPOOL) || static_cast<bool>(group_);
   }
 
   bool Holds(ORNBaseUnknown* other) const {
     if (run_->Find(other) < 0) return false;
-    if (kind_ == kSelectionByLine) return SameObject(LineOf(other).Get(), group_.Get());
-    if (kind_ == kSelectionBySpool) return SameObject(SpoolOf(other).Get(), group_.Get());
+    if (kind_ == ORN_SELECTION_PIPELINE) return SameObject(LineOf(other).Get(), group_.Get());
+    if (kind_ == ORN_SELECTION_SPOOL) return SameObject(SpoolOf(other).Get(), group_.Get());
     return true;
   }
 

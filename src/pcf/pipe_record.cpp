@@ -36,8 +36,6 @@ constexpr const char* kPipe = "PIPE";
 constexpr const char* kRouteErrorKey = "PipeRouteError";
 constexpr const char* kNoEndText = "";
 constexpr double kNoLength = 1e-6;
-constexpr int kSelectionKindObject = 1;
-constexpr int kSelectionKindSpool = 3;
 
 // A co-ordinate distance in PCF length units.
 double ToLength(const RunUnits& units, double distance) {
@@ -332,7 +330,7 @@ HRESULT WriteSplitPoints(ORNBaseUnknown* pipe, const PcfSink& sink, int selectio
   if (pipe == nullptr || FAILED(out.Check())) return E_INVALIDARG;
   if (!orn::sw::DomainSwitchOn(orn::sw::kPCFSplitPoint)) return S_OK;
   // A single object or a spool is drawn whole.
-  if (selection_kind == kSelectionKindObject || selection_kind == kSelectionKindSpool) return S_OK;
+  if (selection_kind == ORN_SELECTION_OBJECT || selection_kind == ORN_SELECTION_SPOOL) return S_OK;
   if (!Query<ORNIL3dRoute>(pipe)) return S_OK;
   auto split = Query<ORNIEnsManagePCFSplitPoint>(pipe);
   ORNListValORNMathPoint points;

@@ -115,7 +115,7 @@ TEST_F(Barrier, GenerateIsometricsEndsWithAKeyWhenNamingThrows) {
   Faults().RefuseInterface("ORNIEnsGroupable", "", FaultKind::Throw);
   bool run_isogen = false, import = false, split = false, save = false;
   ORNUnicodeString key("stale");
-  EXPECT_EQ(generator_->GenerateIsometrics(&run_isogen, &import, key, false, 2, &split, &save), E_FAIL);
+  EXPECT_EQ(generator_->GenerateIsometrics(&run_isogen, &import, key, false, ORN_SELECTION_PIPELINE, &split, &save), E_FAIL);
   EXPECT_EQ(key.Utf8(), "InternalError");
   EXPECT_FALSE(fs::exists(dir_ / "isogen" / "Proj" / "ErrorLog.txt"));
   ExpectNothingLeftOpen();

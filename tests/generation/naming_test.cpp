@@ -64,35 +64,36 @@ constexpr const char* kStamp = "PipingPCF22122025025500";
 TEST_F(Naming, BaseNameBySelectionKind) {
   Open("LA_3DF_PCFGeneration = true\n");
   Select("FL-1", {"FL-1"});
-  EXPECT_EQ(Name(1), "WNF-DN50");  // the occurrence's reference
-  EXPECT_EQ(Impl().SelectionKind, 1);
+  EXPECT_EQ(Name(ORN_SELECTION_OBJECT), "WNF-DN50");  // the occurrence's reference
+  EXPECT_EQ(Impl().SelectionKind, ORN_SELECTION_OBJECT);
   Select("FL-1", {"FL-1", "GV-1"});
-  EXPECT_EQ(Name(1), kStamp);  // two objects keep the time stamp
-  EXPECT_EQ(Name(2), "L-1");   // the first group's reference: the pipeline
-  EXPECT_EQ(Name(0), kStamp);
-  EXPECT_EQ(Name(4), kStamp);
-  EXPECT_EQ(Impl().SelectionKind, 4);
+  EXPECT_EQ(Name(ORN_SELECTION_OBJECT), kStamp);  // two objects keep the time stamp
+  EXPECT_EQ(Name(ORN_SELECTION_PIPELINE), "L-1");   // the first group's reference: the pipeline
+  EXPECT_EQ(Name(ORN_SELECTION_OBJECTS), kStamp);
+  EXPECT_EQ(Name(ORN_SELECTION_SEVERAL_OBJECTS), kStamp);
+  EXPECT_EQ(Impl().SelectionKind, ORN_SELECTION_SEVERAL_OBJECTS);
 }
 
 TEST_F(Naming, SpoolInstanceNameSwitchNamesByTheOccurrence) {
   Open("LA_3DF_PCFGeneration = true\nLA_3DF_PCFSpoolInstanceName = true\n");
   Select("FL-1", {"FL-1", "GV-1"});
-  EXPECT_EQ(Name(2), "FL-1");
-  EXPECT_EQ(Name(3), "SP-1");  // the spool's instance name
+  EXPECT_EQ(Name(ORN_SELECTION_PIPELINE), "FL-1");
+  EXPECT_EQ(Name(ORN_SELECTION_SPOOL), "SP-1");  // the spool's instance name
 }
 
 TEST_F(Naming, SpoolSelectionIsNamedByTheSpoolPartNumber) {
   Open("LA_3DF_PCFGeneration = true\n");
   Select("FL-1", {"FL-1"});
-  EXPECT_EQ(Name(3), "L-1-SP01");
+  EXPECT_EQ(Name(ORN_SELECTION_SPOOL), "L-1-SP01");
   Select("GV-1", {"GV-1"});
-  EXPECT_EQ(Name(3), kStamp);  // a part outside any spool
+  EXPECT_EQ(Name(ORN_SELECTION_SPOOL), kStamp);  // a part outside any spool
 }
 
 TEST_F(Naming, WithTheSwitchOffEveryRunIsTimeStamped) {
   Open();
   Select("FL-1", {"FL-1"});
-  for (int kind : {0, 1, 2, 3, 4}) EXPECT_EQ(Name(kind), kStamp) << kind;
+  for (int kind : {ORN_SELECTION_OBJECTS, ORN_SELECTION_OBJECT, ORN_SELECTION_PIPELINE, ORN_SELECTION_SPOOL,
+                   ORN_SELECTION_SEVERAL_OBJECTS}) EXPECT_EQ(Name(kind), kStamp) << kind;
 }
 
 TEST_F(Naming, PathsUnderTheProjectAndInputsCreated) {
@@ -175,7 +176,7 @@ TEST_F(Naming, TimeStampNamesTakeTheNextFreeLetter) {
   for (const char* expected : {"", "_A", "_B"}) {
     bool run_isogen = false, import_drawings = false, split_points = false, save = false;
     ORNUnicodeString key;
-    (void)generator_->GenerateIsometrics(&run_isogen, &import_drawings, key, false, 0, &split_points, &save);
+    (void)generator_->GenerateIsometrics(&run_isogen, &import_drawings, key, false, ORN_SELECTION_OBJECTS, &split_points, &save);
     EXPECT_TRUE(fs::exists(inputs / (std::string(kStamp) + expected + ".pcf"))) << expected;
   }
   int pcf_files = 0;
@@ -196,7 +197,7 @@ TEST_F(Naming, ATraversingPipelineNameStaysInInputs) {
   Open("LA_3DF_PCFGeneration = true\n");
   Select("FL-1", {"FL-1", "GV-1"});
   bool from_object = false;
-  const ORNUnicodeString name = generation::BuildBaseName(Impl(), 2, from_object);
+  const ORNUnicodeString name = generation::BuildBaseName(Impl(), ORN_SELECTION_PIPELINE, from_object);
   EXPECT_TRUE(from_object);
   EXPECT_EQ(name.Utf8(), "______etc_x");
   generation::PcfPaths paths;

@@ -22,7 +22,7 @@ TEST_F(RunRegistryTest, FindsTheFirstComponentOfAReference) {
   for (const auto& o : {flange, ORNPtr<ORNBaseUnknown>(), valve, flange}) objects.Append(o);
 
   RunRegistry registry;
-  registry.Rebuild(objects, 3);
+  registry.Rebuild(objects, ORN_SELECTION_SPOOL);
   EXPECT_EQ(registry.Size(), 3) << "null entries are left out";
   EXPECT_EQ(registry.Find(flange.Get()), 0);
   EXPECT_EQ(registry.Find(valve.Get()), 1);
@@ -42,14 +42,14 @@ TEST_F(RunRegistryTest, AJointIsTheSameWhicheverPartComesFirstAndTheRunClearsIt)
   ORNListValORNBaseUnknown_var objects;
   objects.Append(flange);
   RunRegistry registry;
-  registry.Rebuild(objects, 3);
+  registry.Rebuild(objects, ORN_SELECTION_SPOOL);
   registry.WeldedJoints().Add(flange.Get(), valve.Get());
   EXPECT_TRUE(registry.WeldedJoints().Holds(valve.Get(), flange.Get()));
   EXPECT_FALSE(registry.BoltedJoints().Holds(valve.Get(), flange.Get())) << "welds and bolts are kept apart";
   registry.BoltedJoints().Add(valve.Get(), valve.Get());
   EXPECT_TRUE(registry.BoltedJoints().Holds(valve.Get(), valve.Get()));
   EXPECT_FALSE(registry.BoltedJoints().Holds(valve.Get(), flange.Get()));
-  registry.Rebuild(objects, 3);
+  registry.Rebuild(objects, ORN_SELECTION_SPOOL);
   EXPECT_FALSE(registry.WeldedJoints().Holds(flange.Get(), valve.Get())) << "a new run starts with no joints";
   EXPECT_FALSE(registry.BoltedJoints().Holds(valve.Get(), valve.Get()));
 }

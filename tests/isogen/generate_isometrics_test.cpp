@@ -58,7 +58,7 @@ class GenerateIsometrics : public GeneratorProject {
   HRESULT Generate(bool run_isogen, bool import, bool drawings_only = false) {
     key_ = "untouched";
     bool split = false, save_as_reference = false;
-    return generator_->GenerateIsometrics(&run_isogen, &import, key_, drawings_only, 0, &split, &save_as_reference);
+    return generator_->GenerateIsometrics(&run_isogen, &import, key_, drawings_only, ORN_SELECTION_OBJECTS, &split, &save_as_reference);
   }
 
   bool AnyDrawingDocument() const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "host/isogen.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "attributes/end_connection_lines.h"
@@ -45,7 +46,7 @@ class AttributeBlock : public records_test::MemberRecordsFixture {
   }
 
   // The run's components, for the joint marks and the message scope.
-  void RunOver(std::initializer_list<const char*> ids, int selection_kind = 0) {
+  void RunOver(std::initializer_list<const char*> ids, int selection_kind = ORN_SELECTION_OBJECTS) {
     ORNListValORNBaseUnknown_var objects;
     for (const char* id : ids) objects.Append(Part(id));
     mapping::TheRunRegistry().Rebuild(objects, selection_kind);
@@ -216,11 +217,11 @@ TEST_F(AttributeBlock, NoOrderOfThePartsLosesAJointMessage) {
 // then says nothing at the reducer's joint.
 TEST_F(AttributeBlock, TheNeighboursKeywordCountsOnlyInTheScope) {
   SetSwitch("LA_3DF_PCFMessage", true);
-  for (const int kind : {2, 3}) {
+  for (const int kind : {ORN_SELECTION_PIPELINE, ORN_SELECTION_SPOOL}) {
     SCOPED_TRACE(kind);
     RunOver({"RED-1", "VLV-1"}, kind);
     const std::string reducer = Write(Method::New, 222, "RED-1", "RE");
-    EXPECT_EQ(reducer.find("MESSAGE-TRIANGLE") != std::string::npos, kind == 2) << reducer;
+    EXPECT_EQ(reducer.find("MESSAGE-TRIANGLE") != std::string::npos, kind == ORN_SELECTION_PIPELINE) << reducer;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "host/isogen.h"
 #include "host/object_model.h"
 #include "joint_goldens.h"
 #include "mapping/iso_attribute_mapping.h"
@@ -74,9 +75,9 @@ TEST_F(JointWeld, ARunWritesAJointOnceWhicheverPartComesFirst) {
 TEST_F(JointWeld, TheScopeLeavesOutPartsOutsideIt) {
   StartRun({"FL-A"});
   EXPECT_EQ(Weld("FL-A"), "") << "EL-A is not in the run";
-  StartRun({"FL-A", "EL-A"}, 3);
+  StartRun({"FL-A", "EL-A"}, ORN_SELECTION_SPOOL);
   EXPECT_EQ(Weld("FL-A"), "") << "EL-A is in spool S-2";
-  StartRun({"FL-A", "EL-A"}, 2);
+  StartRun({"FL-A", "EL-A"}, ORN_SELECTION_PIPELINE);
   EXPECT_NE(Weld("FL-A"), "") << "both are on line L-1";
 }
 

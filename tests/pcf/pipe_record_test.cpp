@@ -12,6 +12,7 @@
 #include "branch_goldens.h"
 #include "host/design.h"
 #include "host/geometry.h"
+#include "host/isogen.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
@@ -56,7 +57,8 @@ class PipeRecord : public records_test::RecordsFixture {
   }
 
   // The PIPE writer on part `id`, with the split-point option `split`.
-  std::string WritePipe(Method method, const char* id, HRESULT* hr = nullptr, bool split = true, int kind = -1) {
+  std::string WritePipe(Method method, const char* id, HRESULT* hr = nullptr, bool split = true,
+                        int kind = ORN_SELECTION_NONE) {
     auto part = Part(id);
     return Capture(
         method,
@@ -206,8 +208,10 @@ TEST_F(PipeRecord, SplitPointsOnlyWhenAskedAndForTheRightSelection) {
     int kind;
     bool written;
   };
-  const Case cases[] = {{true, true, 2, true},   {true, true, -1, true}, {true, true, 1, false},
-                        {true, true, 3, false},  {false, true, 2, false}, {true, false, 2, false}};
+  const Case cases[] = {
+      {true, true, ORN_SELECTION_PIPELINE, true}, {true, true, ORN_SELECTION_NONE, true},
+      {true, true, ORN_SELECTION_OBJECT, false},  {true, true, ORN_SELECTION_SPOOL, false},
+      {false, true, ORN_SELECTION_PIPELINE, false}, {true, false, ORN_SELECTION_PIPELINE, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "option " << c.option << " switch " << c.on << " kind " << c.kind);
     SetSwitch(orn::sw::kPCFSplitPoint, c.on);
@@ -252,7 +256,7 @@ TEST_F(PipeRecord, MissingArguments) {
   const pcf::PcfSink sink = Sink(nullptr);
   call.sink = &sink;
   EXPECT_EQ(pcf::WritePipeRecord(call), E_INVALIDARG);  // old method without a stream
-  EXPECT_EQ(pcf::WriteSplitPoints(nullptr, sink, 2), E_INVALIDARG);
+  EXPECT_EQ(pcf::WriteSplitPoints(nullptr, sink, ORN_SELECTION_PIPELINE), E_INVALIDARG);
 }
 
 // The run's own SUPPORT record: at the support's port, or half-way between

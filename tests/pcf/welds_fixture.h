@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/isogen.h"
 #include "mapping/run_registry.h"
 #include "records_fixture.h"
 
@@ -24,7 +25,7 @@ class WeldsFixture : public RecordsFixture {
     RecordsFixture::TearDown();
   }
   // A run over the parts `ids`, in that order, with selection kind `kind`.
-  void StartRun(std::initializer_list<const char*> ids, int kind = 0) {
+  void StartRun(std::initializer_list<const char*> ids, int kind = ORN_SELECTION_OBJECTS) {
     ORNListValORNBaseUnknown_var objects;
     for (const char* id : ids) objects.Append(Part(id));
     mapping::TheRunRegistry().Rebuild(objects, kind);
