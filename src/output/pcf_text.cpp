@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <ostream>
 
 #include "host/runtime.h"
 #include "output/pcf_output.h"
@@ -45,55 +44,6 @@ HRESULT WritePcfBytes(const char* bytes) {
   PcfOutput& out = ThePcfOutput();
   if (bytes == nullptr || *bytes == '\0' || !out.pcf_file_open) return S_OK;
   return out.WritePcfFile(bytes);
-}
-
-HRESULT PrintPcfArgs(std::ostream* stream, std::string_view format, std::span<const PcfArg> args) {
-  if (stream == nullptr) return E_INVALIDARG;
-  std::string line;
-  line.reserve(format.size() + 16 * args.size());
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    const char c = format[i];
-    if (c != '%') {
-      line.push_back(c);
-      continue;
-    }
-    const std::string_view rest = format.substr(i + 1);
-    if (rest.starts_with("%")) {
-      line.push_back('%');
-      i += 1;
-      continue;
-    }
-    int decimals = -1;
-    std::size_t length = 0;
-    if (rest.starts_with(".2lf") || rest.starts_with(".4lf")) {
-      decimals = rest[1] - '0';
-      length = 4;
-    } else if (rest.starts_with(".2f") || rest.starts_with(".4f")) {
-      decimals = rest[1] - '0';
-      length = 3;
-    } else if (!rest.starts_with("d") && !rest.starts_with("s")) {
-      return E_INVALIDARG;
-    } else {
-      length = 1;
-    }
-    if (next == args.size()) return E_INVALIDARG;
-    const PcfArg& arg = args[next++];
-    if (decimals >= 0) {
-      if (arg.kind() != PcfArg::Kind::Real) return E_INVALIDARG;
-      AppendFixed(line, arg.real(), decimals);
-    } else if (rest[0] == 'd') {
-      if (arg.kind() != PcfArg::Kind::Integer) return E_INVALIDARG;
-      AppendInteger(line, arg.integer());
-    } else {
-      if (arg.kind() != PcfArg::Kind::Text) return E_INVALIDARG;
-      line.append(arg.text());
-    }
-    i += length;
-  }
-  if (next != args.size()) return E_INVALIDARG;
-  stream->write(line.data(), static_cast<std::streamsize>(line.size()));
-  return stream->fail() ? E_FAIL : S_OK;
 }
 
 ORNUnicodeString FormatPcfReal(double value, int decimals) {

@@ -21,6 +21,7 @@
 #include "filehost/project/session.h"
 #include "filehost/runtime/files.h"
 #include "host/runtime.h"
+#include "output/line_writer.h"
 #include "output/pcf_output.h"
 #include "output/pcf_sink.h"
 #include "output/pcf_text.h"
@@ -248,7 +249,7 @@ TEST_F(PcfTest, OldMethodWithoutStreamWritesNothing) {
   out.old_write_method = true;
   for (const Row& row : Rows()) EXPECT_EQ(row.write(Sink(nullptr)), E_INVALIDARG) << row.what;
   EXPECT_EQ(pcf::WriteCentrePointWithSize(kPoint, 1.0, Sink(nullptr)), E_INVALIDARG);
-  EXPECT_EQ(pcf::PrintPcf(nullptr, "x\n"), E_INVALIDARG);
+  EXPECT_EQ(Sink(nullptr).Check(), E_INVALIDARG);
   out.old_write_method = false;
   ASSERT_EQ(out.ClosePcfFile(), S_OK);
   EXPECT_EQ(ReadFile(path), "");
@@ -313,25 +314,17 @@ TEST_F(PcfTest, RoundingMatchesTheCLibrary) {
   }
 }
 
-TEST_F(PcfTest, PrintPcfConversions) {
+// The header's lines as the run writes them: texts and numbers as fields.
+TEST_F(PcfTest, LineFieldsOfTextsAndNumbers) {
   std::ostringstream os;
-  EXPECT_EQ(pcf::PrintPcf(&os, "Time: %s\n", "01/02/2024 10:00:00"), S_OK);
-  EXPECT_EQ(pcf::PrintPcf(&os, "%s  \n", nullptr), S_OK);
-  EXPECT_EQ(pcf::PrintPcf(&os, "%.2f|%.4lf|%d|100%%\n", 1.0, 2.0, 3), S_OK);
-  EXPECT_EQ(os.str(), "Time: 01/02/2024 10:00:00\n  \n1.00|2.0000|3|100%\n");
-
-  const struct {
-    const char* format;
-    std::vector<pcf::PcfArg> args;
-  } bad[] = {
-      {"%d\n", {1.5}},      {"%.2lf\n", {3}},    {"%s\n", {3}},  {"%d %d\n", {1}},
-      {"%d\n", {1, 2}},     {"%x\n", {1}},       {"%.3lf\n", {1.0}}, {"50%\n", {}},
-  };
-  for (const auto& b : bad) {
-    std::ostringstream s;
-    EXPECT_EQ(pcf::PrintPcfArgs(&s, b.format, b.args), E_INVALIDARG) << b.format;
-    EXPECT_EQ(s.str(), "") << b.format;
-  }
+  ThePcfOutput().old_write_method = true;
+  const pcf::PcfSink sink = Sink(&os);
+  pcf::LineWriter out(sink);
+  out.Keyword("Time:").Value("01/02/2024 10:00:00").End("\n");
+  out.Attribute("NOTE").Value(static_cast<const char*>(nullptr)).End("  \n");
+  out.Keyword("X").Real(1.0, 2).Real(2.0, 4).Integer(3).End("\n");
+  EXPECT_EQ(os.str(), "Time: 01/02/2024 10:00:00\n    NOTE   \nX 1.00 2.0000 3\n");
+  ThePcfOutput().old_write_method = false;
 }
 
 class CommaLocale : public PcfTest {
@@ -375,9 +368,7 @@ TEST_F(CommaLocale, BothMethodsWriteADecimalPoint) {
       EXPECT_TRUE(SameText(Capture(method, row.write), row.expected)) << row.what << ", " << Name(method);
     }
   }
-  std::ostringstream log;
-  EXPECT_EQ(pcf::PrintPcf(&log, "%.4lf\n", 1234.5), S_OK);
-  EXPECT_EQ(log.str(), "1234.5000\n");
+  EXPECT_EQ(pcf::FormatPcfReal(1234.5, 4).Utf8(), "1234.5000");
 }
 
 TEST_F(PcfTest, LoadTimeStateInTheCLocale) {
@@ -497,7 +488,8 @@ TEST_F(PcfTest, FullDeviceIsReportedAtCloseInBothMethods) {
     EXPECT_FALSE(out.IsPcfOpen());
   }
   ASSERT_EQ(out.OpenErrorLog(ORNUnicodeString("/dev/full")), S_OK);
-  EXPECT_EQ(pcf::PrintPcf(out.error_log_stream, "ISOGEN Error Log File \n"), S_OK);
+  ASSERT_NE(out.error_log_stream, nullptr);
+  *out.error_log_stream << "ISOGEN Error Log File \n";  // as the run opens its log
   EXPECT_EQ(out.CloseErrorLog(), E_FAIL);
   EXPECT_EQ(out.error_log_stream, nullptr);
 }
@@ -525,7 +517,8 @@ TEST_F(PcfTest, ResetLeavesNothingOpen) {
   UseBoreUnit("mm");
   ASSERT_EQ(out.OpenErrorLog(ORNUnicodeString((dir_ / "log.txt").string())), S_OK);
   ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString((dir_ / "run.pcf").string())), S_OK);
-  EXPECT_EQ(pcf::PrintPcf(out.error_log_stream, "ISOGEN Error Log File \n"), S_OK);
+  ASSERT_NE(out.error_log_stream, nullptr);
+  *out.error_log_stream << "ISOGEN Error Log File \n";  // as the run opens its log
   EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(nullptr)), S_OK);
   out.Reset();
   EXPECT_FALSE(out.pcf_file_open);
