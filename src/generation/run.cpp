@@ -5,13 +5,13 @@
 
 #include "generation/barrier.h"
 #include "generation/generator.h"
-#include "generation/run_registry.h"
 #include "generation/run_steps.h"
 #include "generation/unit_setup.h"
 #include "host/design.h"
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
+#include "mapping/run_registry.h"
 #include "mapping/tapping_record.h"
 #include "output/error_log.h"
 #include "output/pcf_output.h"
@@ -96,7 +96,7 @@ class Run {
   ORNListValORNUnicodeString end_styles_;
   ORNListValORNUnicodeString support_ids_;
   ORNListValORNUnicodeString written_support_ids_;
-  SupportIdIndex written_supports_{written_support_ids_};
+  mapping::SupportIdIndex written_supports_{written_support_ids_};
   int symbol_misses_ = 0;  // S
   int f_ = 0, h_ = 0;      // problem counters F and H
 };
@@ -117,7 +117,7 @@ HRESULT Run::Body() {
   s2_ = orn::sw::DomainSwitchOn(orn::sw::kPCFGeneStep2);
 
   if (gen_.InputObjects.Size() == 0) return E_FAIL;
-  TheRunRegistry().Rebuild(gen_.InputObjects, gen_.SelectionKind);
+  mapping::TheRunRegistry().Rebuild(gen_.InputObjects, gen_.SelectionKind);
 
   if (HRESULT hr = OpenLogAndKeywords(); FAILED(hr)) return hr;
 
@@ -304,7 +304,7 @@ void Run::Close(HRESULT& hr) {
   }
   out.Reset();
   if (SUCCEEDED(hr) && error_key_.IsEmpty()) error_key_ = key::kSuccess;
-  TheRunRegistry().Clear();
+  mapping::TheRunRegistry().Clear();
   mapping::TappingPending() = false;
 }
 
@@ -315,7 +315,7 @@ HRESULT ORNL3dISOGenCreate::GeneratePCF(const ORNUnicodeString& pcf_path, const 
                                         ORNUnicodeString& error_key, bool* split_points) {
   // The last resort when even closing threw: drop every module-wide record.
   const auto drop_run = [&](HRESULT hr) {
-    generation::TheRunRegistry().Clear();
+    mapping::TheRunRegistry().Clear();
     pcf::ThePcfOutput().Reset();
     mapping::TappingPending() = false;
     generation::SetExceptionKey(error_key, hr);

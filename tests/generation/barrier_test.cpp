@@ -10,8 +10,8 @@
 
 #include "filehost/project/faults.h"
 #include "filehost/runtime/files.h"
-#include "generation/run_registry.h"
 #include "host/piping_mapping.h"
+#include "mapping/run_registry.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class Barrier : public GeneratorProject {
     EXPECT_EQ(filehost::OpenFileCount(), 0u);
     EXPECT_FALSE(pcf::ThePcfOutput().pcf_file_open);
     EXPECT_EQ(pcf::ThePcfOutput().error_log_stream, nullptr);
-    EXPECT_EQ(generation::TheRunRegistry().Size(), 0);
+    EXPECT_EQ(mapping::TheRunRegistry().Size(), 0);
   }
   filehost::Faults& Faults() { return session_->GetFaults(); }
 

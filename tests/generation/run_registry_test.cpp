@@ -1,6 +1,6 @@
 // The run registry finds components by identity, first match; the support
 // index answers as the list it follows.
-#include "generation/run_registry.h"
+#include "mapping/run_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using generation::RunRegistry;
-using generation::SupportIdIndex;
+using mapping::RunRegistry;
+using mapping::SupportIdIndex;
 
 class RunRegistryTest : public GeneratorProject {};
 
@@ -31,7 +31,7 @@ TEST_F(RunRegistryTest, FindsTheFirstComponentOfAReference) {
   EXPECT_EQ(registry.SelectionKind(), 3);
   registry.Clear();
   EXPECT_EQ(registry.Find(flange.Get()), -1);
-  EXPECT_EQ(registry.SelectionKind(), generation::kNoRunActive);
+  EXPECT_EQ(registry.SelectionKind(), mapping::kNoRunActive);
 }
 
 TEST_F(RunRegistryTest, AJointIsTheSameWhicheverPartComesFirstAndTheRunClearsIt) {

@@ -15,7 +15,7 @@
 #include "filehost/project/settings.h"
 #include "filehost/runtime/files.h"
 #include "host/runtime.h"
-#include "generation/run_registry.h"
+#include "mapping/run_registry.h"
 #include "host/isogen.h"
 #include "output/pcf_output.h"
 
@@ -43,8 +43,8 @@ class RunFixture : public GeneratorProject {
     EXPECT_FALSE(out.pcf_file_open);
     EXPECT_EQ(out.error_log_stream, nullptr);
     EXPECT_EQ(out.OldMethodStream(), nullptr);
-    EXPECT_EQ(generation::TheRunRegistry().Size(), 0);
-    EXPECT_EQ(generation::TheRunRegistry().SelectionKind(), generation::kNoRunActive);
+    EXPECT_EQ(mapping::TheRunRegistry().Size(), 0);
+    EXPECT_EQ(mapping::TheRunRegistry().SelectionKind(), mapping::kNoRunActive);
   }
 
   void Write(const fs::path& rel, const std::string& text) { std::ofstream(dir_ / rel, std::ios::binary) << text; }
