@@ -12,7 +12,7 @@
 
 #include "app.h"
 #include "output.h"
-#include "pcf_names.h"
+#include "pcfread/pcf_reader.h"
 #include "sketch.h"
 
 namespace {
@@ -56,7 +56,7 @@ void BM_ReadPcf(benchmark::State& state) {
   const std::string text = GeneratePcf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::istringstream in(text);
-    auto doc = sketchrun::ReadPcf(in, "bench.pcf");
+    auto doc = pcfread::ReadPcf(in, "bench.pcf");
     benchmark::DoNotOptimize(doc);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -64,7 +64,7 @@ void BM_ReadPcf(benchmark::State& state) {
 
 void BM_DrawSketch(benchmark::State& state) {
   std::istringstream in(GeneratePcf(static_cast<int>(state.range(0))));
-  const auto doc = std::get<sketchrun::PcfDocument>(sketchrun::ReadPcf(in, "bench.pcf"));
+  const auto doc = std::get<pcfread::PcfDocument>(pcfread::ReadPcf(in, "bench.pcf"));
   for (auto _ : state) {
     auto sheets = sketchrun::DrawSketch(doc, {"bench.pcf", "A3"});
     benchmark::DoNotOptimize(sheets);
@@ -74,7 +74,7 @@ void BM_DrawSketch(benchmark::State& state) {
 
 void BM_WriteDxf(benchmark::State& state) {
   std::istringstream in(GeneratePcf(static_cast<int>(state.range(0))));
-  const auto doc = std::get<sketchrun::PcfDocument>(sketchrun::ReadPcf(in, "bench.pcf"));
+  const auto doc = std::get<pcfread::PcfDocument>(pcfread::ReadPcf(in, "bench.pcf"));
   const auto sheets = sketchrun::DrawSketch(doc, {"bench.pcf", "A3"});
   const std::string path = (BenchDir() / "bench.dxf").string();
   std::string error;
@@ -86,7 +86,7 @@ void BM_WriteDxf(benchmark::State& state) {
 
 void BM_WritePdf(benchmark::State& state) {
   std::istringstream in(GeneratePcf(static_cast<int>(state.range(0))));
-  const auto doc = std::get<sketchrun::PcfDocument>(sketchrun::ReadPcf(in, "bench.pcf"));
+  const auto doc = std::get<pcfread::PcfDocument>(pcfread::ReadPcf(in, "bench.pcf"));
   const auto sheets = sketchrun::DrawSketch(doc, {"bench.pcf", "A3"});
   const std::string path = (BenchDir() / "bench.pdf").string();
   std::string error;

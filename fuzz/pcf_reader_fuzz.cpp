@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "pcfread/pcf_lint.h"
-#include "pcf_names.h"
+#include "pcfread/pcf_reader.h"
 #include "sketch.h"
 
 namespace {
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   (void)pcfread::LintPcfText(text, "fuzz.pcf", {});
   std::istringstream in(text);
-  const sketchrun::PcfResult read = sketchrun::ReadPcf(in, "fuzz.pcf");
-  const auto* doc = std::get_if<sketchrun::PcfDocument>(&read);
+  const pcfread::PcfResult read = pcfread::ReadPcf(in, "fuzz.pcf");
+  const auto* doc = std::get_if<pcfread::PcfDocument>(&read);
   if (doc == nullptr) return 0;
   for (const sketchrun::Sketch& sketch : sketchrun::DrawSketch(*doc, {"fuzz.pcf", "A3"})) {
     for (const auto& l : sketch.lines)

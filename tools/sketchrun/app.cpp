@@ -11,10 +11,19 @@
 #include "pcfread/input_file.h"
 #include "output.h"
 #include "pcfread/pcf_check.h"
-#include "pcf_names.h"
+#include "pcfread/pcf_reader.h"
 #include "sketch.h"
 
 namespace sketchrun {
+
+using pcfread::kRunnerInputLimitMb;
+using pcfread::PcfDocument;
+using pcfread::PcfError;
+using pcfread::PcfResult;
+using pcfread::ReadInputFile;
+using pcfread::ReadPcfFile;
+using pcfread::ReadPcfFileStrictly;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,12 @@
 #include "point_key.h"
 
 namespace sketchrun {
+
+using pcfread::Point3;
+using pcfread::PointKind;
+using pcfread::PointLine;
+using pcfread::Record;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pcf_names.h"
+#include "pcfread/pcf_reader.h"
 #include "placement.h"
 #include "sketch.h"
 
@@ -22,16 +22,16 @@ struct DimensionOptions {
 // A leg's stations along it, as plant points; every consecutive pair is one
 // dimension of the chain.
 struct Leg {
-  std::vector<Point3> stations;
+  std::vector<pcfread::Point3> stations;
 };
 
 // The straight legs of `components`, with stations closer than `min_gap`
 // (plant units) merged into one.
-std::vector<Leg> FindLegs(const std::vector<const Record*>& components, double min_gap);
+std::vector<Leg> FindLegs(const std::vector<const pcfread::Record*>& components, double min_gap);
 
 // Draws the dimension strings; returns how many texts found no clear place
 // (they are drawn at the last place tried).
-int DrawDimensions(const std::vector<const Record*>& components, const DimensionOptions& options, Sketch& sheet,
-                   Occupancy& occupied);
+int DrawDimensions(const std::vector<const pcfread::Record*>& components, const DimensionOptions& options,
+                   Sketch& sheet, Occupancy& occupied);
 
 }  // namespace sketchrun

@@ -7,6 +7,17 @@
 #include <cstdio>
 
 namespace sketchrun {
+
+using pcfread::AttributeValue;
+using pcfread::Family;
+using pcfread::PcfDocument;
+using pcfread::Point3;
+using pcfread::PointKind;
+using pcfread::PointLine;
+using pcfread::Record;
+using pcfread::RecordKind;
+using pcfread::TrimBlanks;
+
 namespace {
 
 std::string Upper(std::string s) {

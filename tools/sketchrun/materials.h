@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pcf_names.h"
+#include "pcfread/pcf_reader.h"
 
 namespace sketchrun {
 
@@ -14,13 +14,13 @@ namespace sketchrun {
 // written before any) and the components after it.
 struct Pipeline {
   std::string name;
-  const Record* header = nullptr;
-  std::vector<const Record*> components;
+  const pcfread::Record* header = nullptr;
+  std::vector<const pcfread::Record*> components;
 };
 
 // Pipelines in PCF order; components before the first reference form a
 // pipeline without name.
-std::vector<Pipeline> SplitPipelines(const PcfDocument& doc);
+std::vector<Pipeline> SplitPipelines(const pcfread::PcfDocument& doc);
 
 struct BomRow {
   int item = 0;  // item number, the same on every sheet of the PCF
@@ -41,7 +41,7 @@ struct CutPiece {
 // the order it first appears.
 class Materials {
  public:
-  explicit Materials(const PcfDocument& doc);
+  explicit Materials(const pcfread::PcfDocument& doc);
 
   // 0 when the code is not listed.
   int ItemOf(const std::string& code) const;
@@ -60,7 +60,7 @@ class Materials {
 };
 
 // Length of a straight piece between the first two end points.
-double PieceLength(const Record& r);
+double PieceLength(const pcfread::Record& r);
 // A length in the co-ordinate unit: whole millimetres to a tenth, metres to a
 // millimetre, inches and others to a hundredth; trailing zeros dropped.
 std::string FormatLength(double length, const std::string& unit);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pcf_names.h"
+#include "pcfread/pcf_reader.h"
 
 namespace sketchrun {
 
@@ -24,7 +24,7 @@ struct PointHash {
   }
 };
 
-inline PointKey KeyOf(const Point3& p) {
+inline PointKey KeyOf(const pcfread::Point3& p) {
   const auto q = [](double v) { return static_cast<long long>(std::llround(v * 2)); };
   return {q(p.x), q(p.y), q(p.z)};
 }

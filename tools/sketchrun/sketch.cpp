@@ -17,6 +17,15 @@
 #include "symbols.h"
 
 namespace sketchrun {
+
+using pcfread::AttributeValue;
+using pcfread::Family;
+using pcfread::PcfDocument;
+using pcfread::Point3;
+using pcfread::PointKind;
+using pcfread::PointLine;
+using pcfread::Record;
+
 namespace {
 
 constexpr double kBorder = 10;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pcf_names.h"
+#include "pcfread/pcf_reader.h"
 
 namespace sketchrun {
 
@@ -62,12 +62,12 @@ struct SketchOptions {
 };
 
 // Plant point to the isometric plane (model units, not yet fitted).
-Vec2 Isometric(const Point3& p);
+Vec2 Isometric(const pcfread::Point3& p);
 
 // Advance of a text of `height` on paper: the sheets use a monospaced font.
 double TextWidth(const std::string& text, double height);
 
 // Draws `doc`: every pipeline on sheets of its own, in PCF order.
-std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& options);
+std::vector<Sketch> DrawSketch(const pcfread::PcfDocument& doc, const SketchOptions& options);
 
 }  // namespace sketchrun

@@ -8,6 +8,11 @@
 #include <vector>
 
 namespace sketchrun {
+
+using pcfread::AttributeValue;
+using pcfread::Family;
+using pcfread::Record;
+
 namespace {
 
 // Where a primitive is drawn: its origin and its x direction on paper.

@@ -25,9 +25,9 @@ struct SymbolFrame {
 
 // The shape an SKEY (or, without SKEY, the keyword) is drawn with; for
 // tests and the README's list.
-std::string SymbolName(const Record& r);
+std::string SymbolName(const pcfread::Record& r);
 
 // Draws the symbol of `r`; its extent goes into `occupied`.
-void DrawSymbol(const Record& r, const SymbolFrame& frame, Sketch& sheet, Occupancy& occupied);
+void DrawSymbol(const pcfread::Record& r, const SymbolFrame& frame, Sketch& sheet, Occupancy& occupied);
 
 }  // namespace sketchrun
