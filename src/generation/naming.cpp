@@ -2,7 +2,6 @@
 // project paths, and the uniqueness loop.
 #include "generation/naming.h"
 
-#include <fstream>
 #include <string>
 
 #include "generation/generator.h"
@@ -103,9 +102,13 @@ HRESULT SubstituteSampleProject(Settings& s, ORNUnicodeString& project, ORNUnico
   return S_OK;
 }
 
+// A name is taken when a file of it opens for reading, through the host file
+// services like the PCF written under it.
 bool FileExists(const ORNUnicodeString& path) {
-  std::ifstream probe(ORNConvertTo8Bit(path));
-  return probe.is_open();
+  ORNFileDescriptor fd = 0;
+  if (FAILED(ORNFOpen(path, "r", &fd))) return false;
+  (void)ORNFClose(fd);
+  return true;
 }
 
 }  // namespace

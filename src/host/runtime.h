@@ -149,10 +149,13 @@ class ORNTime {
 // Host file descriptors.
 using ORNFileDescriptor = unsigned int;
 
-// Opens `path` for writing ("w") or appending ("a").
+// Opens `path` for writing ("w"), appending ("a") or reading ("r"). The
+// host may write its own line ends; with "b" the bytes arrive as given.
 HRESULT ORNFOpen(const ORNUnicodeString& path, const char* mode, ORNFileDescriptor* fd);
 // Writes `count` bytes; `written` gets how many were written.
 HRESULT ORNFWrite(ORNFileDescriptor fd, const void* bytes, std::size_t count, std::size_t* written);
+// Reads at most `count` bytes; `read` gets how many, 0 at the end of the file.
+HRESULT ORNFRead(ORNFileDescriptor fd, void* bytes, std::size_t count, std::size_t* read);
 // Closes the descriptor; fails when any write to it failed.
 HRESULT ORNFClose(ORNFileDescriptor fd);
 // Gives the file `from` the name `to` in one step, replacing a regular file of

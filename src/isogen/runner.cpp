@@ -1,10 +1,11 @@
 // RunISOGen: the runner input file, the runner process and the drawing list.
 #include "isogen/runner.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <new>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "host/runtime.h"
@@ -48,19 +49,30 @@ ORNUnicodeString RegressionRunner(const ORNUnicodeString& runner) {
 
 // True when no log is left at `path`; a log that cannot be removed (a
 // directory in its place, no permission) is refused rather than read again.
-bool RemoveEarlierLog(const std::string& path) {
-  if (std::remove(path.c_str()) == 0) return true;
-  const int error = errno;
-  return error == ENOENT;
+bool RemoveEarlierLog(const ORNUnicodeString& path) { return SUCCEEDED(ORNFRemove(path)); }
+
+// Through the host file services, byte for byte, so that the host's line
+// ends and its faults apply here as to every other file of the run.
+bool WriteInputFile(const ORNUnicodeString& path, const std::string& text) {
+  ORNFileDescriptor fd = 0;
+  if (FAILED(ORNFOpen(path, "wb", &fd))) return false;
+  std::size_t written = 0;
+  const bool whole = SUCCEEDED(ORNFWrite(fd, text.data(), text.size(), &written)) && written == text.size();
+  // A full disk shows up at the latest when the file is closed.
+  const bool closed = SUCCEEDED(ORNFClose(fd));
+  return whole && closed;
 }
 
-bool WriteInputFile(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  // A full disk shows up at the latest when the file is closed.
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+// The runner's log; empty when it cannot be opened. A read that fails ends
+// the text there, as the end of the file would.
+std::optional<std::string> ReadRunnerLog(const ORNUnicodeString& path) {
+  ORNFileDescriptor fd = 0;
+  if (FAILED(ORNFOpen(path, "rb", &fd))) return std::nullopt;
+  std::string text;
+  char piece[16 * 1024];
+  for (std::size_t got = 0; SUCCEEDED(ORNFRead(fd, piece, sizeof piece, &got)) && got > 0;) text.append(piece, got);
+  (void)ORNFClose(fd);
+  return text;
 }
 
 HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path, const ORNUnicodeString& root_path,
@@ -93,7 +105,7 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
   ORNUnicodeString runner = runner_override.IsEmpty() ? ORNL3dISOGenSettingData::GetISOGenIRUNPath() : runner_override;
   if (record != nullptr && rgt_paths && (record->IsCapture() || record->IsReplay()) && !IsReadable(runner))
     runner = RegressionRunner(runner);
-  if (!WriteInputFile(input_path8, RunnerInputText(input))) return ORN_E_CANNOT_OPEN_FILE;
+  if (!WriteInputFile(input_path, RunnerInputText(input))) return ORN_E_CANNOT_OPEN_FILE;
 
   if (runner.IsEmpty()) runner = ORNL3dISOGenSettingData::GetISOGenIRUNPath();
   HRESULT result = E_FAIL;
@@ -107,11 +119,10 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
     const std::string pcf8 = ORNConvertTo8Bit(pcf_path);
     const char* const argv[] = {runner8.c_str(), run_arg.c_str(), pcf8.c_str(), nullptr};
     const char* rgt_in = ORNGetEnv(kRegressionIn);
-    const std::string log8 = ORNConvertTo8Bit(log_path);
     bool ran = false;
     // Only the regression variable asks for the log of an earlier run; any
     // other log left in ORNTemp would count as this run's drawings.
-    if (rgt_in == nullptr && !RemoveEarlierLog(log8)) {
+    if (rgt_in == nullptr && !RemoveEarlierLog(log_path)) {
       key = kKeyLogUnreadable;
     } else {
       int exit_code = 1;
@@ -136,11 +147,12 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
       LogScan scan{dxf.GetAsString(),
                    orn::sw::DomainSwitchOn(orn::sw::kISOGENimportDWG)};
 
-      std::ifstream log(log8, std::ios::binary);
-      if (!log.is_open()) {
+      const std::optional<std::string> log = ReadRunnerLog(log_path);
+      std::istringstream lines(log.value_or(std::string()));
+      if (!log) {
         std::fputs("error in reading file \n", stdout);
         key = kKeyLogUnreadable;
-      } else if (ScanRunnerLog(log, scan, drawings) > 0) {
+      } else if (ScanRunnerLog(lines, scan, drawings) > 0) {
         result = S_OK;
       } else if (rgt_in != nullptr && *rgt_in != '\0') {
         result = S_FALSE;

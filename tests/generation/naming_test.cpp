@@ -10,7 +10,9 @@
 #include "generator_project.h"
 
 #include "filehost/model/model.h"
+#include "filehost/project/faults.h"
 #include "filehost/project/session.h"
+#include "filehost/runtime/files.h"
 #include "generation/generator.h"
 #include "host/isogen.h"
 #include "host/runtime.h"
@@ -165,6 +167,22 @@ TEST_F(Naming, UniquenessLoopTakesTheFirstFreeLetterThenTheTimeStamp) {
   ASSERT_EQ(generation::ResolvePcfPaths(name, paths, key), S_OK);
   ASSERT_EQ(generation::MakeBaseNameUnique(name, paths, key), S_OK);
   EXPECT_EQ(name.Utf8(), kStamp);
+}
+
+// The loop asks the host whether a name is taken: a PCF that the host cannot
+// open counts as no PCF, so a fault there reaches the name.
+TEST_F(Naming, UniquenessLoopProbesThroughTheHostFileServices) {
+  Open();
+  const fs::path inputs = dir_ / "isogen" / "Proj" / "INPUTS";
+  generation::PcfPaths paths;
+  ORNUnicodeString key;
+  ASSERT_EQ(generation::ResolvePcfPaths("L-1", paths, key), S_OK);
+  for (const char* taken : {"L-1", "L-1_A"}) std::ofstream(inputs / (std::string(taken) + ".pcf")) << "x";
+  session_->GetFaults().FailFileOpen("L-1_A.pcf");
+  ORNUnicodeString name("L-1");
+  ASSERT_EQ(generation::MakeBaseNameUnique(name, paths, key), S_OK);
+  EXPECT_EQ(name.Utf8(), "L-1_A");
+  EXPECT_EQ(filehost::OpenFileCount(), 0u) << "every probe is closed";
 }
 
 // Runs in the same second share a time stamp; the second must not overwrite

@@ -7,13 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "filehost/project/faults.h"
 #include "filehost/project/session.h"
+#include "filehost/runtime/files.h"
 #include "host/result.h"
 #include "isogen/runner_log.h"
 
@@ -105,6 +108,7 @@ class RunnerProject {
   RunnerProject& operator=(const RunnerProject&) = delete;
 
   bool IsOpen() const { return session_ != nullptr; }
+  filehost::Faults& Faults() const { return session_->GetFaults(); }
   const fs::path& Dir() const { return dir_; }
   fs::path Temp() const { return dir_ / "tmp"; }
   std::string Style() const { return (dir_ / "isogen/Proj/Style").string(); }
@@ -258,6 +262,43 @@ TEST(RunISOGen, MissingLogIsError1006) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "error in reading file \n");
   EXPECT_EQ(p.key.Utf8(), "DxfExistenceERR_1006");
   EXPECT_TRUE(p.Drawings().empty());
+}
+
+// The input file, the earlier log and the runner's log all go through the
+// host file services, so the host's faults reach each of them.
+TEST(RunISOGen, FileFaultsOfTheHostReachEveryFileOfTheRun) {
+  const struct Case {
+    const char* what;
+    std::function<void(filehost::Faults&)> fault;
+    HRESULT result;
+    const char* key;
+    bool runner_started;
+  } cases[] = {
+      {"the input file does not open", [](filehost::Faults& f) { f.FailFileOpen("KELTAIsoInputs"); },
+       ORN_E_CANNOT_OPEN_FILE, "", false},
+      {"the input file is not written", [](filehost::Faults& f) { f.FailOperation("ORNFWrite"); },
+       ORN_E_CANNOT_OPEN_FILE, "", false},
+      {"the earlier log is not removed", [](filehost::Faults& f) { f.FailOperation("ORNFRemove"); }, E_FAIL,
+       "DxfExistenceERR_1006", false},
+      {"the log does not open", [](filehost::Faults& f) { f.FailFileOpen("IRun.log"); }, E_FAIL,
+       "DxfExistenceERR_1006", true},
+      {"the log is not read", [](filehost::Faults& f) { f.FailOperation("ORNFRead"); }, E_FAIL,
+       "DxfExistenceERR_1007", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunnerProject p;
+    ASSERT_TRUE(p.IsOpen());
+    p.SetLog("Drawing 1: Line-1.DXF\n");
+    c.fault(p.Faults());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(p.Run(), c.result);
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_EQ(p.key.Utf8(), c.key);
+    EXPECT_TRUE(p.Drawings().empty());
+    EXPECT_EQ(fs::exists(p.Temp() / "argv.txt"), c.runner_started);
+    EXPECT_EQ(filehost::OpenFileCount(), 0u);
+  }
 }
 
 TEST(RunISOGen, LogWithoutDrawingLinesIsError1007) {

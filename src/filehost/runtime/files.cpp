@@ -1,6 +1,6 @@
 // Host file services on POSIX descriptors: the PCF file and other outputs that
-// the module writes through ORNFOpen/ORNFWrite/ORNFClose, and the rename that
-// gives a finished output its name.
+// the module writes through ORNFOpen/ORNFWrite/ORNFClose, the files it reads
+// back (ORNFRead), and the rename that gives a finished output its name.
 #include "filehost/runtime/files.h"
 
 #include <fcntl.h>
@@ -101,23 +101,30 @@ void Append(OpenFile& f, const char* bytes, std::size_t count) {
   }
 }
 
-// Open flags for a C-style mode: "w" or "a", then any of "b", "t", "+".
-bool ParseMode(std::string_view mode, int& flags) {
+// Open flags for a C-style mode: "w", "a" or "r", then any of "b", "t", "+";
+// `binary` tells whether "b" asked for the bytes as given.
+bool ParseMode(std::string_view mode, int& flags, bool& binary) {
   if (mode.empty()) return false;
+  const bool read = mode[0] == 'r';
   if (mode[0] == 'w')
     flags = O_CREAT | O_TRUNC;
   else if (mode[0] == 'a')
     flags = O_CREAT | O_APPEND;
+  else if (read)
+    flags = 0;
   else
     return false;
   bool plus = false;
+  binary = false;
   for (const char c : mode.substr(1)) {
     if (c == '+')
       plus = true;
-    else if (c != 'b' && c != 't')
+    else if (c == 'b')
+      binary = true;
+    else if (c != 't')
       return false;
   }
-  flags |= (plus ? O_RDWR : O_WRONLY) | O_CLOEXEC;
+  flags |= (plus ? O_RDWR : read ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
   return true;
 }
 
@@ -166,7 +173,8 @@ using filehost::OpenFile;
 HRESULT ORNFOpen(const ORNUnicodeString& path, const char* mode, ORNFileDescriptor* fd) {
   return filehost::Guarded([&]() -> HRESULT {
     int flags = 0;
-    if (fd == nullptr || mode == nullptr || !filehost::ParseMode(mode, flags)) return E_INVALIDARG;
+    bool binary = false;
+    if (fd == nullptr || mode == nullptr || !filehost::ParseMode(mode, flags, binary)) return E_INVALIDARG;
     if (filehost::HasNul(path.View())) return E_INVALIDARG;
     if (path.IsEmpty()) return ORN_E_CANNOT_OPEN_FILE;
     if (filehost::FileOpenRefused(path.View())) return ORN_E_CANNOT_OPEN_FILE;
@@ -174,7 +182,7 @@ HRESULT ORNFOpen(const ORNUnicodeString& path, const char* mode, ORNFileDescript
 
     auto file = std::make_unique<OpenFile>();
     file->path = path.Utf8();
-    file->crlf = session != nullptr && session->GetSettings().crlf;
+    file->crlf = !binary && session != nullptr && session->GetSettings().crlf;
     file->pending.reserve(filehost::kFlushAt);
     file->os_fd = ::open(path.c_str(), flags, 0666);
     if (file->os_fd < 0) return ORN_E_CANNOT_OPEN_FILE;
@@ -212,6 +220,25 @@ HRESULT ORNFWrite(ORNFileDescriptor fd, const void* bytes, std::size_t count, st
     if (f->first_errno != 0) return E_FAIL;
     if (written != nullptr) *written = count;
     return S_OK;
+  });
+}
+
+HRESULT ORNFRead(ORNFileDescriptor fd, void* bytes, std::size_t count, std::size_t* read) {
+  return filehost::Guarded([&]() -> HRESULT {
+    filehost::FileTable& t = filehost::Table();
+    const std::lock_guard lock(t.mutex);
+    OpenFile* f = filehost::Find(t, fd);
+    if (f == nullptr || read == nullptr || (bytes == nullptr && count > 0)) return E_INVALIDARG;
+    *read = 0;
+    if (filehost::Injected("ORNFRead")) return E_FAIL;
+    for (;;) {
+      const ssize_t n = ::read(f->os_fd, bytes, count);
+      if (n >= 0) {
+        *read = static_cast<std::size_t>(n);
+        return S_OK;
+      }
+      if (errno != EINTR) return E_FAIL;
+    }
   });
 }
 

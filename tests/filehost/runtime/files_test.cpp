@@ -77,10 +77,32 @@ TEST_F(Files, LargeOutputArrivesWhole) {
   EXPECT_EQ(ReadFile(path.Utf8()), all);
 }
 
+// Reading back: in pieces of the size asked, then 0 at the end.
+TEST_F(Files, ReadModeGivesTheBytesInPiecesThenNothing) {
+  const auto path = PathOf("back.txt");
+  ASSERT_EQ(WriteFile(path, "w", {"Drawing 1: A.DXF\r\n", "tail"}), S_OK);
+  ORNFileDescriptor fd = 0;
+  ASSERT_EQ(ORNFOpen(path, "rb", &fd), S_OK);
+  std::string text;
+  char piece[7];
+  std::size_t got = 0;
+  while (ORNFRead(fd, piece, sizeof piece, &got) == S_OK && got > 0) {
+    EXPECT_LE(got, sizeof piece);
+    text.append(piece, got);
+  }
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(text, "Drawing 1: A.DXF\r\ntail");
+  EXPECT_EQ(ORNFRead(fd, nullptr, 1, &got), E_INVALIDARG);
+  EXPECT_EQ(ORNFRead(fd, piece, sizeof piece, nullptr), E_INVALIDARG);
+  EXPECT_EQ(ORNFClose(fd), S_OK);
+  EXPECT_EQ(ORNFRead(fd, piece, sizeof piece, &got), E_INVALIDARG) << "closed";
+  EXPECT_EQ(ORNFOpen(PathOf("missing.txt"), "r", &fd), ORN_E_CANNOT_OPEN_FILE);
+}
+
 TEST_F(Files, BadArgumentsAreRefused) {
   ORNFileDescriptor fd = 77;
   const auto path = PathOf("x.txt");
-  for (const char* mode : {"r", "", "x", "wq", "rw"}) {
+  for (const char* mode : {"", "x", "wq", "rw", "br"}) {
     EXPECT_EQ(ORNFOpen(path, mode, &fd), E_INVALIDARG) << "mode \"" << mode << "\"";
   }
   EXPECT_EQ(ORNFOpen(path, nullptr, &fd), E_INVALIDARG);
@@ -163,6 +185,19 @@ class FilesInSession : public Files {
   std::unique_ptr<filehost::Session> session_;
 };
 
+TEST_F(FilesInSession, InjectedReadFailure) {
+  const auto path = PathOf("in.txt");
+  ASSERT_EQ(WriteFile(path, "w", {"text"}), S_OK);
+  session_->GetFaults().FailOperation("ORNFRead");
+  ORNFileDescriptor fd = 0;
+  ASSERT_EQ(ORNFOpen(path, "r", &fd), S_OK);
+  char piece[8];
+  std::size_t got = 99;
+  EXPECT_EQ(ORNFRead(fd, piece, sizeof piece, &got), E_FAIL);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(ORNFClose(fd), S_OK);
+}
+
 TEST_F(FilesInSession, InjectedWriteFailureIsStickyAndKeepsEarlierBytes) {
   session_->GetFaults().FailOperation("ORNFWrite", 1);
   const auto path = PathOf("out.pcf");
@@ -192,6 +227,8 @@ TEST_F(FilesInSession, CrLfProjectTranslatesEveryLineEnd) {
   const auto path = PathOf("crlf.pcf");
   ASSERT_EQ(WriteFile(path, "w", {"ISOGEN-FILES x.pcf\n", "\n", "a\nb\n", "tail"}), S_OK);
   EXPECT_EQ(ReadFile(path.Utf8()), "ISOGEN-FILES x.pcf\r\n\r\na\r\nb\r\ntail");
+  ASSERT_EQ(WriteFile(path, "wb", {"a\nb\n"}), S_OK);
+  EXPECT_EQ(ReadFile(path.Utf8()), "a\nb\n") << "\"b\" writes the bytes as given";
   Open("lf");
   ASSERT_EQ(WriteFile(path, "w", {"a\nb\n"}), S_OK);
   EXPECT_EQ(ReadFile(path.Utf8()), "a\nb\n");
