@@ -23,6 +23,8 @@ using RecordKind = vocabulary::RecordKind;
 
 enum class PointKind { End, Centre, Branch1, Branch2, CoOrds };
 
+// A point, or the difference of two, of the std-only side (this reader and
+// sketchrun, which see no host and so not its ORNMathPoint).
 struct Point3 {
   double x = 0, y = 0, z = 0;
 };

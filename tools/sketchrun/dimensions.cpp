@@ -22,19 +22,16 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDimText = 2.0;
 
-struct P3 {
-  double x, y, z;
-};
-P3 Sub(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Norm(const P3& d) { return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z); }
+Point3 Sub(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double Norm(const Point3& d) { return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z); }
 
 struct Piece {
   Point3 a, b;
-  P3 dir;  // unit
+  Point3 dir;  // unit
 };
 
-bool Parallel(const P3& a, const P3& b) {
-  const P3 c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+bool Parallel(const Point3& a, const Point3& b) {
+  const Point3 c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   return Norm(c) < 1e-3;
 }
 
@@ -45,7 +42,7 @@ int Find(std::vector<int>& parent, int i) {
 }
 
 void AddPiece(std::vector<Piece>& pieces, const Point3& a, const Point3& b) {
-  const P3 d = Sub(b, a);
+  const Point3 d = Sub(b, a);
   const double n = Norm(d);
   if (n < 1e-6) return;
   pieces.push_back({a, b, {d.x / n, d.y / n, d.z / n}});
@@ -102,7 +99,7 @@ std::vector<Leg> FindLegs(const std::vector<const Record*>& components, double m
     std::vector<std::pair<double, Point3>> stations;
     for (const int i : g)
       for (const Point3* p : {&pieces[static_cast<std::size_t>(i)].a, &pieces[static_cast<std::size_t>(i)].b}) {
-        const P3 d = Sub(*p, first.a);
+        const Point3 d = Sub(*p, first.a);
         stations.push_back({d.x * first.dir.x + d.y * first.dir.y + d.z * first.dir.z, *p});
       }
     std::sort(stations.begin(), stations.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -143,7 +140,7 @@ int DrawDimensions(const std::vector<const Record*>& components, const Dimension
     const Vec2 n{-d.v, d.u};
     for (std::size_t s = 0; s + 1 < leg.stations.size(); ++s) {
       const Vec2 p = ToPaper(leg.stations[s], o), q = ToPaper(leg.stations[s + 1], o);
-      const P3 real = Sub(leg.stations[s + 1], leg.stations[s]);
+      const Point3 real = Sub(leg.stations[s + 1], leg.stations[s]);
       const std::string text = FormatLength(Norm(real), o.unit);
       const double w = TextWidth(text, kDimText);
       SketchText chosen;
