@@ -7,9 +7,10 @@
 
 #include "filehost/model/json_document.h"
 #include "filehost/model/model_reader.h"
+#include "host/geometry_math.h"
 
 namespace {
-bool Finite(const filehost::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const ORNMathVector& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

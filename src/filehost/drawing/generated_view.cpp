@@ -52,7 +52,7 @@ void DrawObject(const ObjectData& o, const Projection& project, std::vector<Enti
   if (o.route && o.route->points.size() >= 2) {
     Entity line;
     line.kind = Entity::Kind::Polyline;
-    for (const Vec3& p : o.route->points) line.points.push_back(project(p));
+    for (const ORNMathPoint& p : o.route->points) line.points.push_back(project(p));
     out.push_back(std::move(line));
     return;
   }
@@ -62,15 +62,17 @@ void DrawObject(const ObjectData& o, const Projection& project, std::vector<Enti
     line.points = {project(o.ports[0].position), project(o.ports[1].position)};
     out.push_back(std::move(line));
   } else if (o.ports.size() > 2) {
-    Vec3 centre;
+    ORNMathPoint centre;
     if (o.frame) {
       centre = o.frame->origin;
     } else {
+      double x = 0, y = 0, z = 0;
       for (const PortData& port : o.ports) {
-        centre.x += port.position.x / static_cast<double>(o.ports.size());
-        centre.y += port.position.y / static_cast<double>(o.ports.size());
-        centre.z += port.position.z / static_cast<double>(o.ports.size());
+        x += port.position.x() / static_cast<double>(o.ports.size());
+        y += port.position.y() / static_cast<double>(o.ports.size());
+        z += port.position.z() / static_cast<double>(o.ports.size());
       }
+      centre = ORNMathPoint(x, y, z);
     }
     for (const PortData& port : o.ports) {
       Entity line;

@@ -18,13 +18,15 @@ class Projection {
  public:
   Projection(Point2 position, const ORNMathPlane& plane, double scale)
       : position_(position), plane_(plane), scale_(scale) {}
-  Point2 operator()(const Vec3& p) const {
-    const Vec3 d{p.x - plane_.origin[0], p.y - plane_.origin[1], p.z - plane_.origin[2]};
+  Point2 operator()(const ORNMathPoint& p) const {
+    const ORNMathVector d(p.x() - plane_.origin[0], p.y() - plane_.origin[1], p.z() - plane_.origin[2]);
     return {position_.x + scale_ * Dot(d, plane_.u), position_.y + scale_ * Dot(d, plane_.v)};
   }
 
  private:
-  static double Dot(const Vec3& a, const std::array<double, 3>& b) { return a.x * b[0] + a.y * b[1] + a.z * b[2]; }
+  static double Dot(const ORNMathVector& a, const std::array<double, 3>& b) {
+    return a.x() * b[0] + a.y() * b[1] + a.z() * b[2];
+  }
 
   Point2 position_;
   ORNMathPlane plane_;

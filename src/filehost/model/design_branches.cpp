@@ -86,9 +86,8 @@ HRESULT DesignObject::ListBranchPorts(ORNListValORNBaseUnknown_var* branch_objec
   const auto& branches = Data().route->branches;
   for (std::size_t i = 0; i < branches.size(); ++i) {
     auto port = MakeBranchPort(*this, static_cast<std::int32_t>(i));
-    const Vec3& at = branches[i].point;
     ORNMathPoint local;
-    if (FAILED(ORNEnsGeometryServices::ConvertGlobalToLocal(Base(), ORNMathPoint(at.x, at.y, at.z), local)))
+    if (FAILED(ORNEnsGeometryServices::ConvertGlobalToLocal(Base(), branches[i].point, local)))
       return E_FAIL;
     objects.Append(port);
     ports.Append(port);

@@ -12,12 +12,9 @@
 namespace filehost {
 namespace {
 
-ORNMathPoint ToPoint(const Vec3& v) { return {v.x, v.y, v.z}; }
-ORNMathVector ToVector(const Vec3& v) { return {v.x, v.y, v.z}; }
-
 ORNMathAxis AxisOf(const ObjectData& o) {
   const Frame f = o.frame ? *o.frame : Frame{};
-  return ORNMathAxis{ToPoint(f.origin), ToVector(f.x), ToVector(f.y), ToVector(f.z)};
+  return ORNMathAxis{f.origin, f.x, f.y, f.z};
 }
 
 // A point of the design (a route point, a branch point) as a host object.
@@ -83,8 +80,8 @@ class AxisSystemObject final : public orn::RefCounted, public ORNIMf3DAxisSystem
   HRESULT GetVectors(ORNMathVector* x, ORNMathVector* y) override {
     if (x == nullptr || y == nullptr) return E_INVALIDARG;
     if (InjectedOrClosed("ORNIMf3DAxisSystem::GetVectors")) return E_FAIL;
-    *x = ToVector(axis_.x);
-    *y = ToVector(axis_.y);
+    *x = axis_.x;
+    *y = axis_.y;
     return S_OK;
   }
   HRESULT GetAlias(ORNUnicodeString* alias) override {
@@ -142,7 +139,7 @@ HRESULT DesignObject::GetRoutePoint(int index, ORNBaseUnknown** point) {
   if (InjectedOrClosed("ORNIL3dRoute::GetRoutePoint") || !Data().route) return E_FAIL;
   const auto& pts = Data().route->points;
   if (index < 1 || static_cast<std::size_t>(index) > pts.size()) return E_INVALIDARG;
-  *point = MakeObject<PointObject>(Other(index_), ToPoint(pts[static_cast<std::size_t>(index - 1)])).Detach();
+  *point = MakeObject<PointObject>(Other(index_), pts[static_cast<std::size_t>(index - 1)]).Detach();
   return S_OK;
 }
 
@@ -171,8 +168,8 @@ HRESULT DesignObject::GetGeomRoute(ORNBaseUnknown** geom_route) {
   // The curve lies in the route's own axes, as the host's does.
   const ORNMathAxis axis = AxisOf(Data());
   std::vector<ORNMathPoint> local;
-  for (const Vec3& p : Data().route->points) {
-    const ORNMathVector w = ToPoint(p) - axis.origin;
+  for (const ORNMathPoint& p : Data().route->points) {
+    const ORNMathVector w = p - axis.origin;
     local.emplace_back(w.Dot(axis.x), w.Dot(axis.y), w.Dot(axis.z));
   }
   *geom_route = static_cast<ORNIL3gGeomRoute*>(MakeObject<GeomRouteObject>(std::move(local)).Detach());
@@ -197,7 +194,7 @@ HRESULT DesignObject::GetSplitPoints(ORNListValORNMathPoint* points) {
   if (points == nullptr) return E_INVALIDARG;
   if (InjectedOrClosed("ORNIEnsManagePCFSplitPoint::GetSplitPoints") || !Data().route) return E_FAIL;
   ORNListValORNMathPoint out;
-  for (const Vec3& p : Data().route->split_points) out.Append(ToPoint(p));
+  for (const ORNMathPoint& p : Data().route->split_points) out.Append(p);
   *points = std::move(out);
   return S_OK;
 }
@@ -207,8 +204,8 @@ HRESULT DesignObject::GetInsulationExtremities(ORNListValORNBaseUnknown_var* end
   if (InjectedOrClosed("ORNIL3dInsulationRoute::GetInsulationExtremities") || !Data().Has(ObjectKind::Insulation))
     return E_FAIL;
   ORNListValORNBaseUnknown_var out;
-  for (const Vec3& p : Data().extremities)
-    out.Append(ORNPtr<ORNBaseUnknown>(static_cast<ORNISpecObject*>(MakeObject<PointObject>(Other(index_), ToPoint(p)).Get())));
+  for (const ORNMathPoint& p : Data().extremities)
+    out.Append(ORNPtr<ORNBaseUnknown>(static_cast<ORNISpecObject*>(MakeObject<PointObject>(Other(index_), p).Get())));
   *ends = std::move(out);
   return S_OK;
 }
@@ -288,8 +285,7 @@ HRESULT PointPosition(ORNBaseUnknown* point, std::string_view operation, ORNMath
   if (point == nullptr) return E_INVALIDARG;
   if (const auto* port = filehost::PortObject::From(point)) {
     // A port is a point too: where the part connects.
-    const filehost::Vec3 v = port->Position();
-    position = ORNMathPoint(v.x, v.y, v.z);
+    position = port->Position();
     return S_OK;
   }
   const auto* p = dynamic_cast<const filehost::PointObject*>(point);

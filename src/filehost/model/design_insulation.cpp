@@ -24,7 +24,9 @@ const std::string* FindValue(const ModelData& model, const ObjectData& d, std::s
   return model.objects[static_cast<std::size_t>(d.reference)].FindAttribute(name);
 }
 
-double Distance(const Vec3& a, const Vec3& b) { return std::hypot(b.x - a.x, b.y - a.y, b.z - a.z); }
+double Distance(const ORNMathPoint& a, const ORNMathPoint& b) {
+  return std::hypot(b.x() - a.x(), b.y() - a.y(), b.z() - a.z());
+}
 
 }  // namespace
 

@@ -14,8 +14,6 @@ namespace {
 constexpr const char* kNominalSize = "V_NominalSize";
 constexpr const char* kEndStyle = "V_EndStyle";
 
-ORNMathVector ToVector(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 ToVec3(const ORNMathVector& v) { return {v.x(), v.y(), v.z()}; }
 
 // `v` without its part along the unit vector `along`, made unit; empty when nothing is left.
 std::optional<ORNMathVector> SquareTo(const ORNMathVector& v, const ORNMathVector& along) {
@@ -39,7 +37,7 @@ ORNPtr<ORNBaseUnknown> MakePort(const DesignObject& owner, std::int32_t index) {
   return ORNPtr<ORNBaseUnknown>(port->Base());
 }
 
-Vec3 PortObject::Position() const {
+ORNMathPoint PortObject::Position() const {
   const ObjectData& part = Owner().Data();
   if (!part.route || part.route->points.empty()) return Data().position;
   if (index_ == 0) return part.route->points.front();
@@ -47,15 +45,15 @@ Vec3 PortObject::Position() const {
   return Data().position;
 }
 
-Vec3 PortObject::Alignment() const { return Data().alignment ? *Data().alignment : Data().direction; }
+ORNMathVector PortObject::Alignment() const { return Data().alignment ? *Data().alignment : Data().direction; }
 
-Vec3 PortObject::Orientation() const {
+ORNMathVector PortObject::Orientation() const {
   if (Data().orientation) return *Data().orientation;
   const Frame frame = Owner().Data().frame ? *Owner().Data().frame : Frame{};
-  const ORNMathVector along = ToVector(Alignment());
-  if (auto up = SquareTo(ToVector(frame.z), along)) return ToVec3(*up);
-  if (auto side = SquareTo(ToVector(frame.x), along)) return ToVec3(*side);
-  return ToVec3(*SquareTo(ToVector(frame.y), along));
+  const ORNMathVector along = Alignment();
+  if (auto up = SquareTo(frame.z, along)) return *up;
+  if (auto side = SquareTo(frame.x, along)) return *side;
+  return *SquareTo(frame.y, along);
 }
 
 HRESULT PortObject::QueryInterface(const ORNIID& iid, void** out) {
@@ -129,7 +127,7 @@ HRESULT PortObject::GetDirection(ORNBaseUnknown* /*component*/, ORNMathDirection
   if (direction == nullptr) return E_INVALIDARG;
   if (extra != nullptr) *extra = nullptr;
   if (InjectedOrClosed("ORNIL3dPort::GetDirection")) return E_FAIL;
-  const auto d = ORNMathDirection::FromVector(ToVector(Data().direction));
+  const auto d = ORNMathDirection::FromVector(Data().direction);
   if (!d) return E_FAIL;
   *direction = *d;
   return S_OK;
@@ -156,8 +154,8 @@ const PortObject* PortOf(ORNBaseUnknown* port, std::string_view operation, HRESU
   return p;
 }
 
-HRESULT DirectionOf(const filehost::Vec3& v, ORNMathDirection& out) {
-  const auto d = ORNMathDirection::FromVector(filehost::ToVector(v));
+HRESULT DirectionOf(const ORNMathVector& v, ORNMathDirection& out) {
+  const auto d = ORNMathDirection::FromVector(v);
   if (!d) return E_FAIL;
   out = *d;
   return S_OK;
@@ -173,8 +171,7 @@ HRESULT ORNL3dPortDataEnsPort::GetPortPosition(ORNMathPoint& position, ORNIPLMNa
   HRESULT hr = S_OK;
   const PortObject* p = PortOf(port_.Get(), "ORNL3dPortDataEnsPort::GetPortPosition", hr);
   if (p == nullptr) return hr;
-  const filehost::Vec3 v = p->Position();
-  position = ORNMathPoint(v.x, v.y, v.z);
+  position = p->Position();
   return S_OK;
 }
 
@@ -210,8 +207,7 @@ HRESULT ORNFluPortServices::GetPortPositionAndDirection(ORNBaseUnknown* componen
   if (component == nullptr) return E_INVALIDARG;
   ORNMathDirection d;
   if (FAILED(DirectionOf(p->Data().direction, d))) return E_FAIL;
-  const filehost::Vec3 v = p->Position();
-  position = ORNMathPoint(v.x, v.y, v.z);
+  position = p->Position();
   direction = d;
   return S_OK;
 }

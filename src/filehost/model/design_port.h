@@ -29,12 +29,12 @@ class PortObject final : public orn::RefCounted,
 
   // The first and last ports of a routed part are its route's extremities;
   // the others are where the file puts them.
-  Vec3 Position() const;
+  ORNMathPoint Position() const;
   // Along the port: the alignment written, else the direction.
-  Vec3 Alignment() const;
+  ORNMathVector Alignment() const;
   // The orientation written, else the part frame's z axis (x axis when z
   // lies along the alignment) made square to the alignment.
-  Vec3 Orientation() const;
+  ORNMathVector Orientation() const;
 
   HRESULT QueryInterface(const ORNIID& iid, void** out) override;
   unsigned long AddRef() override { return AddRefImpl(); }

@@ -12,16 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/geometry_math.h"
+
 namespace filehost {
 
 class DesignObject;
 
 using ObjectIndex = std::int32_t;
 inline constexpr ObjectIndex kNoObject = -1;
-
-struct Vec3 {
-  double x = 0, y = 0, z = 0;
-};
 
 // An optional value held on the heap: few objects of a plant have one, and
 // the many without it pay a pointer instead of its room.
@@ -93,10 +91,10 @@ constexpr unsigned Bit(ObjectKind k) { return static_cast<unsigned>(k); }
 
 struct PortData {
   std::string name;  // unique within its object; "1", "2", … by default
-  Vec3 position;     // mm, global
-  Vec3 direction;    // unit length, pointing out of the part
-  Boxed<Vec3> alignment;    // unit length; default: the direction
-  Boxed<Vec3> orientation;  // unit length; default: from the part's frame (see PortOrientation)
+  ORNMathPoint position;    // mm, global
+  ORNMathVector direction;  // unit length, pointing out of the part
+  Boxed<ORNMathVector> alignment;    // unit length; default: the direction
+  Boxed<ORNMathVector> orientation;  // unit length; default: from the part's frame (see PortOrientation)
   ObjectIndex connected_object = kNoObject;
   std::int32_t connected_port = -1;  // 0-based index into that object's ports
   AttributeList attributes;
@@ -113,18 +111,18 @@ struct RouteBranch {
   std::string name;              // unique among the route's branches; "B1", "B2", … by default
   ObjectIndex part = kNoObject;  // the part on the branch (an olet, a stub-in pipe)
   std::int32_t port = -1;        // 0-based index into that part's ports
-  Vec3 point;                    // mm, where the branch sits on this route
+  ORNMathPoint point;            // mm, where the branch sits on this route
   double angle_degrees = 90;     // between branch and route
   double offset_length = 0;      // mm, of the branch's end from the route's axis
   std::int32_t route_point = 0;  // 1-based route point it sits on (a bend when inside the route); 0: between points
 };
 
 struct RouteData {
-  std::vector<Vec3> points;              // mm, first end to last end
+  std::vector<ORNMathPoint> points;      // mm, first end to last end
   std::vector<std::string> end_styles;   // first and last end, may be empty
   std::vector<RouteSupport> supports;
   std::vector<RouteBranch> branches;
-  std::vector<Vec3> split_points;
+  std::vector<ORNMathPoint> split_points;
   bool route_only = false;
   std::optional<double> bend_radius;             // mm, for bends without a radius of their own
   std::vector<std::optional<double>> bend_radii;  // mm, one per point when given; empty: none
@@ -132,13 +130,13 @@ struct RouteData {
 
 // Placement of a part: origin and axes in global co-ordinates.
 struct Frame {
-  Vec3 origin;
-  Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  ORNMathPoint origin;
+  ORNMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
 };
 
 // An axis system of a part's design, in the part's own axes (its frame).
 struct AxisData {
-  Vec3 x{1, 0, 0}, y{0, 1, 0};
+  ORNMathVector x{1, 0, 0}, y{0, 1, 0};
 };
 
 struct TappingData {
@@ -171,7 +169,7 @@ struct ObjectData {
   Boxed<Frame> frame;
   std::vector<ObjectIndex> insulations;    // parts: their insulation objects
   std::int32_t segment_from = 0, segment_to = 0;  // insulation: pieces from..to-1 of the route
-  std::vector<Vec3> extremities;           // insulation: its two end points
+  std::vector<ORNMathPoint> extremities;   // insulation: its two end points
   Boxed<TappingData> tapping;
   // Pipelines and parts: the main specification; a part without one has its pipeline's.
   Boxed<std::string> specification;

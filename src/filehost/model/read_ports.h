@@ -53,7 +53,7 @@ inline void Reader<V>::ReadPortAxes(const V& p, const P& pp, PortData& port) {
     port.alignment = Direction(*a, At{pp, "alignment"}, "the port alignment");
   if (const auto o = Field(p, "orientation", pp, Kind::Array)) {
     port.orientation = Direction(*o, At{pp, "orientation"}, "the port orientation");
-    const Vec3& along = port.alignment ? *port.alignment : port.direction;
+    const ORNMathVector& along = port.alignment ? *port.alignment : port.direction;
     if (port.orientation && !AtRightAngles(*port.orientation, along))
       Error(LoadError::Value(file_, Child(pp, "orientation"),
                              "the port orientation must be at right angles to its alignment", o->line()));
@@ -61,8 +61,8 @@ inline void Reader<V>::ReadPortAxes(const V& p, const P& pp, PortData& port) {
 }
 
 template <class V>
-inline bool Reader<V>::AtRightAngles(const Vec3& a, const Vec3& b) {
-  return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z) <= 1e-6;
+inline bool Reader<V>::AtRightAngles(const ORNMathVector& a, const ORNMathVector& b) {
+  return std::fabs(a.x() * b.x() + a.y() * b.y() + a.z() * b.z()) <= 1e-6;
 }
 
 template <class V>
@@ -75,13 +75,14 @@ inline void Reader<V>::ReadFrame(const V& f, const P& path, ObjectIndex owner) {
     if (auto v = Direction(*x, At{path, "x"}, "the frame's x axis")) frame.x = *v;
   if (const auto y = Field(f, "y", path, Kind::Array))
     if (auto v = Direction(*y, At{path, "y"}, "the frame's y axis")) frame.y = *v;
-  const Vec3& x = frame.x;
-  const Vec3& y = frame.y;
-  if (std::fabs(x.x * y.x + x.y * y.y + x.z * y.z) > 1e-6) {
+  const ORNMathVector& x = frame.x;
+  const ORNMathVector& y = frame.y;
+  if (std::fabs(x.x() * y.x() + x.y() * y.y() + x.z() * y.z()) > 1e-6) {
     Error(LoadError::Value(file_, path, "the frame's x and y axes must be at right angles", f.line()));
     return;
   }
-  frame.z = Vec3{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
+  frame.z = ORNMathVector(x.y() * y.z() - x.z() * y.y(), x.z() * y.x() - x.x() * y.z(),
+                          x.x() * y.y() - x.y() * y.x());
   m_.objects[Idx(owner)].frame = frame;
 }
 

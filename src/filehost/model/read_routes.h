@@ -145,14 +145,14 @@ inline void Reader<V>::GiveRouteEndPorts(ObjectIndex part) {
   ObjectData& o = m_.objects[Idx(part)];
   if (!o.ports.empty() || !o.route || o.route->points.size() < 2) return;
   const auto& pts = o.route->points;
-  auto outward = [&](std::size_t end, std::size_t step_from) -> std::optional<Vec3> {
+  auto outward = [&](std::size_t end, std::size_t step_from) -> std::optional<ORNMathVector> {
     for (std::size_t k = step_from; k < pts.size(); ++k) {
-      const Vec3& inner = end == 0 ? pts[k] : pts[pts.size() - 1 - k];
-      const Vec3& tip = end == 0 ? pts.front() : pts.back();
-      const Vec3 d{tip.x - inner.x, tip.y - inner.y, tip.z - inner.z};
-      const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      const ORNMathPoint& inner = end == 0 ? pts[k] : pts[pts.size() - 1 - k];
+      const ORNMathPoint& tip = end == 0 ? pts.front() : pts.back();
+      const ORNMathVector d = tip - inner;
+      const double len = std::sqrt(d.x() * d.x() + d.y() * d.y() + d.z() * d.z());
       // A segment too long to measure would give a direction of NaN.
-      if (len > 1e-9 && std::isfinite(len)) return Vec3{d.x / len, d.y / len, d.z / len};
+      if (len > 1e-9 && std::isfinite(len)) return ORNMathVector(d.x() / len, d.y() / len, d.z() / len);
     }
     return std::nullopt;
   };

@@ -167,7 +167,7 @@ class Reader {
     return static_cast<std::int32_t>(n.number());
   }
 
-  std::optional<Vec3> Point(const V& n, At<P> at, const char* what) {
+  std::optional<ORNMathPoint> Point(const V& n, At<P> at, const char* what) {
     if (n.kind() != Kind::Array || n.size() != 3) {
       Error(LoadError::Schema(file_, at.Str(), std::string("expected [x, y, z] (three numbers) for ") + what + ", found " +
                                                (n.kind() == Kind::Array ? std::to_string(n.size()) + " values"
@@ -188,14 +188,14 @@ class Reader {
       }
     });
     if (!ok) return std::nullopt;
-    return Vec3{v[0], v[1], v[2]};
+    return ORNMathPoint(v[0], v[1], v[2]);
   }
 
   // A unit vector; a zero vector has no direction and is refused.
-  std::optional<Vec3> Direction(const V& n, At<P> at, const char* what) {
+  std::optional<ORNMathVector> Direction(const V& n, At<P> at, const char* what) {
     auto v = Point(n, at, what);
     if (!v) return std::nullopt;
-    const double len = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+    const double len = std::sqrt(v->x() * v->x() + v->y() * v->y() + v->z() * v->z());
     if (!(len > 1e-9)) {
       Error(LoadError::Value(file_, at.Str(), std::string(what) + " must not be a zero vector", n.line()));
       return std::nullopt;
@@ -206,7 +206,7 @@ class Reader {
                              n.line()));
       return std::nullopt;
     }
-    return Vec3{v->x / len, v->y / len, v->z / len};
+    return ORNMathVector(v->x() / len, v->y() / len, v->z() / len);
   }
 
   ObjectIndex NewObject(Role role, std::string id, int line) {
@@ -257,7 +257,7 @@ class Reader {
   // Ports, port axes and frames (read_ports.h).
   void ReadPorts(const V& arr, const P& path, ObjectIndex owner);
   void ReadPortAxes(const V& p, const P& pp, PortData& port);
-  static bool AtRightAngles(const Vec3& a, const Vec3& b);
+  static bool AtRightAngles(const ORNMathVector& a, const ORNMathVector& b);
   void ReadFrame(const V& f, const P& path, ObjectIndex owner);
   std::int32_t PortIndex(ObjectIndex object, std::string_view name);
 

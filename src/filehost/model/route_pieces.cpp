@@ -12,10 +12,7 @@ namespace {
 constexpr double kSamePoint = 0.001;
 constexpr double kSmallestTurn = 0.0001;
 
-ORNMathPoint ToPoint(const Vec3& v) { return {v.x, v.y, v.z}; }
-
-bool Turns(const Vec3& before, const Vec3& at, const Vec3& after) {
-  const ORNMathPoint a = ToPoint(before), b = ToPoint(at), c = ToPoint(after);
+bool Turns(const ORNMathPoint& a, const ORNMathPoint& b, const ORNMathPoint& c) {
   if (a.DistanceTo(b) <= kSamePoint || b.DistanceTo(c) <= kSamePoint) return false;
   const auto turn = (a - b).GetAngleTo(b - c);
   return turn && std::fabs(*turn) >= kSmallestTurn && *turn != ORNPI;
@@ -23,7 +20,7 @@ bool Turns(const Vec3& before, const Vec3& at, const Vec3& after) {
 
 }  // namespace
 
-std::vector<std::size_t> RoutePieceEnds(const std::vector<Vec3>& points) {
+std::vector<std::size_t> RoutePieceEnds(const std::vector<ORNMathPoint>& points) {
   std::vector<std::size_t> ends;
   if (points.size() < 2) return ends;
   ends.push_back(0);
@@ -33,7 +30,7 @@ std::vector<std::size_t> RoutePieceEnds(const std::vector<Vec3>& points) {
   return ends;
 }
 
-std::size_t RoutePieceCount(const std::vector<Vec3>& points) {
+std::size_t RoutePieceCount(const std::vector<ORNMathPoint>& points) {
   const std::size_t ends = RoutePieceEnds(points).size();
   return ends == 0 ? 0 : ends - 1;
 }

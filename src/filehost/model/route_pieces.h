@@ -13,9 +13,9 @@ namespace filehost {
 // where the route turns (by at least 0.0001 radians, not straight back, not
 // on top of a neighbour) and the last point. Piece k (from 0) runs from
 // entry k to entry k + 1. Empty for fewer than two points.
-std::vector<std::size_t> RoutePieceEnds(const std::vector<Vec3>& points);
+std::vector<std::size_t> RoutePieceEnds(const std::vector<ORNMathPoint>& points);
 
 // Number of pieces: one less than the piece ends, 0 without a route.
-std::size_t RoutePieceCount(const std::vector<Vec3>& points);
+std::size_t RoutePieceCount(const std::vector<ORNMathPoint>& points);
 
 }  // namespace filehost

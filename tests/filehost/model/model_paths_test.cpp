@@ -26,7 +26,12 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
-void Put(std::ostringstream& out, const filehost::Vec3& v) { out << '[' << v.x << ',' << v.y << ',' << v.z << ']'; }
+void Put(std::ostringstream& out, const ORNMathPoint& p) {
+  out << '[' << p.x() << ',' << p.y() << ',' << p.z() << ']';
+}
+void Put(std::ostringstream& out, const ORNMathVector& v) {
+  out << '[' << v.x() << ',' << v.y() << ',' << v.z() << ']';
+}
 
 template <class T>
 void PutList(std::ostringstream& out, const char* name, const std::vector<T>& items) {

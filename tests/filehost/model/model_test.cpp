@@ -59,18 +59,17 @@ TEST(ModelLoad, DemoModelGeometryIsConsistent) {
       const auto& q = other.ports[static_cast<std::size_t>(p.connected_port)];
       SCOPED_TRACE(o.id + ":" + p.name + " - " + other.id + ":" + q.name);
       EXPECT_EQ(&model->Data().objects[static_cast<std::size_t>(q.connected_object)], &o);
-      EXPECT_NEAR(p.position.x, q.position.x, 0.01);
-      EXPECT_NEAR(p.position.y, q.position.y, 0.01);
-      EXPECT_NEAR(p.position.z, q.position.z, 0.01);
-      EXPECT_NEAR(p.direction.x * q.direction.x + p.direction.y * q.direction.y + p.direction.z * q.direction.z, -1.0,
-                  1e-9);
+      EXPECT_NEAR(p.position.x(), q.position.x(), 0.01);
+      EXPECT_NEAR(p.position.y(), q.position.y(), 0.01);
+      EXPECT_NEAR(p.position.z(), q.position.z(), 0.01);
+      EXPECT_NEAR(p.direction.Dot(q.direction), -1.0, 1e-9);
       ++connections;
     }
     if (o.route) {
       SCOPED_TRACE(o.id);
       ASSERT_EQ(o.ports.size(), 2u);
-      EXPECT_NEAR(o.route->points.front().y, o.ports[0].position.y, 0.01);
-      EXPECT_NEAR(o.route->points.back().y, o.ports[1].position.y, 0.01);
+      EXPECT_NEAR(o.route->points.front().y(), o.ports[0].position.y(), 0.01);
+      EXPECT_NEAR(o.route->points.back().y(), o.ports[1].position.y(), 0.01);
     }
   }
   EXPECT_GT(connections, 40);
@@ -236,7 +235,8 @@ TEST(ModelLoad, RouteTooLongToMeasureGivesNoNaNPorts) {
       "model.json", errors);
   ASSERT_TRUE(model) << RenderAll(errors);
   for (const auto& port : model->objects[static_cast<std::size_t>(model->Find("A"))].ports)
-    EXPECT_TRUE(std::isfinite(port.direction.x) && std::isfinite(port.direction.y) && std::isfinite(port.direction.z))
+    EXPECT_TRUE(std::isfinite(port.direction.x()) && std::isfinite(port.direction.y()) &&
+                std::isfinite(port.direction.z()))
         << port.name;
 }
 
