@@ -25,6 +25,7 @@ using pcfread::Point3;
 using pcfread::PointKind;
 using pcfread::PointLine;
 using pcfread::Record;
+using pcfread::TrimBlanks;
 
 namespace {
 
@@ -421,9 +422,7 @@ std::string DesignConditions(const Record* header) {
   std::string out;
   for (const auto& [label, value] : header->attributes) {
     if (label.find("PRESSURE") == std::string::npos && label.find("TEMP") == std::string::npos) continue;
-    std::string v = value;
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    out += (out.empty() ? "" : "  ") + label + " " + v;
+    out += (out.empty() ? "" : "  ") + label + " " + std::string(TrimBlanks(value));
   }
   return out;
 }
