@@ -14,6 +14,7 @@
 #include "mapping/business_rule.h"
 #include "attributes/direction_attributes.h"
 #include "output/error_log.h"
+#include "output/pcf_output.h"
 
 namespace mapping {
 namespace {
@@ -29,10 +30,10 @@ constexpr const char* kInsulationThicknessAttribute = "V_InsulationThickness";
 constexpr const char* kInsulationTypeAttribute = "V_InsulationType";
 constexpr const char* kMaterialNameAttribute = "V_MaterialName";
 
-void LogAgainst(ORNBaseUnknown* component, std::string_view prefix, const char* key) {
+void LogAgainst(ORNBaseUnknown* component, std::string_view prefix, const char* key, std::string_view suffix = {}) {
   ORNUnicodeString id;
   if (FAILED(ORNEnsPLMServices::GetPLMID(component, id))) return;
-  (void)pcf::LogCatalogError(ORNUnicodeString(std::string(prefix)).Append(id), key);
+  (void)pcf::LogCatalogError(ORNUnicodeString(std::string(prefix)).Append(id).Append(std::string(suffix)), key);
 }
 
 // The insulation objects on the part; none when it carries none or does not
@@ -314,7 +315,11 @@ HRESULT ApplyComponentOptions(const char* identifier, ORNBaseUnknown* component,
       if (block.spec.insulated == 0) slot = kInsulationOff;
     }
   }
-  if (FAILED(hr)) LogAgainst(component, "", kOptionMappingErrorKey);
+  if (FAILED(hr)) {
+    const std::string reason = std::string("ISOComponentOptions has no row for ") + identifier;
+    LogAgainst(component, "", kOptionMappingErrorKey, " (" + reason + ")");
+    pcf::ThePcfOutput().NoteFailureReason(reason);
+  }
   return hr;
 }
 

@@ -1,7 +1,9 @@
 // The generation run: GeneratePCF opens the error log and the PCF, sets up
 // the units, writes the header and every component, and closes everything
 // on every path.
+#include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "generation/barrier.h"
 #include "generation/generator.h"
@@ -25,6 +27,9 @@ namespace {
 constexpr const char* kUnknownType = "ISO_UNKNOWN_TYPE";
 constexpr const char* kMappingFailedSubject = "Attribute Mapping failed!!!!";
 constexpr const char* kEndConnectionSubject = "END-CONNECTION";
+// Before the reason of a component whose record was cut short: its first
+// lines are in the PCF.
+constexpr const char* kPartlyWritten = "partly written: ";
 
 namespace key {
 constexpr const char* kPRMMappingError = "PRMMappingError";
@@ -229,7 +234,8 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   if (type == nullptr || type->writer == vocabulary::Writer::None) {
     ++f_;
     ++h_;
-    LogProblem(key::kInvalidSymbolName, f_ == 1, entry());
+    LogProblem(key::kInvalidSymbolName, f_ == 1,
+               entry().Append(" (").Append(last_type_keyword_).Append(" has no PCF record)"));
     return S_OK;
   }
   if ((type_code == mapping::kTypeTeeSetOn || type_code == mapping::kTypeTeeStub) && !s2_) return S_OK;
@@ -242,8 +248,14 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   const pcf::PcfSink sink = Sink();
   const mapping::RecordCall call{component, mapping_.Get(), &sink, skey, &support_ids_, &written_support_ids_,
                                  &gen_.InputObjects, gen_.SelectionKind, split_points_};
+  auto& out = pcf::ThePcfOutput();
+  (void)out.TakeFailureReason();
+  const std::uint64_t before = out.BytesWritten();
   const HRESULT written = CallRecordWriter(*type, call);
   if (SUCCEEDED(written)) return written;
+  const bool partly = out.BytesWritten() != before;
+  std::string reason = out.TakeFailureReason();
+  if (reason.empty()) reason = "its " + last_type_keyword_.Utf8() + " record writer stopped; the lines above say where";
 
   if (type_code == mapping::kTypePipe) {
     ++h_;
@@ -253,7 +265,8 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
     LogProblem(key::kInvalidSymbolName, h_ == 1, "TEE-SET-ON\tTESO\tTEE-SET-ON");
   }
   ++f_;
-  LogProblem(key::kWriterFailed, f_ == 1, entry());
+  LogProblem(key::kWriterFailed, f_ == 1,
+             entry().Append(" (").Append(partly ? kPartlyWritten : "").Append(reason).Append(")"));
   if (!g_ || resolved_.Size() == 1) return written;
   return S_OK;
 }

@@ -9,7 +9,11 @@
 #include "host/guarded.h"
 #include "host/runtime.h"
 #include "output/error_log.h"
+#include "output/pcf_output.h"
 #include "output/run_units.h"
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -88,11 +92,24 @@ HRESULT ORNL3dISOGenCreateComponent::QueryInterface(const ORNIID& iid, void** ou
   return component_->QueryInterface(iid, out);
 }
 
-void ORNL3dISOGenCreateComponent::LogFailure(const char* error_key) const {
+void ORNL3dISOGenCreateComponent::LogFailure(const char* error_key) {
+  const std::string why = std::exchange(why_, std::string());
   ORNUnicodeString id;
   // An id that cannot be read leaves no entry; only an empty one is "_".
   if (FAILED(ORNEnsPLMServices::GetPLMID(component_.Get(), id))) return;
-  (void)pcf::LogCatalogError(pcf::LogId(std::move(id)), error_key);
+  ORNUnicodeString logged = pcf::LogId(std::move(id));
+  if (!why.empty()) logged.Append(" (").Append(why).Append(")");
+  (void)pcf::LogCatalogError(logged, error_key);
+  // A step without words of its own is named by its message, until a cause is known.
+  auto& out = pcf::ThePcfOutput();
+  if (!why.empty()) {
+    out.NoteFailureReason(why);
+    return;
+  }
+  std::string message = ORNMsgCatalog::BuildMessage(ORN_CATALOG_CLU, error_key, nullptr, 0, ORNUnicodeString()).Utf8();
+  while (!message.empty() && (message.back() == '.' || message.back() == ' ')) message.pop_back();
+  if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] = static_cast<char>(message[0] - 'A' + 'a');
+  out.NoteFailureReason(message, /*weak=*/true);
 }
 
 HRESULT ORNL3dISOGenCreateComponent::ReservedGeometryOperation1() { return S_OK; }
@@ -323,5 +340,5 @@ HRESULT ORNL3dISOGenCreateComponent::GetNominalSize(ORNPtr<ORNBaseUnknown> objec
   if (!object) return E_FAIL;
   if (size == nullptr) return E_INVALIDARG;
   return Compute(key::kNominalSize,
-                 [&] { return geometry::ReadNominalSize(object.Get(), pcf::LatestRunUnits().BoreScale(), *size); });
+                 [&] { return geometry::ReadNominalSize(object.Get(), pcf::LatestRunUnits().BoreScale(), *size, &why_); });
 }

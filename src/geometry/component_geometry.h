@@ -2,6 +2,8 @@
 // the component occurrence it was queried on.
 #pragma once
 
+#include <string>
+
 #include "host/isogen.h"
 
 namespace geometry {
@@ -55,7 +57,9 @@ class ORNL3dISOGenCreateComponent final : public orn::RefCounted, public ORNIL3d
   // component under `error_key` when it fails.
   template <class Body>
   HRESULT Compute(const char* error_key, Body&& body);
-  void LogFailure(const char* error_key) const;
+  // Logs "<id> (<why_>)" under `error_key` and notes the reason for the run.
+  void LogFailure(const char* error_key);
 
   ORNPtr<ORNBaseUnknown> component_;
+  std::string why_;  // why the failing operation failed, when it can say
 };

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "host/design.h"
 #include "host/magnitude.h"
@@ -51,22 +52,29 @@ ORNUnicodeString UnitWord(const ORNUnicodeString& text) {
 
 }  // namespace
 
-HRESULT ReadNominalSize(ORNBaseUnknown* object, double bore_scale, double& size) {
+HRESULT ReadNominalSize(ORNBaseUnknown* object, double bore_scale, double& size, std::string* why) {
+  const auto failed = [why](std::string reason) {
+    if (why != nullptr) *why = std::move(reason);
+    return E_FAIL;
+  };
   if (object == nullptr) return E_FAIL;
   ORNUnicodeString text;
-  if (FAILED(ReadSizeText(object, text))) return E_FAIL;
+  if (FAILED(ReadSizeText(object, text))) return failed("it has no nominal size (V_NominalSize)");
   if (text.IsEqualIgnoringCase(kUnset)) return S_OK;
 
   auto rule = QueryOnTransient<ORNICluPipeDimensionRule>(ORN_PIPING_LATE_TYPE);
   if (!rule) return E_FAIL;
   std::optional<ORNUnicodeString> mapped;
-  if (FAILED(rule->GetISOGenSize(&text, &mapped)) || !mapped || mapped->IsEmpty()) return E_FAIL;
+  if (FAILED(rule->GetISOGenSize(&text, &mapped)) || !mapped || mapped->IsEmpty())
+    return failed("its nominal size \"" + text.Utf8() + "\" has no row in ISONominalSizeMapping");
 
   ORNUnicodeString length_text = *mapped;
   length_text.Append(UnitWord(text));
   const ORNParmMagnitude* length = ORNParmDictionary::FindMagnitude("Length");
   double metres = 0.0;
-  if (length == nullptr || FAILED(length->ValuateFromString(length_text, metres)) || !(metres > 0.0)) return E_FAIL;
+  if (length == nullptr || FAILED(length->ValuateFromString(length_text, metres)) || !(metres > 0.0))
+    return failed("the ISOGenSize \"" + mapped->Utf8() + "\" that ISONominalSizeMapping gives its nominal size \"" +
+                  text.Utf8() + "\" is not a size greater than 0");
   size = metres * 1000.0 * bore_scale;
   return S_OK;
 }

@@ -64,4 +64,10 @@ HRESULT GetISOEndStyleCode(ORNBaseUnknown* component, char* code, ORNBaseUnknown
   return E_FAIL;
 }
 
+std::string MissingEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port) {
+  const ORNUnicodeString text = HostEndStyle(component, port);
+  if (text.IsEmpty()) return "it has no end style (V_EndStyle)";
+  return "its end style \"" + text.Utf8() + "\" has no row in ISOEndStyleMapping";
+}
+
 }  // namespace mapping

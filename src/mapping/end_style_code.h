@@ -2,6 +2,8 @@
 // record writers append it to an SKEY or write it on an END-POINT line.
 #pragma once
 
+#include <string>
+
 #include "host/result.h"
 
 class ORNBaseUnknown;
@@ -16,5 +18,9 @@ namespace mapping {
 // component's identifier and the end style text, when there is no end style
 // or no mapping for it.
 [[nodiscard]] HRESULT GetISOEndStyleCode(ORNBaseUnknown* component, char* code, ORNBaseUnknown* port);
+
+// Why GetISOEndStyleCode found no code, in the user's terms: "it has no end
+// style (V_EndStyle)" or "its end style \"RF\" has no row in ISOEndStyleMapping".
+std::string MissingEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port);
 
 }  // namespace mapping

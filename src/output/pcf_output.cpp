@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <ostream>
+#include <utility>
 
 namespace pcf {
 namespace {
@@ -37,6 +38,7 @@ void PcfOutput::CaptureLoadTimeState() {
 HRESULT PcfOutput::OpenPcfFile(const ORNUnicodeString& path) {
   if (IsPcfOpen()) return E_UNEXPECTED;
   first_write_error_ = S_OK;
+  bytes_written_ = 0;
   partial_path_ = ORNUnicodeString();
   // A device or FIFO has no name to rename onto; what goes there never
   // passes for a finished file anyway.
@@ -92,6 +94,7 @@ HRESULT PcfOutput::WritePcf(std::string_view bytes, std::ostream* stream) {
   if (PcfWriteFailed()) return first_write_error_;
   if (bytes.empty()) return S_OK;
   stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!stream->fail()) bytes_written_ += bytes.size();
   return Remember(stream->fail() ? E_FAIL : S_OK);
 }
 
@@ -102,6 +105,7 @@ HRESULT PcfOutput::WritePcfFile(std::string_view bytes) {
   std::size_t written = 0;
   HRESULT hr = ORNFWrite(pcf_file_handle, bytes.data(), bytes.size(), &written);
   if (SUCCEEDED(hr) && written != bytes.size()) hr = E_FAIL;
+  if (SUCCEEDED(hr)) bytes_written_ += written;
   return Remember(hr);
 }
 
@@ -118,9 +122,22 @@ HRESULT PcfOutput::CloseErrorLog() {
   return CloseStream(error_log_file_);
 }
 
+void PcfOutput::NoteFailureReason(std::string reason, bool weak) {
+  if (reason.empty() || (!failure_reason_.empty() && (weak || !failure_reason_weak_))) return;
+  failure_reason_ = std::move(reason);
+  failure_reason_weak_ = weak;
+}
+
+std::string PcfOutput::TakeFailureReason() {
+  failure_reason_weak_ = false;
+  return std::exchange(failure_reason_, std::string());
+}
+
 void PcfOutput::Reset() {
   (void)ClosePcfFile(/*complete=*/false);
   (void)CloseErrorLog();
+  failure_reason_.clear();
+  failure_reason_weak_ = false;
 }
 
 PcfOutput& ThePcfOutput() {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iosfwd>
 #include <memory>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "host/result.h"
@@ -65,6 +67,18 @@ class PcfOutput {
   HRESULT WritePcfFile(std::string_view bytes);
   // A write to the PCF has failed since it was opened.
   bool PcfWriteFailed() const { return FAILED(first_write_error_); }
+  // Bytes that reached the PCF since it was opened: the run compares them
+  // before and after a record writer to tell a record left out from one cut short.
+  std::uint64_t BytesWritten() const { return bytes_written_; }
+
+  // Why the record being written failed, in the user's terms ("ISOComponentOptions
+  // has no row for GASKET"), noted where the failure is found so that the
+  // run's entry for the component can say it. The first cause noted stands:
+  // what fails after it follows from it. A weak note (a log line's message)
+  // gives way to the first explicit one.
+  void NoteFailureReason(std::string reason, bool weak = false);
+  // The reason noted since the last call, emptied.
+  std::string TakeFailureReason();
 
   // Opens the error log (mode "w") and points error_log_stream at it.
   [[nodiscard]] HRESULT OpenErrorLog(const ORNUnicodeString& path);
@@ -80,6 +94,9 @@ class PcfOutput {
   HRESULT Remember(HRESULT hr);
 
   HRESULT first_write_error_ = S_OK;
+  std::uint64_t bytes_written_ = 0;
+  std::string failure_reason_;
+  bool failure_reason_weak_ = false;
   // The PCF's own name while it is written under writing_path_.
   ORNUnicodeString final_path_, writing_path_, partial_path_;
   std::unique_ptr<std::ofstream> old_pcf_stream_;

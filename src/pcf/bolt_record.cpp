@@ -141,6 +141,8 @@ class BoltWriter {
     if (!bolt_values || FAILED(bolt_values->GetBoltAttributeValues(bolt, names, values)) || names.Size() == 0 ||
         values.Size() == 0) {
       LogEntry(kAttributeHeader, kAttributeErrorKey, {params_[0], bolt});
+      ThePcfOutput().NoteFailureReason("its bolt set " + bolt.Utf8() + " (from ISOBoltMapping) has no row in "
+                                       "ISOBoltAttributeValues");
       return E_FAIL;
     }
 

@@ -27,6 +27,7 @@ constexpr const char* kNoEndText = "";
 
 HRESULT Logged(ORNBaseUnknown* component, const std::string& reason, HRESULT hr = E_FAIL) {
   (void)LogCatalogError(LogIdOf(component).Append(" (").Append(reason).Append(")"), kBranchErrorKey);
+  if (FAILED(hr)) ThePcfOutput().NoteFailureReason("its branch geometry: " + reason);
   return hr;
 }
 
@@ -39,7 +40,7 @@ bool CallComplete(const mapping::RecordCall& call) {
 // the record before its SKEY line.
 HRESULT StrictSkeyLine(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::Skey& skey,
                        const PcfSink& sink) {
-  if (!AppendEndStyleCode(component, port, skey)) return E_FAIL;
+  if (!AppendEndStyleCode(component, port, skey, /*required=*/true)) return E_FAIL;
   (void)WriteSkeyLine(skey.c_str(), sink);
   return S_OK;
 }

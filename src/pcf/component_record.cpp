@@ -3,6 +3,7 @@
 #include "pcf/component_record.h"
 
 #include <string>
+#include <utility>
 
 #include "host/design.h"
 #include "host/runtime.h"
@@ -24,9 +25,11 @@ constexpr const char* kNutSkey = "BNUT";
 constexpr const char* kOpenSkey = "OP";
 constexpr const char* kWriterFailedKey = "PcfGenerationERR_1001";
 
-bool AppendEndStyle(ORNBaseUnknown* component, mapping::Skey& skey) {
-  return AppendEndStyleCode(component, nullptr, skey);
+bool AppendEndStyle(ORNBaseUnknown* component, mapping::Skey& skey, bool required) {
+  return AppendEndStyleCode(component, nullptr, skey, required);
 }
+
+void NoteWhy(std::string reason) { ThePcfOutput().NoteFailureReason(std::move(reason)); }
 
 // Size rule: an end after the first takes end 1's size when its own would
 // be written as 0.
@@ -66,7 +69,10 @@ class RecordWriter {
     const HRESULT hr = Body();
     if (FAILED(hr) && m_.code == 120 && !generation_) {
       // A gasket that could not be written must not vanish without a word.
-      (void)LogCatalogError(LogIdOf(c_.component), kWriterFailedKey);
+      ORNUnicodeString id = LogIdOf(c_.component);
+      const std::string reason = ThePcfOutput().TakeFailureReason();
+      if (!reason.empty()) id.Append(" (").Append(reason).Append(")");
+      (void)LogCatalogError(id, kWriterFailedKey);
       return S_OK;
     }
     return hr;
@@ -134,10 +140,21 @@ class RecordWriter {
 
   // The suffix kinds and SKEY rules that decide before anything is written.
   HRESULT SkeyBeforeWriting() {
-    if (m_.skey == SkeyRule::Nut) return skey_ == kNutSkey ? S_OK : E_FAIL;
+    if (m_.skey == SkeyRule::Nut) {
+      if (skey_ == kNutSkey) return S_OK;
+      NoteWhy(std::string("its SKEY \"") + skey_.c_str() + "\" (from ISOSymbols) is not " + kNutSkey +
+              ", the one SKEY a " + m_.type_keyword + " takes");
+      return E_FAIL;
+    }
     if (m_.suffix != Suffix::First && m_.suffix != Suffix::FirstRequired) return S_OK;
-    if (skey_.size() != 2) return m_.suffix == Suffix::FirstRequired ? E_FAIL : S_OK;
-    return AppendEndStyle(c_.component, skey_) ? S_OK : E_FAIL;
+    if (skey_.size() != 2) {
+      if (m_.suffix != Suffix::FirstRequired) return S_OK;
+      NoteWhy(std::string("its SKEY \"") + skey_.c_str() + "\" (from ISOSymbols) has " +
+              std::to_string(skey_.size()) + " characters: a " + m_.type_keyword +
+              " takes a two-character code, to which the code of its end style is appended");
+      return E_FAIL;
+    }
+    return AppendEndStyle(c_.component, skey_, /*required=*/true) ? S_OK : E_FAIL;
   }
 
   HRESULT SkeyAfterPoints() {
@@ -154,7 +171,7 @@ class RecordWriter {
         break;
     }
     if (skey_.size() != 2) return S_OK;
-    const bool found = AppendEndStyle(c_.component, skey_);
+    const bool found = AppendEndStyle(c_.component, skey_, m_.suffix == Suffix::AfterStrict);
     return found || m_.suffix != Suffix::AfterStrict ? S_OK : E_FAIL;
   }
 

@@ -23,6 +23,7 @@
 #include "output/error_log.h"
 #include "pcf/joint_weld.h"
 #include "output/line_writer.h"
+#include "output/pcf_output.h"
 #include "output/pcf_text.h"
 #include "output/point_lines.h"
 #include "pcf/record_lines.h"
@@ -106,6 +107,7 @@ class PipeWriter {
  private:
   HRESULT RouteFailed(const std::string& reason) {
     (void)LogCatalogError(ORNUnicodeString(LogIdOf(c_.component).Utf8() + ": " + reason), kRouteErrorKey);
+    ThePcfOutput().NoteFailureReason("its route cannot be read: " + reason);
     return E_FAIL;
   }
 

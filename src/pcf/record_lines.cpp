@@ -1,10 +1,12 @@
 // Keyword, SKEY and ANGLE lines of a component record, through the one line writer.
 #include "pcf/record_lines.h"
 
+#include <string>
 #include <string_view>
 
 #include "mapping/end_style_code.h"
 #include "output/line_writer.h"
+#include "output/pcf_output.h"
 
 namespace pcf {
 
@@ -33,10 +35,16 @@ HRESULT WriteAngleLine(int hundredths, const PcfSink& sink) {
   return S_OK;
 }
 
-bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::Skey& skey) {
+bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::Skey& skey, bool required) {
   if (skey.size() != 2) return true;
   char code[3] = {};
-  if (FAILED(mapping::GetISOEndStyleCode(component, code, port))) return false;
+  if (FAILED(mapping::GetISOEndStyleCode(component, code, port))) {
+    if (required)
+      ThePcfOutput().NoteFailureReason(std::string("its two-character SKEY ") + skey.c_str() +
+                                       " is completed by its end style code, and " +
+                                       mapping::MissingEndStyleCode(component, port));
+    return false;
+  }
   skey.Append(code);
   return true;
 }

@@ -20,6 +20,8 @@ HRESULT WriteAngleLine(int hundredths, const PcfSink& sink);
 // Appends the two-character end style code of `component` (of its `port`
 // when given) to a two-character SKEY, the writer's own copy; false when the
 // lookup failed (it logs its own entry). Other SKEYs are left as they are.
-bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::Skey& skey);
+// With `required`, a record that fails without the code: the failure's
+// reason is noted for the run.
+bool AppendEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port, mapping::Skey& skey, bool required = false);
 
 }  // namespace pcf

@@ -238,7 +238,7 @@ TEST_F(RunFixture, TypesWithoutWriterAndSetOnsByTheStep2Switch) {
     const char* log;  // after the header lines
   };
   const Case cases[] = {
-      {"CrossSetOn", false, "\n[invalid symbol]\nGV-1 OR CrossSetOn  \n"},
+      {"CrossSetOn", false, "\n[invalid symbol]\nGV-1 OR CrossSetOn (CROSS-SET-ON has no PCF record)  \n"},
       {"SetOn", false, ""},
       {"Stub", false, ""},
       // Reached by the run, a set-on has no branch to state: its pipe writes it.
@@ -351,10 +351,12 @@ TEST_F(RunFixture, FailingWritersAreLoggedAndTheRunGoesOn) {
   session_->GetFaults().FailOperation("ORNIEnsPorts::ListPorts");
   ASSERT_EQ(SelectPipeline(), S_OK);
   EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
-  // Each part's geometry says why first, so the heading comes again.
+  // Each part's geometry says why first, so the heading comes again; the
+  // writer's entry repeats the reason, and nothing of either record was written.
   const std::string why = "\n[The end positions of the component could not be computed. For : ";
-  EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) + why + "FL-1]\n\n[writer failed]\nFL-1 OR WeldNeckFlange  \n" +
-                                            why + "GV-1]\n\n[writer failed]\nGV-1 OR GateValve  \n");
+  const std::string reason = " (the end positions of the component could not be computed)  \n";
+  EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) + why + "FL-1]\n\n[writer failed]\nFL-1 OR WeldNeckFlange" +
+                                            reason + why + "GV-1]\n\n[writer failed]\nGV-1 OR GateValve" + reason);
   EXPECT_NE(ReadFile(dir_ / "out.pcf").find("\nMATERIALS\nITEM-CODE WNF-050 \nITEM-CODE GV-050 \n"), std::string::npos);
   ExpectNothingLeftOpen();
 }
@@ -384,17 +386,61 @@ TEST_F(RunFixture, FailingPipeAndWeldWritersHaveRowsOfTheirOwn) {
   EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
   // No part's ends can be read. Each failure says why first, so every block
   // has its heading again; the pipe's writer also names its route.
+  // The pipe's own reason, its route, stands before its geometry's message.
   const std::string why = "\n[The end positions of the component could not be computed. For : ";
+  const std::string reason = " (the end positions of the component could not be computed)  \n";
   EXPECT_EQ(ReadFile(dir_ / "out.log"),
             std::string(kLogHead) + why + "PIPE-1]\n" +
                 "\n[The route of this pipe could not be read, so none of its records was written For : PIPE-1: "
                 "GetEndPositionsAndSizes failed (0x80004005)]\n" +
-                "\n[invalid symbol]\nPIPE_BEND\tPBBW\tBEND  \n\n[writer failed]\nPIPE-1 OR Pipe  \n" + why + "W-1]\n" +
-                "\n[invalid symbol]\nTEE-SET-ON\tTESO\tTEE-SET-ON  \n\n[writer failed]\nW-1 OR ButtWeld  \n" + why +
-                "FL-1]\n\n[writer failed]\nFL-1 OR WeldNeckFlange  \n" + why +
-                "GV-1]\n\n[writer failed]\nGV-1 OR GateValve  \n");
+                "\n[invalid symbol]\nPIPE_BEND\tPBBW\tBEND  \n\n[writer failed]\nPIPE-1 OR Pipe (its route cannot be "
+                "read: GetEndPositionsAndSizes failed (0x80004005))  \n" +
+                why + "W-1]\n" + "\n[invalid symbol]\nTEE-SET-ON\tTESO\tTEE-SET-ON  \n\n[writer failed]\nW-1 OR ButtWeld" +
+                reason + why + "FL-1]\n\n[writer failed]\nFL-1 OR WeldNeckFlange" + reason + why +
+                "GV-1]\n\n[writer failed]\nGV-1 OR GateValve" + reason);
   EXPECT_NE(ReadFile(dir_ / "out.pcf").find("\nMATERIALS\nITEM-CODE P-050 \n"), std::string::npos);
   ExpectNothingLeftOpen();
+}
+
+}  // namespace
+
+namespace {
+
+// A writer that fails says why in its entry, in the terms of the table to
+// mend, and whether part of its record is in the PCF already.
+TEST_F(RunFixture, AFailedWriterSaysWhyAndWhetherItWrotePartOfItsRecord) {
+  const struct {
+    const char* name;
+    const char* table;
+    const char* text;  // the table's new content
+    const char* entry;  // the writer's entry, after "[writer failed]\n"
+  } cases[] = {
+      {"two-character SKEY without an end style", "ISOSymbols",
+       "PipingSymbol,ISOSymbol,ISOComponent,EndStyle\nWeldNeckFlange,FLWN,FLANGE,\nGateValve,VT,VALVE,\n",
+       "GV-1 OR GateValve (partly written: its two-character SKEY VT is completed by its end style code, and it has "
+       "no end style (V_EndStyle))  \n"},
+      {"four characters where two are taken", "ISOSymbols",
+       "PipingSymbol,ISOSymbol,ISOComponent,EndStyle\nWeldNeckFlange,FLWN,FLANGE,\nGateValve,RCBW,REDUCER-CONCENTRIC,\n",
+       "GV-1 OR GateValve (its SKEY \"RCBW\" (from ISOSymbols) has 4 characters: a REDUCER-CONCENTRIC takes a "
+       "two-character code, to which the code of its end style is appended)  \n"},
+      {"no options row", "ISOComponentOptions", "COMPONENT-IDENTIFIER,COMPONENT-OPTION\nFLANGE,INSULATION ON\n",
+       "GV-1 OR GateValve (partly written: ISOComponentOptions has no row for VALVE)  \n"},
+      {"no size row", "ISONominalSizeMapping", "NominalSize,ISOGenSize\nDN80,80\n",
+       "FL-1 OR WeldNeckFlange (its nominal size \"DN50\" has no row in ISONominalSizeMapping)  \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyFixture();
+    Write(fs::path("tables") / (std::string(c.table) + ".csv"), c.text);
+    OpenProject();
+    ASSERT_EQ(SelectPipeline(), S_OK);
+    EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
+    const std::string log = ReadFile(dir_ / "out.log");
+    EXPECT_NE(log.find(std::string("[writer failed]\n") + c.entry), std::string::npos) << log;
+    ExpectNothingLeftOpen();
+    generator_.Reset();
+    session_.reset();
+  }
 }
 
 }  // namespace

@@ -264,7 +264,10 @@ TEST_F(ComponentGeometryService, NominalSizes) {
   EXPECT_EQ(service->GetNominalSize(nullptr, &size), E_FAIL);
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(service->GetNominalSize(Part("BADSIZE-1"), &size), E_FAIL);
-  EXPECT_NE(Log().find("[The nominal size could not be read. For : FL-1]"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("[The nominal size could not be read. For : FL-1 (its nominal size \"DN999\" has no row in "
+                       "ISONominalSizeMapping)]"),
+            std::string::npos)
+      << Log();
 }
 
 TEST_F(ComponentGeometryService, AFailingSizeFailsTheOperationWithTwoEntries) {
@@ -272,7 +275,8 @@ TEST_F(ComponentGeometryService, AFailingSizeFailsTheOperationWithTwoEntries) {
   ORNPortSizes sizes;
   EXPECT_EQ(Service("BADSIZE-1")->GetEndPositionsAndSizes(&points, &sizes), E_FAIL);
   EXPECT_EQ(Log(),
-            "\n[The nominal size could not be read. For : BADSIZE-1]\n"
+            "\n[The nominal size could not be read. For : BADSIZE-1 (its nominal size \"DN999\" has no row in "
+            "ISONominalSizeMapping)]\n"
             "\n[The end positions of the component could not be computed. For : BADSIZE-1]\n");
   // What was written before the failure stays.
   ExpectPoint(points[0], 0, 0, 0);

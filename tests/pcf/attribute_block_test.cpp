@@ -147,7 +147,7 @@ TEST_F(AttributeBlock, NoOptionsFailTheRecordAfterItsPoints) {
                        "    END-POINT -100.00 0.00 0.00 80  \n"
                        "    END-POINT -3.00 0.00 0.00 80  \n"
                        "    SKEY FLWN \n"));
-  EXPECT_NE(Log().find("For : FL-1]"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("For : FL-1 (ISOComponentOptions has no row for FLANGE-BLIND)]"), std::string::npos) << Log();
 }
 
 // With messages on the valve's own message replaces MESSAGE/TEXT: found by
