@@ -37,6 +37,7 @@ struct PcfOptions {
   std::string output;
   std::string log;
   bool split_points = false;  // pcf only; generate has its own
+  bool json = false;          // the outcome as one JSON object
 };
 
 struct GenerateOptions {

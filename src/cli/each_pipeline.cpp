@@ -137,18 +137,30 @@ std::string Indented(const std::string& text) {
 void PrintSummary(const std::vector<PipelineTask>& tasks, const std::vector<PipelineResult>& results) {
   const auto outcome = [](const PipelineResult& r) { return r.state == PipelineResult::State::Ok ? "ok" : "failed"; };
   const auto dash = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
-  std::size_t id_width = 8, key_width = 9;
-  for (std::size_t i = 0; i < tasks.size(); ++i) {
-    id_width = std::max(id_width, tasks[i].id.size());
-    key_width = std::max(key_width, results[i].key.size());
-  }
-  const auto row = [&](const std::string& id, const std::string& state, const std::string& key, const std::string& pcf) {
-    std::cout << id << std::string(id_width - id.size() + 2, ' ') << state << std::string(8 - state.size() + 1, ' ')
-              << key << std::string(key_width - key.size() + 2, ' ') << pcf << '\n';
+  // What each run counted: "written" as written of handed, "-" for a run that wrote no error log.
+  const auto counted = [](const PipelineResult& r, std::size_t n) { return r.counted ? std::to_string(n) : "-"; };
+  const auto written = [](const PipelineResult& r) {
+    return r.counted ? std::to_string(r.written) + "/" + std::to_string(r.selected) : std::string("-");
   };
-  row("pipeline", "outcome", "error key", "PCF");
+  std::vector<std::vector<std::string>> rows = {
+      {"pipeline", "outcome", "error key", "written", "left out", "partly", "log", "PCF"}};
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    const PipelineResult& r = results[i];
+    rows.push_back({tasks[i].id, outcome(r), dash(r.key), written(r), counted(r, r.left_out),
+                    counted(r, r.partly_written), counted(r, r.log_entries), dash(r.pcf)});
+  }
+  std::vector<std::size_t> widths(rows.front().size(), 0);
+  for (const auto& row : rows)
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c + 1 < row.size(); ++c) line += row[c] + std::string(widths[c] - row[c].size() + 2, ' ');
+    std::cout << line << row.back() << '\n';
+  }
+  // The components each run did not write whole, by name.
   for (std::size_t i = 0; i < tasks.size(); ++i)
-    row(tasks[i].id, outcome(results[i]), dash(results[i].key), dash(results[i].pcf));
+    if (results[i].left_out + results[i].partly_written > 0)
+      std::cout << "pipeline " << tasks[i].id << ": " << results[i].counts << '\n';
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     if (results[i].state == PipelineResult::State::Ok) continue;
     std::cerr << "pipeline " << tasks[i].id << " failed"

@@ -41,7 +41,8 @@ std::set<fs::path> DocumentFolders(const fs::path& drawings) {
 // Each drawing document the run made, once, with its sheet previews in sheet
 // order. An import that failed discards what it made, so a folder it left
 // holds no finished document (a full disk may have cut its drawing.json).
-void PrintNewDocuments(const fs::path& drawings, const std::set<fs::path>& before, bool import_succeeded) {
+void ReportNewDocuments(RunReport& report, const fs::path& drawings, const std::set<fs::path>& before,
+                        bool import_succeeded) {
   std::error_code ec;
   for (const fs::path& folder : DocumentFolders(drawings)) {
     if (before.count(folder) != 0) continue;
@@ -49,9 +50,10 @@ void PrintNewDocuments(const fs::path& drawings, const std::set<fs::path>& befor
       std::cerr << "drawing import: " << folder.string() << " holds an unfinished document\n";
       continue;
     }
-    std::cout << "drawing document: " << (folder / filehost::kDrawingManifestName).string() << '\n';
+    std::vector<fs::path> previews;
     for (std::size_t sheet = 1; fs::exists(folder / filehost::SheetPreviewName(sheet), ec); ++sheet)
-      std::cout << "  sheet preview: " << (folder / filehost::SheetPreviewName(sheet)).string() << '\n';
+      previews.push_back(folder / filehost::SheetPreviewName(sheet));
+    report.Document(folder / filehost::kDrawingManifestName, previews);
   }
 }
 
@@ -136,10 +138,11 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
   const auto written = times.WrittenIn(inputs, ".pcf");
   const bool log_written = times.Written(log);
   const auto partial = times.WrittenIn(inputs, ORN_PARTIAL_FILE_SUFFIX);
-  PrintPcfWritten(written.empty() ? fs::path() : written.back(), partial.empty() ? fs::path() : partial.back(), times);
-  PrintWritten("error log", log, times);
+  RunReport report(options.run.json);
+  report.PcfWritten(written.empty() ? fs::path() : written.back(), partial.empty() ? fs::path() : partial.back(), times);
+  report.Written("error log", log, times);
   if (options.import_drawings) {
-    PrintNewDocuments(filehost::DrawingsDirectory(), documents_before, SUCCEEDED(hr));
+    ReportNewDocuments(report, filehost::DrawingsDirectory(), documents_before, SUCCEEDED(hr));
     if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
   }
   if (!options.out.empty()) {
@@ -150,10 +153,14 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
       if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
     }
   }
+  // The counts of the PCF run; a log this run did not write counts nothing.
+  outcome.counts = CountRun(session, SelectedComponents(selection.objects), log_written ? log : std::string());
+  outcome.counted = log_written;
   // GenerateIsometrics hands out a key only when it fails.
-  PrintOutcome("generation", hr, error_key,
-               FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string(),
-               log_written ? log : std::string());
+  report.Outcome("generation", hr, error_key,
+                 FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string(),
+                 log_written ? log : std::string(), log_written ? &outcome.counts : nullptr);
+  report.Finish();
   outcome.hr = hr;
   outcome.key = error_key.Utf8();
   if (!written.empty() && times.Written(written.back())) outcome.pcf = written.back();

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/host_setup.h"
+#include "cli/run_counts.h"
 #include "host/result.h"
 
 namespace pcfgen::cli {
@@ -15,6 +16,8 @@ struct GenerationOutcome {
   HRESULT hr = E_FAIL;
   std::string key;            // empty when the run gave none
   std::filesystem::path pcf;  // the PCF this run finished; empty when none
+  RunCounts counts;           // what the run wrote and logged
+  bool counted = false;       // the run wrote its error log, so `counts` holds it
 };
 
 // SetInputObjects and GenerateIsometrics on `selection`, as the host's

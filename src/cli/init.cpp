@@ -94,24 +94,96 @@ ORNTemp = "${project}/tmp"
   ]
 }
 )"},
+    // Every keyword a component record asks for has a row: USER-DEFINED
+    // gives no line and no log entry; an attribute name in its place gives
+    // the keyword that attribute's value.
     {"tables/ISOAttributeMapping.csv",
      "AttributeName,ISOGenAttributeName,Type\n"
      "V_Name,PIPELINE-REFERENCE,Pipeline\n"
      "V_Name,SPOOL-IDENTIFIER,Spool\n"
      "V_ItemCode,ITEM-CODE,Component\n"
-     "V_Description,ITEM-DESCRIPTION,DESCRIPTION\n"},
+     "V_Description,ITEM-DESCRIPTION,DESCRIPTION\n"
+     "USER-DEFINED,NAME,Component\n"
+     "USER-DEFINED,TAG,Component\n"
+     "USER-DEFINED,CONNECTION-REFERENCE,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE1,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE2,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE3,Component\n"
+     "USER-DEFINED,ADDITIONAL-ITEM,Component\n"
+     "USER-DEFINED,COMPONENT-REMARK-NUMBER,Component\n"
+     "USER-DEFINED,DOMAIN-TYPE,Component\n"
+     "USER-DEFINED,REPEAT-PART-NUMBER,Component\n"
+     "USER-DEFINED,CATEGORY,Component\n"
+     "USER-DEFINED,END-CONNECTION,Component\n"
+     "USER-DEFINED,END-POSITION,Component\n"
+     "USER-DEFINED,TAP-CONNECTION,Component\n"
+     "USER-DEFINED,CONTINUATION,Component\n"
+     "USER-DEFINED,MISC-SPEC1,Component\n"
+     "USER-DEFINED,MISC-SPEC2,Component\n"
+     "USER-DEFINED,MISC-SPEC3,Component\n"
+     "USER-DEFINED,MISC-SPEC4,Component\n"
+     "USER-DEFINED,MISC-SPEC5,Component\n"
+     "USER-DEFINED,PAINTING-SPEC,Component\n"
+     "USER-DEFINED,TRACING-ON,Component\n"
+     "USER-DEFINED,TRACING-SPEC,Component\n"
+     "USER-DEFINED,BOP-ELEVATION,Component\n"
+     "USER-DEFINED,DETAIL-SKETCH-IDENTIFIER,Component\n"
+     "USER-DEFINED,MESSAGE,Component\n"
+     "USER-DEFINED,PLANT-AREA,Component\n"
+     "USER-DEFINED,SPECIAL-STATUS,Component\n"
+     "USER-DEFINED,SPOOL-IDENTIFIER,Component\n"
+     "USER-DEFINED,UNIQUE-COMPONENT-IDENTIFIER,Component\n"
+     "USER-DEFINED,WASTE,Component\n"
+     "USER-DEFINED,WEIGHT,Component\n"
+     "USER-DEFINED,WEIGHT1,Component\n"
+     "USER-DEFINED,WEIGHT2,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE4,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE5,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE6,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE7,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE8,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE9,Component\n"
+     "USER-DEFINED,COMPONENT-ATTRIBUTE10,Component\n"
+     "USER-DEFINED,SUPPORT-WELD-PREFIX-ERECTION,Component\n"
+     "USER-DEFINED,SUPPORT-WELD-PREFIX-FABRICATION,Component\n"
+     "USER-DEFINED,SUPPORT-WELD-PREFIX-OFFSHORE,Component\n"
+     "USER-DEFINED,WELD-PREFIX-ERECTION,Component\n"
+     "USER-DEFINED,WELD-PREFIX-FABRICATION,Component\n"
+     "USER-DEFINED,WELD-PREFIX-OFFSHORE,Component\n"
+     "USER-DEFINED,WELD-PREFIX-GENERAL,Component\n"
+     "USER-DEFINED,WELD-REMARK-NUMBER,Component\n"
+     "USER-DEFINED,WELD-SPEC,Component\n"
+     "USER-DEFINED,WELD-THICKNESS-RATING,Component\n"
+     "USER-DEFINED,REPEAT-WELD-IDENTIFIER,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE1,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE2,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE3,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE4,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE5,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE6,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE7,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE8,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE9,Component\n"
+     "USER-DEFINED,WELD-ATTRIBUTE10,Component\n"},
     {"tables/ISOUnitMapping.csv",
      "Dimension,ISOGenUnit\n"
      "NominalSize,mm\n"
      "Co-ordinates,mm\n"
      "Length,mm\n"
      "Weight,kg\n"},
+    // The parts of the model, and those docs/guide.md and docs/model-format.md add.
     {"tables/ISOSymbols.csv",
      "PipingSymbol,ISOSymbol,ISOComponent\n"
      "Pipe,PIPE,PIPE\n"
      "Elbow90,ELBW,ANGLE_ELBOW\n"
+     "EqualTee,TEBW,TEE\n"
+     "ReducingTee,TERC,TEE\n"
      "WeldNeckFlange,FLWN,FLANGE\n"
-     "GateValve,VTFL,VALVE\n"},
+     "Gasket,GASKET,GASKET\n"
+     "GateValve,VTFL,VALVE\n"
+     "ConcentricReducer,RC,REDUCER-CONCENTRIC\n"
+     "Support,01HG,SUPPORT\n"
+     "ButtWeld,WW,WELD\n"},
     {"tables/ISOEndStyleMapping.csv",
      "EndStyle,ISOgenEndStyle\n"
      "BW,BW\n"
@@ -119,13 +191,31 @@ ORNTemp = "${project}/tmp"
     {"tables/ISONominalSizeMapping.csv",
      "NominalSize,ISOGenSize\n"
      "50mm,50\n"},
-    // Each record's options; a type keyword without a row here is not written.
+    // Each record's options. A record whose keyword has no row here stops
+    // after its points and SKEY: it is cut short, and the log says so.
     {"tables/ISOComponentOptions.csv",
      "COMPONENT-IDENTIFIER,COMPONENT-OPTION\n"
      "PIPE,NAME\n"
+     "BEND,NAME\n"
+     "BEND-ANGLE,NAME\n"
+     "BEND-TEED,NAME\n"
      "ELBOW,NAME\n"
+     "TEE,NAME\n"
      "FLANGE,NAME\n"
-     "VALVE,TAG\n"},
+     "GASKET,NAME\n"
+     "VALVE,TAG\n"
+     "REDUCER-CONCENTRIC,NAME\n"
+     "SUPPORT,TAG\n"
+     "WELD,NAME\n"},
+    // The bolt set of a DN50 gasketed joint (docs/guide.md adds the gasket).
+    // With LA_3DF_PCFGeneration on, every other part is looked up too and
+    // listed in the error log as having none: an elbow takes no bolts.
+    {"tables/ISOBoltMapping.csv",
+     "Nominal Size,Bolt Identifier,Quantity,EndStyle,Rating,Standard,SubPartType\n"
+     "50mm,M16X90-CL150,4,*,*,*,Gasket\n"},
+    {"tables/ISOBoltAttributeValues.csv",
+     "Bolt Identifier,BOLT-DIA,BOLT-LENGTH,ITEM-CODE,ITEM-DESCRIPTION\n"
+     "M16X90-CL150,16,90,SB-16-90,STUD BOLT M16 X 90 WITH 2 NUTS\n"},
 };
 
 // Folders the run expects to find: the ISOGEN project and style, and ORNTemp.

@@ -91,8 +91,11 @@ const KeySubject kSubjects[] = {
 
 }  // namespace
 
-std::string DescribeErrorKey(const ORNUnicodeString& key) {
-  // The host stops the runner, so the host fills in after how long.
+namespace {
+
+// The catalog text of an error key; the host stops the runner, so the host
+// fills in after how long.
+std::string KeyText(const ORNUnicodeString& key) {
   std::vector<ORNUnicodeString> params;
   if (key.Utf8() == kKeyRunnerTimeout) {
     filehost::Session* session = filehost::Session::Current();
@@ -100,9 +103,16 @@ std::string DescribeErrorKey(const ORNUnicodeString& key) {
     std::snprintf(seconds, sizeof seconds, "%g", session ? session->GetSettings().runner_timeout_seconds : 0.0);
     params.emplace_back(seconds);
   }
-  const ORNUnicodeString text = ORNMsgCatalog::BuildMessage(ORN_CATALOG_CLU, key.Utf8(), params.data(),
-                                                            static_cast<int>(params.size()), ORNUnicodeString());
-  return key.Utf8() + (text.IsEmpty() ? std::string() : ": " + text.Utf8());
+  return ORNMsgCatalog::BuildMessage(ORN_CATALOG_CLU, key.Utf8(), params.data(), static_cast<int>(params.size()),
+                                     ORNUnicodeString())
+      .Utf8();
+}
+
+}  // namespace
+
+std::string DescribeErrorKey(const ORNUnicodeString& key) {
+  const std::string text = KeyText(key);
+  return key.Utf8() + (text.empty() ? std::string() : ": " + text);
 }
 
 void FileTimes::Note(const fs::path& file) {
@@ -137,23 +147,58 @@ std::vector<fs::path> FileTimes::WrittenIn(const fs::path& folder, const char* e
   return out;
 }
 
-void PrintWritten(const char* label, const fs::path& path, const FileTimes& times) {
-  std::cout << label << ": " << (times.Written(path) ? path.string() : std::string("(none written)")) << '\n';
+void RunReport::Written(const char* label, const fs::path& path, const FileTimes& times) {
+  const bool written = times.Written(path);
+  if (json_) {
+    std::string name(label);
+    for (char& c : name)
+      if (c == ' ') c = '_';
+    members_.push_back(JsonString(name) + ": " + (written ? JsonString(path.string()) : "null"));
+    return;
+  }
+  std::cout << label << ": " << (written ? path.string() : std::string("(none written)")) << '\n';
 }
 
-void PrintPcfWritten(const fs::path& pcf, const fs::path& partial, const FileTimes& times) {
+void RunReport::PcfWritten(const fs::path& pcf, const fs::path& partial, const FileTimes& times) {
   if (!times.Written(pcf) && times.Written(partial)) {
+    if (json_) {
+      members_.push_back("\"pcf\": null, \"partial_pcf\": " + JsonString(partial.string()));
+      return;
+    }
     std::cout << "PCF: (none written; what was written is in " << partial.string() << ")\n";
     return;
   }
-  PrintWritten("PCF", pcf, times);
+  if (json_) {
+    members_.push_back("\"pcf\": " + (times.Written(pcf) ? JsonString(pcf.string()) : std::string("null")));
+    return;
+  }
+  Written("PCF", pcf, times);
 }
 
-void PrintOutcome(const std::string& run, HRESULT hr, const ORNUnicodeString& key, const std::string& what_failed,
-                  const std::string& log) {
+void RunReport::Document(const fs::path& manifest, const std::vector<fs::path>& previews) {
+  if (json_) {
+    std::string doc = "{\"manifest\": " + JsonString(manifest.string()) + ", \"sheet_previews\": [";
+    for (std::size_t i = 0; i < previews.size(); ++i) doc += (i == 0 ? "" : ", ") + JsonString(previews[i].string());
+    documents_.push_back(doc + "]}");
+    return;
+  }
+  std::cout << "drawing document: " << manifest.string() << '\n';
+  for (const fs::path& preview : previews) std::cout << "  sheet preview: " << preview.string() << '\n';
+}
+
+void RunReport::Outcome(const std::string& run, HRESULT hr, const ORNUnicodeString& key, const std::string& what_failed,
+                        const std::string& log, const RunCounts* counts) {
+  const bool problem_key = !key.IsEmpty() && key.Utf8() != kKeySuccess;
+  if (json_) {
+    members_.push_back(std::string("\"succeeded\": ") + (SUCCEEDED(hr) ? "true" : "false"));
+    members_.push_back("\"error_key\": " + (key.IsEmpty() ? std::string("null") : JsonString(key.Utf8())));
+    members_.push_back("\"error_text\": " + (key.IsEmpty() ? std::string("null") : JsonString(KeyText(key))));
+    if (SUCCEEDED(hr) && counts != nullptr) members_.push_back(CountsJson(*counts));
+  }
   if (SUCCEEDED(hr)) {
-    std::cout << "the run succeeded\n";
-    if (!key.IsEmpty() && key.Utf8() != kKeySuccess)
+    if (json_) return;
+    std::cout << "the run succeeded" << (counts != nullptr ? ": " + DescribeCounts(*counts) : std::string()) << '\n';
+    if (problem_key)
       std::cout << "error key: " << DescribeErrorKey(key) << (log.empty() ? "" : "; see the error log " + log) << '\n';
     return;
   }
@@ -169,6 +214,18 @@ void PrintOutcome(const std::string& run, HRESULT hr, const ORNUnicodeString& ke
     }
   }
   if (!log.empty()) std::cerr << "  see the error log " << log << '\n';
+}
+
+void RunReport::Finish() const {
+  if (!json_) return;
+  std::string object = "{";
+  for (std::size_t i = 0; i < members_.size(); ++i) object += (i == 0 ? "" : ", ") + members_[i];
+  if (!documents_.empty()) {
+    object += ", \"drawing_documents\": [";
+    for (std::size_t i = 0; i < documents_.size(); ++i) object += (i == 0 ? "" : ", ") + documents_[i];
+    object += "]";
+  }
+  std::cout << object << "}\n";
 }
 
 }  // namespace pcfgen::cli

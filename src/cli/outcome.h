@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/run_counts.h"
 #include "host/result.h"
 #include "host/text.h"
 
@@ -32,18 +33,36 @@ class FileTimes {
   std::map<std::filesystem::path, std::filesystem::file_time_type> before_;
 };
 
-// "LABEL: PATH" when the run wrote the file, "LABEL: (none written)" otherwise.
-void PrintWritten(const char* label, const std::filesystem::path& path, const FileTimes& times);
-// The same for the PCF, which has its own name only once it is finished:
-// when the run left its partial file instead, it says where that is.
-void PrintPcfWritten(const std::filesystem::path& pcf, const std::filesystem::path& partial, const FileTimes& times);
+// What a run says at its end, worded alike by every subcommand: the files it
+// wrote and its outcome, as lines on standard output (failures on standard
+// error), or with --json as one JSON object on standard output at Finish.
+class RunReport {
+ public:
+  explicit RunReport(bool json = false) : json_(json) {}
 
-// The outcome of `run`, once, worded alike by every subcommand. Success, on
-// standard output: "the run succeeded", then the key with its text when the
-// run noted a problem. Failure, on standard error: the key with its text and
-// what it is about, or without a key the result code and `what_failed`.
-// `log` is the error log when the run wrote one, else empty.
-void PrintOutcome(const std::string& run, HRESULT hr, const ORNUnicodeString& key, const std::string& what_failed,
-                  const std::string& log);
+  // "LABEL: PATH" when the run wrote the file, "LABEL: (none written)" otherwise.
+  void Written(const char* label, const std::filesystem::path& path, const FileTimes& times);
+  // The same for the PCF, which has its own name only once it is finished:
+  // when the run left its partial file instead, it says where that is.
+  void PcfWritten(const std::filesystem::path& pcf, const std::filesystem::path& partial, const FileTimes& times);
+  // A drawing document the run made, with its sheet previews.
+  void Document(const std::filesystem::path& manifest, const std::vector<std::filesystem::path>& previews);
+
+  // The outcome of `run`, once. Success: "the run succeeded" with `counts`
+  // (when given) after it, then the key with its text when the run noted a
+  // problem. Failure, on standard error: the key with its text and what it is
+  // about, or without a key the result code and `what_failed`. `log` is the
+  // error log when the run wrote one, else empty.
+  void Outcome(const std::string& run, HRESULT hr, const ORNUnicodeString& key, const std::string& what_failed,
+               const std::string& log, const RunCounts* counts = nullptr);
+
+  // With --json, prints the object; nothing otherwise.
+  void Finish() const;
+
+ private:
+  bool json_;
+  std::vector<std::string> members_;  // JSON members in the order the run reported them
+  std::vector<std::string> documents_;
+};
 
 }  // namespace pcfgen::cli

@@ -19,6 +19,9 @@ void AddRunOptions(CLI::App& cmd, PcfOptions& options) {
   all->excludes(pipe)->excludes(sel);
   pipe->excludes(sel);
   cmd.add_option("--module", options.module, "The pcfgen module library to load (default: the one built or installed with pcfgen)");
+  cmd.add_flag("--json", options.json,
+               "Print the outcome as one JSON object on standard output: the files, the error key, the components "
+               "written, left out and partly written, and the log's entries by key");
 }
 
 namespace {
@@ -70,11 +73,15 @@ int RunPcf(const PcfOptions& options) {
     times.Note(partial);
     times.Note(log);
     const HRESULT hr = generator->GeneratePCF(options.output, log, error_key, &split_points);
-    PrintPcfWritten(options.output, partial, times);
-    PrintWritten("error log", log, times);
+    RunReport report(options.json);
+    report.PcfWritten(options.output, partial, times);
+    report.Written("error log", log, times);
+    const bool log_written = times.Written(log);
+    const RunCounts counts = CountRun(*host.session, SelectedComponents(selection.objects), log);
     // Only an error log that cannot be opened ends the run without a key.
-    PrintOutcome("the PCF run", hr, error_key, "the error log " + log + " could not be opened",
-                 times.Written(log) ? log : std::string());
+    report.Outcome("the PCF run", hr, error_key, "the error log " + log + " could not be opened",
+                   log_written ? log : std::string(), log_written ? &counts : nullptr);
+    report.Finish();
     if (SUCCEEDED(hr)) exit_code = kExitOk;
   }
   return exit_code;

@@ -113,8 +113,17 @@ Message RunPipeline(filehost::Session& session, const GenerateOptions& options, 
     outcome.hr = E_FAIL;
   }
   printed.Restore();
-  return {task[0], SUCCEEDED(outcome.hr) ? "ok" : "failed", outcome.key, outcome.pcf.string(), printed.Out(),
-          printed.Err()};
+  // A failed run stopped somewhere: what it wrote is no count of what it would write.
+  std::string numbers, line;
+  if (outcome.counted && SUCCEEDED(outcome.hr)) {
+    const RunCounts& c = outcome.counts;
+    numbers = std::to_string(c.selected) + ' ' + std::to_string(c.Written()) + ' ' +
+              std::to_string(c.log.LeftOutCount()) + ' ' + std::to_string(c.log.PartlyWrittenCount()) + ' ' +
+              std::to_string(c.Entries());
+    line = DescribeCounts(c);
+  }
+  return {task[0],       SUCCEEDED(outcome.hr) ? "ok" : "failed", outcome.key, outcome.pcf.string(), printed.Out(),
+          printed.Err(), numbers,                                  line};
 }
 
 }  // namespace
@@ -135,8 +144,9 @@ int RunPipelineWorker(const GenerateOptions& options) {
   MessageReader tasks(kWorkerTaskFd);
   if (!loaded) {
     if (auto task = tasks.Wait(); task && task->size() == 3)
-      (void)WriteAll(kWorkerResultFd, EncodeMessage({(*task)[0], "failed", "", "", loading.Out(),
-                                                     "the worker process could not load the project:\n" + loading.Err()}));
+      (void)WriteAll(kWorkerResultFd,
+                     EncodeMessage({(*task)[0], "failed", "", "", loading.Out(),
+                                    "the worker process could not load the project:\n" + loading.Err(), "", ""}));
     return kExitBadInput;
   }
   const filehost::Settings project = host.session->GetSettings();

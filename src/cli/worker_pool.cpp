@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "cli/worker_messages.h"
 
@@ -161,9 +162,10 @@ struct WorkerPool::State {
     }
   }
 
-  // A result: index, "ok" or "failed", key, PCF, what was printed.
+  // A result: index, "ok" or "failed", key, PCF, what was printed, the
+  // counts as five numbers (empty when not counted) and their line.
   bool Finish(Worker& worker, const Message& message) {
-    if (message.size() != 6 || !worker.current || message[0] != std::to_string(*worker.current)) {
+    if (message.size() != 8 || !worker.current || message[0] != std::to_string(*worker.current)) {
       ::kill(worker.pid, SIGKILL);
       Ended(worker);
       return false;
@@ -174,6 +176,10 @@ struct WorkerPool::State {
     result.pcf = message[3];
     result.out = message[4];
     result.err = message[5];
+    std::istringstream numbers(message[6]);
+    result.counted = static_cast<bool>(numbers >> result.selected >> result.written >> result.left_out >>
+                                       result.partly_written >> result.log_entries);
+    result.counts = message[7];
     Count(result);
     worker.current.reset();
     return true;

@@ -29,6 +29,11 @@ struct PipelineResult {
   std::string pcf;  // the PCF it finished; empty when none
   std::string out;  // what the run printed, as `pcfgen generate --pipeline` prints it
   std::string err;
+  // The run's counts, when it wrote its error log: components handed to it,
+  // written, left out and partly written, and log entries; and their line.
+  bool counted = false;
+  std::size_t selected = 0, written = 0, left_out = 0, partly_written = 0, log_entries = 0;
+  std::string counts;
 };
 
 struct PoolProgress {

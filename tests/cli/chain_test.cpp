@@ -95,7 +95,12 @@ TEST_F(Chain, StarterProjectRunsThroughTheRunnerIntoADrawing) {
             std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("drawing document: proj/drawings/drawing-1/drawing.json\n"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find("the run succeeded\n"), std::string::npos) << o.out;
+  // The starter's bolt table has a bolt set for gaskets only: the elbow, the
+  // flange and the valve are listed as parts without one.
+  EXPECT_NE(o.out.find("the run succeeded: 5 of 5 components written; 3 log entries (3 no bolt set), see the error "
+                       "log\n"),
+            std::string::npos)
+      << o.out;
   EXPECT_TRUE(fs::exists(dir_ / "proj/isogen/Starter/Final-Basic/Drawings/PipingPCF22122025025500.dxf"));
   EXPECT_TRUE(fs::exists(dir_ / "proj/drawings/drawing-1/sheet-1.svg"));
 }

@@ -55,7 +55,7 @@ const Case kCases[] = {
      "proj/tables/ISOAttributeMapping.csv:1: no row of Type \"Spool\" with an ISOGenAttributeName: every run fails "
      "with PRMMappingError"},
     {"type misspelt", {{Edit::kReplace, "tables/ISOAttributeMapping.csv", "ITEM-CODE,Component", "ITEM-CODE,Componnet"}},
-     2, "warning: proj/tables/ISOAttributeMapping.csv:4: the module never asks for Type \"Componnet\"; did you mean "
+     0, "warning: proj/tables/ISOAttributeMapping.csv:4: the module never asks for Type \"Componnet\"; did you mean "
         "\"Component\"?"},
     {"no item code mapping", {{Edit::kReplace, "tables/ISOAttributeMapping.csv", "ITEM-CODE,Component", "TAG,Component"}},
      0, "warning: proj/tables/ISOAttributeMapping.csv:1: no row maps ITEM-CODE for Type \"Component\": the PCF gets no "

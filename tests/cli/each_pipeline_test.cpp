@@ -70,11 +70,15 @@ TEST_F(EachPipeline, EachPipelineGetsItsOwnRunAndFolderWhateverTheJobs) {
     const std::string out = std::string("out") + jobs;
     const Outcome o = Shell(std::string(kEpoch) + "pcfgen generate proj --each-pipeline --out " + out + " --jobs " + jobs);
     EXPECT_EQ(o.exit_code, 1) << o.out << o.err;
+    // Each run's counts: L-100's three parts without a bolt set, L-200's
+    // flange; a failed run counts nothing.
     const std::string table =
-        "pipeline  outcome  error key                    PCF\n"
-        "L-100     ok       -                            " + Out(out + "/L-100/INPUTS/L-100.pcf") + "\n"
-        "../L-200  ok       -                            " + Out(out + "/_.._L-200/INPUTS/___L-200.pcf") + "\n"
-        "L-300     failed   PCFGenerationError_MANDAttr  -\n";
+        "pipeline  outcome  error key                    written  left out  partly  log  PCF\n"
+        "L-100     ok       -                            5/5      0         0       3    " +
+        Out(out + "/L-100/INPUTS/L-100.pcf") + "\n"
+        "../L-200  ok       -                            2/2      0         0       1    " +
+        Out(out + "/_.._L-200/INPUTS/___L-200.pcf") + "\n"
+        "L-300     failed   PCFGenerationError_MANDAttr  -        -         -       -    -\n";
     EXPECT_EQ(Table(o.out), table);
     tables.push_back(Table(o.out));
     EXPECT_NE(o.out.find("3 pipelines: 2 succeeded, 1 failed, in "), std::string::npos) << o.out;
@@ -163,13 +167,28 @@ TEST_F(EachPipeline, AWorkerKilledMidRunFailsItsPipelineOnly) {
             Replaced(ReadFile(dir_ / "proj/project.toml"), "runner = \"sketchrun\"", "runner = \"./killer.sh\""));
   const Outcome o = Shell("pcfgen generate proj --each-pipeline --out out --jobs 1 --run-isogen");
   EXPECT_EQ(o.exit_code, 1) << o.out << o.err;
-  EXPECT_NE(o.out.find("L-100     failed   -                            -\n"
-                       "../L-200  ok       -                            " + Out("out/_.._L-200/INPUTS/___L-200.pcf") +
+  EXPECT_NE(o.out.find("L-100     failed   -                            -        -         -       -    -\n"
+                       "../L-200  ok       -                            2/2      0         0       1    " +
+                       Out("out/_.._L-200/INPUTS/___L-200.pcf") +
                        "\n"
-                       "L-300     failed   PCFGenerationError_MANDAttr  -\n"),
+                       "L-300     failed   PCFGenerationError_MANDAttr  -        -         -       -    -\n"),
             std::string::npos) << o.out;
   EXPECT_NE(o.err.find("pipeline L-100 failed:\n  the worker process generating it was killed by signal 9"),
             std::string::npos) << o.err;
+}
+
+// A pipeline whose run leaves a part out says which, below the table.
+TEST_F(EachPipeline, APartLeftOutIsNamedForItsPipeline) {
+  WriteFile(dir_ / "proj/tables/ISOSymbols.csv", Replaced(ReadFile(dir_ / "proj/tables/ISOSymbols.csv"),
+                                                          "GateValve,VTFL,VALVE", "GateValve,RCBW,REDUCER-CONCENTRIC"));
+  WriteFile(dir_ / "list.txt", "L-100\n");
+  const Outcome one = Shell("pcfgen generate proj --each-pipeline --out out --pipelines-from list.txt");
+  EXPECT_EQ(one.exit_code, 0) << one.out << one.err;
+  EXPECT_NE(one.out.find("L-100     ok       -          4/5      1         0       3    "), std::string::npos) << one.out;
+  EXPECT_NE(one.out.find("\npipeline L-100: 4 of 5 components written, 1 left out (VALVE-1); 3 log entries (2 no bolt "
+                         "set, 1 not written), see the error log\n"),
+            std::string::npos)
+      << one.out;
 }
 
 // Ids that meet once made safe each get a folder of their own, whichever

@@ -77,13 +77,63 @@ TEST_F(Outcomes, SuccessIsWordedAlikeAndTheDefaultLogIsWhereTheHelpSaysIt) {
   EXPECT_NE(help.out.find("default: the PCF path with .log added, out.pcf.log"), std::string::npos) << help.out;
   const Outcome pcf = Shell("pcfgen pcf proj -o proj/L-100.pcf");
   ASSERT_EQ(pcf.exit_code, 0) << pcf.err;
-  EXPECT_EQ(pcf.out, "PCF: proj/L-100.pcf\nerror log: proj/L-100.pcf.log\nthe run succeeded\n");
+  EXPECT_EQ(pcf.out, "PCF: proj/L-100.pcf\nerror log: proj/L-100.pcf.log\nthe run succeeded: 5 of 5 components written; "
+                     "3 log entries (3 no bolt set), see the error log\n");
   EXPECT_TRUE(fs::exists(dir_ / "proj/L-100.pcf.log"));
   const Outcome generate = Shell("pcfgen generate proj");
   ASSERT_EQ(generate.exit_code, 0) << generate.err;
-  EXPECT_EQ(generate.out.substr(generate.out.rfind('\n', generate.out.size() - 2) + 1), "the run succeeded\n");
+  EXPECT_EQ(generate.out.substr(generate.out.rfind('\n', generate.out.size() - 2) + 1),
+            "the run succeeded: 5 of 5 components written; 3 log entries (3 no bolt set), see the error log\n");
   const Outcome help_generate = Shell("pcfgen generate --help");
   EXPECT_NE(help_generate.out.find("The error log goes to isogen.error_log of project.toml."), std::string::npos);
+}
+
+// A run that succeeds says how many of the parts it was handed it wrote,
+// which it left out or cut short, and its log's entries by kind: the same
+// as a line and, with --json, for scripts.
+TEST_F(Outcomes, ASucceededRunCountsWhatItWroteAndLogged) {
+  const struct {
+    const char* name;
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* counts;  // after "the run succeeded: "
+  } cases[] = {
+      {"the starter as it is", "project.toml", "", "",
+       "5 of 5 components written; 3 log entries (3 no bolt set), see the error log"},
+      {"a reducer's four-character SKEY", "tables/ISOSymbols.csv", "GateValve,VTFL,VALVE",
+       "GateValve,RCBW,REDUCER-CONCENTRIC",
+       "4 of 5 components written, 1 left out (VALVE-1); 3 log entries (2 no bolt set, 1 not written), see the "
+       "error log"},
+      {"no options row", "tables/ISOComponentOptions.csv", "VALVE,TAG", "VALVE-X,TAG",
+       "4 of 5 components written, 1 partly written (VALVE-1); 4 log entries (2 no bolt set, 1 no component "
+       "options, 1 not written), see the error log"},
+      {"no size row", "tables/ISONominalSizeMapping.csv", "50mm,50", "DN50,50",
+       "0 of 5 components written, 5 left out (PIPE-1, ELBOW-1, PIPE-2, FLANGE-1, VALVE-1); 18 log entries (5 sizes "
+       "not read, 5 not written, 4 end positions not computed, 2 without an ISO component type, 2 routes not read), "
+       "see the error log"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "proj");
+    ASSERT_EQ(Shell("pcfgen init proj").exit_code, 0);
+    WriteFile(dir_ / "proj" / c.file, Replaced(ReadFile(dir_ / "proj" / c.file), c.from, c.to));
+    const Outcome o = Shell("pcfgen pcf proj -o proj/L-100.pcf");
+    EXPECT_EQ(o.exit_code, 0) << o.err;
+    EXPECT_NE(o.out.find(std::string("\nthe run succeeded: ") + c.counts + "\n"), std::string::npos) << o.out;
+  }
+  const Outcome json = Shell("pcfgen pcf proj -o proj/L-100.pcf --json");
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_EQ(json.out.rfind('\n'), json.out.size() - 1);
+  EXPECT_EQ(json.out.find('\n'), json.out.size() - 1) << "one line:\n" << json.out;
+  for (const char* member :
+       {"{\"pcf\": \"proj/L-100.pcf\", \"error_log\": \"proj/L-100.pcf.log\", \"succeeded\": true, ",
+        "\"error_key\": \"SuccessMessage\", \"error_text\": \"The PCF file was generated successfully.\", ",
+        "\"components\": {\"selected\": 5, \"written\": 0, \"left_out\": [{\"id\": \"PIPE-1\", \"symbol\": \"Pipe\", "
+        "\"key\": \"PcfGenerationERR_1001\", \"reason\": \"its nominal size \\\"50mm\\\" has no row in "
+        "ISONominalSizeMapping\"}, ",
+        "\"partly_written\": []}, \"log_entries\": {\"total\": 18, \"by_key\": {\"EndPositionDataError\": 4, "})
+    EXPECT_NE(json.out.find(member), std::string::npos) << member << "\nin:\n" << json.out;
 }
 
 TEST_F(Outcomes, AFailedRunDoesNotShowTheFilesOfAnEarlierOne) {
