@@ -81,14 +81,22 @@ HRESULT ORNEnsServErrorHandler::DisplayErrorPnl(int error_type, const ORNUnicode
                                                 const ORNUnicodeString& title, bool flag) {
   return Guarded([&] {
     if (Injected("ORNEnsServErrorHandler::DisplayErrorPnl")) return E_FAIL;
-    // A file-backed host has no window: the panel goes to standard error.
-    if (title.IsEmpty()) {
-      std::fprintf(stderr, "%s\n", message.c_str());
-    } else {
-      std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+    // A file-backed host has no window: the panel goes to standard error. A
+    // panel about a table the project lacks names the file it looked for.
+    std::string text = message.Utf8();
+    Session* s = Session::Current();
+    if (s != nullptr && !s->GetRuntime().missing_table.empty()) {
+      const std::string& table = s->GetRuntime().missing_table;
+      text += " (" + table + ": the project " + s->Directory() + " has no tables/" + table + ".csv)";
+      s->GetRuntime().missing_table.clear();
     }
-    if (Session* s = Session::Current())
-      s->GetRuntime().panels.push_back({error_type, message.Utf8(), title.Utf8(), flag});
+    const std::string shown = title.IsEmpty() ? text : title.Utf8() + ": " + text;
+    // Once per session: a table the run asks for part by part is missing once.
+    bool seen = false;
+    if (s != nullptr)
+      for (const auto& panel : s->GetRuntime().panels) seen = seen || panel.shown == shown;
+    if (!seen) std::fprintf(stderr, "%s\n", shown.c_str());
+    if (s != nullptr) s->GetRuntime().panels.push_back({error_type, message.Utf8(), title.Utf8(), flag, shown});
     return S_OK;
   });
 }

@@ -221,6 +221,7 @@ class ProjectResources final : public orn::RefCounted, public ORNIEnsResource {
     Session* s = Session::Current();
     if (s == nullptr) return E_FAIL;
     ORNBaseUnknown* sheet = s->GetTables().Sheet(name.View());
+    s->GetRuntime().missing_table = sheet == nullptr ? name.Utf8() : std::string();
     if (sheet == nullptr) return E_FAIL;
     sheet->AddRef();
     *table = sheet;

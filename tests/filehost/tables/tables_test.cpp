@@ -9,6 +9,7 @@
 #include "filehost/tables/csv_reader.h"
 #include "host/object_model.h"
 #include "host/resource.h"
+#include "host/runtime.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -183,6 +184,27 @@ class ResourceTables : public testing::Test {
   }
   std::unique_ptr<filehost::Session> session_;
 };
+
+// A missing-table panel shown after a table was not found names the table
+// and the project, and goes to standard error once however often it is shown;
+// a table found in between leaves the next panel as it is.
+TEST_F(ResourceTables, AMissingTablePanelNamesTheTableAndTheProjectOnce) {
+  ORNPtr<ORNICkeSheet> sheet;
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Sheet("ISOBoltMapping", sheet), E_FAIL);
+    EXPECT_EQ(ORNEnsServErrorHandler::DisplayErrorPnl(1, "A table is missing.", "Missing table", false), S_OK);
+  }
+  ASSERT_EQ(Sheet("Quoted", sheet), S_OK);
+  EXPECT_EQ(ORNEnsServErrorHandler::DisplayErrorPnl(1, "Something else.", "Panel", false), S_OK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Missing table: A table is missing. (ISOBoltMapping: the project " PCFGEN_FIXTURES
+            "/tables/good has no tables/ISOBoltMapping.csv)\n"
+            "Panel: Something else.\n");
+  const auto& panels = session_->GetRuntime().panels;
+  ASSERT_EQ(panels.size(), 4u);
+  EXPECT_EQ(panels[0].message, "A table is missing.");
+}
 
 TEST_F(ResourceTables, SheetAnswersRowsAndCellsFromMemory) {
   ORNPtr<ORNICkeSheet> sheet;
