@@ -17,6 +17,7 @@ inline constexpr int kExitBadInput = 2;
 
 struct CheckOptions {
   std::string project;
+  std::string module;  // the module the forecast run loads; empty: the one built or installed with pcfgen
 };
 
 struct InitOptions {

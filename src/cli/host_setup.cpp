@@ -42,12 +42,16 @@ bool SetUpHost(const std::string& project, const std::string& module_path, HostS
   }
   std::string error;
   // The session is open first: the module reads its load-time switches from it.
-  host.module = filehost::LoadedModule::Load(module_path.empty() ? DefaultModulePath() : module_path, error);
+  host.module = LoadModule(module_path, error);
   if (!host.module) {
     std::cerr << error << "\n(use --module PATH or set PCFGEN_MODULE)\n";
     return false;
   }
   return true;
+}
+
+std::unique_ptr<filehost::LoadedModule> LoadModule(const std::string& module_path, std::string& error) {
+  return filehost::LoadedModule::Load(module_path.empty() ? DefaultModulePath() : module_path, error);
 }
 
 std::vector<std::string> PipelinesNamed(const filehost::Model& model, const std::string& name) {

@@ -24,6 +24,10 @@ struct HostSetup {
 // false when either fails.
 bool SetUpHost(const std::string& project, const std::string& module_path, HostSetup& host);
 
+// Loads the module (`module_path`, or the one built or installed with
+// pcfgen) once a session is open; empty with `error` said when it cannot be.
+std::unique_ptr<filehost::LoadedModule> LoadModule(const std::string& module_path, std::string& error);
+
 // The selected objects and the occurrence they are generated on.
 struct Selection {
   ORNPtr<ORNBaseUnknown> occurrence;

@@ -35,6 +35,9 @@ runner_timeout = 60
 [switches]
 # Names PCF files after the selected pipeline, spool or object.
 LA_3DF_PCFGeneration = true
+# Valve and instrument spindles from the orientation of their first port,
+# not along the pipe (docs/model-format.md, "How a spindle is chosen").
+LA_3DF_PCFGeneStep2 = true
 
 [environment]
 # The runner's input, log and message files.
@@ -48,16 +51,20 @@ ORNTemp = "${project}/tmp"
   "references": [
     { "id": "PIPE-DN50", "type": "ORNPipe",
       "attributes": { "V_PartType": "Pipe", "V_Description": "Pipe, seamless, Sch 40, DN50",
-                      "V_ItemCode": "P-S40-050", "V_NominalSize": "50mm" } },
+                      "V_ItemCode": "P-S40-050", "V_NominalSize": "50mm",
+                      "V_Standard": "ASME" } },
     { "id": "ELB90-DN50", "type": "ORNPipingElbow",
       "attributes": { "V_SubPartType": "Elbow90", "V_Description": "Elbow 90 deg long radius, Sch 40, DN50",
-                      "V_ItemCode": "E90LR-S40-050", "V_NominalSize": "50mm" } },
+                      "V_ItemCode": "E90LR-S40-050", "V_NominalSize": "50mm",
+                      "V_Standard": "ASME" } },
     { "id": "WNF-DN50", "type": "ORNPipingFlange",
       "attributes": { "V_SubPartType": "WeldNeckFlange", "V_Description": "Flange, weld neck, Class 150 RF, DN50",
-                      "V_ItemCode": "FWN150-050", "V_NominalSize": "50mm" } },
+                      "V_ItemCode": "FWN150-050", "V_NominalSize": "50mm",
+                      "V_Standard": "ASME" } },
     { "id": "GV-DN50", "type": "ORNPipingValve",
       "attributes": { "V_SubPartType": "GateValve", "V_Description": "Gate valve, flanged, Class 150 RF, DN50",
-                      "V_ItemCode": "GV150-050", "V_NominalSize": "50mm" } }
+                      "V_ItemCode": "GV150-050", "V_NominalSize": "50mm",
+                      "V_Standard": "ASME" } }
   ],
   "pipelines": [
     { "id": "L-100", "attributes": { "V_Name": "L-100" },
@@ -170,7 +177,9 @@ ORNTemp = "${project}/tmp"
      "NominalSize,mm\n"
      "Co-ordinates,mm\n"
      "Length,mm\n"
-     "Weight,kg\n"},
+     "Weight,kg\n"
+     "Bolt diameter,mm\n"
+     "Bolt length,mm\n"},
     // The parts of the model, and those docs/guide.md and docs/model-format.md add.
     {"tables/ISOSymbols.csv",
      "PipingSymbol,ISOSymbol,ISOComponent\n"

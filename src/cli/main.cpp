@@ -22,8 +22,12 @@ int main(int argc, char** argv) {
   init_cmd->add_option("DIR", init.directory, "Folder to write the project into")->required();
 
   pcfgen::cli::CheckOptions check;
-  auto* check_cmd = app.add_subcommand("check", "Load a project, list every problem found in its files");
+  auto* check_cmd = app.add_subcommand(
+      "check", "Load a project, list every problem found in its files and what a run of it would leave out");
   check_cmd->add_option("PROJECT", check.project, "Project directory")->required()->check(CLI::ExistingDirectory);
+  check_cmd->add_option("--module", check.module,
+                        "The pcfgen module library its forecast run loads (default: the one built or installed with "
+                        "pcfgen)");
 
   pcfgen::cli::PcfOptions pcf;
   auto* pcf_cmd = app.add_subcommand("pcf", "Write the PCF file of a selection (GeneratePCF)");

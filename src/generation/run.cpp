@@ -225,8 +225,12 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   if (FAILED(classified) || type_code == 0 || last_type_keyword_.IsEmpty()) {
     ++f_;
     error_key_ = key::kInvalidSymbolNameMsg;
+    // A keyword that names no type is the table's word; without one the rows gave nothing to take.
+    const std::string reason = SUCCEEDED(classified) && !last_type_keyword_.IsEmpty()
+                                   ? "the ISO component \"" + last_type_keyword_.Utf8() + "\" is no type this version knows"
+                                   : "no row of ISOSymbols for it gives both an ISO symbol and an ISO component";
     if (last_type_keyword_.IsEmpty()) last_type_keyword_ = symbol;
-    LogProblem(key::kInvalidSymbolName, f_ == 1, entry());
+    LogProblem(key::kInvalidSymbolName, f_ == 1, entry().Append(" (").Append(reason).Append(")"));
     return FAILED(classified) ? classified : S_OK;
   }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/geometry_client.h"
@@ -127,19 +128,26 @@ class PipeWriter {
 
   HRESULT StraightRecord() {
     char text1[3] = {}, text2[3] = {};
+    const auto why = [](std::string reason) {
+      ThePcfOutput().NoteFailureReason(std::move(reason));
+      return E_FAIL;
+    };
+    const auto style_of = [&](char* code, ORNBaseUnknown* port) {
+      return FAILED(mapping::GetISOEndStyleCode(c_.component, code, port))
+                 ? why("the end styles of its END-POINT lines: " + mapping::MissingEndStyleCode(c_.component, port))
+                 : S_OK;
+    };
     if (generation_) {
       auto route = Query<ORNIEnsRoute>(c_.component);
       if (!route) return E_FAIL;
       ORNListValORNBaseUnknown_var extremities;
-      if (FAILED(route->GetRouteExtremities(&extremities)) || extremities.Size() < 2) return E_FAIL;
+      if (FAILED(route->GetRouteExtremities(&extremities)) || extremities.Size() < 2)
+        return why("its route has no end ports to take its end styles from (the pipe's first and last \"ports\")");
       ORNBaseUnknown* port1 = extremities.At1(1).Get();
       ORNBaseUnknown* port2 = extremities.At1(2).Get();
       if (port1 == nullptr || port2 == nullptr) return E_FAIL;
-      if (FAILED(mapping::GetISOEndStyleCode(c_.component, text1, port1)) ||
-          FAILED(mapping::GetISOEndStyleCode(c_.component, text2, port2)))
-        return E_FAIL;
-    } else if (FAILED(mapping::GetISOEndStyleCode(c_.component, text1, nullptr)) ||
-               FAILED(mapping::GetISOEndStyleCode(c_.component, text2, nullptr))) {
+      if (FAILED(style_of(text1, port1)) || FAILED(style_of(text2, port2))) return E_FAIL;
+    } else if (FAILED(style_of(text1, nullptr)) || FAILED(style_of(text2, nullptr))) {
       return E_FAIL;
     }
     const ORNMathPoint& end1 = ends_.points[0];

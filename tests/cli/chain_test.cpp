@@ -28,8 +28,9 @@ TEST_F(Chain, StarterProjectGivesAPcfWithMaterials) {
   EXPECT_EQ(pcf.substr(0, expected.size()), expected);
   // The records from the model's points: the elbow's centre is where its
   // port axes meet (x = 1076.2 on the x axis), the valve's half way between
-  // its ends, (1140.2 + 1318.2) / 2 = 1229.2; both pipes are 1000 long, and
-  // the valve's last port points up.
+  // its ends, (1140.2 + 1318.2) / 2 = 1229.2; both pipes are 1000 long. The
+  // valve's port 1 has no orientation: its axes' z lies along the port, so
+  // their x, east, is the spindle, square to the vertical pipe.
   const std::string records =
       "PIPE\n"
       "    END-POINT 0.00 0.00 0.00 50 BW \n"
@@ -61,8 +62,8 @@ TEST_F(Chain, StarterProjectGivesAPcfWithMaterials) {
       "    CENTRE-POINT 1076.20 0.00 1229.20  \n"
       "    SKEY VTFL \n"
       "    ITEM-CODE GV150-050\n"
-      "    DIRECTION UP\n"
-      "    SPINDLE-DIRECTION UP\n"
+      "    DIRECTION EAST\n"
+      "    SPINDLE-DIRECTION EAST\n"
       "MATERIALS\n";
   EXPECT_EQ(pcf.substr(expected.size(), records.size()), records);
   // Each part has its options row, so none is left unwritten.

@@ -208,7 +208,8 @@ TEST_F(RunFixture, UnresolvedComponentsAreSkippedUnclassifiedOnesEndTheRun) {
   EXPECT_EQ(key_.Utf8(), "InvalidSymbolNameMsg");
   EXPECT_EQ(ReadFile(dir_ / "out.log"), std::string(kLogHead) +
                                             "\n[symbol not found]\nGV-1  \n"
-                                            "\n[invalid symbol]\nFL-1 OR NoSuchPart  \n"
+                                            "\n[invalid symbol]\nFL-1 OR NoSuchPart (no row of ISOSymbols for it gives "
+                                            "both an ISO symbol and an ISO component)  \n"
                                             "\n[no type For : NoSuchPart]\n");
   ExpectNothingLeftOpen();
 }

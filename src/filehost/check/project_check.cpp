@@ -214,6 +214,8 @@ CheckReport CheckProject(Session& session) {
   CheckTables(dir, session.GetTables(), session.GetSettings(), report);
   CheckSymbols(dir, session.GetModel(), session.GetTables(), session.GetSettings(), report);
   CheckPortValues(dir, session.GetModel(), session.GetTables(), session.GetSettings(), report);
+  CheckSpindles(dir, session.GetModel(), session.GetTables(), session.GetSettings(), report);
+  CheckStandards(dir, session.GetModel(), session.GetSettings(), report);
   CheckRunPaths(dir, session.GetSettings(), report);
   return report;
 }

@@ -13,6 +13,9 @@ class Session;
 class Settings;
 class Tables;
 class Model;
+struct ModelData;
+struct ObjectData;
+struct Table;
 
 // Errors make a run fail or lose output; warnings name what a run leaves
 // out or what only some commands need.
@@ -37,6 +40,21 @@ void CheckSymbols(const std::string& project_dir, const Model& model, const Tabl
 // against the end style and nominal size tables.
 void CheckPortValues(const std::string& project_dir, const Model& model, const Tables& tables,
                      const Settings& settings, CheckReport& report);
+
+// Valves and instruments whose SPINDLE-DIRECTION a run writes along their
+// pipe, with the switch or the port orientation that decides it.
+void CheckSpindles(const std::string& project_dir, const Model& model, const Tables& tables, const Settings& settings,
+                   CheckReport& report);
+
+// With "LA_3DF_PCFGeneStep2" on: the first part without a standard, which
+// fails a generate run of every pipeline.
+void CheckStandards(const std::string& project_dir, const Model& model, const Settings& settings,
+                    CheckReport& report);
+
+// The ISO component the first row of `symbols` with both ISO cells gives the
+// part's symbol, as the module reads the symbol; empty when none does.
+std::string IsoComponentOfPart(const ModelData& data, const ObjectData& part, const Table& symbols,
+                               const Settings& settings);
 
 // The ISOGEN settings and the runner's environment: directories that must
 // exist or be creatable, files that must be writable, the runner itself.

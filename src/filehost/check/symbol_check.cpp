@@ -137,4 +137,22 @@ void CheckSymbols(const std::string& project_dir, const Model& model, const Tabl
   report.errors.push_back(LoadError::Reference(table->file, "", message, table->lines.empty() ? 1 : table->lines[0]));
 }
 
+std::string IsoComponentOfPart(const ModelData& data, const ObjectData& part, const Table& symbols,
+                               const Settings& settings) {
+  const TableSpec* spec = FindTableSpec("ISOSymbols");
+  if (spec == nullptr || symbols.rows.size() < 2) return {};
+  const int symbol_col = FindColumn(symbols, spec->columns[0]);
+  const int iso_symbol_col = FindColumn(symbols, spec->columns[1]);
+  const int iso_component_col = FindColumn(symbols, spec->columns[2]);
+  if (symbol_col == 0 || iso_symbol_col == 0 || iso_component_col == 0) return {};
+  const std::string header_attribute =
+      SwitchOn(settings, orn::sw::kISOGenInstanceAttribute) ? SymbolAttributeOfHeader(symbols) : std::string();
+  const std::string symbol = SymbolOf(data, part, header_attribute).symbol;
+  for (std::size_t r = 1; r < symbols.rows.size(); ++r)
+    if (!symbol.empty() && TrimmedCell(symbols, r, symbol_col) == symbol &&
+        !TrimmedCell(symbols, r, iso_symbol_col).empty() && !TrimmedCell(symbols, r, iso_component_col).empty())
+      return std::string(TrimmedCell(symbols, r, iso_component_col));
+  return {};
+}
+
 }  // namespace filehost
