@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,30 @@ TEST_F(Demo, ComponentRecordsStandWhereTheModelPutsThem) {
   const std::string log = ReadFile(dir_ / "demo.log");
   EXPECT_EQ(log.find("could not be written"), std::string::npos) << log;
   EXPECT_EQ(log.find("component options could not be mapped"), std::string::npos) << log;
+}
+
+// The demo's error log holds only what docs/guide.md explains: the parts
+// the bolt lookup finds no bolt set for (its bolt rows are for gaskets), each
+// a part that is no gasket; and the run says so in its counts.
+TEST_F(Demo, ItsLogHoldsOnlyThePartsWithoutABoltSet) {
+  const Outcome o = Shell("pcfgen pcf '" PCFGEN_SOURCE_DIR "/examples/demo-plant' -o demo.pcf --log demo.log");
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  std::istringstream log(ReadFile(dir_ / "demo.log"));
+  std::string line;
+  int entries = 0;
+  for (int number = 1; std::getline(log, line); ++number) {
+    if (number <= 2 || line.empty() || line == "[ISO-BoltMapping]") continue;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.rfind("The ISOBoltMapping table has no bolt for ", 0), 0u);
+    EXPECT_EQ(line.find(" OR GASKET "), std::string::npos);
+    ++entries;
+  }
+  EXPECT_GT(entries, 0);
+  EXPECT_NE(o.out.find("the run succeeded: 45 of 45 components written; " + std::to_string(entries) + " log entries (" +
+                       std::to_string(entries) + " no bolt set), see the error log\n"),
+            std::string::npos)
+      << o.out;
 }
 
 // Every record the family writes carries its item code, NAME or TAG and its

@@ -1,5 +1,10 @@
 -- Company rule of the demo plant: computes the PCF attributes whose source is
 -- KORVELANDIUM-DEFINED in tables/ISOAttributeMapping.csv. See docs/business-rules.md.
+-- The plant's tables ask it for COMPONENT-ATTRIBUTE3, CONTINUATION and the
+-- valve's message (MESSAGE-ROUND). Its parts carry no design conditions or
+-- fabrication of their own, so COMPONENT-ATTRIBUTE1 and 2 are USER-DEFINED
+-- there: a keyword the rule gives no value is logged for every record. Map
+-- them to KORVELANDIUM-DEFINED once the parts (or their references) carry them.
 
 -- "16 bar / 120 C" from the design conditions, when the object has both.
 -- Pipelines hold them on the instance, parts may inherit them from their reference.
