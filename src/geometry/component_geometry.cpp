@@ -220,12 +220,18 @@ HRESULT ORNL3dISOGenCreateComponent::Centres(int mode, ORNPortPoints& points, st
     if (line1.Intersect(line2, -kCentreBound, kCentreBound, kMeetTolerance, t1, t2) != ORNMathLine::Meeting::One) {
       // Regression runs accept a centre at the parameter the intersection left.
       const char* regression = ORNGetEnv(kRegressionInput);
-      if (regression == nullptr || *regression == '\0') return E_FAIL;
+      if (regression == nullptr || *regression == '\0') {
+        why_ = "the axes of its ports 1 and 2 do not meet, so it has no bend centre";
+        return E_FAIL;
+      }
     }
     centres[0] = line1.EvalPoint(t1);
     return S_OK;
   }
-  if (!ORNL3dMathServices::CheckIfVectorsAreParallel(d1.Vector(), d2.Vector(), kParallelTolerance)) return E_FAIL;
+  if (!ORNL3dMathServices::CheckIfVectorsAreParallel(d1.Vector(), d2.Vector(), kParallelTolerance)) {
+    why_ = "the directions of its ports 1 and 2 are not parallel, as a return bend's are";
+    return E_FAIL;
+  }
   const double d = 0.5 * p1.DistanceTo(p2);
   centres[0] = p1 - d * d1.Vector();
   centres[1] = p2 - d * d2.Vector();
@@ -266,7 +272,10 @@ HRESULT ORNL3dISOGenCreateComponent::BendWithBranch(BendChoice choice, std::arra
         line1.Intersect(line2, -kBendBound, kBendBound, kMeetTolerance, t12, unused) == ORNMathLine::Meeting::One;
     const bool meet13 =
         line1.Intersect(line3, -kBendBound, kBendBound, kMeetTolerance, t13, unused) == ORNMathLine::Meeting::One;
-    if (!meet12 && !meet13) return E_FAIL;
+    if (!meet12 && !meet13) {
+      why_ = "the axis of its port 1 meets neither port 2's nor port 3's, so it has no bend centre";
+      return E_FAIL;
+    }
     bool take12 = meet12 && !meet13;
     if (meet12 && meet13) take12 = choice == BendChoice::Fabricated ? t12 >= t13 : t12 < t13;
     (*ends)[0] = p[0];

@@ -6,6 +6,7 @@
 #include "geometry/geometry_client.h"
 #include "host/design.h"
 #include "output/error_log.h"
+#include "output/pcf_output.h"
 
 namespace pcf {
 namespace {
@@ -22,6 +23,7 @@ constexpr const char* kTeedBendErrorKey = "FabricationDataError";
 // cannot see: no service at all, or a part without the ports its shape needs.
 Failure Unlogged(ORNBaseUnknown* component, Failure failure, const char* key = kGeometryErrorKey) {
   (void)LogCatalogError(LogIdOf(component).Append(" (").Append(failure.reason).Append(")"), key);
+  ThePcfOutput().NoteFailureReason(failure.reason);
   return failure;
 }
 

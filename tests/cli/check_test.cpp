@@ -172,6 +172,13 @@ const Case kForecasts[] = {
      "/pipelines/0/parts/5: part \"PIPE-3\" (Pipe) is left out of the PCF: its route has no end ports to take its end "
      "styles from (the pipe's first and last \"ports\"); fix: give it a route whose ends lie apart (a route of no "
      "length gets no end ports), or its two end \"ports\"\n"},
+    {"an elbow whose port axes do not meet",
+     {{Edit::kReplace, "model.json", "{ \"position\": [1076.2, 0, 76.2], \"direction\": [0, 0, 1],",
+       "{ \"position\": [1076.2, 0, 76.2], \"direction\": [0, 1, 0],"}},
+     2,
+     "error: proj/model.json:32: /pipelines/0/parts/1: part \"ELBOW-1\" (Elbow90) is left out of the PCF: the axes of "
+     "its ports 1 and 2 do not meet, so it has no bend centre; fix: look at the part's ports, their positions and "
+     "directions\n"},
     {"a spindle along its pipe",
      {{Edit::kReplace, "project.toml", "LA_3DF_PCFGeneStep2 = true", "LA_3DF_PCFGeneStep2 = false"}}, 0,
      "warning: proj/model.json:49: /pipelines/0/parts/4: part \"VALVE-1\" (VALVE): its SPINDLE-DIRECTION comes out "

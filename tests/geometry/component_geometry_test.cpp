@@ -134,7 +134,8 @@ TEST_F(ComponentGeometryService, ParallelPortsHaveNoBendCentreUnlessARegressionR
   {
     ScopedEnv env("WKB_RGT_IN", nullptr);
     EXPECT_EQ(Service("RB-1")->GetCentrePoints(1, &points, &centres), E_FAIL);
-    EXPECT_NE(Log().find("[The bend centre could not be computed from the ports. For : RB-1]"), std::string::npos)
+    EXPECT_NE(Log().find("[The bend centre could not be computed from the ports. For : RB-1 (the axes of its ports 1 and 2 do not "
+                       "meet, so it has no bend centre)]"), std::string::npos)
         << Log();
   }
   ScopedEnv env("WKB_RGT_IN", "1");
@@ -220,7 +221,8 @@ TEST_F(ComponentGeometryService, BendsWithABranchChooseTheirRun) {
   ORNMathPoint centre, branch;
   ORNBranchSizes sizes;
   EXPECT_EQ(Service("SKEW-1")->GetTeedBendGeometry(&ends, &centre, &branch, &sizes), E_FAIL);
-  EXPECT_NE(Log().find("[The geometry of the fabricated or teed bend could not be computed. For : SKEW-1]"),
+  EXPECT_NE(Log().find("[The geometry of the fabricated or teed bend could not be computed. For : SKEW-1 (the axis of its port 1 "
+                       "meets neither port 2's nor port 3's, so it has no bend centre)]"),
             std::string::npos)
       << Log();
 }

@@ -269,7 +269,12 @@ class Forecast {
       AtPart(at, "", why + "; fix: look at its ports and the route it is set onto");
       return;
     }
-    AtPart(at, "", why.empty() || r.empty() ? what + "; the error log of 'pcfgen pcf' says more" : why);
+    // The geometry of its ports, or a step the log names in its own words.
+    if (Contains(r, "port") || Contains(r, "centre") || Contains(r, "end positions")) {
+      AtPart(at, "", why + "; fix: look at the part's ports, their positions and directions");
+      return;
+    }
+    AtPart(at, "", r.empty() ? what + "; the error log of 'pcfgen pcf' says more" : why);
   }
 
   struct Finding {
