@@ -34,6 +34,10 @@ bool OptionsFit(const GenerateOptions& options) {
     std::cerr << "--each-pipeline selects each pipeline in turn; it cannot go with " << other << '\n';
     return false;
   }
+  if (options.run.json) {
+    std::cerr << "--each-pipeline prints a table of the pipelines' runs; --json is the outcome of one run\n";
+    return false;
+  }
   if (options.jobs < 1) {
     std::cerr << "--jobs: " << options.jobs << " is no number of worker processes; give 1 or more\n";
     return false;

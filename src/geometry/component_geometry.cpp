@@ -2,6 +2,9 @@
 // units, read afresh from the host on every call.
 #include "geometry/component_geometry.h"
 
+#include <string>
+#include <utility>
+
 #include "geometry/component_ports.h"
 #include "geometry/nominal_size.h"
 #include "host/design.h"
@@ -11,9 +14,6 @@
 #include "output/error_log.h"
 #include "output/pcf_output.h"
 #include "output/run_units.h"
-
-#include <string>
-#include <utility>
 
 namespace {
 

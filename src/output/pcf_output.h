@@ -1,10 +1,10 @@
 // The module-wide output record: how the PCF is written and where it goes.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <iosfwd>
 #include <memory>
-#include <cstdint>
 #include <string>
 #include <string_view>
 

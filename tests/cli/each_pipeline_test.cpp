@@ -242,6 +242,8 @@ TEST_F(EachPipeline, BadUsageStopsBeforeAnyRun) {
        "list.txt:2: no pipeline \"L-999\" in model.json\n"},
       {"printf '# none\\n' >list.txt && pcfgen generate proj --each-pipeline --out out --pipelines-from list.txt",
        "--pipelines-from: list.txt names no pipeline\n"},
+      {"pcfgen generate proj --each-pipeline --out out --json",
+       "--each-pipeline prints a table of the pipelines' runs; --json is the outcome of one run\n"},
       {"pcfgen generate proj --each-pipeline --out out --worker",
        "--worker: for the processes that pcfgen generate --each-pipeline starts\n"},
   };

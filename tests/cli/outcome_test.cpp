@@ -134,6 +134,16 @@ TEST_F(Outcomes, ASucceededRunCountsWhatItWroteAndLogged) {
         "ISONominalSizeMapping\"}, ",
         "\"partly_written\": []}, \"log_entries\": {\"total\": 18, \"by_key\": {\"EndPositionDataError\": 4, "})
     EXPECT_NE(json.out.find(member), std::string::npos) << member << "\nin:\n" << json.out;
+  // generate says the same, with the drawing documents it made.
+  ASSERT_EQ(Shell("pcfgen init gen").exit_code, 0);
+  const Outcome generate = Shell("pcfgen generate gen --pipeline L-100 --run-isogen --import --json");
+  EXPECT_EQ(generate.exit_code, 0) << generate.err;
+  for (const char* member :
+       {"\"succeeded\": true, \"error_key\": null, \"error_text\": null, \"components\": {\"selected\": 5, "
+        "\"written\": 5, \"left_out\": [], \"partly_written\": []}, \"log_entries\": {\"total\": 3, \"by_key\": "
+        "{\"ISOBoltMappingError\": 3}}, \"drawing_documents\": [{\"manifest\": \"gen/drawings/drawing-1/drawing.json\", "
+        "\"sheet_previews\": [\"gen/drawings/drawing-1/sheet-1.svg\""})
+    EXPECT_NE(generate.out.find(member), std::string::npos) << member << "\nin:\n" << generate.out;
 }
 
 TEST_F(Outcomes, AFailedRunDoesNotShowTheFilesOfAnEarlierOne) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace filehost {
@@ -13,11 +14,12 @@ struct ErrorPanel {
   std::string message;
   std::string title;
   bool flag = false;
-  std::string shown;  // the line standard error got, or would have got had it not had it already
 };
 
 struct RuntimeState {
   std::vector<ErrorPanel> panels;
+  // The lines standard error has had: a panel shown again is not printed again.
+  std::unordered_set<std::string> panel_lines;
   // The table the last resource-table request did not find; empty once one
   // was found. A missing-table panel shown right after names it.
   std::string missing_table;

@@ -92,11 +92,8 @@ HRESULT ORNEnsServErrorHandler::DisplayErrorPnl(int error_type, const ORNUnicode
     }
     const std::string shown = title.IsEmpty() ? text : title.Utf8() + ": " + text;
     // Once per session: a table the run asks for part by part is missing once.
-    bool seen = false;
-    if (s != nullptr)
-      for (const auto& panel : s->GetRuntime().panels) seen = seen || panel.shown == shown;
-    if (!seen) std::fprintf(stderr, "%s\n", shown.c_str());
-    if (s != nullptr) s->GetRuntime().panels.push_back({error_type, message.Utf8(), title.Utf8(), flag, shown});
+    if (s == nullptr || s->GetRuntime().panel_lines.insert(shown).second) std::fprintf(stderr, "%s\n", shown.c_str());
+    if (s != nullptr) s->GetRuntime().panels.push_back({error_type, message.Utf8(), title.Utf8(), flag});
     return S_OK;
   });
 }
