@@ -70,6 +70,9 @@ TEST_F(Chain, StarterProjectGivesAPcfWithMaterials) {
   const std::string log = ReadFile(dir_ / "proj" / "L-100.pcf.log");
   EXPECT_EQ(log.find("could not be written"), std::string::npos) << log;
   EXPECT_EQ(log.find("component options could not be mapped"), std::string::npos) << log;
+  // Every keyword a record asks for has its row, and every table is there.
+  EXPECT_EQ(log.find("could not be resolved"), std::string::npos) << log;
+  EXPECT_EQ(o.err, "");
   const std::string materials =
       "MATERIALS\n"
       "ITEM-CODE P-S40-050 \n"

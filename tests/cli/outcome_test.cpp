@@ -77,6 +77,7 @@ TEST_F(Outcomes, SuccessIsWordedAlikeAndTheDefaultLogIsWhereTheHelpSaysIt) {
   EXPECT_NE(help.out.find("default: the PCF path with .log added, out.pcf.log"), std::string::npos) << help.out;
   const Outcome pcf = Shell("pcfgen pcf proj -o proj/L-100.pcf");
   ASSERT_EQ(pcf.exit_code, 0) << pcf.err;
+  EXPECT_EQ(pcf.err, "");
   EXPECT_EQ(pcf.out, "PCF: proj/L-100.pcf\nerror log: proj/L-100.pcf.log\nthe run succeeded: 5 of 5 components written; "
                      "3 log entries (3 no bolt set), see the error log\n");
   EXPECT_TRUE(fs::exists(dir_ / "proj/L-100.pcf.log"));
