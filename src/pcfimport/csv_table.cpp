@@ -1,6 +1,6 @@
 #include "pcfimport/csv_table.h"
 
-#include <sstream>
+#include "csv/csv_reader.h"
 
 namespace pcfimport {
 namespace {
@@ -13,7 +13,7 @@ std::string Trim(const std::string& s) {
 }
 
 std::string Quoted(const std::string& cell) {
-  if (cell.find_first_of(",\"") == std::string::npos) return cell;
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string out = "\"";
   for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
@@ -21,49 +21,22 @@ std::string Quoted(const std::string& cell) {
 
 }  // namespace
 
-std::vector<std::string> SplitCsvLine(const std::string& line) {
-  std::vector<std::string> cells;
-  std::string cell;
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        cell += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        cell += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      cells.push_back(Trim(cell));
-      cell.clear();
-    } else {
-      cell += c;
-    }
-  }
-  cells.push_back(Trim(cell));
-  return cells;
-}
-
 CsvTable::CsvTable(std::string name, const std::string& text) : name_(std::move(name)) {
-  std::istringstream in(text);
-  std::string line;
-  bool first = true;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (first) {
-      header_line_ = line;
-      header_ = SplitCsvLine(line);
-      first = false;
+  csv::CsvResult csv = csv::ParseCsv(text);
+  if (!csv.ok) return;
+  for (std::size_t r = 0; r < csv.rows.size(); ++r) {
+    std::string line = text.substr(csv.spans[r].begin, csv.spans[r].end - csv.spans[r].begin);
+    std::vector<std::string>& cells = csv.rows[r];
+    for (std::string& cell : cells) cell = Trim(cell);
+    if (r == 0) {
+      header_line_ = std::move(line);
+      header_ = std::move(cells);
       continue;
     }
+    // A line of blanks alone is no row.
     if (Trim(line).empty()) continue;
-    lines_.push_back(line);
-    rows_.push_back(SplitCsvLine(line));
+    lines_.push_back(std::move(line));
+    rows_.push_back(std::move(cells));
   }
 }
 

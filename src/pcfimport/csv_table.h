@@ -1,9 +1,11 @@
-// A resource table as the import reads and extends it: the header, the rows
-// as cells, and the rows the import adds, written back in the table's own
-// CSV layout. The original lines are kept as they were written.
+// A resource table as the import reads and extends it: a view on the CSV
+// reader's rows (cells trimmed), and the rows the import adds, written back
+// in the table's own CSV layout. The original rows are kept as they were
+// written.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pcfimport {
@@ -11,6 +13,7 @@ namespace pcfimport {
 class CsvTable {
  public:
   CsvTable() = default;
+  // `text` is a built-in table; one the CSV reader refuses gives an empty table.
   CsvTable(std::string name, const std::string& text);
 
   const std::string& Name() const { return name_; }
@@ -31,12 +34,9 @@ class CsvTable {
   std::string name_;
   std::string header_line_;
   std::vector<std::string> header_;
-  std::vector<std::string> lines_;  // original row lines, as written
+  std::vector<std::string> lines_;  // original rows, as written (a quoted line break kept)
   std::vector<std::vector<std::string>> rows_;
   std::vector<std::string> added_first_, added_last_;
 };
-
-// Splits one CSV line ("a,""b"",c" quoting) into trimmed cells.
-std::vector<std::string> SplitCsvLine(const std::string& line);
 
 }  // namespace pcfimport
