@@ -7,45 +7,13 @@
 
 #include "filehost/text/utf8.h"
 #include "pcfimport/importer.h"
-#include "pcfimport/starter_files.h"
+#include "starter/starter_files.h"
 
 namespace pcfimport {
 
 namespace {
 
 constexpr double kInch = 25.4;
-
-// The demo plant's settings, with paths inside the project.
-constexpr const char* kProjectToml = R"(# Settings of a project imported from a PCF by pcfgen import-pcf
-# (docs/import-pcf.md). Relative paths are relative to this folder.
-
-[isogen]
-root = "isogen"
-project = "isogen/Imported"
-style = "isogen/Imported/Final-Basic"
-error_log = "isogen/Imported/ErrorLog.txt"
-runner = "sketchrun"
-runner_timeout = 60
-
-[switches]
-LA_3DF_PCFGeneration = true
-LA_3DF_PCFGeneStep2 = true
-LA_3DF_PCFExtraStep3 = true
-LA_3DF_PCFMessage = true
-LA_3DF_BoltSpec = true
-LA_3DF_PCFSplitPoint = true
-LA_3DF_ISOGenInstanceAttribute = true
-LA_3DF_PCFBL = true
-LA_3DF_OldMethodToWriteInPCF = false
-LA_3DF_ISOGENimportDWG = false
-
-[environment]
-ORNTemp = "${project}/tmp"
-
-[rules]
-# The demo plant's rule computing the KORVELANDIUM-DEFINED keywords (docs/business-rules.md).
-FluComputeAttributeForPCFBRRole = "rules/compute_attributes.lua"
-)";
 
 // Record labels that the model holds in its own structure, not as attributes.
 const std::set<std::string>& GeometryLabels() {
@@ -168,10 +136,10 @@ ImportResult Importer::Run() {
   ImportResult result;
   result.files = tables_.Texts();
   result.files["model.json"] = ModelJson(model_);
-  result.files["project.toml"] = kProjectToml;
   result.folders = {"isogen/Imported/Final-Basic", "tmp"};
-  for (const auto& file : StarterFiles())
-    if (file.path.rfind("tables/", 0) != 0) result.files[file.path] = std::string(file.text);
+  // The settings and the rule; the tables came with tables_.
+  for (const starter::StarterFile& file : starter::FilesOf("import"))
+    if (file.path.rfind("tables/", 0) != 0) result.files[std::string(file.path)] = std::string(file.text);
   result.lost = lost_;
   result.recomputed = recomputed_;
   result.assumed = assumed_;

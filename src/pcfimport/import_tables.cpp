@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pcfimport/starter_files.h"
+#include "starter/starter_files.h"
 #include "vocabulary/vocabulary.h"
 
 namespace pcfimport {
@@ -40,9 +40,9 @@ std::string IsoComponentOf(const std::string& keyword) {
 }
 
 ImportTables::ImportTables() {
-  for (const auto& file : StarterFiles()) {
+  for (const starter::StarterFile& file : starter::FilesOf("import")) {
     if (file.path.rfind(kTablesDir, 0) != 0) continue;
-    std::string name = file.path.substr(std::string(kTablesDir).size());
+    std::string name(file.path.substr(std::string_view(kTablesDir).size()));
     name = name.substr(0, name.rfind('.'));
     tables_.emplace(name, CsvTable(name, std::string(file.text)));
   }
