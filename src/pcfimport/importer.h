@@ -1,6 +1,8 @@
-// The import's one pass over a PCF and the joins after it; the record
-// handlers are split over import_model.cpp (components, attributes,
-// materials) and import_routes.cpp (pipes, supports, branches).
+// The import's one pass over a PCF and the joins after it (importer.cpp);
+// the record handlers are split by what they build: import_components.cpp
+// (parts, their attribute lines, welds, bolts), import_routes.cpp (pipes,
+// supports, branches), import_pipelines.cpp (pipelines, line ends) and
+// import_materials.cpp (materials, insulation).
 #pragma once
 
 #include <map>

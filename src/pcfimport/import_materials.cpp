@@ -1,0 +1,106 @@
+// The MATERIALS section: its items' attributes onto the parts of their item
+// code, and its insulation items onto the pipes their symbols stand on.
+#include <map>
+#include <optional>
+#include <set>
+
+#include "pcfimport/importer.h"
+
+namespace pcfimport {
+
+void Importer::Material(const Record& r) {
+  if (r.keyword == "MATERIALS") {
+    in_materials_ = true;
+    return;
+  }
+  MaterialItem item{std::string(pcfread::TrimBlanks(r.value)), {}, false, r.line};
+  const auto descriptions = tables_.KeywordsOf("DESCRIPTION");
+  for (const auto& l : r.lines) {
+    const std::string value(pcfread::TrimBlanks(l.value));
+    if (l.label == "ITEM-GROUP" && value == "INSULATION") item.insulation = true;
+  }
+  if (item.insulation) {
+    materials_.push_back(item);
+    return;
+  }
+  for (const auto& l : r.lines) {
+    const std::string value(pcfread::TrimBlanks(l.value));
+    std::optional<AttributeName> name;
+    if (l.label == "DESCRIPTION" && !descriptions.empty()) name = tables_.AttributeOf("DESCRIPTION", descriptions[0]);
+    for (const auto& type : tables_.CategoryTypes()) {
+      const auto keywords = tables_.KeywordsOf(type);
+      if (!name && !keywords.empty() && keywords.back() == l.label) name = tables_.AttributeOf(type, keywords[0]);
+    }
+    if (name) {
+      item.reference[name->name] = value;
+    } else {
+      Lost("MATERIALS line " + l.label, l.line, "the attribute table maps it to no attribute");
+    }
+  }
+  materials_.push_back(item);
+}
+
+void Importer::ResolveMaterials() {
+  std::map<std::string, const MaterialItem*> by_code;
+  std::set<std::string> used;
+  for (const MaterialItem& item : materials_)
+    if (!item.insulation && !by_code.count(item.code)) by_code[item.code] = &item;
+  for (Part& p : model_.parts) {
+    if (!p.support_reference.empty()) used.insert(p.support_reference);
+    const auto it = by_code.find(p.item_code);
+    if (it == by_code.end()) continue;
+    used.insert(p.item_code);
+    for (const auto& [name, value] : it->second->reference) p.reference.emplace(name, value);
+  }
+  for (const MaterialItem& item : materials_)
+    if (!item.insulation && !used.count(item.code))
+      Lost("MATERIALS item of no component", item.line, "no record of the file has its item code");
+}
+
+void Importer::ResolveInsulation() {
+  std::size_t next_item = 0;
+  std::vector<const MaterialItem*> items;
+  for (const MaterialItem& item : materials_)
+    if (item.insulation) items.push_back(&item);
+  for (const Symbol& s : insulation_symbols_) {
+    Part* pipe = nullptr;
+    for (Part& p : model_.parts)
+      if (p.route && p.route->points.size() >= 2 && Near(p.route->points.front(), s.at, model_.tolerance)) pipe = &p;
+    if (!pipe) {
+      for (Part& p : model_.parts)
+        if (!pipe && p.route && OnRoute(p, s.at)) pipe = &p;
+    }
+    if (!pipe) {
+      Lost("INSULATION-SYMBOL record", s.line, "no pipe of the file carries it");
+      continue;
+    }
+    const auto& pieces = pipe->route->pieces_insulated;
+    int from = -1, to = -1;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      if (pieces[i]) {
+        if (from < 0) from = static_cast<int>(i);
+        to = static_cast<int>(i) + 1;
+      }
+    if (from < 0) from = to = 0;
+    Insulation ins;
+    ins.line = s.line;
+    if (next_item < items.size()) ins.id = items[next_item++]->code;
+    if (ins.id.empty() || ids_.count(ins.id)) ins.id = "INSULATION-" + std::to_string(s.line);
+    ids_.insert(ins.id);
+    ins.from = from;
+    ins.to = to;
+    ins.first = s.at;
+    ins.last = pipe->route->points.back();
+    if (!s.item_code.empty()) ins.attributes["V_ItemCode"] = s.item_code;
+    if (!s.size.empty()) ins.attributes["V_InsulationThickness"] = s.size;
+    // INSULATION-SPEC of one layer is "material, type".
+    if (const auto comma = pipe->insulation_spec.find(", "); comma != std::string::npos) {
+      ins.attributes["V_MaterialName"] = pipe->insulation_spec.substr(0, comma);
+      ins.attributes["V_InsulationType"] = pipe->insulation_spec.substr(comma + 2);
+    }
+    pipe->insulation.push_back(ins);
+    Recomputed("INSULATION-SYMBOL record", s.line, "the pipe's insulation writes it again");
+  }
+}
+
+}  // namespace pcfimport

@@ -1,0 +1,150 @@
+// Pipelines: the header's PIPELINE-REFERENCE and its lines, the spools that
+// END-CONNECTION-PIPELINE moves to another line, and the route-only ends of
+// lines the file does not hold.
+#include <algorithm>
+#include <set>
+
+#include "pcfimport/importer.h"
+
+namespace pcfimport {
+
+void Importer::Pipeline(const Record& r) {
+  pcfimport::Pipeline line;
+  line.id = r.value.empty() ? "PIPELINE-" + std::to_string(model_.pipelines.size() + 1) : r.value;
+  for (std::replace(line.id.begin(), line.id.end(), ':', '_'); ids_.count(line.id);) line.id += "_";
+  ids_.insert(line.id);
+  if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE")) line.attributes[name->name] = r.value;
+  for (const auto& l : r.lines) {
+    if (l.label == "DATE-DMY" || l.label == "OUTPUT-FILE-NAME") continue;  // the run's own
+    const auto keywords = tables_.KeywordsOf("Pipeline");
+    auto name = tables_.AttributeOf("Pipeline", l.label);
+    if (!name && std::find(keywords.begin(), keywords.end(), l.label) == keywords.end())
+      name = tables_.AddAttribute("Pipeline", l.label);
+    if (name) {
+      line.attributes[name->name] = std::string(pcfread::TrimBlanks(l.value));
+    } else {
+      Lost("pipeline line " + l.label, l.line, "computed by the attribute rule or the run, not held by the model");
+    }
+  }
+  model_.pipelines.push_back(line);
+}
+
+void Importer::ResolvePipelines() {
+  for (const SpoolLine& s : spool_lines_) {
+    int line = -1;
+    for (std::size_t i = 0; i < model_.pipelines.size(); ++i)
+      if (model_.pipelines[i].id == s.line) line = static_cast<int>(i);
+    bool any = false;
+    for (const Part& p : model_.parts) any = any || p.spool == s.spool;
+    if (!any) {
+      line_ends_.push_back(s);
+      continue;
+    }
+    if (line < 0) {
+      pcfimport::Pipeline other = model_.pipelines.front();
+      other.id = s.line;
+      for (std::replace(other.id.begin(), other.id.end(), ':', '_'); ids_.count(other.id);) other.id += "_";
+      ids_.insert(other.id);
+      if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE"))
+        other.attributes[name->name] = s.line;
+      model_.pipelines.push_back(other);
+      line = static_cast<int>(model_.pipelines.size() - 1);
+    }
+    for (Part& p : model_.parts)
+      if (p.spool == s.spool) p.pipeline = line;
+    Recomputed("END-CONNECTION-PIPELINE record", s.record_line, "the run writes it where two lines meet");
+  }
+  PlaceRouteSupports();
+  std::set<std::string> spools;
+  for (Part& p : model_.parts) {
+    if (p.route_support) {
+      for (const Part& q : model_.parts)
+        if (q.route)
+          for (const auto& id : q.route->support_ids)
+            if (id == p.id) p.pipeline = q.pipeline;
+    }
+    if (!p.spool.empty() && spools.insert(p.spool).second) {
+      std::string id = p.spool;
+      std::replace(id.begin(), id.end(), ':', '_');
+      while (ids_.count(id)) id += "_";
+      ids_.insert(id);
+      model_.spools.push_back({id, p.spool});
+    }
+  }
+  for (Part& p : model_.parts)
+    for (const Spool& s : model_.spools)
+      if (s.name == p.spool && !p.spool.empty()) {
+        p.spool = s.id;
+        break;
+      }
+}
+
+// A line the PCF ends on but does not hold: a route-only pipe of that line
+// and spool at the end, which a run leaves out of the PCF but names in the
+// END-CONNECTION-PIPELINE record.
+void Importer::AddLineEnds() {
+  for (const SpoolLine& s : line_ends_) {
+    int part = -1, port = -1;
+    for (std::size_t i = 0; i < model_.parts.size() && part < 0; ++i)
+      for (std::size_t k = 0; k < model_.parts[i].ports.size(); ++k) {
+        const Port& p = model_.parts[i].ports[k];
+        if (p.by_position && p.peer_part < 0 && Near(p.at, s.at, model_.tolerance)) {
+          part = static_cast<int>(i);
+          port = static_cast<int>(k);
+          break;
+        }
+      }
+    if (part < 0) {
+      Lost("END-CONNECTION-PIPELINE record", s.record_line, "no free end of the file is where it stands");
+      continue;
+    }
+    int line = -1;
+    for (std::size_t i = 0; i < model_.pipelines.size(); ++i)
+      if (model_.pipelines[i].id == s.line) line = static_cast<int>(i);
+    if (line < 0) {
+      pcfimport::Pipeline other;
+      other.id = s.line;
+      for (std::replace(other.id.begin(), other.id.end(), ':', '_'); ids_.count(other.id);) other.id += "_";
+      ids_.insert(other.id);
+      if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE")) other.attributes[name->name] = s.line;
+      model_.pipelines.push_back(other);
+      line = static_cast<int>(model_.pipelines.size() - 1);
+    }
+    std::string spool;
+    for (const Spool& existing : model_.spools)
+      if (existing.name == s.spool) spool = existing.id;
+    if (spool.empty()) {
+      spool = s.spool;
+      for (std::replace(spool.begin(), spool.end(), ':', '_'); ids_.count(spool);) spool += "_";
+      ids_.insert(spool);
+      model_.spools.push_back({spool, s.spool});
+    }
+    Port& end = model_.parts[static_cast<std::size_t>(part)].ports[static_cast<std::size_t>(port)];
+    Part stub;
+    stub.id = "END-" + model_.pipelines[static_cast<std::size_t>(line)].id;
+    while (ids_.count(stub.id)) stub.id += "_";
+    ids_.insert(stub.id);
+    stub.type = "ORNPipe";
+    stub.keyword = "PIPE";
+    stub.symbol = tables_.SymbolFor("PIPE", "", "PIPE").piping_symbol;
+    stub.spool = spool;
+    stub.pipeline = line;
+    stub.line = s.record_line;
+    const Vec beyond = end.at + end.dir * 1.0;
+    stub.route = Route{};
+    stub.route->points = {beyond, end.at};
+    stub.route->route_only = true;
+    Port far{"1", beyond, end.dir, "", end.size, "", StyleRank::None, false};
+    Port near{"2", end.at, end.dir * -1.0, "", end.size, "", StyleRank::None, false};
+    near.connected = model_.parts[static_cast<std::size_t>(part)].id + ":" + end.name;
+    end.peer_part = static_cast<int>(model_.parts.size());
+    end.peer_port = 1;
+    stub.ports = {far, near};
+    model_.parts.push_back(stub);
+    Recomputed("END-CONNECTION-PIPELINE record", s.record_line, "the run writes it where two lines meet");
+    Assumed("route-only pipe of a line the file does not hold", s.record_line,
+            "it stands for the line's end, so the run names it; a PCF leaves it out");
+  }
+}
+
+}  // namespace pcfimport

@@ -1,0 +1,210 @@
+// The records of a PCF as parts of a model: its texts made UTF-8, one pass
+// in PCF order handing each record to its handler, then the joins that need
+// the whole file (branches, pipelines, connections) and the project's files.
+#include <algorithm>
+#include <map>
+
+#include "filehost/text/utf8.h"
+#include "pcfimport/importer.h"
+#include "starter/starter_files.h"
+
+namespace pcfimport {
+
+namespace {
+
+constexpr double kInch = 25.4;
+
+}  // namespace
+
+// Replaces what is not UTF-8 (and NUL, which no table cell takes) by U+FFFD;
+// true when it had to.
+bool MakeUtf8(std::string& text) {
+  std::string out;
+  bool changed = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t from = i;
+    if (filehost::DecodeUtf8(text, i) > 0) {
+      out.append(text, from, i - from);
+    } else {
+      out += "\xEF\xBF\xBD";
+      changed = true;
+    }
+  }
+  if (changed) text = std::move(out);
+  return changed;
+}
+
+Importer::Importer(const pcfread::PcfDocument& doc, const std::string& name) : doc_(doc) {
+  model_.description = "Imported from " + name + " by pcfgen import-pcf";
+  if (MakeUtf8(model_.description))
+    Lost("text that is not UTF-8", 0, "the file name's bytes are written as U+FFFD");
+  for (Record& r : doc_.records) {
+    bool changed = MakeUtf8(r.keyword);
+    changed = MakeUtf8(r.value) || changed;
+    for (auto& p : r.points) changed = MakeUtf8(p.end_text) || changed;
+    int line = r.line;
+    for (auto& l : r.lines) {
+      bool this_line = MakeUtf8(l.label);
+      this_line = MakeUtf8(l.value) || this_line;
+      if (this_line && !changed) line = l.line;
+      changed = changed || this_line;
+    }
+    std::map<std::string, std::string> attributes;
+    for (const auto& [label, value] : r.attributes) {
+      std::string clean_label = label, clean_value = value;
+      MakeUtf8(clean_label);
+      MakeUtf8(clean_value);
+      attributes[clean_label] = clean_value;
+    }
+    r.attributes = std::move(attributes);
+    if (changed) Lost("line of text that is not UTF-8", line, "its bytes are written as U+FFFD");
+  }
+  for (auto& p : doc_.pipelines) MakeUtf8(p);
+  MakeUtf8(doc_.bore_unit);
+  MakeUtf8(doc_.coords_unit);
+}
+
+ImportResult Importer::Run() {
+  bore_inch_ = doc_.bore_unit == "INCH";
+  static const std::map<std::string, double> kScale = {{"MM", 1.0}, {"CM", 10.0}, {"M", 1000.0}, {"INCH", kInch}};
+  if (const auto scale = kScale.find(doc_.coords_unit); scale != kScale.end()) coords_scale_ = scale->second;
+  std::map<std::string, std::string> units;
+  std::map<std::string, int> unit_lines;
+  for (const Record& r : doc_.records)
+    if (r.keyword.rfind("UNITS-", 0) == 0) {
+      units[r.keyword] = std::string(pcfread::TrimBlanks(r.value));
+      unit_lines[r.keyword] = r.line;
+    }
+  if (std::string unknown; !tables_.UseUnits(units, &unknown))
+    Lost(unknown, unit_lines[unknown.substr(0, unknown.find(' '))],
+         "no unit table word gives it; the project keeps the demo's unit");
+  model_.tolerance = (bore_inch_ ? 0.00006 : 0.006) * coords_scale_;
+  for (const Record& r : doc_.records) {
+    if (r.kind != RecordKind::Component && r.kind != RecordKind::Bolt) open_run_ = -1;
+    switch (r.kind) {
+      case RecordKind::Header: Header(r); break;
+      case RecordKind::Section: Material(r); break;
+      case RecordKind::Component: Component(r); break;
+      case RecordKind::Bolt: Bolt(r); break;
+      case RecordKind::Marker: Marker(r); break;
+    }
+  }
+  Finish();
+
+  ImportResult result;
+  result.files = tables_.Texts();
+  result.files["model.json"] = ModelJson(model_);
+  result.folders = {"isogen/Imported/Final-Basic", "tmp"};
+  // The settings and the rule; the tables came with tables_.
+  for (const starter::StarterFile& file : starter::FilesOf("import"))
+    if (file.path.rfind("tables/", 0) != 0) result.files[std::string(file.path)] = std::string(file.text);
+  result.lost = lost_;
+  result.recomputed = recomputed_;
+  result.assumed = assumed_;
+  result.added_rows = tables_.AddedRows();
+  result.pipelines = static_cast<int>(model_.pipelines.size());
+  result.parts = static_cast<int>(model_.parts.size());
+  return result;
+}
+
+void Importer::Header(const Record& r) {
+  if (r.keyword == "PIPELINE-REFERENCE") return Pipeline(r);
+  // The units come back from the unit table; the file list is the module's own.
+  if (r.keyword.rfind("UNITS-", 0) == 0 || r.keyword == "ISOGEN-FILES") return;
+  Lost(r.keyword + " record", r.line, "no model object carries it");
+}
+
+void Importer::Marker(const Record& r) {
+  const auto* at = PointOf(r, PointKind::CoOrds);
+  if (r.keyword == "INSULATION-SYMBOL" && at && LastPipe() >= 0) {
+    insulation_symbols_.push_back({LastPipe(), At(*at), pcfread::AttributeValue(r, "ITEM-CODE"),
+                                   pcfread::AttributeValue(r, "SIZE"), r.line});
+    return;
+  }
+  if (r.keyword == "ISO-SPLIT-POINT" && at && LastPipe() >= 0) {
+    model_.parts[static_cast<std::size_t>(LastPipe())].route->split_points.push_back(At(*at));
+    return;
+  }
+  if (r.keyword == "END-CONNECTION-EQUIPMENT" && at) {
+    Equipment e;
+    e.id = pcfread::AttributeValue(r, "CONNECTION-REFERENCE");
+    if (e.id.empty()) e.id = "EQUIPMENT-" + std::to_string(r.line);
+    const std::string name = e.id;
+    std::replace(e.id.begin(), e.id.end(), ':', '_');
+    while (ids_.count(e.id)) e.id += "_";
+    ids_.insert(e.id);
+    if (const auto attribute = tables_.AttributeOf("Component", "CONNECTION-REFERENCE"))
+      e.attributes[attribute->name] = name;
+    e.port = {"N1", At(*at), {1, 0, 0}, "", "", "", StyleRank::None, true};
+    model_.equipment.push_back(e);
+    return;
+  }
+  if (r.keyword == "END-CONNECTION-PIPELINE" && at) {
+    // "Spool: S Pipe Line: L", as the run builds it from the part on the other side.
+    const std::string ref = pcfread::AttributeValue(r, "PIPELINE-REFERENCE");
+    const auto s = ref.find("Spool: "), l = ref.find(" Pipe Line: ");
+    if (s == 0 && l != std::string::npos) {
+      const std::string line(pcfread::TrimBlanks(std::string_view(ref).substr(l + 12)));
+      spool_lines_.push_back({ref.substr(7, l - 7), line, r.line, At(*at)});
+      return;
+    }
+    return Lost("END-CONNECTION-PIPELINE record", r.line, "its reference names no spool and line");
+  }
+  if (r.keyword.rfind("MESSAGE-", 0) == 0 && at) {
+    const std::string text = pcfread::AttributeValue(r, "TEXT");
+    if (!tables_.ComponentMessages(r.keyword, text).empty()) {
+      model_.marks.push_back({At(*at), "", r.keyword, text, r.line});
+      return;
+    }
+    return Lost(r.keyword + " record", r.line, "no model object carries it");
+  }
+  Lost(r.keyword + " record", r.line, "no model object carries it");
+}
+
+void Importer::Finish() {
+  // The part's size is that of its first end, as the geometry reads it.
+  CloseRoutes();
+  for (const Part& part : model_.parts)
+    for (const Port& port : part.ports)
+      if (port.style == kNoEndStyle) (void)tables_.NoEndStyle();
+  OrientZeroLength();
+  ResolveBranches();
+  ResolvePipelines();
+  // A part's size is that of its first sized end, as the geometry reads it.
+  for (Part& part : model_.parts)
+    for (const Port& port : part.ports)
+      if (!port.size.empty() && port.by_position) {
+        part.instance.emplace("V_NominalSize", port.size);
+        break;
+      }
+  for (Part& part : model_.parts)
+    if (!part.ports.empty() && !part.ports[0].size.empty()) part.instance.emplace("V_NominalSize", part.ports[0].size);
+  for (Part& part : model_.parts)
+    if (!part.bolted && !part.route && part.instance.count("V_NominalSize") &&
+        tables_.Bolts(part.instance.at("V_NominalSize"), part.symbol))
+      part.symbol = tables_.UnboltedSymbol(part.symbol);
+  ConnectByPosition(model_);
+  AddLineEnds();
+  ResolveEndStyles(model_, tables_);
+  // A joint record comes back only where two parts of the file meet.
+  const std::vector<bool> at_joint = MarksAtJoints(model_);
+  for (std::size_t i = 0; i < model_.marks.size(); ++i) {
+    const JointMark& mark = model_.marks[i];
+    const bool weld = !mark.weld_type.empty();
+    const std::string what = weld ? "WELD record of a joint" : mark.message_keyword + " record";
+    if (at_joint[i]) {
+      Recomputed(what, mark.line, weld ? "the weld table writes it where its two parts meet"
+                                       : "the message table writes it at the joint");
+    } else {
+      Lost(what, mark.line, "no two parts of the file meet where it stands");
+    }
+  }
+  ResolveMaterials();
+  ResolveInsulation();
+}
+
+ImportResult ImportPcf(const pcfread::PcfDocument& doc, const std::string& pcf_name) {
+  return Importer(doc, pcf_name).Run();
+}
+
+}  // namespace pcfimport
