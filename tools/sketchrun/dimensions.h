@@ -9,7 +9,7 @@
 
 #include "pcfread/pcf_reader.h"
 #include "placement.h"
-#include "sketch.h"
+#include "sheet.h"
 
 namespace sketchrun {
 

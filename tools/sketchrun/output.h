@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sketch.h"
+#include "sheet.h"
 
 namespace sketchrun {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sketch.h"
+#include "sheet.h"
 
 namespace sketchrun {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "placement.h"
-#include "sketch.h"
+#include "sheet.h"
 
 namespace sketchrun {
 
