@@ -67,7 +67,7 @@ CsvResult Fail(int line, std::string message) {
 
 }  // namespace
 
-CsvResult ParseCsv(std::string_view text) {
+CsvResult ParseCsv(std::string_view text, bool with_spans) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   std::string_view s = text;
   const std::size_t skipped = s.substr(0, kBom.size()) == kBom ? kBom.size() : 0;
@@ -94,7 +94,7 @@ CsvResult ParseCsv(std::string_view text) {
       end_cell();
       result.rows.push_back(std::move(row));
       result.lines.push_back(row_line);
-      result.spans.push_back({skipped + row_begin, skipped + i});
+      if (with_spans) result.spans.push_back({skipped + row_begin, skipped + i});
     }
     row.clear();
     cell.clear();

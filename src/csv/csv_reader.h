@@ -26,13 +26,14 @@ struct CsvSpan {
 struct CsvResult {
   std::vector<CsvRow> rows;    // meaningful only when `ok`
   std::vector<int> lines;      // the physical line each row starts on
-  std::vector<CsvSpan> spans;  // the text each row was read from
+  std::vector<CsvSpan> spans;  // the text each row was read from, when asked for
   bool ok = false;
   CsvProblem problem;
 };
 
 // Splits `text` into rows of cells, each exactly as stored (blanks kept, no
-// padding of short rows). Empty lines are not rows.
-CsvResult ParseCsv(std::string_view text);
+// padding of short rows). Empty lines are not rows. `with_spans`: say where
+// each row stands, for a reader that writes its rows back.
+CsvResult ParseCsv(std::string_view text, bool with_spans = false);
 
 }  // namespace csv

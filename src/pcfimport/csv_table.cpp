@@ -22,7 +22,7 @@ std::string Quoted(const std::string& cell) {
 }  // namespace
 
 CsvTable::CsvTable(std::string name, const std::string& text) : name_(std::move(name)) {
-  csv::CsvResult csv = csv::ParseCsv(text);
+  csv::CsvResult csv = csv::ParseCsv(text, /*with_spans=*/true);
   if (!csv.ok) return;
   for (std::size_t r = 0; r < csv.rows.size(); ++r) {
     std::string line = text.substr(csv.spans[r].begin, csv.spans[r].end - csv.spans[r].begin);

@@ -27,9 +27,11 @@ TEST(CsvReader, RowsKnowTheTextTheyWereReadFrom) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const csv::CsvResult r = csv::ParseCsv(c.text);
+    const csv::CsvResult r = csv::ParseCsv(c.text, /*with_spans=*/true);
     ASSERT_TRUE(r.ok) << r.problem.message;
     ASSERT_EQ(r.spans.size(), r.rows.size());
+    // Only a reader that asks is given them: the host's tables never write back.
+    EXPECT_TRUE(csv::ParseCsv(c.text).spans.empty());
     std::vector<std::string> texts;
     for (const csv::CsvSpan& s : r.spans) texts.push_back(c.text.substr(s.begin, s.end - s.begin));
     EXPECT_EQ(texts, c.rows);
