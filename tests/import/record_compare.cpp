@@ -1,5 +1,6 @@
 #include "record_compare.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <variant>
@@ -39,7 +40,46 @@ std::vector<std::string> Facts(const Record& r) {
   return facts;
 }
 
+// Each record's facts as one text.
+std::vector<std::string> RecordTexts(const std::vector<Record>& records) {
+  std::vector<std::string> texts;
+  for (const Record& r : records) {
+    std::string text;
+    for (const auto& fact : Facts(r)) text += (text.empty() ? "" : " | ") + fact;
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 }  // namespace
+
+std::vector<std::string> RecordDiff(const std::string& actual, const std::string& expected) {
+  std::istringstream a_in(actual), e_in(expected);
+  auto a = pcfread::ReadPcf(a_in, "actual");
+  auto e = pcfread::ReadPcf(e_in, "expected");
+  if (const auto* error = std::get_if<pcfread::PcfError>(&a)) return {"unreadable: " + error->Render()};
+  if (const auto* error = std::get_if<pcfread::PcfError>(&e)) return {"unreadable: " + error->Render()};
+  const std::vector<std::string> got = RecordTexts(std::get<pcfread::PcfDocument>(a).records);
+  const std::vector<std::string> want = RecordTexts(std::get<pcfread::PcfDocument>(e).records);
+  // Longest common subsequence of whole records; what is outside it differs.
+  const std::size_t n = want.size(), m = got.size();
+  std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+  for (std::size_t i = n; i-- > 0;)
+    for (std::size_t k = m; k-- > 0;)
+      common[i][k] = want[i] == got[k] ? common[i + 1][k + 1] + 1 : std::max(common[i + 1][k], common[i][k + 1]);
+  std::vector<std::string> diff;
+  std::size_t i = 0, k = 0;
+  while (i < n || k < m) {
+    if (i < n && k < m && want[i] == got[k]) {
+      ++i, ++k;
+    } else if (k == m || (i < n && common[i + 1][k] >= common[i][k + 1])) {
+      diff.push_back("- " + want[i++]);
+    } else {
+      diff.push_back("+ " + got[k++]);
+    }
+  }
+  return diff;
+}
 
 testing::AssertionResult SameRecords(const std::string& actual, const std::string& expected) {
   std::istringstream a_in(actual), e_in(expected);

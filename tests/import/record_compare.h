@@ -4,11 +4,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace import_test {
 
 testing::AssertionResult SameRecords(const std::string& actual, const std::string& expected);
+
+// Where the records differ, each record as the facts compared of it ("PIPE |
+// END-POINT 0 0 0 100 [BW] | ..."): "- " one only `expected` has, "+ " one
+// only `actual` has, in order, fewest first; empty when SameRecords holds.
+std::vector<std::string> RecordDiff(const std::string& actual, const std::string& expected);
 
 }  // namespace import_test

@@ -1,8 +1,10 @@
 // Project -> PCF -> import-pcf -> PCF, through the pcfgen command: the
 // records come back as they were (keywords, points, bores, end styles,
-// item codes, in order).
+// item codes, in order), or, for the fixture PCFs and goldens that do not,
+// as not_kept.h says they do today.
 #include <cstdio>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <span>
 #include <string>
@@ -14,7 +16,9 @@
 #include "branch_goldens.h"
 #include "cases.h"
 #include "end_goldens.h"
+#include "import_outcome.h"
 #include "joint_goldens.h"
+#include "not_kept.h"
 #include "pipe_goldens.h"
 #include "record_compare.h"
 #include "shape_goldens.h"
@@ -22,6 +26,22 @@
 namespace {
 
 using cli_test::ReadFile;
+using import_test::kFixturesNotKept;
+using import_test::kGoldensNotKept;
+
+// `outcome` is what `expected` holds, or, with no row, the records came back
+// with nothing reported lost. A mismatch prints the row as it would read.
+void ExpectOutcome(const import_test::Outcome& outcome, const import_test::NotKept* expected) {
+  const import_test::Outcome whole{0, {}, {}};
+  if (expected == nullptr) {
+    EXPECT_TRUE(outcome == whole) << "it does not come back whole; reviewed, its row would read\n" << Render(outcome);
+    return;
+  }
+  EXPECT_TRUE(outcome == expected->outcome)
+      << "it no longer comes back as its row says; reviewed, the row would read\n" << Render(outcome);
+  EXPECT_FALSE(expected->outcome == whole) << "it comes back whole: its row goes";
+  EXPECT_NE(*expected->why, '\0');
+}
 
 class RoundTrip : public cli_test::Scratch {
  protected:
@@ -35,11 +55,33 @@ class RoundTrip : public cli_test::Scratch {
     ASSERT_EQ(o.exit_code, 0) << o.err << import_report_;
   }
 
-  // The exit code of importing `pcf` into a folder that is removed again.
-  int ImportExitCode(const std::string& pcf) {
-    Shell("set +e\npcfgen import-pcf '" + pcf + "' -o skip >/dev/null 2>&1\necho $? >rc\nrm -rf skip\n");
-    return std::stoi(ReadFile(dir_ / "rc"));
+  // `name` in `folder` through import-pcf and a run of the imported project
+  // with `options`, the records compared as `compared` leaves both PCFs.
+  import_test::Outcome Through(const std::string& folder, const std::string& name, const std::string& options = "",
+                               std::string (*compared)(const std::string&) = nullptr) {
+    import_test::Outcome outcome;
+    Shell("set +e\n(cd '" + folder + "' && pcfgen import-pcf '" + name + "' -o '" + dir_.string() +
+          "/imported') >import.txt 2>import.err\necho $? >import.rc\n");
+    outcome.exit_code = std::stoi(ReadFile(dir_ / "import.rc"));
+    if (outcome.exit_code == 2) {
+      outcome.differs = {"refused: " + FirstLine(ReadFile(dir_ / "import.err"))};
+    } else {
+      outcome.lost = import_test::LostLines(ReadFile(dir_ / "import.txt"), name);
+      const auto run = Shell("pcfgen pcf imported --all" + options + " -o again.pcf --log again.log >/dev/null\n");
+      if (run.exit_code != 0) {
+        outcome.differs = {"the run writes no PCF: " + FirstLine(run.err)};
+      } else {
+        std::string again = ReadFile(dir_ / "again.pcf"), original = ReadFile(cli_test::fs::path(folder) / name);
+        if (compared) again = compared(again), original = compared(original);
+        outcome.differs = import_test::RecordDiff(again, original);
+        EXPECT_EQ(outcome.differs.empty(), static_cast<bool>(import_test::SameRecords(again, original)));
+      }
+    }
+    Shell("rm -rf imported again.pcf again.log import.txt import.err import.rc\n");
+    return outcome;
   }
+
+  static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
   std::string import_report_;
   int import_exit_ = -1;
@@ -84,58 +126,27 @@ TEST_F(RoundTrip, TheDemoWithSplitPointsAndEachPipelineAloneComeBack) {
   EXPECT_GE(count, 2);
 }
 
-// The PCFs of tests/fixtures: those pcfgen's writers produce must come back;
-// the others say why not (a fragment, a layout of another writer, faults on
-// purpose) and must still be imported or refused without a crash.
-struct Fixture {
-  const char* path;     // a file, or a folder ending in "/"
-  const char* why_not;  // empty: it must round-trip
-};
-
-constexpr Fixture kFixtures[] = {
-    {"sketchrun/demo.pcf", ""},
-    {"header/", "a header alone: a run with no component writes no PCF"},
-    {"materials/basic/expected.pcf", "a fragment: the materials section alone, without header or components"},
-    {"pcf/point_lines.pcf", "a fragment: point lines without their record"},
-    {"sketchrun/two_lines.pcf", "two PIPELINE-REFERENCE headers: a run writes one header for its whole PCF"},
-    {"sketchrun/line.pcf",
-     "hand-written for the sketch runner in another layout: end styles on the END-POINTs of flanges, elbows and "
-     "valves, UNITS-WEIGHT KGS, which no unit table gives"},
-    {"sketchrun/bom.pcf", "hand-written for the sketch runner in another layout: a WELD without SKEY, no bolt unit lines"},
-    {"sketchrun/crlf_comma.pcf", "another layout: decimal commas and CR LF line ends, where pcfgen writes '.' and LF"},
-    {"sketchrun/", "a reader error case of the sketch runner"},
-    {"lint/good/", "hand-written for lint in layouts of other writers"},
-    {"lint/", "faulty on purpose, for lint"},
-};
-
-const char* WhyNot(const std::string& path) {
-  for (const Fixture& f : kFixtures) {
-    const std::string p = f.path;
-    if (p == path || (p.back() == '/' && path.rfind(p, 0) == 0)) return f.why_not;
-  }
-  return nullptr;
-}
-
+// The PCFs of tests/fixtures, every one through import-pcf and a run of the
+// project it wrote: its records come back with nothing lost, or its row in
+// not_kept.h holds what the import reports as not kept and how the records
+// differ, reviewed, with the reason. A change in what the import keeps of any
+// of them fails here until its row is reviewed again.
 TEST_F(RoundTrip, FixturePcfsComeBackOrSayWhyNot) {
   const cli_test::fs::path root(PCFGEN_FIXTURES);
-  int compared = 0;
+  std::set<std::string> seen;
   for (const auto& entry : cli_test::fs::recursive_directory_iterator(root)) {
     if (entry.path().extension() != ".pcf") continue;
     const std::string path = entry.path().lexically_relative(root).generic_string();
     SCOPED_TRACE(path);
-    const char* why_not = WhyNot(path);
-    if (why_not == nullptr || *why_not != '\0') {
-      std::cout << "not compared: " << path << ": " << (why_not ? why_not : "not named in kFixtures") << '\n';
-      const int rc = ImportExitCode(entry.path().string());
-      EXPECT_TRUE(rc == 0 || rc == 1 || rc == 2) << "exit " << rc;
-      continue;
-    }
-    ImportAndRegenerate(entry.path().string());
-    EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(entry.path()))) << import_report_;
-    Shell("rm -rf imported again.pcf again.log import.txt import.rc\n");
-    ++compared;
+    seen.insert(path);
+    // Run as it was written: with its split points when it has them.
+    const bool split = ReadFile(entry.path()).find("ISO-SPLIT-POINT") != std::string::npos;
+    ExpectOutcome(Through(root.string(), path, split ? " --split-points" : ""),
+                  import_test::Find(kFixturesNotKept, path));
   }
-  EXPECT_GE(compared, 1);
+  // The table cannot outlive the files it names.
+  for (const auto& row : kFixturesNotKept) EXPECT_EQ(seen.count(row.name), 1u) << row.name << ": no such fixture PCF";
+  EXPECT_GE(seen.size(), 40u);
 }
 
 // A PCF the reader refuses is refused with its file and line, and no project is written.
@@ -276,42 +287,6 @@ std::vector<Golden> AllGoldens() {
   return all;
 }
 
-// Goldens that cannot come back alone, and why.
-struct Skip {
-  const char* name;
-  const char* why;
-};
-
-constexpr Skip kSkipped[] = {
-    {"81 EL-ZERO", "an elbow with an end on its centre: no angle, and the run cannot work out its centre"},
-    {"92 OFF-1", "the offset's second CENTRE-POINT is no port: the run works both out from the ends"},
-    {"11 RB-1", "a return bend alone: a BEND is read as a piece of its pipe, and no pipe stands around it"},
-    {"12 BEND-T", "a teed bend alone: BEND-TEED is read as a piece of its pipe, and no pipe stands around it"},
-    {"13 BEND-T", "a teed bend alone: BEND-TEED is read as a piece of its pipe, and no pipe stands around it"},
-    {"50 CONN-3", "a record with no point: the import's part stands on a port at the origin"},
-    {"70 CROSS-1", "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
-    {"292 CROSS-1", "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
-    {"132 CROSS-1", "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
-    {"WELD FL-A",
-     "a joint weld needs its two parts, and the fixture's EL-A is no elbow to write by hand: both its ports face +x "
-     "and it has no centre"},
-    {"WELD W-1",
-     "a weld part with no name, tag or item code reads as a joint weld by its SKEY WW, and its neighbour EL-W, both "
-     "ports facing +x, is no elbow to write by hand"},
-    {"WELD BW-1",
-     "a branch weld written as a weld part (generation off) reads as a joint weld by its SKEY WW; the fixture has "
-     "nothing it joins"},
-    {"BOLT SW-A",
-     "bolts need the part they bolt, and the fixture's SW-A is no elbow to write by hand: both its ports face +x and "
-     "it has no centre"},
-};
-
-const char* WhySkipped(const std::string& name) {
-  for (const Skip& s : kSkipped)
-    if (name == s.name) return s.why;
-  return nullptr;
-}
-
 // The records of a PCF without its MATERIALS section, which the run writes
 // from its own tables (the materials tests hold it).
 std::string WithoutMaterials(const std::string& pcf) { return pcf.substr(0, pcf.find("\nMATERIALS\n") + 1); }
@@ -325,26 +300,20 @@ std::string WholePcf(const Golden& g) {
 }
 
 TEST_F(RoundTrip, EveryGoldenRecordComesBackOrSaysWhyNot) {
-  int compared = 0;
-  for (const Golden& g : AllGoldens()) {
+  const std::vector<Golden> goldens = AllGoldens();
+  for (const Golden& g : goldens) {
     SCOPED_TRACE(g.name);
-    const std::string pcf = WholePcf(g);
-    cli_test::WriteFile(dir_ / "golden.pcf", pcf);
-    if (const char* why = WhySkipped(g.name)) {
-      std::cout << "not compared: golden " << g.name << ": " << why << '\n';
-      const int rc = ImportExitCode("golden.pcf");
-      EXPECT_TRUE(rc == 0 || rc == 1) << "exit " << rc;
-      continue;
-    }
+    cli_test::WriteFile(dir_ / "golden.pcf", WholePcf(g));
     const bool split = g.records.find("ISO-SPLIT-POINT") != std::string::npos;
-    ImportAndRegenerate("golden.pcf", split ? " --split-points" : "");
-    EXPECT_TRUE(import_test::SameRecords(WithoutMaterials(ReadFile(dir_ / "again.pcf")), WithoutMaterials(pcf)))
-        << import_report_;
-    Shell("rm -rf imported golden.pcf again.pcf again.log import.txt import.rc\n");
-    ++compared;
+    ExpectOutcome(Through(dir_.string(), "golden.pcf", split ? " --split-points" : "", WithoutMaterials),
+                  import_test::Find(kGoldensNotKept, g.name));
   }
-  // Every skipped name is a golden: the list cannot outlive what it names.
-  EXPECT_EQ(compared + std::size(kSkipped), AllGoldens().size());
+  // Every row is a golden: the table cannot outlive what it names.
+  for (const auto& row : kGoldensNotKept) {
+    bool found = false;
+    for (const Golden& g : goldens) found = found || g.name == row.name;
+    EXPECT_TRUE(found) << row.name << ": no such golden";
+  }
 }
 
 }  // namespace
