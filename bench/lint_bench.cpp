@@ -30,7 +30,7 @@ void BM_LintPcf(benchmark::State& state) {
   const std::string text = GeneratePcf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const pcfread::LintReport report = pcfread::LintPcfText(text, "bench.pcf", {});
-    if (!report.problems.empty()) state.SkipWithError(report.problems.front().Render().c_str());
+    if (!report.findings.empty()) state.SkipWithError(report.findings.front().Render().c_str());
     benchmark::DoNotOptimize(report);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -60,6 +60,7 @@ struct GenerateOptions {
 struct LintOptions {
   std::vector<std::string> files;
   std::optional<double> tolerance;  // in each file's co-ordinate units
+  bool strict = false;              // every note is a problem
 };
 
 struct ImportPcfOptions {

@@ -24,30 +24,37 @@ void AddLintOptions(CLI::App& cmd, LintOptions& options) {
                        : "the tolerance is a number of 0 or more, not " + text;
           },
           "FLOAT:NONNEGATIVE"));
+  cmd.add_flag("--strict", options.strict,
+               "Check a PCF as pcfgen writes it: every note (a record not read, a header line at the margin, "
+               "text read as Windows-1252, ...) is a problem");
   cmd.footer(
-      "Prints FILE:LINE: MESSAGE for every problem, then a summary line. Consecutive components of a pipeline "
-      "must meet within the tolerance or be joined to those before them through the rest of the pipeline.\n"
-      "Exit codes: 0 no problems, 1 problems, 2 a file that cannot be read as a PCF, or bad usage. "
+      "Prints FILE:LINE: MESSAGE for every problem and FILE:LINE: note: MESSAGE for every note, then a summary "
+      "line. Consecutive components of a pipeline must meet within the tolerance or be joined to those before "
+      "them through the rest of the pipeline.\n"
+      "Exit codes: 0 no problems (notes aside), 1 problems, 2 a file that cannot be read as a PCF, or bad usage. "
       "Every check: docs/lint.md.");
 }
 
 int RunLint(const LintOptions& options) {
   pcfread::LintOptions lint;
   lint.tolerance = options.tolerance;
-  std::size_t problems = 0, unreadable = 0, failing = 0;
+  lint.strict = options.strict;
+  std::size_t problems = 0, notes = 0, unreadable = 0, failing = 0;
   for (const std::string& file : options.files) {
     const pcfread::LintReport report = pcfread::LintPcfFile(file, lint);
-    for (const pcfread::PcfError& e : report.problems) std::cout << e.Render() << '\n';
+    for (const pcfread::PcfError& e : report.findings) std::cout << e.Render() << '\n';
+    notes += report.Notes();
     if (!report.readable)
       ++unreadable;
-    else if (!report.problems.empty())
-      ++failing, problems += report.problems.size();
+    else if (const std::size_t n = report.Problems(); n > 0)
+      ++failing, problems += n;
   }
   const auto count = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
   std::cout << "pcfgen lint: " << count(options.files.size(), "file", "files") << ", "
-            << count(problems, "problem", "problems") << " in " << count(failing, "file", "files") << ", " << unreadable
+            << count(problems, "problem", "problems") << " in " << count(failing, "file", "files") << ", "
+            << (notes > 0 ? count(notes, "note", "notes") + ", " : std::string()) << unreadable
             << " unreadable; ends meet within "
             << (options.tolerance ? pcfread::FormatLength(*options.tolerance) + " co-ordinate units"
                                   : pcfread::FormatLength(pcfread::kDefaultToleranceMm) + " mm")

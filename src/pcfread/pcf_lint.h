@@ -2,6 +2,7 @@
 // strict checks, the unit checks and the check that ends meet.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,13 +17,17 @@ inline constexpr double kDefaultToleranceMm = 1.0;
 
 struct LintOptions {
   std::optional<double> tolerance;  // in each file's co-ordinate units
+  // For checking pcfgen's own writers: every note is a problem.
+  bool strict = false;
 };
 
 struct LintReport {
   // False when the file could not be read as a PCF at all (missing, not a
-  // regular file, too large, binary, no records); `problems` then holds why.
+  // regular file, too large, binary, no records); `findings` then holds why.
   bool readable = true;
-  std::vector<PcfError> problems;  // in line order
+  std::vector<PcfError> findings;  // problems and notes, in line order
+  std::size_t Problems() const;
+  std::size_t Notes() const;
 };
 
 LintReport LintPcfText(const std::string& text, const std::string& file, const LintOptions& options);

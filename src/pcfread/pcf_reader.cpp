@@ -4,6 +4,7 @@
 
 #include "pcfread/input_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -71,12 +72,14 @@ class Reader {
     line_ = number;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     // A CR alone would hide the records after it in one long line.
-    if (text.find('\r') != std::string_view::npos)
-      return Fail("a line break of CR alone; PCF lines end in LF or CR LF");
+    if (text.find('\r') != std::string_view::npos) {
+      SkipLine("", "a line break of CR alone inside it");
+      return Problem("a line break of CR alone; PCF lines end in LF or CR LF");
+    }
     // Editors on Windows put one before the first keyword, where it would
     // read as part of an unknown keyword.
     if (number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") {
-      if (!Fail("a UTF-8 byte order mark before the first keyword; a PCF is plain text")) return false;
+      if (!Problem("a UTF-8 byte order mark before the first keyword; a PCF is plain text")) return false;
       text.remove_prefix(3);
     }
     text = TrimEnd(text);
@@ -99,7 +102,7 @@ class Reader {
 
  private:
   // Returns whether to go on: only when the problems are kept.
-  bool Fail(std::string message) {
+  bool Problem(std::string message) {
     error_.line = line_;
     error_.message = std::move(message);
     if (kept_ == nullptr) {
@@ -110,9 +113,24 @@ class Reader {
     return true;
   }
 
-  // The record being read lost a line: its points cannot be judged.
+  void Note(std::string message) { doc_.notes.push_back({error_.file, line_, std::move(message), Severity::Note}); }
+
+  // A record is counted at its keyword's line, a line at its own.
+  void Skip(std::string what, bool records, std::string why, int line) {
+    const auto [at, added] = skip_index_.try_emplace(what + '\n' + why, doc_.skipped.size());
+    if (added) doc_.skipped.push_back({std::move(what), records, std::move(why), 0, line});
+    ++doc_.skipped[at->second].count;
+  }
+  void SkipLine(std::string label, std::string why) { Skip(std::move(label), false, std::move(why), line_); }
+
+  // The record being read lost a line: it cannot be used.
   void Damage() {
-    if (kept_ != nullptr && !doc_.records.empty()) kept_->damaged.insert(doc_.records.size() - 1);
+    if (doc_.records.empty()) return;
+    Record& r = doc_.records.back();
+    if (kept_ != nullptr) kept_->damaged.insert(doc_.records.size() - 1);
+    if (r.unread) return;
+    r.unread = true;
+    Skip(r.keyword, true, "a point line that could not be read", r.line);
   }
 
   bool Keyword(std::string_view text) {
@@ -126,22 +144,7 @@ class Reader {
       term = vocabulary::FindKeyword(keyword);
       if (term == nullptr) term = vocabulary::FindKeywordFamily(keyword);
     }
-    if (term == nullptr) {
-      const bool go_on = Fail("unknown keyword \"" + std::string(keyword) + "\"");
-      // Kept in place, so that its own lines go with it and the records on
-      // either side are not taken for neighbours.
-      if (kept_ != nullptr) {
-        Record unknown;
-        unknown.keyword = std::string(keyword);
-        unknown.kind = RecordKind::Marker;
-        unknown.line = line_;
-        doc_.records.push_back(std::move(unknown));
-        Damage();
-        ++kept_->unknown;
-        in_unknown_ = true;
-      }
-      return go_on;
-    }
+    if (term == nullptr) return Unknown(keyword);
     in_unknown_ = false;
     Record r;
     r.keyword = std::string(keyword);
@@ -157,8 +160,30 @@ class Reader {
     return true;
   }
 
+  // A reading that stops at its first problem stops here; one that reads on
+  // keeps the record in place, unread, so that its own lines go with it and
+  // the records on either side are not taken for neighbours.
+  bool Unknown(std::string_view keyword) {
+    if (kept_ == nullptr) return Problem("unknown keyword \"" + std::string(keyword) + "\"");
+    Note("unknown keyword \"" + std::string(keyword) + "\": the record is not read");
+    Record unknown;
+    unknown.keyword = std::string(keyword);
+    unknown.kind = RecordKind::Marker;
+    unknown.line = line_;
+    unknown.unread = true;
+    doc_.records.push_back(std::move(unknown));
+    kept_->damaged.insert(doc_.records.size() - 1);
+    ++kept_->unknown;
+    Skip(std::string(keyword), true, "a keyword the reader does not know", line_);
+    in_unknown_ = true;
+    return true;
+  }
+
   bool Indented(std::string_view text) {
-    if (doc_.records.empty()) return Fail("indented line before the first keyword");
+    if (doc_.records.empty()) {
+      SkipLine("indented", "before the first keyword");
+      return Problem("indented line before the first keyword");
+    }
     Record& r = doc_.records.back();
     std::string_view rest = text;
     const std::string_view label = NextToken(rest);
@@ -169,8 +194,10 @@ class Reader {
       return true;
     }
     if (in_unknown_) return true;
-    if (r.kind == RecordKind::Header || r.kind == RecordKind::Section)
-      return Fail(std::string(label) + " line in " + r.keyword + ", which has no points");
+    if (r.kind == RecordKind::Header || r.kind == RecordKind::Section) {
+      SkipLine(std::string(label), "in " + r.keyword + ", which has no points");
+      return Problem(std::string(label) + " line in " + r.keyword + ", which has no points");
+    }
     PointLine p;
     p.kind = point->second;
     double* xyz[3] = {&p.at.x, &p.at.y, &p.at.z};
@@ -178,15 +205,15 @@ class Reader {
       const std::string_view token = NextToken(rest);
       if (!ParseNumber(token, *v)) {
         Damage();
-        return Fail("malformed " + std::string(label) + " line: expected three numbers, found \"" +
-                    std::string(token) + "\"");
+        return Problem("malformed " + std::string(label) + " line: expected three numbers, found \"" +
+                       std::string(token) + "\"");
       }
       // Projecting and fitting a point further out would overflow into
       // infinities and NaN in the drawing.
       if (std::fabs(*v) > kMaxCoordinate) {
         Damage();
-        return Fail(std::string(label) + " co-ordinate " + std::string(token) + " is too far out to draw (at most " +
-                    "1e12 either way)");
+        return Problem(std::string(label) + " co-ordinate " + std::string(token) +
+                       " is too far out to draw (at most 1e12 either way)");
       }
     }
     std::string_view after = rest;
@@ -206,13 +233,25 @@ class Reader {
   bool failed_ = false;
   bool in_unknown_ = false;  // the lines of an unknown keyword are passed over
   int line_ = 0;
+  std::unordered_map<std::string, std::size_t> skip_index_;  // what and why -> entry of doc_.skipped
 };
+
+bool InLineOrder(const PcfError& a, const PcfError& b) { return a.line < b.line; }
 
 }  // namespace
 
 std::string PcfError::Render() const {
-  if (line <= 0) return file + ": " + message;
-  return file + ":" + std::to_string(line) + ": " + message;
+  const std::string text = severity == Severity::Note ? "note: " + message : message;
+  if (line <= 0) return file + ": " + text;
+  return file + ":" + std::to_string(line) + ": " + text;
+}
+
+std::string Skipped::Render() const {
+  std::string text = std::to_string(count) + " ";
+  if (!what.empty()) text += what + " ";
+  text += records ? (count == 1 ? "record" : "records") : (count == 1 ? "line" : "lines");
+  text += count == 1 ? " not read, at line " : " not read, the first at line ";
+  return text + std::to_string(first_line) + ": " + why;
 }
 
 bool ClassifyKeyword(const std::string& keyword, RecordKind& kind, Family& family) {
@@ -268,11 +307,41 @@ PcfResult ReadPcf(std::istream& in, const std::string& file) {
 PcfReading ReadPcfKeepingOn(const std::string& text, const std::string& file) {
   PcfReading reading;
   Reader reader(file, &reading);
-  std::istringstream in(text);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) reader.Line(line, number);
+  std::string_view rest(text);
+  for (int number = 1; !rest.empty(); ++number) {
+    const std::size_t end = rest.find('\n');
+    reader.Line(rest.substr(0, end), number);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
   reading.doc = std::move(reader.Document());
   return reading;
+}
+
+std::optional<PcfError> NoPcf(const std::string& text, const PcfReading& reading, const std::string& file) {
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(nul), '\n'));
+    return PcfError{file, line, "a NUL byte: a binary file, not a PCF"};
+  }
+  if (reading.doc.records.size() > reading.unknown) return std::nullopt;
+  if (text.find_first_not_of(" \r\n") == std::string::npos) return PcfError{file, 0, kEmpty};
+  if (!reading.problems.empty()) return reading.problems.front();
+  return PcfError{file, 0, "no PCF records: no line begins with a PCF keyword"};
+}
+
+PcfResult ReadPcfWhole(const std::string& text, const std::string& file) {
+  PcfReading reading = ReadPcfKeepingOn(text, file);
+  if (auto no = NoPcf(text, reading, file)) return *no;
+  PcfDocument doc = std::move(reading.doc);
+  // To a reader that does not stop at them, the problems are notes.
+  for (PcfError& e : reading.problems) {
+    e.severity = Severity::Note;
+    doc.notes.push_back(std::move(e));
+  }
+  std::stable_sort(doc.notes.begin(), doc.notes.end(), InLineOrder);
+  std::erase_if(doc.records, [](const Record& r) { return r.unread; });
+  doc.component_count = static_cast<int>(
+      std::count_if(doc.records.begin(), doc.records.end(), [](const Record& r) { return r.kind == RecordKind::Component; }));
+  return doc;
 }
 
 PcfResult ReadPcfFile(const std::string& path) {
@@ -280,6 +349,12 @@ PcfResult ReadPcfFile(const std::string& path) {
   if (!ReadInputFile(path, "the PCF file", kPcfLimitMb, text, problem)) return PcfError{path, 0, problem};
   std::istringstream in(std::move(text));
   return ReadPcf(in, path);
+}
+
+PcfResult ReadPcfFileWhole(const std::string& path) {
+  std::string text, problem;
+  if (!ReadInputFile(path, "the PCF file", kPcfLimitMb, text, problem)) return PcfError{path, 0, problem};
+  return ReadPcfWhole(text, path);
 }
 
 }  // namespace pcfread

@@ -55,17 +55,18 @@ TEST_F(Lint, EveryProblemIsALineAndTheSummaryComesLast) {
             "several.pcf:10: PIPE: END-POINT without a bore\n"
             "several.pcf:10: PIPE does not meet the PIPE of line 6 before it: nearest ends 2 MM apart, tolerance 1 "
             "MM; nor is it joined to any component before it\n"
-            "several.pcf:14: unknown keyword \"PIPE-SPOOL\"\n"
+            "several.pcf:14: note: unknown keyword \"PIPE-SPOOL\": the record is not read\n"
             "several.pcf:16: ELBOW without CENTRE-POINT\n"
             "several.pcf:16: ELBOW: ITEM-CODE E-100 is not listed under MATERIALS\n"
             "several.pcf:19: a tab; PCF fields are separated by blanks\n"
             "several.pcf:22: BOLT: BOLT-DIA 16, but no UNITS-BOLT-DIA line comes before it\n"
             "several.pcf:25: malformed END-POINT line: expected three numbers, found \"x\"\n"
-            "pcfgen lint: 2 files, 10 problems in 2 files, 0 unreadable; ends meet within 1 mm\n");
+            "pcfgen lint: 2 files, 9 problems in 2 files, 1 note, 0 unreadable; ends meet within 1 mm\n");
 }
 
 TEST_F(Lint, ExitCodesSayNoProblemsProblemsOrUnreadable) {
   const std::string good = "'" + kLint + "good/set_ons.pcf'", gap = "'" + kLint + "faults/gap.pcf'";
+  const std::string unknown = "'" + kLint + "faults/unknown_keyword.pcf'";
   const struct {
     std::string command;
     int exit_code;
@@ -83,6 +84,13 @@ TEST_F(Lint, ExitCodesSayNoProblemsProblemsOrUnreadable) {
       {"mkdir folder.pcf\npcfgen lint " + gap + " folder.pcf", 2,
        "folder.pcf: is a directory, not a regular file\n"
        "pcfgen lint: 2 files, 1 problem in 1 file, 1 unreadable; ends meet within 1 mm\n"},
+      // A record not read is a note, which fails no file but a strict lint.
+      {"pcfgen lint " + unknown, 0,
+       "unknown_keyword.pcf:8: note: unknown keyword \"PIPE-SPOOL\": the record is not read\n"
+       "pcfgen lint: 1 file, 0 problems in 0 files, 1 note, 0 unreadable; ends meet within 1 mm\n"},
+      {"pcfgen lint --strict " + unknown, 1,
+       "unknown_keyword.pcf:8: unknown keyword \"PIPE-SPOOL\": the record is not read\n"
+       "pcfgen lint: 1 file, 1 problem in 1 file, 0 unreadable; ends meet within 1 mm\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -22,7 +22,7 @@ const std::string kLint = kFixtures + "lint/";
 // file as `name`.
 std::vector<std::string> Lint(const std::string& name, LintOptions options = {}) {
   std::vector<std::string> lines;
-  for (const PcfError& e : LintPcfFile(kLint + name, options).problems) {
+  for (const PcfError& e : LintPcfFile(kLint + name, options).findings) {
     PcfError shown = e;
     shown.file = name;
     lines.push_back(shown.Render());
@@ -32,7 +32,7 @@ std::vector<std::string> Lint(const std::string& name, LintOptions options = {})
 
 std::vector<std::string> LintText(const std::string& text) {
   std::vector<std::string> lines;
-  for (const PcfError& e : LintPcfText(text, "t.pcf", {}).problems) lines.push_back(e.Render());
+  for (const PcfError& e : LintPcfText(text, "t.pcf", {}).findings) lines.push_back(e.Render());
   return lines;
 }
 
@@ -51,7 +51,7 @@ TEST(PcfLint, EachFaultIsNamedWithItsFileAndLine) {
       {"item_code.pcf", "item_code.pcf:5: PIPE: ITEM-CODE P-100 is not listed under MATERIALS"},
       {"decimal_comma.pcf", "decimal_comma.pcf:7: a decimal comma in END-POINT; PCF numbers use \".\""},
       {"tab.pcf", "tab.pcf:8: a tab; PCF fields are separated by blanks"},
-      {"unknown_keyword.pcf", "unknown_keyword.pcf:8: unknown keyword \"PIPE-SPOOL\""},
+      {"unknown_keyword.pcf", "unknown_keyword.pcf:8: note: unknown keyword \"PIPE-SPOOL\": the record is not read"},
       {"cr_alone.pcf", "cr_alone.pcf:8: a line break of CR alone; PCF lines end in LF or CR LF"},
       {"byte_order_mark.pcf",
        "byte_order_mark.pcf:1: a UTF-8 byte order mark before the first keyword; a PCF is plain text"},
@@ -94,7 +94,7 @@ TEST(PcfLint, EveryFaultOfAFileIsNamedInLineOrder) {
       "nor is it joined to any component before it",
       // Its END-POINT line goes with it, and the elbow after it is not
       // taken for the pipe's neighbour.
-      "several.pcf:14: unknown keyword \"PIPE-SPOOL\"",
+      "several.pcf:14: note: unknown keyword \"PIPE-SPOOL\": the record is not read",
       "several.pcf:16: ELBOW without CENTRE-POINT",
       "several.pcf:16: ELBOW: ITEM-CODE E-100 is not listed under MATERIALS",
       "several.pcf:19: a tab; PCF fields are separated by blanks",
@@ -128,7 +128,7 @@ TEST(PcfLint, PcfgenGoldenFilesPass) {
     SCOPED_TRACE(file);
     const LintReport report = LintPcfFile(kFixtures + file, {});
     EXPECT_TRUE(report.readable);
-    for (const PcfError& e : report.problems) ADD_FAILURE() << e.Render();
+    for (const PcfError& e : report.findings) ADD_FAILURE() << e.Render();
   }
 }
 
@@ -233,10 +233,10 @@ TEST(PcfLint, WhatIsNoPcfIsUnreadable) {
     SCOPED_TRACE(c.path);
     const LintReport report = LintPcfFile(c.path, {});
     EXPECT_FALSE(report.readable);
-    ASSERT_EQ(report.problems.size(), 1u);
-    EXPECT_EQ(report.problems[0].message, c.problem);
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(report.findings[0].message, c.problem);
   }
-  EXPECT_EQ(LintPcfFile(scratch.Path("binary.pcf"), {}).problems[0].line, 6);
+  EXPECT_EQ(LintPcfFile(scratch.Path("binary.pcf"), {}).findings[0].line, 6);
 }
 
 }  // namespace
