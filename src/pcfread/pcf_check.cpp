@@ -129,9 +129,13 @@ std::vector<PcfError> CheckPcfRecords(const std::string& text, const PcfDocument
 }
 
 std::optional<PcfError> CheckPcfStrictly(const std::string& text, const PcfDocument& doc, const std::string& file) {
-  std::vector<PcfError> problems = CheckPcfRecords(text, doc, file);
+  // Read strictly, every note is a problem, the reading's before the checks'.
+  std::vector<PcfError> problems = doc.notes;
+  if (problems.empty()) problems = CheckPcfRecords(text, doc, file);
   if (problems.empty()) return std::nullopt;
-  return problems.front();
+  PcfError first = problems.front();
+  first.severity = Severity::Problem;
+  return first;
 }
 
 PcfResult ReadPcfFileStrictly(const std::string& path) {

@@ -322,12 +322,47 @@ TEST_F(SketchRun, AcceptsWindowsQuotedArgumentsInEitherOrder) {
   EXPECT_TRUE(fs::exists(Drawings() / "line.dxf"));
 }
 
+// Read strictly, the first problem is the run's error; read whole, the
+// record is passed over, the rest drawn, and the log says what and why.
 TEST_F(SketchRun, PcfErrorGoesToTheLogWithFileAndLine) {
-  EXPECT_EQ(Run({RunArg(), kFixtures + "bad_point.pcf"}), kExitPcfError);
+  EXPECT_EQ(Run({"--strict", RunArg(), kFixtures + "bad_point.pcf"}), kExitPcfError);
   EXPECT_EQ(ReadFile(Log()), "ERROR " + kFixtures + "bad_point.pcf:4: malformed END-POINT line: expected three "
                                                       "numbers, found \"x\"\n");
   EXPECT_FALSE(fs::exists(Drawings() / "bad_point.dxf"));
   EXPECT_EQ(out, "");
+
+  ASSERT_EQ(Run({RunArg(), kFixtures + "bad_point.pcf"}), kExitOk) << err;
+  EXPECT_TRUE(fs::exists(Drawings() / "bad_point.dxf"));
+  std::istringstream log(ReadFile(Log()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "sketchrun " + kFixtures + "bad_point.pcf: 0 components, 1 sheets, " + kSketchNote);
+  EXPECT_EQ(lines[1], "NOTE " + kFixtures + "bad_point.pcf:4: malformed END-POINT line: expected three numbers, "
+                                           "found \"x\"");
+  EXPECT_EQ(lines[2], "Skipped: 1 PIPE record not read, at line 2: a point line that could not be read");
+}
+
+// A record the sketch does not draw is counted in the log by keyword, and no
+// text of the PCF in a note passes for a drawing line.
+TEST_F(SketchRun, TheLogNamesWhatIsNotDrawn) {
+  const fs::path pcf = dir_ / "markers.pcf";
+  std::ofstream(pcf) << "ISOGEN-FILES ISOGEN.FLS\nUNITS-BORE MM\nUNITS-CO-ORDS MM\nPIPELINE-REFERENCE L-1\n"
+                        "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 100 0 0 50\n"
+                        "BOLT\n    CO-ORDS 0 0 0 50\nBOLT\n    CO-ORDS 100 0 0 50\n"
+                        "END-CONNECTION-PIPELINE\n    CO-ORDS 100 0 0\nPART.DXF\n";
+  ASSERT_EQ(Run({RunArg(), pcf.string()}), kExitOk) << err;
+  const std::string log = ReadFile(Log());
+  EXPECT_NE(log.find("\nNot drawn: 2 BOLT, 1 END-CONNECTION-PIPELINE (a sketch draws components with points)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\nSkipped: 1 PART.dxf record not read, at line 14: a keyword the reader does not know\n"),
+            std::string::npos)
+      << log;
+  int drawing_lines = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) drawing_lines += line.find(".DXF", 1) != std::string::npos;
+  EXPECT_EQ(drawing_lines, 1) << log;
 }
 
 TEST_F(SketchRun, UnreadablePcfIsLogged) {

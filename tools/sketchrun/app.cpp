@@ -8,6 +8,7 @@
 
 #include <sstream>
 
+#include "not_drawn.h"
 #include "pcfread/input_file.h"
 #include "output.h"
 #include "pcfread/pcf_check.h"
@@ -21,8 +22,10 @@ using pcfread::PcfDocument;
 using pcfread::PcfError;
 using pcfread::PcfResult;
 using pcfread::ReadInputFile;
-using pcfread::ReadPcfFile;
 using pcfread::ReadPcfFileStrictly;
+using pcfread::ReadPcfFileWhole;
+using pcfread::Severity;
+using pcfread::Skipped;
 
 namespace {
 
@@ -51,6 +54,25 @@ bool WriteLog(const std::string& path, const std::vector<std::string>& lines, st
     return false;
   }
   return true;
+}
+
+// RunISOGen takes a line holding ".DXF" or ".DWG" for a drawing: text of the
+// PCF in a note must not pass for one.
+std::string Loggable(std::string line) {
+  for (const char* part : {".DXF", ".DWG"})
+    for (std::size_t at = line.find(part); at != std::string::npos; at = line.find(part, at + 1))
+      for (std::size_t i = at + 1; i < at + 4; ++i) line[i] = static_cast<char>(line[i] - 'A' + 'a');
+  return line;
+}
+
+// What the reading passed over and the sketch leaves out, after the summary.
+void ReadingLines(const PcfDocument& doc, std::vector<std::string>& lines) {
+  for (PcfError note : doc.notes) {
+    note.severity = Severity::Problem;  // rendered without "note:", which the line begins with
+    lines.push_back(Loggable("NOTE " + note.Render()));
+  }
+  for (const Skipped& s : doc.skipped) lines.push_back(Loggable("Skipped: " + s.Render()));
+  if (std::string line = NotDrawnLogLine(RecordsNotDrawn(doc)); !line.empty()) lines.push_back(Loggable(line));
 }
 
 }  // namespace
@@ -124,7 +146,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return kExitUsage;
   }
 
-  const PcfResult read = strict ? ReadPcfFileStrictly(pcf_path) : ReadPcfFile(pcf_path);
+  // Read whole, a record that cannot be drawn is passed over and named in the log.
+  const PcfResult read = strict ? ReadPcfFileStrictly(pcf_path) : ReadPcfFileWhole(pcf_path);
   if (const auto* e = std::get_if<PcfError>(&read)) {
     WriteLog(log_path, {"ERROR " + e->Render()}, err);
     return kExitPcfError;
@@ -160,6 +183,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const std::vector<Sketch> sheets = DrawSketch(doc, options);
   std::vector<std::string> lines{"sketchrun " + pcf_path + ": " + std::to_string(doc.component_count) +
                                  " components, " + std::to_string(sheets.size()) + " sheets, " + kSketchNote};
+  ReadingLines(doc, lines);
   if (!WriteDxf(sheets, dxf_path, error)) {
     WriteLog(log_path, {"ERROR " + error}, err);
     return kExitPcfError;
