@@ -87,6 +87,7 @@ ImportResult Importer::Run() {
       case RecordKind::Component: Component(r); break;
       case RecordKind::Bolt: Bolt(r); break;
       case RecordKind::Marker: Marker(r); break;
+      case RecordKind::Attribute: break;  // a reader makes no record of one
     }
   }
   Finish();

@@ -14,9 +14,11 @@ namespace {
 using vocabulary::Need;
 using vocabulary::PointRule;
 
-// The point lines of a keyword; an unknown one has two END-POINTs and needs nothing else.
+// The point lines of a keyword (or its family's); an unknown one has two
+// END-POINTs and needs nothing else.
 PointRule RuleOf(const std::string& keyword) {
   const vocabulary::Term* term = vocabulary::FindKeyword(keyword);
+  if (term == nullptr) term = vocabulary::FindKeywordFamily(keyword);
   return term == nullptr ? PointRule{} : term->points;
 }
 
@@ -35,10 +37,9 @@ bool Needed(Need need, const Record& r) {
 std::string MissingPoint(const Record& r, const PointRule& rule) {
   if (Needed(rule.centre, r) && CountOf(r, PointKind::Centre) == 0) return "CENTRE-POINT";
   if (Needed(rule.branch, r) && CountOf(r, PointKind::Branch1) == 0) return "BRANCH1-POINT";
-  const bool placed = r.kind == RecordKind::Marker || r.kind == RecordKind::Bolt || r.keyword == "SUPPORT" ||
-                      r.keyword.rfind("MESSAGE-", 0) == 0;
-  if (placed && r.points.empty()) return "CO-ORDS";
-  if (r.keyword == "WELD" && r.points.empty()) return "CO-ORDS or END-POINT";
+  // Any point line will do to stand at; one that may have END-POINTs instead
+  // (a weld) is named with them.
+  if (Needed(rule.coords, r) && r.points.empty()) return rule.high > 0 ? "CO-ORDS or END-POINT" : "CO-ORDS";
   return {};
 }
 

@@ -80,7 +80,7 @@ TEST(PcfCheck, EachFaultIsNamedWithItsLine) {
       {"    CO-ORDS 0.00 0.00 0.00\n", "    CO-ORDS 0,00 0.00 0.00\n",
        "19: a decimal comma in CO-ORDS; PCF numbers use \".\""},
       {"    ITEM-CODE P-100\n", "    ITEM-CODE\tP-100\n", "8: a tab; PCF fields are separated by blanks"},
-      {"END-CONNECTION-PIPELINE\n", "END-CONNECTION-ELSEWHERE\n", "18: unknown keyword \"END-CONNECTION-ELSEWHERE\""},
+      {"END-CONNECTION-PIPELINE\n", "END-CONNEXION-PIPELINE\n", "18: unknown keyword \"END-CONNEXION-PIPELINE\""},
       {"    END-POINT 1000.00 0.00 0.00 100\n    ITEM-CODE P-100",
        "    END-POINT 1000.00 x 0.00 100\n    ITEM-CODE P-100",
        "7: malformed END-POINT line: expected three numbers, found \"x\""},
