@@ -64,10 +64,9 @@ class Checker {
 
   void Records(const PcfDocument& doc, const std::set<std::size_t>& damaged) {
     std::set<std::string> materials;
-    bool in_materials = false;
     for (const Record& r : doc.records) {
-      if (r.keyword == "MATERIALS") in_materials = true;
-      if (in_materials && r.keyword == "ITEM-CODE") materials.insert(std::string(TrimBlanks(r.value)));
+      if (r.keyword == "MATERIALS") has_materials_ = true;
+      if (has_materials_ && r.keyword == "ITEM-CODE") materials.insert(std::string(TrimBlanks(r.value)));
     }
     for (std::size_t i = 0; i < doc.records.size(); ++i) {
       const Record& r = doc.records[i];
@@ -78,17 +77,52 @@ class Checker {
               r.keyword + ": " + (p.kind == PointKind::End ? "END-POINT" : "BRANCH1-POINT") + " without a bore");
       }
       const PointRule rule = RuleOf(r.keyword);
-      if (const std::string missing = MissingPoint(r, rule); !missing.empty())
-        Add(r.line, r.keyword + " without " + missing);
+      if (const std::string missing = MissingPoint(r, rule); !missing.empty()) {
+        // Other writers put a message without a place before the component it describes.
+        if (const Record* described = DescribedBy(doc, i))
+          Add(r.line, r.keyword + " without CO-ORDS, read as the message of the " + described->keyword + " after it",
+              Severity::Note);
+        else
+          Add(r.line, r.keyword + " without " + missing);
+      }
       if (r.kind == RecordKind::Component) CheckEndPoints(r, rule);
       // MATERIALS lists the selected parts; a bolt and a joint's weld state
       // their own description and material.
       const bool listed = r.kind == RecordKind::Component && !(r.keyword == "WELD" && CountOf(r, PointKind::End) == 0);
       if (listed) ItemListed(r, materials);
     }
+    if (unlisted_ == nullptr) return;
+    // Without a section to list them, one line says so for all of them.
+    const std::string item = ItemCodeOf(*unlisted_);
+    Add(unlisted_->line,
+        unlisted_->keyword + ": ITEM-CODE " + item +
+            (unlisted_count_ == 1 ? " is"
+                                  : " and those of " + std::to_string(unlisted_count_ - 1) + " more components are") +
+            " listed nowhere: the file has no MATERIALS section",
+        Severity::Note);
   }
 
  private:
+  static bool IsMessage(const Record& r) { return r.keyword.rfind("MESSAGE-", 0) == 0; }
+
+  // The component a message record at `i` without CO-ORDS stands before
+  // (past other messages); null when it stands before none.
+  static const Record* DescribedBy(const PcfDocument& doc, std::size_t i) {
+    if (!IsMessage(doc.records[i]) || !doc.records[i].points.empty()) return nullptr;
+    std::size_t next = i + 1;
+    while (next < doc.records.size() && IsMessage(doc.records[next])) ++next;
+    if (next == doc.records.size() || doc.records[next].kind != RecordKind::Component) return nullptr;
+    return &doc.records[next];
+  }
+
+  // The last ITEM-CODE line of `r`; empty when it has none.
+  static std::string ItemCodeOf(const Record& r) {
+    std::string item;
+    for (const AttributeLine& line : r.lines)
+      if (line.label == "ITEM-CODE") item = std::string(TrimBlanks(line.value));
+    return item;
+  }
+
   // A support written by its pipe has two ITEM-CODE lines, its reference's
   // (which MATERIALS lists) and the mapped one: one listed will do.
   void ItemListed(const Record& r, const std::set<std::string>& materials) {
@@ -98,7 +132,13 @@ class Checker {
       item = std::string(TrimBlanks(line.value));
       if (item.empty() || materials.count(item)) return;
     }
-    if (!item.empty()) Add(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");
+    if (item.empty()) return;
+    if (!has_materials_) {
+      if (unlisted_ == nullptr) unlisted_ = &r;
+      ++unlisted_count_;
+      return;
+    }
+    Add(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");
   }
 
   void CheckEndPoints(const Record& r, const PointRule& rule) {
@@ -110,10 +150,15 @@ class Checker {
                                            : std::to_string(rule.low) + " to " + std::to_string(rule.high)));
   }
 
-  void Add(int line, std::string message) { problems_.push_back({file_, line, std::move(message)}); }
+  void Add(int line, std::string message, Severity severity = Severity::Problem) {
+    problems_.push_back({file_, line, std::move(message), severity});
+  }
 
   const std::string& file_;
   std::vector<PcfError>& problems_;
+  bool has_materials_ = false;
+  const Record* unlisted_ = nullptr;  // the first component whose item code no MATERIALS lists
+  std::size_t unlisted_count_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "pcfread/pcf_reader.h"
 
 #include "pcfread/input_file.h"
+#include "pcfread/text_encoding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,6 +63,8 @@ bool ParseNumber(std::string_view token, double& value) {
 
 constexpr const char* kEmpty = "the PCF file is empty (no records)";
 
+bool InLineOrder(const PcfError& a, const PcfError& b) { return a.line < b.line; }
+
 class Reader {
  public:
   // With `kept`, every problem goes there and Line() goes on.
@@ -82,13 +85,30 @@ class Reader {
       if (!Problem("a UTF-8 byte order mark before the first keyword; a PCF is plain text")) return false;
       text.remove_prefix(3);
     }
+    // Older writers write Latin-1 or its Windows form: kept, re-encoded.
+    if (!IsUtf8(text)) {
+      decoded_.clear();
+      AppendWindows1252AsUtf8(text, decoded_);
+      text = decoded_;
+      if (decoded_lines_++ == 0) first_decoded_ = number;
+    }
     text = TrimEnd(text);
     if (text.empty()) return true;
     if (IsSeparator(text.front())) return Indented(SkipSeparators(text));
     return Keyword(text);
   }
 
+  // Notes that wait for the whole text.
+  void Close() {
+    if (decoded_lines_ == 0) return;
+    std::string message = "text that is not valid UTF-8, read as Windows-1252";
+    if (decoded_lines_ > 1) message += ": " + std::to_string(decoded_lines_) + " lines, the first here";
+    const PcfError note{error_.file, first_decoded_, std::move(message), Severity::Note};
+    doc_.notes.insert(std::upper_bound(doc_.notes.begin(), doc_.notes.end(), note, InLineOrder), note);
+  }
+
   PcfResult Finish() {
+    Close();
     if (failed_) return error_;
     if (doc_.records.empty()) {
       error_.line = 0;
@@ -144,7 +164,11 @@ class Reader {
       term = vocabulary::FindKeyword(keyword);
       if (term == nullptr) term = vocabulary::FindKeywordFamily(keyword);
     }
-    if (term == nullptr) return Unknown(keyword);
+    if (term == nullptr) {
+      if (const vocabulary::Term* line = vocabulary::FindAttributeLine(keyword); line != nullptr && line->header)
+        return MisplacedHeaderLine(keyword, value);
+      return Unknown(keyword);
+    }
     in_unknown_ = false;
     Record r;
     r.keyword = std::string(keyword);
@@ -152,11 +176,38 @@ class Reader {
     r.kind = term->kind;
     r.family = term->family;
     r.line = line_;
-    if (keyword == "PIPELINE-REFERENCE") doc_.pipelines.push_back(r.value);
+    if (keyword == "PIPELINE-REFERENCE") {
+      doc_.pipelines.push_back(r.value);
+      pipeline_ = doc_.records.size();
+    }
     if (keyword == "UNITS-BORE") doc_.bore_unit = r.value;
     if (keyword == "UNITS-CO-ORDS") doc_.coords_unit = r.value;
     if (r.kind == RecordKind::Component) ++doc_.component_count;
     doc_.records.push_back(std::move(r));
+    return true;
+  }
+
+  // Some writers put the lines of the pipeline header at the margin: read
+  // as lines of the PIPELINE-REFERENCE before them or, before any, as a
+  // header record of their own.
+  bool MisplacedHeaderLine(std::string_view label, std::string_view value) {
+    in_unknown_ = false;
+    std::string where;
+    if (pipeline_ < doc_.records.size()) {
+      Record& header = doc_.records[pipeline_];
+      header.attributes[std::string(label)] = std::string(value);
+      header.lines.push_back({std::string(label), std::string(value), line_});
+      where = "a line of PIPELINE-REFERENCE " + std::string(TrimEnd(header.value));
+    } else {
+      Record r;
+      r.keyword = std::string(label);
+      r.value = std::string(value);
+      r.kind = RecordKind::Header;
+      r.line = line_;
+      doc_.records.push_back(std::move(r));
+      where = "a header record, as no PIPELINE-REFERENCE comes before it";
+    }
+    Note("header line " + std::string(label) + " misplaced at the left margin; read as " + where);
     return true;
   }
 
@@ -234,9 +285,10 @@ class Reader {
   bool in_unknown_ = false;  // the lines of an unknown keyword are passed over
   int line_ = 0;
   std::unordered_map<std::string, std::size_t> skip_index_;  // what and why -> entry of doc_.skipped
+  std::size_t pipeline_ = static_cast<std::size_t>(-1);        // the last PIPELINE-REFERENCE record
+  std::string decoded_;                                        // the line being read, re-encoded
+  int decoded_lines_ = 0, first_decoded_ = 0;
 };
-
-bool InLineOrder(const PcfError& a, const PcfError& b) { return a.line < b.line; }
 
 }  // namespace
 
@@ -313,6 +365,7 @@ PcfReading ReadPcfKeepingOn(const std::string& text, const std::string& file) {
     reader.Line(rest.substr(0, end), number);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
+  reader.Close();
   reading.doc = std::move(reader.Document());
   return reading;
 }

@@ -236,14 +236,14 @@ TEST(ImportMapping, AttributeLinesAreKeptWhereTheTablesReadThem) {
   EXPECT_EQ(i.model["pipelines"][0]["id"], "L-1");
 }
 
-TEST(ImportMapping, TextThatIsNotUtf8IsReplacedAndReported) {
+// The reader reads such text as Windows-1252 (with a note of its own), so
+// the name comes through whole.
+TEST(ImportMapping, TextThatIsNotUtf8IsReadAsWindows1252) {
   std::string text = import_test::kTeeWithBranch;
   text.replace(text.find("NAME T1"), 7, "NAME T\xE9" "1");  // Latin-1
   const Imported i = Import(text);
-  EXPECT_EQ(PartOf(i.model, "T\xEF\xBF\xBD" "1")["attributes"]["V_Name"], "T\xEF\xBF\xBD" "1");
-  EXPECT_NE(i.report.find("lost: 1 line of text that is not UTF-8 (its bytes are written as U+FFFD; first at case.pcf:18)"),
-            std::string::npos)
-      << i.report;
+  EXPECT_EQ(PartOf(i.model, "T\xC3\xA9" "1")["attributes"]["V_Name"], "T\xC3\xA9" "1");
+  EXPECT_EQ(i.report.find("not UTF-8"), std::string::npos) << i.report;
 }
 
 TEST(ImportMapping, AJointRecordWhereNoTwoPartsMeetIsLost) {

@@ -3,8 +3,11 @@
 // text that is no PCF.
 #include "pcfread/pcf_reader.h"
 
+#include "pcfread/pcf_check.h"
+
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,63 @@ TEST(PcfReadWhole, ALineOfCrAloneIsPassedOver) {
   EXPECT_EQ(doc.component_count, 1);
   EXPECT_EQ(Rendered(doc.skipped),
             std::vector<std::string>{"1 line not read, at line 5: a line break of CR alone inside it"});
+}
+
+// Text from older writers, not valid UTF-8, is read as Windows-1252 and
+// kept, with one note; the reading that stops reads it too.
+TEST(PcfReadWhole, TextThatIsNotUtf8IsReadAsWindows1252) {
+  const std::string text = kHeader + Pipe("0 0 0", "1 0 0") + "    ITEM-DESCRIPTION TUBE 3\xB0 \x96 A106\n" +
+                           "    NAME P\xE9-1\n";
+  const PcfDocument doc = Whole(text);
+  ASSERT_EQ(doc.records.size(), 5u);
+  EXPECT_EQ(AttributeValue(doc.records[4], "ITEM-DESCRIPTION"), "TUBE 3\xC2\xB0 \xE2\x80\x93 A106");
+  EXPECT_EQ(AttributeValue(doc.records[4], "NAME"), "P\xC3\xA9-1");
+  EXPECT_EQ(Rendered(doc.notes),
+            std::vector<std::string>{
+                "t.pcf:8: note: text that is not valid UTF-8, read as Windows-1252: 2 lines, the first here"});
+  EXPECT_TRUE(doc.skipped.empty());
+
+  std::istringstream in(text);
+  const PcfResult stopping = ReadPcf(in, "t.pcf");
+  ASSERT_TRUE(std::holds_alternative<PcfDocument>(stopping));
+  EXPECT_EQ(Rendered(std::get<PcfDocument>(stopping).notes), Rendered(doc.notes));
+  // Strictly, as pcfgen writes UTF-8, it is a problem.
+  const auto strict = CheckPcfStrictly(text, std::get<PcfDocument>(stopping), "t.pcf");
+  ASSERT_TRUE(strict.has_value());
+  EXPECT_EQ(strict->Render(), "t.pcf:8: text that is not valid UTF-8, read as Windows-1252: 2 lines, the first here");
+}
+
+// Header lines some writers put at the margin are read into the pipeline
+// header before them, or before any stand as header records of their own;
+// a note says so each time.
+TEST(PcfReadWhole, HeaderLinesAtTheMarginAreReadWithANote) {
+  const std::string text =
+      "ISOGEN-FILES ISOGEN.FLS\nPROJECT-IDENTIFIER PLANT-7\nUNITS-BORE MM\nUNITS-CO-ORDS MM\n"
+      "PIPELINE-REFERENCE L-1\nDATE-MDY 12/31/2026\n    PIPING-SPEC A1\nREVISION 2\nCOMPONENT-ATTRIBUTE1 X\n" +
+      Pipe("0 0 0", "1 0 0");
+  const PcfDocument doc = Whole(text);
+  EXPECT_EQ(Keywords(doc), (std::vector<std::string>{"ISOGEN-FILES", "PROJECT-IDENTIFIER", "UNITS-BORE",
+                                                       "UNITS-CO-ORDS", "PIPELINE-REFERENCE", "PIPE"}));
+  EXPECT_EQ(doc.records[1].kind, RecordKind::Header);
+  EXPECT_EQ(doc.records[1].value, "PLANT-7");
+  const Record& header = doc.records[4];
+  EXPECT_EQ(AttributeValue(header, "DATE-MDY"), "12/31/2026");
+  EXPECT_EQ(AttributeValue(header, "PIPING-SPEC"), "A1");
+  EXPECT_EQ(AttributeValue(header, "REVISION"), "2");
+  ASSERT_EQ(header.lines.size(), 3u);
+  EXPECT_EQ(header.lines[0].line, 6);
+  EXPECT_EQ(header.lines[2].label, "REVISION");
+  EXPECT_EQ(Rendered(doc.notes),
+            (std::vector<std::string>{
+                "t.pcf:2: note: header line PROJECT-IDENTIFIER misplaced at the left margin; read as a header record, "
+                "as no PIPELINE-REFERENCE comes before it",
+                "t.pcf:6: note: header line DATE-MDY misplaced at the left margin; read as a line of "
+                "PIPELINE-REFERENCE L-1",
+                "t.pcf:8: note: header line REVISION misplaced at the left margin; read as a line of "
+                "PIPELINE-REFERENCE L-1",
+                // A component's line at the margin is no header line.
+                "t.pcf:9: note: unknown keyword \"COMPONENT-ATTRIBUTE1\": the record is not read",
+            }));
 }
 
 }  // namespace

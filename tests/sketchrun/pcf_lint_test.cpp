@@ -216,6 +216,38 @@ TEST(PcfLint, ABranchMeetsATeedBendOnItsOutside) {
             std::vector<std::string>{});
 }
 
+// Fair to other writers: a file without MATERIALS is one note, however many
+// item codes it carries; a message without CO-ORDS standing before the
+// component it describes is a note, one before none a problem. Strictly,
+// each note is a problem.
+TEST(PcfLint, OtherWritersLayoutsAreNotes) {
+  const auto item = [](const std::string& from, const std::string& to, const std::string& code) {
+    return Pipe(from, to) + "    ITEM-CODE " + code + "\n";
+  };
+  EXPECT_EQ(LintText(kHeader + item("0 0 0", "10 0 0", "P-1") + item("10 0 0", "20 0 0", "P-2") +
+                     item("20 0 0", "30 0 0", "P-3")),
+            std::vector<std::string>{"t.pcf:5: note: PIPE: ITEM-CODE P-1 and those of 2 more components are listed "
+                                     "nowhere: the file has no MATERIALS section"});
+  EXPECT_EQ(LintText(kHeader + item("0 0 0", "10 0 0", "P-1")),
+            std::vector<std::string>{"t.pcf:5: note: PIPE: ITEM-CODE P-1 is listed nowhere: the file has no "
+                                     "MATERIALS section"});
+  const std::string message = "MESSAGE-SQUARE\n    TEXT SEE NOTE 4\n";
+  EXPECT_EQ(LintText(kHeader + Pipe("0 0 0", "10 0 0") + message + message + Pipe("10 0 0", "20 0 0")),
+            (std::vector<std::string>{
+                "t.pcf:8: note: MESSAGE-SQUARE without CO-ORDS, read as the message of the PIPE after it",
+                "t.pcf:10: note: MESSAGE-SQUARE without CO-ORDS, read as the message of the PIPE after it"}));
+  EXPECT_EQ(LintText(kHeader + Pipe("0 0 0", "10 0 0") + message + "MATERIALS\n"),
+            std::vector<std::string>{"t.pcf:8: MESSAGE-SQUARE without CO-ORDS"});
+  LintOptions strict;
+  strict.strict = true;
+  const LintReport report = LintPcfText(kHeader + item("0 0 0", "10 0 0", "P-1"), "t.pcf", strict);
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].Render(),
+            "t.pcf:5: PIPE: ITEM-CODE P-1 is listed nowhere: the file has no MATERIALS section");
+  EXPECT_EQ(report.Problems(), 1u);
+  EXPECT_EQ(report.Notes(), 0u);
+}
+
 TEST(PcfLint, WhatIsNoPcfIsUnreadable) {
   testing_support::ScratchDir scratch;
   const struct {
