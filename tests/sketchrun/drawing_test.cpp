@@ -242,6 +242,10 @@ TEST(Symbols, ChosenBySkeyPrefixThenKeyword) {
       {"INSTRUMENT \n    SKEY IIBW \n", "instrument"},  {"WELD\n", "weld"},
       {"PIPE\n", "pipe"},                               {"VALVE\n    SKEY QQFL \n", "unknown"},
       {"TRAP\n", "unknown"},
+      // Bends of SKEYs the table does not know are still bends.
+      {"BEND\n    SKEY PBSW \n", "bend"},               {"BEND\n    SKEY QQBW \n", "bend"},
+      {"ELBOW\n    SKEY E9LR \n", "elbow"},             {"BEND-TEED\n    SKEY QQ \n", "bend"},
+      {"ELBOW-REDUCING\n    SKEY ERBW \n", "elbow"},
   };
   for (const auto& c : cases) {
     const PcfDocument doc = ReadText(c.record);

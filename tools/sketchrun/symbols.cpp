@@ -103,7 +103,7 @@ struct SymbolRow {
 };
 constexpr SymbolRow kSymbols[] = {
     {"PI", "pipe"},        {"*PIPE", "pipe"},
-    {"EL", "elbow"},       {"BE", "bend"},           {"*BEND", "bend"},
+    {"EL", "elbow"},       {"BE", "bend"},           {"PB", "bend"},           {"*BEND", "bend"},
     {"TE", "tee"},         {"TS", "tee"},            {"TR", "tee"},
     {"CR", "cross"},       {"OL", "olet"},           {"WT", "olet"},           {"SO", "olet"},
     {"FLWN", "flange weld neck"}, {"FLSO", "flange slip-on"}, {"FLSW", "flange socket weld"},
@@ -150,6 +150,11 @@ Choice Choose(const Record& r) {
   const SymbolRow* row = Lookup(skey.empty() ? "*" + r.keyword : skey);
   // A support's SKEY names its kind of support, which the sheet shows.
   if (r.family == Family::Support) return {FindShape("support"), skey};
+  // A bend is drawn as one whatever SKEY its writer gave it.
+  if (row == nullptr && r.family == Family::Bend) {
+    row = Lookup("*" + r.keyword);
+    if (row == nullptr) return {FindShape("bend"), {}};
+  }
   if (row == nullptr) return {FindShape("unknown"), skey.empty() ? r.keyword : skey};
   return {FindShape(row->shape), {}};
 }
