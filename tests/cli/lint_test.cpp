@@ -102,6 +102,18 @@ TEST_F(Lint, ExitCodesSayNoProblemsProblemsOrUnreadable) {
   }
 }
 
+// PCFs of other writers pass, with notes for what is foreign in them; a
+// strict lint, for pcfgen's own PCFs, fails them.
+TEST_F(Lint, ThePcfsOfOtherWritersPassWithNotes) {
+  const std::string files = "'" PCFGEN_SOURCE_DIR "/tests/fixtures/foreign/'reader_*.pcf";
+  Outcome o = Shell("pcfgen lint " + files + " | tail -1");
+  EXPECT_EQ(o.out, "pcfgen lint: 7 files, 0 problems in 0 files, 10 notes, 0 unreadable; ends meet within 1 mm\n");
+  o = Shell("pcfgen lint " + files + " >/dev/null; echo $?");
+  EXPECT_EQ(o.out, "0\n");
+  o = Shell("pcfgen lint --strict " + files + " | tail -1");
+  EXPECT_EQ(o.out, "pcfgen lint: 7 files, 10 problems in 4 files, 0 unreadable; ends meet within 1 mm\n");
+}
+
 // A tolerance that is no finite number of 0 or more is refused: with NaN
 // every pair of ends would pass. The file itself passes.
 TEST_F(Lint, BadUsageIsExitTwo) {

@@ -365,6 +365,45 @@ TEST_F(SketchRun, TheLogNamesWhatIsNotDrawn) {
   EXPECT_EQ(drawing_lines, 1) << log;
 }
 
+// PCFs of other writers (tests/fixtures/foreign/reader_*.pcf) are drawn
+// whole: nothing skipped, the reader's notes and what a sketch does not
+// draw named in the log.
+TEST_F(SketchRun, DrawsThePcfsOfOtherWriters) {
+  const struct {
+    const char* file;
+    int notes;
+    const char* not_drawn;  // the log's "Not drawn" line, or empty
+  } cases[] = {
+      {"reader_records.pcf", 0,
+       "Not drawn: 1 END-CONNECTION-EQUIPMENT, 1 BOLT, 1 FLOW-ARROW, 1 LOCATION-POINT, 1 END-CONNECTION-PIPELINE, "
+       "1 END-POSITION-OPEN, 1 ISO-SPLIT-POINT, 1 INSULATION-SYMBOL, 1 REFERENCE-DIMENSION, 1 MESSAGE-SQUARE, "
+       "1 MESSAGE-ROUND, 1 MESSAGE-CIRCLE, 1 MESSAGE-TRIANGLE, 1 END-POSITION-CLOSED, 1 END-POSITION-NULL, "
+       "1 END-CONNECTION-NULL (a sketch draws components with points)"},
+      {"reader_attributes.pcf", 0, ""},
+      {"reader_margin_header.pcf", 5, ""},
+      {"reader_no_materials.pcf", 0, ""},
+      {"reader_messages.pcf", 0,
+       "Not drawn: 1 MESSAGE-SQUARE, 1 MESSAGE-ROUND, 1 MESSAGE-TRIANGLE, 1 MESSAGE-CIRCLE (a sketch draws "
+       "components with points)"},
+      {"reader_inch_line.pcf", 0, "Not drawn: 1 BOLT (a sketch draws components with points)"},
+      {"reader_windows1252.pcf", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(Run({RunArg(), PCFGEN_FIXTURES "/foreign/" + std::string(c.file)}), kExitOk) << err;
+    std::istringstream log(ReadFile(Log()));
+    int notes = 0;
+    std::string not_drawn;
+    for (std::string line; std::getline(log, line);) {
+      EXPECT_NE(line.rfind("Skipped:", 0), 0u) << line;
+      notes += line.rfind("NOTE ", 0) == 0;
+      if (line.rfind("Not drawn:", 0) == 0) not_drawn = line;
+    }
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(not_drawn, c.not_drawn);
+  }
+}
+
 TEST_F(SketchRun, UnreadablePcfIsLogged) {
   EXPECT_EQ(Run({RunArg(), (dir_ / "none.pcf").string()}), kExitPcfError);
   EXPECT_NE(ReadFile(Log()).find("none.pcf: cannot open the PCF file"), std::string::npos);
