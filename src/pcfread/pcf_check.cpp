@@ -47,11 +47,12 @@ class Checker {
  public:
   Checker(const std::string& file, std::vector<PcfError>& problems) : file_(file), problems_(problems) {}
 
-  void Text(const std::string& text) {
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-      if (line.find('\t') != std::string::npos) Add(number, "a tab; PCF fields are separated by blanks");
+  void Text(std::string_view text) {
+    for (int number = 1; !text.empty(); ++number) {
+      const std::size_t end = text.find('\n');
+      const std::string_view line = text.substr(0, end);
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+      if (line.find('\t') != std::string_view::npos) Add(number, "a tab; PCF fields are separated by blanks");
       std::string_view rest(line);
       while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
       const std::string_view label = rest.substr(0, rest.find(' '));

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "pcfread/pcf_check.h"
 #include "pcfread/pcf_units.h"
@@ -55,15 +53,25 @@ double Nearest(const Node& a, const Node& b, bool reached) {
 
 class Pieces {
  public:
-  explicit Pieces(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), std::size_t{0}); }
+  explicit Pieces(std::size_t n) : parent_(n), size_(n, 1) {
+    std::iota(parent_.begin(), parent_.end(), std::size_t{0});
+  }
   std::size_t Find(std::size_t i) {
     while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
     return i;
   }
-  void Join(std::size_t a, std::size_t b) { parent_[Find(a)] = Find(b); }
+  // The smaller piece goes under the larger, so that a run joined end to
+  // end stays a shallow tree rather than a chain as long as the run.
+  void Join(std::size_t a, std::size_t b) {
+    a = Find(a), b = Find(b);
+    if (a == b) return;
+    if (size_[a] > size_[b]) std::swap(a, b);
+    parent_[a] = b;
+    size_[b] += size_[a];
+  }
 
  private:
-  std::vector<std::size_t> parent_;
+  std::vector<std::size_t> parent_, size_;
 };
 
 struct CellKey {
@@ -116,6 +124,55 @@ class CellGrid {
 
  private:
   double size_;
+};
+
+// Items filed by cell as they come: an open-addressing table of a
+// power-of-two size holds the latest item of each cell, the items of a cell
+// are linked through one array and each item keeps its cell. No allocation
+// per cell, a slot of four bytes (at a million components the table still
+// fits the caches), and filed in file order each item finds the points just
+// before it, which meet it most often, still cached.
+class CellLists {
+ public:
+  explicit CellLists(std::size_t most_items) {
+    std::size_t size = 16;
+    while (size < 2 * most_items) size *= 2;
+    mask_ = size - 1;
+    slots_.assign(size, kEnd);
+    next_.reserve(most_items);
+    keys_.reserve(most_items);
+  }
+
+  std::size_t Items() const { return keys_.size(); }
+
+  // Files the next item (numbered from 0 in the order filed) under `key`.
+  void Add(const CellKey& key) {
+    std::uint32_t& head = slots_[Probe(key)];
+    next_.push_back(head);
+    head = static_cast<std::uint32_t>(keys_.size());
+    keys_.push_back(key);
+  }
+
+  // Calls `visit` with each item filed under the cell, the latest first.
+  template <typename F>
+  void ForEach(const CellKey& key, F&& visit) const {
+    for (std::uint32_t i = slots_[Probe(key)]; i != kEnd; i = next_[i]) visit(i);
+  }
+
+ private:
+  static constexpr std::uint32_t kEnd = std::numeric_limits<std::uint32_t>::max();
+
+  // The slot of `key`, or the free one where it would go.
+  std::size_t Probe(const CellKey& key) const {
+    std::size_t s = CellHash{}(key) & mask_;
+    while (slots_[s] != kEnd && !(keys_[slots_[s]] == key)) s = (s + 1) & mask_;
+    return s;
+  }
+
+  std::vector<std::uint32_t> slots_;  // the latest item of a cell, or kEnd
+  std::vector<std::uint32_t> next_;   // the item filed before it under its cell
+  std::vector<CellKey> keys_;         // its cell
+  std::size_t mask_ = 0;
 };
 
 class Pipeline {
@@ -172,7 +229,8 @@ class Pipeline {
     Pieces pieces = Join();
     // A component off on its own is named once: the next one, joined to
     // what came before it, is not.
-    std::unordered_set<std::size_t> before;
+    // Pieces are named by a node of theirs: a flag per node, not a set.
+    std::vector<bool> before(nodes_.size() + 1, false);
     auto next = apart.begin();
     for (std::size_t i = 0; i < sequence_.size(); ++i) {
       const std::size_t b = sequence_[i];
@@ -180,9 +238,9 @@ class Pipeline {
       const std::size_t piece = pieces.Find(b);
       if (next != apart.end() && *next == i) {
         ++next;
-        if (!before.count(piece)) Report(sequence_[i - 1], b, file, unit, problems);
+        if (!before[piece]) Report(sequence_[i - 1], b, file, unit, problems);
       }
-      before.insert(piece);
+      before[piece] = true;
     }
   }
 
@@ -210,36 +268,42 @@ class Pipeline {
     const std::size_t beyond = nodes_.size();
     Pieces pieces(nodes_.size() + 1);
     // Cells a few tolerances wide: most points' tolerance lies in one cell.
-    const CellGrid cells(std::max(4 * tolerance_, 1e-3));
+    const CellGrid cells(std::max(64 * tolerance_, 1e-3));
+    // The piping beyond first, so that every joint after it finds it.
     using Entry = std::pair<std::size_t, Joint>;
-    std::unordered_map<CellKey, std::vector<Entry>, CellHash> grid;
     std::vector<Entry> entries;
-    double most_reach = 0;
-    for (std::size_t n = 0; n < nodes_.size(); ++n)
-      for (const Joint& j : nodes_[n].joints) {
-        entries.emplace_back(n, j);
-        most_reach = std::max(most_reach, j.reach);
-      }
     for (const Point3& at : outside_) entries.emplace_back(beyond, Joint{at, 0});
-    grid.reserve(entries.size());
-    for (const Entry& e : entries) grid[cells.Of(e.second.at)].push_back(e);
-    for (const auto& [n, j] : entries) {
-      if (n == beyond) continue;
+    for (std::size_t n = 0; n < nodes_.size(); ++n)
+      for (const Joint& j : nodes_[n].joints) entries.emplace_back(n, j);
+    // Each joint meets those filed before it, then is filed itself: each
+    // pair is found once, by the later of the two.
+    CellLists grid(entries.size());
+    double reach_so_far = 0;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const auto& [n, j] = entries[e];
+      const CellKey key = cells.Of(j.at);
+      const auto file = [&] { grid.Add(key); };
+      if (n == beyond) {
+        file();
+        continue;
+      }
       const auto meet = [&, n = n, &j = j](const Entry& other) {
         if (other.first != n && Distance(j.at, other.second.at) - j.reach - other.second.reach <= tolerance_)
           pieces.Join(n, other.first);
       };
-      // A pair with a reaching joint is found from that joint's side.
-      const double r = j.reach > 0 ? tolerance_ + j.reach + most_reach : tolerance_;
+      // A pair with a reaching joint is found however far its reach: every
+      // joint before this one reaches at most `reach_so_far`.
+      reach_so_far = std::max(reach_so_far, j.reach);
+      const double r = tolerance_ + j.reach + reach_so_far;
       // A teed bend's branch reaches far: past so many cells, every point is nearer.
-      if (cells.Count(j.at, j.at, r) > static_cast<double>(grid.size())) {
-        for (const Entry& other : entries) meet(other);
-        continue;
+      if (cells.Count(j.at, j.at, r) > static_cast<double>(e)) {
+        for (std::size_t other = 0; other < e; ++other) meet(entries[other]);
+      } else {
+        cells.Visit(j.at, j.at, r, [&](const CellKey& cell) {
+          grid.ForEach(cell, [&](std::uint32_t i) { meet(entries[i]); });
+        });
       }
-      cells.Visit(j.at, j.at, r, [&](const CellKey& key) {
-        if (const auto it = grid.find(key); it != grid.end())
-          for (const Entry& other : it->second) meet(other);
-      });
+      file();
     }
     JoinSetOns(pieces);
     return pieces;
@@ -261,18 +325,20 @@ class Pipeline {
     if (!any_set_on || runs.empty()) return;
     std::nth_element(lengths.begin(), lengths.begin() + static_cast<long>(lengths.size() / 2), lengths.end());
     const CellGrid cells(std::max({lengths[lengths.size() / 2], 4 * tolerance_, 1e-3}));
-    std::unordered_map<CellKey, std::vector<std::size_t>, CellHash> set_ons;
+    std::vector<std::size_t> set_ons;  // by the number filed
     for (std::size_t n = 0; n < nodes_.size(); ++n)
-      if (nodes_[n].set_on) set_ons[cells.Of(nodes_[n].centre)].push_back(n);
+      if (nodes_[n].set_on) set_ons.push_back(n);
+    CellLists filed(set_ons.size());
+    for (const std::size_t n : set_ons) filed.Add(cells.Of(nodes_[n].centre));
     std::vector<bool> joined(nodes_.size(), false);
     const auto look = [&](const CellKey& key, std::size_t run) {
-      const auto it = set_ons.find(key);
-      if (it == set_ons.end()) return;
-      for (const std::size_t s : it->second)
+      filed.ForEach(key, [&](std::uint32_t i) {
+        const std::size_t s = set_ons[i];
         if (!joined[s] && DistanceToSegment(nodes_[s].centre, nodes_[run].ends[0], nodes_[run].ends[1]) <= tolerance_) {
           joined[s] = true;
           pieces.Join(s, run);
         }
+      });
     };
     constexpr double kMostCells = 64;
     for (const std::size_t run : runs) {

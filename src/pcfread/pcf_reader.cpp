@@ -359,6 +359,12 @@ PcfResult ReadPcf(std::istream& in, const std::string& file) {
 PcfReading ReadPcfKeepingOn(const std::string& text, const std::string& file) {
   PcfReading reading;
   Reader reader(file, &reading);
+  // A line at the margin opens a record (most do): room for them all at
+  // once, rather than moving every record each time the vector grows.
+  std::size_t margin_lines = !text.empty() && !IsSeparator(text.front());
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    margin_lines += at + 1 < text.size() && !IsBlank(text[at + 1]);
+  reader.Document().records.reserve(margin_lines);
   std::string_view rest(text);
   for (int number = 1; !rest.empty(); ++number) {
     const std::size_t end = rest.find('\n');
