@@ -1,6 +1,7 @@
-// libFuzzer target: PCF text through sketchrun's reader and drawing, and
-// through pcfgen's lint; the drawing must hold finite numbers only, as the
-// DXF cannot take others.
+// libFuzzer target: PCF text through pcfgen's lint, through the reading
+// that stops at the first problem, and read whole and drawn as sketchrun
+// draws it; the drawing must hold finite numbers only, as the DXF cannot
+// take others.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   (void)pcfread::LintPcfText(text, "fuzz.pcf", {});
   std::istringstream in(text);
-  const pcfread::PcfResult read = pcfread::ReadPcf(in, "fuzz.pcf");
+  (void)pcfread::ReadPcf(in, "fuzz.pcf");
+  const pcfread::PcfResult read = pcfread::ReadPcfWhole(text, "fuzz.pcf");
   const auto* doc = std::get_if<pcfread::PcfDocument>(&read);
   if (doc == nullptr) return 0;
   for (const sketchrun::Sketch& sketch : sketchrun::DrawSketch(*doc, {"fuzz.pcf", "A3"})) {
