@@ -402,6 +402,12 @@ TEST_F(SketchRun, DrawsThePcfsOfOtherWriters) {
     EXPECT_EQ(notes, c.notes);
     EXPECT_EQ(not_drawn, c.not_drawn);
   }
+  // Strictly, for pcfgen's own writers, a note of the reading is the error.
+  const std::string margin = PCFGEN_FIXTURES "/foreign/reader_margin_header.pcf";
+  EXPECT_EQ(Run({"--strict", RunArg(), margin}), kExitPcfError);
+  EXPECT_EQ(ReadFile(Log()), "ERROR " + margin +
+                                 ":2: header line PROJECT-IDENTIFIER misplaced at the left margin; read as a header "
+                                 "record, as no PIPELINE-REFERENCE comes before it\n");
 }
 
 TEST_F(SketchRun, UnreadablePcfIsLogged) {
