@@ -34,11 +34,13 @@ std::array<double, 3> Unit(std::array<double, 3> d) {
   return d;
 }
 
+// The sketch's projection (east to the right and down, north to the right and
+// up, seen from the south-east), so the model view reads like the sheets.
 ORNMathPlane IsometricPlane() {
   ORNMathPlane plane;
   plane.origin = {0.0, 0.0, 0.0};
-  plane.u = Unit({-0.707106781, 0.707106781, 0.0});
-  plane.v = Unit({-0.40824829, -0.40824829, 0.816496581});
+  plane.u = Unit({0.707106781, 0.707106781, 0.0});
+  plane.v = Unit({-0.40824829, 0.40824829, 0.816496581});
   return plane;
 }
 

@@ -102,9 +102,13 @@ TEST_F(DrawingImport, TwoFilesGiveTwoSheetsAndOnlyTheIsometricViewKeepsItsName) 
   EXPECT_EQ(m["sheets"][0]["scale"], 1.0);
   EXPECT_EQ(m["sheets"][0]["views"][1]["position"], nlohmann::json::array({350.0, 250.0}));
   const auto& u = m["sheets"][0]["views"][1]["projection"]["u"];
-  EXPECT_NEAR(u[0].get<double>(), -std::sqrt(0.5), 1e-12);
+  // The sketch's projection: east runs to the right and down, north to the right and up.
+  EXPECT_NEAR(u[0].get<double>(), std::sqrt(0.5), 1e-12);
   EXPECT_NEAR(u[1].get<double>(), std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(u[2].get<double>(), 0, 1e-12);
   const auto& v = m["sheets"][0]["views"][1]["projection"]["v"];
+  EXPECT_NEAR(v[0].get<double>(), -std::sqrt(1.0 / 6.0), 1e-9);
+  EXPECT_NEAR(v[1].get<double>(), std::sqrt(1.0 / 6.0), 1e-9);
   EXPECT_NEAR(v[2].get<double>(), std::sqrt(2.0 / 3.0), 1e-9);
   EXPECT_EQ(m["sheets"][0]["visual_properties"]["show"], 1);
   EXPECT_EQ(m["sheets"][0]["visual_properties"]["property_type"], 7);
