@@ -183,6 +183,81 @@ TEST(Materials, DemoRowsCountTheComponentsCarryingThem) {
   EXPECT_NEAR(rows[3].pipe_length, 2058.8, 1e-9);
 }
 
+const BomRow* RowOf(const std::vector<BomRow>& rows, const std::string& code) {
+  for (const BomRow& row : rows)
+    if (row.code == code) return &row;
+  return nullptr;
+}
+
+TEST(Materials, BoltsInsulationAndSupportsAsACheckerCountsThem) {
+  // The demo's four bolt sets: 8 + 4 + 4 of SB-16-100 and 4 of SB-16-90;
+  // its two insulation runs by material; its support once, under the code
+  // the section describes (its other code is the same shoe).
+  const PcfDocument doc = Read("demo.pcf");
+  const Materials m(doc);
+  const std::vector<BomRow> rows = m.RowsFor(SplitPipelines(doc)[0], true);
+  const struct {
+    const char* code;
+    BomKind kind;
+    int quantity;
+    double length;
+    const char* size;
+    const char* description;
+  } expected[] = {
+      {"SB-16-100", BomKind::Bolt, 16, 0, "16 x 100 MM", "STUD BOLT M16 X 100 WITH 2 NUTS"},
+      {"SB-16-90", BomKind::Bolt, 4, 0, "16 x 90 MM", "STUD BOLT M16 X 90 WITH 2 NUTS"},
+      {"INS-MW-40", BomKind::Insulation, 1, 1000, "40mm", "Insulation, Mineral wool, Heat conservation"},
+      {"INS-MW-50", BomKind::Insulation, 1, 1104.7, "50mm", "Insulation, Mineral wool, Heat conservation"},
+      {"PS-SHOE-100", BomKind::Support, 1, 0, "", "Pipe shoe, welded, 100 mm high, DN100"},
+      {"GSW150-080", BomKind::Component, 2, 0, "", "Gasket, spiral wound, ASME B16.20, Class 150, 316/graphite, DN80"},
+  };
+  for (const auto& e : expected) {
+    const BomRow* row = RowOf(rows, e.code);
+    ASSERT_NE(row, nullptr) << e.code;
+    EXPECT_EQ(row->kind, e.kind) << e.code;
+    EXPECT_EQ(row->quantity, e.quantity) << e.code;
+    EXPECT_DOUBLE_EQ(row->pipe_length, e.length) << e.code;
+    EXPECT_EQ(row->size, e.size) << e.code;
+    EXPECT_EQ(row->description, e.description) << e.code;
+  }
+  // Not the insulated objects' identifiers, not the shoe a second time.
+  for (const char* gone : {"INS-1001-01", "INS-1002-01", "SHOE-DN100"}) EXPECT_EQ(RowOf(rows, gone), nullptr) << gone;
+  const std::vector<Sketch> sheets = DrawSketch(doc, {"demo.pcf", "A3"});
+  std::vector<std::string> text;
+  for (const Sketch& s : sheets)
+    for (const std::string& t : Texts(s, Layer::Text)) text.push_back(t);
+  for (const char* cell : {"SB-16-100", "STUD BOLT M16 X 100 WITH 2 NUTS; DIA x LENGTH 16 x 100 MM", "INS-MW-50",
+                           "1104.7"})
+    EXPECT_TRUE(Has(text, cell)) << cell;
+}
+
+TEST(Materials, BoltsWithoutCodesSupportsWithoutDescriptionsInsulationOfTheSection) {
+  const PcfDocument doc = ReadText(
+      "UNITS-BOLT-DIA INCH\nUNITS-BOLT-LENGTH MM\nPIPELINE-REFERENCE A\n"
+      "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 1000 0 0 50\n    ITEM-CODE P\n"
+      "BOLT\n    CO-ORDS 0 0 0\n    BOLT-QUANTITY 4\n    BOLT-DIA 0.625\n    BOLT-LENGTH 90\n"
+      "BOLT\n    CO-ORDS 1000 0 0\n    BOLT-DIA 0.625\n    BOLT-LENGTH 90\n"
+      "SUPPORT\n    CO-ORDS 500 0 0 50\n    SKEY 01HG\n    ITEM-CODE S-1\n"
+      "MATERIALS\nITEM-CODE P\n    DESCRIPTION Pipe\nITEM-CODE S-1\n"
+      "ITEM-CODE INS-1\n    ITEM-DESCRIPTION Rock wool\n    SIZE 30mm\n    LENGTH 1000\n    ITEM-GROUP INSULATION\n");
+  const Materials m(doc);
+  const std::vector<BomRow> rows = m.RowsFor(SplitPipelines(doc)[0], true);
+  const BomRow* bolts = RowOf(rows, "BOLT 0.625 X 90");
+  ASSERT_NE(bolts, nullptr);
+  EXPECT_EQ(bolts->quantity, 5);  // a record without its quantity is one bolt
+  EXPECT_EQ(bolts->size, "0.625 INCH x 90 MM");
+  const BomRow* support = RowOf(rows, "S-1");
+  ASSERT_NE(support, nullptr);
+  EXPECT_EQ(support->description, "Support 01HG");
+  EXPECT_EQ(support->quantity, 1);
+  // Without insulation records the section's insulation is the material.
+  const BomRow* insulation = RowOf(rows, "INS-1");
+  ASSERT_NE(insulation, nullptr);
+  EXPECT_EQ(insulation->kind, BomKind::Insulation);
+  EXPECT_EQ(insulation->size, "30mm");
+  EXPECT_DOUBLE_EQ(insulation->pipe_length, 1000);
+}
+
 TEST(Materials, SectionWithoutCarriersListsEverything) {
   // Nothing links items to components: every line lists the whole section.
   const PcfDocument doc = ReadText(
@@ -238,6 +313,10 @@ TEST(Symbols, ChosenBySkeyPrefixThenKeyword) {
       {"REDUCER-ECCENTRIC \n    SKEY REBW \n", "reducer eccentric"},
       {"TEE\n    SKEY TEBW \n", "tee"},                 {"OLET\n    SKEY OLBW \n", "olet"},
       {"ELBOW\n    SKEY ELBW \n", "elbow"},             {"BEND\n    SKEY BEBW \n", "bend"},
+      // Every bend family is a bend, whatever SKEY its writer gave it.
+      {"BEND\n    SKEY PBBW \n", "bend"},             {"BEND\n    SKEY BEFL \n", "bend"},
+      {"BEND\n    SKEY ZZBW \n", "bend"},             {"ELBOW\n    SKEY ZZBW \n", "elbow"},
+      {"BEND-TEED\n    SKEY PBBW \n", "bend"},       {"ELBOW-TEED\n    SKEY ZZBW \n", "elbow"},
       {"CAP\n    SKEY CABW \n", "cap"},                 {"SUPPORT\n    SKEY 01HG \n", "support"},
       {"INSTRUMENT \n    SKEY IIBW \n", "instrument"},  {"WELD\n", "weld"},
       {"PIPE\n", "pipe"},                               {"VALVE\n    SKEY QQFL \n", "unknown"},
@@ -414,7 +493,8 @@ double DifferentPixels(const std::string& a, const std::string& b, std::string& 
 }
 
 // The demo's sheets as a person sees them, against pictures checked by eye.
-// UPDATE_GOLDEN=1 writes new reference pictures (look at them first).
+// scripts/update-sketch-pictures.sh draws every reference picture anew
+// (UPDATE_GOLDEN=1); look at them before committing.
 TEST(Pictures, DemoSheetsLookAsChecked) {
   const std::vector<Sketch> sheets = DrawSketch(Read("demo.pcf"), {"demo.pcf", "A3"});
   ASSERT_FALSE(sheets.empty());

@@ -42,7 +42,12 @@ std::vector<Table> TablesFor(const Pipeline& line, const Materials& m, bool firs
   bom.lines.push_back({{"PT", "QTY", "LENGTH", "ITEM CODE / DESCRIPTION"}, true, true});
   const std::vector<BomRow> rows = m.RowsFor(line, first);
   for (const BomRow& row : rows) {
-    const std::vector<std::string> text = Wrap(row.description, kColumn - kBomColumns[3] - 1, kTableText);
+    std::string described = row.description;
+    if (!row.size.empty())
+      described += (described.empty() ? "" : "; ") +
+                   std::string(row.kind == BomKind::Bolt ? "DIA x LENGTH " : row.kind == BomKind::Insulation ? "THICKNESS " : "") +
+                   row.size;
+    const std::vector<std::string> text = Wrap(described, kColumn - kBomColumns[3] - 1, kTableText);
     bom.lines.push_back({{std::to_string(row.item), std::to_string(row.quantity),
                           row.pipe_length > 0 ? FormatLength(row.pipe_length, unit) : "", row.code},
                          false, true});

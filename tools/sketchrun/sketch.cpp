@@ -199,7 +199,7 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
     }
     for (std::size_t c = 0; c < drawn.size(); ++c) {
       if (drawn[c]->family == Family::Weld || drawn[c]->points.empty()) continue;
-      const int item = materials.ItemOf(AttributeValue(*drawn[c], "ITEM-CODE"));
+      const int item = materials.ItemOf(*drawn[c]);
       if (item > 0) p.Label(frames[c].anchor, std::to_string(item), kLabelText, true);
     }
 
