@@ -299,6 +299,42 @@ TEST(Materials, LengthsInTheCoOrdinateUnit) {
   for (const auto& c : cases) EXPECT_EQ(FormatLength(c.length, c.unit), c.text) << c.length << ' ' << c.unit;
 }
 
+TEST(Materials, InchLengthsInFeetAndInches) {
+  const struct {
+    double inches;
+    const char* text;
+  } cases[] = {{16.75, "1'-4 3/4\""}, {12, "1'-0\""}, {0.375, "3/8\""}, {4, "4\""}, {196.7813, "16'-4 13/16\""},
+               {11.97, "1'-0\""},     {0.01, "0\""},  {-6.5, "-6 1/2\""}, {24.0625, "2'-0 1/16\""}};
+  for (const auto& c : cases) EXPECT_EQ(FeetAndInches(c.inches), c.text) << c.inches;
+  EXPECT_EQ(FormatLength(16.75, LengthStyle{"INCH", false}), "1'-4 3/4\"");
+  EXPECT_EQ(FormatLength(16.75, LengthStyle{"INCH", true}), "16.75");  // the sheet keeps decimal inches
+  EXPECT_EQ(FormatLength(16.75, LengthStyle{"MM", false}), "16.8");
+}
+
+// An inch line: a pipe of 16'-4 3/4", an elbow of 6" to its centre, a pipe of 2'-6 1/16".
+const char* kInchLine =
+    "UNITS-BORE INCH\nUNITS-CO-ORDS INCH\nPIPELINE-REFERENCE I-1\n"
+    "PIPE\n    END-POINT 0 0 0 6\n    END-POINT 196.75 0 0 6\n    ITEM-CODE P6\n"
+    "ELBOW\n    END-POINT 196.75 0 0 6\n    END-POINT 202.75 6 0 6\n    CENTRE-POINT 202.75 0 0\n    SKEY ELBW\n"
+    "PIPE\n    END-POINT 202.75 6 0 6\n    END-POINT 202.75 36.0625 0 6\n    ITEM-CODE P6\n"
+    "MATERIALS\nITEM-CODE P6\n    DESCRIPTION Pipe 6in\n";
+
+TEST(Dimensions, AnInchLineReadsInFeetAndInchesOrKeepsDecimalInches) {
+  std::vector<Sketch> sheets = DrawSketch(ReadText(kInchLine), {"inch.pcf", "A3"});
+  ASSERT_EQ(sheets.size(), 1u);
+  std::vector<std::string> dims = Texts(sheets[0], Layer::Dimension);
+  for (const char* d : {"16'-4 3/4\"", "6\"", "2'-6 1/16\""}) EXPECT_TRUE(Has(dims, d)) << d;
+  const std::vector<std::string> text = Texts(sheets[0], Layer::Text);
+  EXPECT_TRUE(Has(text, "LENGTH (FT-IN)"));
+  EXPECT_TRUE(Has(text, "18'-10 13/16\""));  // the pipe's length in the bill
+  SketchOptions decimal{"inch.pcf", "A3"};
+  decimal.decimal_inches = true;
+  sheets = DrawSketch(ReadText(kInchLine), decimal);
+  dims = Texts(sheets[0], Layer::Dimension);
+  for (const char* d : {"196.75", "6", "30.06"}) EXPECT_TRUE(Has(dims, d)) << d;
+  EXPECT_TRUE(Has(Texts(sheets[0], Layer::Text), "LENGTH (INCH)"));
+}
+
 TEST(Symbols, ChosenBySkeyPrefixThenKeyword) {
   const struct {
     const char* record;
@@ -604,6 +640,30 @@ TEST_F(SketchFiles, SheetSizeOfTheStyle) {
   std::ostringstream text;
   text << svg.rdbuf();
   EXPECT_NE(text.str().find("width=\"1683.779"), std::string::npos) << text.str().substr(0, 300);  // 594 mm in pt
+}
+
+TEST_F(SketchFiles, InchDimensionsOfTheStyle) {
+  std::ofstream(dir_ / "inch.pcf") << kInchLine;
+  const auto dxf_text = [this] {
+    std::ifstream in(Drawings() / "inch.dxf");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const auto run = [this] {
+    std::ostringstream o, e;
+    return sketchrun::Run({"/run=" + (dir_ / "in.txt").string(), (dir_ / "inch.pcf").string()}, o, e);
+  };
+  ASSERT_EQ(run(), kExitOk);
+  EXPECT_NE(dxf_text().find("\n16'-4 3/4\"\n"), std::string::npos);
+  fs::create_directories(dir_ / "P/S");
+  std::ofstream(dir_ / "P/S" / kStyleFileName) << "InchDimensions=DECIMAL\n";
+  ASSERT_EQ(run(), kExitOk);
+  EXPECT_NE(dxf_text().find("\n196.75\n"), std::string::npos);
+  EXPECT_EQ(dxf_text().find("16'-4 3/4"), std::string::npos);
+  WriteInput("InchDimensions=FEET\n");
+  EXPECT_EQ(run(), kExitUsage);
+  EXPECT_EQ(Log(), "ERROR unknown inch dimensions \"FEET\" (FEET-INCHES or DECIMAL)\n");
 }
 
 TEST_F(SketchFiles, UnknownSheetSizeIsRefused) {

@@ -167,6 +167,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (!input.Get("SheetSize").empty()) options.sheet_size = input.Get("SheetSize");
   else if (!style.Get("SheetSize").empty()) options.sheet_size = style.Get("SheetSize");
+  // An inch PCF reads in feet and inches unless the sheet keeps decimal inches.
+  std::string inch = input.Get("InchDimensions");
+  if (inch.empty()) inch = style.Get("InchDimensions");
+  if (!inch.empty() && inch != "FEET-INCHES" && inch != "DECIMAL") {
+    WriteLog(log_path, {"ERROR unknown inch dimensions \"" + inch + "\" (FEET-INCHES or DECIMAL)"}, err);
+    return kExitUsage;
+  }
+  options.decimal_inches = inch == "DECIMAL";
   if (double w = 0, h = 0; !SheetSize(options.sheet_size, w, h)) {
     WriteLog(log_path, {"ERROR unknown sheet size \"" + options.sheet_size + "\" (A4, A3, A2, A1 or A0)"}, err);
     return kExitUsage;

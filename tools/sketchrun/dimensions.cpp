@@ -141,7 +141,7 @@ int DrawDimensions(const std::vector<const Record*>& components, const Dimension
     for (std::size_t s = 0; s + 1 < leg.stations.size(); ++s) {
       const Vec2 p = ToPaper(leg.stations[s], o), q = ToPaper(leg.stations[s + 1], o);
       const Point3 real = Sub(leg.stations[s + 1], leg.stations[s]);
-      const std::string text = FormatLength(Norm(real), o.unit);
+      const std::string text = FormatLength(Norm(real), o.length);
       const double w = TextWidth(text, kDimText);
       SketchText chosen;
       Vec2 line_a, line_b;

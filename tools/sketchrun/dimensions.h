@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "materials.h"
 #include "pcfread/pcf_reader.h"
 #include "placement.h"
 #include "sheet.h"
@@ -14,7 +15,7 @@
 namespace sketchrun {
 
 struct DimensionOptions {
-  std::string unit;  // UNITS-CO-ORDS
+  LengthStyle length;
   double scale = 1;  // isometric plane to paper
   Vec2 offset;
 };

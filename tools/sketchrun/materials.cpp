@@ -282,4 +282,26 @@ std::string FormatLength(double length, const std::string& unit) {
   return s;
 }
 
+bool LengthStyle::FeetAndInches() const {
+  const std::string u = Upper(std::string(TrimBlanks(unit)));
+  return !decimal_inches && (u == "INCH" || u == "IN" || u == "INCHES");
+}
+
+std::string FormatLength(double length, const LengthStyle& style) {
+  return style.FeetAndInches() ? FeetAndInches(length) : FormatLength(length, style.unit);
+}
+
+std::string FeetAndInches(double inches) {
+  const long long sixteenths = std::llround(std::fabs(inches) * 16);
+  const long long feet = sixteenths / 192, rest = sixteenths % 192;
+  const long long whole = rest / 16;
+  long long num = rest % 16, den = 16;
+  while (num != 0 && num % 2 == 0) num /= 2, den /= 2;
+  std::string text = sixteenths != 0 && inches < 0 ? "-" : "";
+  if (feet > 0) text += std::to_string(feet) + "'-";
+  if (whole > 0 || num == 0 || feet > 0) text += std::to_string(whole);
+  if (num != 0) text += (whole > 0 || feet > 0 ? " " : "") + std::to_string(num) + "/" + std::to_string(den);
+  return text + "\"";
+}
+
 }  // namespace sketchrun

@@ -83,4 +83,16 @@ double PieceLength(const pcfread::Record& r);
 // millimetre, inches and others to a hundredth; trailing zeros dropped.
 std::string FormatLength(double length, const std::string& unit);
 
+// How lengths read on a sheet: in the co-ordinate unit; an inch PCF's in feet
+// and inches to the nearest 1/16" (1'-4 3/4"), unless the sheet keeps
+// decimal inches.
+struct LengthStyle {
+  std::string unit;  // UNITS-CO-ORDS
+  bool decimal_inches = false;
+  bool FeetAndInches() const;
+};
+std::string FormatLength(double length, const LengthStyle& style);
+// Inches as feet and inches to the nearest sixteenth: 1'-4 3/4", 3/8", 2'-0".
+std::string FeetAndInches(double inches);
+
 }  // namespace sketchrun

@@ -36,7 +36,8 @@ std::size_t PaintTable(SheetPainter* p, const Layout& l, const Table& t, std::si
 
 }  // namespace
 
-std::vector<Table> TablesFor(const Pipeline& line, const Materials& m, bool first, const std::string& unit) {
+std::vector<Table> TablesFor(const Pipeline& line, const Materials& m, bool first, const LengthStyle& style) {
+  const std::string& unit = style.unit;
   Table bom{kBomColumns, {}};
   bom.lines.push_back({{"BILL OF MATERIALS"}, true, false});
   bom.lines.push_back({{"PT", "QTY", "LENGTH", "ITEM CODE / DESCRIPTION"}, true, true});
@@ -49,7 +50,7 @@ std::vector<Table> TablesFor(const Pipeline& line, const Materials& m, bool firs
                    row.size;
     const std::vector<std::string> text = Wrap(described, kColumn - kBomColumns[3] - 1, kTableText);
     bom.lines.push_back({{std::to_string(row.item), std::to_string(row.quantity),
-                          row.pipe_length > 0 ? FormatLength(row.pipe_length, unit) : "", row.code},
+                          row.pipe_length > 0 ? FormatLength(row.pipe_length, style) : "", row.code},
                          false, true});
     for (const std::string& t : text) bom.lines.push_back({{"", "", "", t}, false, false});
   }
@@ -57,16 +58,16 @@ std::vector<Table> TablesFor(const Pipeline& line, const Materials& m, bool firs
   Table cut{kCutColumns, {}};
   const std::vector<CutPiece> pieces = m.CutList(line);
   cut.lines.push_back({{"CUT LIST"}, true, false});
-  cut.lines.push_back({{"PIECE", "PT", "BORE", "LENGTH (" + (unit.empty() ? std::string("MM") : unit) + ")"}, true, true});
+  cut.lines.push_back({{"PIECE", "PT", "BORE", "LENGTH (" + (style.FeetAndInches() ? std::string("FT-IN") : unit.empty() ? std::string("MM") : unit) + ")"}, true, true});
   double total = 0;
   for (const CutPiece& p : pieces) {
     cut.lines.push_back({{std::to_string(p.piece), p.item ? std::to_string(p.item) : "-", p.bore,
-                          FormatLength(p.length, unit)},
+                          FormatLength(p.length, style)},
                          false, true});
     total += p.length;
   }
   if (pieces.empty()) cut.lines.push_back({{"", "", "", "(no pipe pieces)"}, false, true});
-  else cut.lines.push_back({{"TOTAL", "", "", FormatLength(total, unit)}, true, true});
+  else cut.lines.push_back({{"TOTAL", "", "", FormatLength(total, style)}, true, true});
   return {bom, cut};
 }
 

@@ -25,7 +25,7 @@ struct Table {
 
 // The bill of materials and the cut list of `line`, in that order; `first`:
 // the first pipeline, which lists the items no component carries.
-std::vector<Table> TablesFor(const Pipeline& line, const Materials& m, bool first, const std::string& unit);
+std::vector<Table> TablesFor(const Pipeline& line, const Materials& m, bool first, const LengthStyle& style);
 
 // Paints the tables from where the last sheet stopped (a null painter only
 // measures); false when they are done.

@@ -95,7 +95,7 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
 
   const std::vector<Pipeline> lines = SplitPipelines(doc);
   const Materials materials(doc);
-  const std::string unit = doc.coords_unit;
+  const LengthStyle length{doc.coords_unit, options.decimal_inches};
 
   // Pages first, so each sheet knows its number and the count.
   std::vector<Page> pages;
@@ -109,7 +109,7 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
       pages_of[i].push_back(pages.size());
       pages.push_back({i, from, to, false, static_cast<int>(pages.size()) + 1});
     }
-    tables[i] = TablesFor(lines[i], materials, i == 0, unit);
+    tables[i] = TablesFor(lines[i], materials, i == 0, length);
     // Tables that do not fit beside the drawing go on sheets of their own.
     const std::size_t needed = SheetsForTables(l, tables[i]);
     for (std::size_t extra = pieces.size(); extra < needed; ++extra) {
@@ -167,7 +167,7 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
     std::vector<const Record*> drawn(line.components.begin() + static_cast<std::ptrdiff_t>(pg.from),
                                      line.components.begin() + static_cast<std::ptrdiff_t>(pg.to));
     DimensionOptions dim;
-    dim.unit = unit;
+    dim.length = length;
     dim.scale = fit.scale;
     dim.offset = fit.offset;
     p.AddCrowded(DrawDimensions(drawn, dim, sheet, p.Occupied()));
@@ -208,7 +208,7 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
     if (p.Crowded() > 0)
       p.Text({l.area.u0 + 2, l.area.v0 + 2}, kLabelText,
              std::to_string(p.Crowded()) + " labels could not be placed clear of the drawing", Layer::Text);
-    TitleBlock(p, l, line, doc, options.source_name, pg.number, static_cast<int>(pages.size()));
+    TitleBlock(p, l, line, doc, length, options.source_name, pg.number, static_cast<int>(pages.size()));
     out.push_back(std::move(sheet));
   }
   return out;

@@ -17,6 +17,7 @@ bool SheetSize(const std::string& name, double& width, double& height);
 struct SketchOptions {
   std::string source_name;  // shown in the title block
   std::string sheet_size = "A3";
+  bool decimal_inches = false;  // an inch PCF dimensioned in decimal inches, not feet and inches
 };
 
 // Draws `doc`: every pipeline on sheets of its own, in PCF order.

@@ -23,7 +23,7 @@ std::string DesignConditions(const Record* header) {
 }  // namespace
 
 void TitleBlock(SheetPainter& p, const Layout& l, const Pipeline& line, const PcfDocument& doc,
-                const std::string& source_name, int number, int count) {
+                const LengthStyle& length, const std::string& source_name, int number, int count) {
   const Box& t = l.title;
   p.Rect(t, Layer::Frame);
   const double x = t.u0 + 2;
@@ -45,7 +45,8 @@ void TitleBlock(SheetPainter& p, const Layout& l, const Pipeline& line, const Pc
   y -= 1;
   p.Text({x, y}, 2.2, "PCF " + source_name, Layer::Frame);
   y -= 4.5;
-  const std::string unit = doc.coords_unit.empty() ? "MM" : doc.coords_unit;
+  const std::string unit =
+      length.FeetAndInches() ? "FEET AND INCHES" : doc.coords_unit.empty() ? "MM" : doc.coords_unit;
   p.Text({x, y}, 2.2, "DIMENSIONS IN " + unit + ", BORE IN " + (doc.bore_unit.empty() ? "MM" : doc.bore_unit) +
                           "; NOT TO SCALE", Layer::Frame);
   p.Line({t.u0, t.v0 + 8}, {t.u1, t.v0 + 8}, Layer::Frame);

@@ -12,6 +12,6 @@ namespace sketchrun {
 
 // Sheet `number` of `count`; `source_name` names the PCF.
 void TitleBlock(SheetPainter& p, const Layout& l, const Pipeline& line, const pcfread::PcfDocument& doc,
-                const std::string& source_name, int number, int count);
+                const LengthStyle& length, const std::string& source_name, int number, int count);
 
 }  // namespace sketchrun
