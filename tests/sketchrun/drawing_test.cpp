@@ -16,6 +16,7 @@
 
 #include "app.h"
 #include "dimensions.h"
+#include "line_ends.h"
 #include "materials.h"
 #include "output.h"
 #include "pcfread/pcf_reader.h"
@@ -425,6 +426,57 @@ TEST(Sheets, TitleBlockFromTheHeader) {
     EXPECT_TRUE(Has(text, cell)) << cell;
 }
 
+// A line from a pump nozzle: a pipe up to a tee whose branch continues into
+// another line, on to a valve and an open end; a blind flange closes a stub.
+const char* kEndsLine =
+    "UNITS-BORE MM\nUNITS-CO-ORDS MM\nPIPELINE-REFERENCE E-1\n"
+    "PIPE\n    END-POINT 0 0 0 100\n    END-POINT 1000 0 0 100\n    INSULATION ON\n"
+    "TEE\n    END-POINT 1000 0 0 100\n    END-POINT 1300 0 0 100\n    CENTRE-POINT 1150 0 0\n"
+    "    BRANCH1-POINT 1150 0 150 50\n    SKEY TEBW\n"
+    "PIPE\n    END-POINT 1300 0 0 100\n    END-POINT 1300 800 0 100\n    INSULATION-SPEC Mineral wool\n"
+    "FLANGE\n    END-POINT 1300 800 0 100\n    END-POINT 1300 900 0 100\n    SKEY FLWN\n"
+    "FLANGE-BLIND\n    END-POINT 1300 900 0 100\n    END-POINT 1300 920 0 100\n    SKEY FBFL\n"
+    "PIPE\n    END-POINT 0 0 0 100\n    END-POINT 0 0 -400 100\n    INSULATION OFF\n"
+    "END-CONNECTION-EQUIPMENT\n    CO-ORDS 0 0 -400\n    CONNECTION-REFERENCE P-101\n"
+    "END-CONNECTION-PIPELINE\n    CO-ORDS 1150 0 150\n    PIPELINE-REFERENCE Spool: E-2-SP01 Pipe Line: E-2 \n"
+    "PIPELINE-REFERENCE E-3\nPIPE\n    END-POINT 0 0 0 100\n    END-POINT 0 500 0 100\n"
+    "END-CONNECTION-PIPELINE\n    CO-ORDS 0 500 0\n    PIPELINE-REFERENCE E-4\n";
+
+TEST(Sheets, ConnectionsOpenEndsAndElevationsAreMarked) {
+  const std::vector<Sketch> sheets = DrawSketch(ReadText(kEndsLine), {"ends.pcf", "A3"});
+  ASSERT_EQ(sheets.size(), 2u);
+  const std::vector<std::string> text = Texts(sheets[0], Layer::Text);
+  for (const char* label : {"P-101  EL -400", "CONT. E-2  EL +150"}) EXPECT_TRUE(Has(text, label)) << label;
+  // The pipe's far end at the tee's start is joined; the blind flange closes its face.
+  EXPECT_EQ(std::count_if(text.begin(), text.end(), [](const std::string& t) { return t.rfind("OPEN END", 0) == 0; }), 0);
+  const std::vector<std::string> second = Texts(sheets[1], Layer::Text);
+  EXPECT_TRUE(Has(second, "OPEN END  EL 0"));
+  EXPECT_TRUE(Has(second, "CONT. E-4  EL 0"));  // a reference without "Pipe Line:" is the line's name
+  const Sketch inch = DrawSketch(ReadText(std::string(kInchLine) + "END-CONNECTION-EQUIPMENT\n    CO-ORDS 0 0 0\n"),
+                                 {"inch.pcf", "A3"})[0];
+  EXPECT_TRUE(Has(Texts(inch, Layer::Text), "EQUIPMENT  EL 0\""));
+  EXPECT_TRUE(Has(Texts(inch, Layer::Text), "OPEN END  EL 0\""));
+  EXPECT_EQ(Elevation(-18, {"INCH", false}), "EL -1'-6\"");
+  EXPECT_EQ(Elevation(1276.2, {"MM", false}), "EL +1276.2");
+}
+
+TEST(Sheets, InsulationIsDrawnAlongItsExtent) {
+  // Two insulated pieces (INSULATION ON, an INSULATION-SPEC), one OFF: their
+  // dashed outlines on both sides run along 1000 + 800 units of line.
+  const std::vector<Sketch> sheets = DrawSketch(ReadText(kEndsLine), {"ends.pcf", "A3"});
+  double insulated = 0, pipe_scale = 0;
+  for (const SketchLine& l : sheets[0].lines) {
+    if (l.layer == Layer::Insulation) insulated += Length(Sub(l.b, l.a));
+    // The first pipe's centre line: 1000 units on paper.
+    if (l.layer == Layer::Pipe && pipe_scale == 0) pipe_scale = Length(Sub(l.b, l.a)) / 1000;
+  }
+  ASSERT_GT(pipe_scale, 0);
+  // Dashes of 1.4 with gaps of 0.9: a little over 60% of each outline is drawn.
+  EXPECT_NEAR(insulated / (2 * 1800 * pipe_scale), 1.4 / 2.3, 0.03);
+  for (const Sketch& s : DrawSketch(Read("bom.pcf"), {"bom.pcf", "A3"}))
+    for (const SketchLine& l : s.lines) EXPECT_NE(l.layer, Layer::Insulation);
+}
+
 TEST(Sheets, OnePerPipelineAndWeldsNumberedThrough) {
   const std::vector<Sketch> sheets = DrawSketch(Read("two_lines.pcf"), {"two_lines.pcf", "A4"});
   ASSERT_EQ(sheets.size(), 2u);
@@ -619,6 +671,19 @@ TEST_F(SketchFiles, DxfPdfAndAnSvgPerSheet) {
   std::string head(5, '\0');
   pdf.read(head.data(), 5);
   EXPECT_EQ(head, "%PDF-");
+}
+
+TEST_F(SketchFiles, InsulationHasALayerOfItsOwn) {
+  ASSERT_EQ(Run("demo.pcf"), kExitOk) << err;
+  std::ifstream in(Drawings() / "demo.dxf");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string layer = "\n  8\nINSULATION\n";
+  std::size_t lines = 0;
+  for (std::size_t at = text.str().find("\nLINE\n"); at != std::string::npos; at = text.str().find("\nLINE\n", at + 1))
+    lines += text.str().compare(text.str().find("\n  8\n", at), layer.size(), layer) == 0;
+  EXPECT_GT(lines, 50u);  // the demo's insulated pieces, in dashes
+  EXPECT_NE(text.str().find("\n  2\nINSULATION\n"), std::string::npos);  // in the layer table
 }
 
 TEST_F(SketchFiles, SheetsOfAnEarlierRunDoNotLinger) {

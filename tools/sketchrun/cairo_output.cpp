@@ -24,6 +24,7 @@ double Width(Layer layer) {
     case Layer::Dimension: return 0.13;
     case Layer::Text: return 0.15;
     case Layer::Frame: return 0.35;
+    case Layer::Insulation: return 0.18;
   }
   return 0.25;
 }

@@ -61,6 +61,7 @@ int Colour(Layer layer) {
     case Layer::Dimension: return DL_Codes::green;
     case Layer::Text: return DL_Codes::black;
     case Layer::Frame: return DL_Codes::black;
+    case Layer::Insulation: return DL_Codes::magenta;
   }
   return DL_Codes::black;
 }
@@ -95,7 +96,7 @@ bool WriteDxf(const std::vector<Sketch>& sheets, const std::string& path, std::s
   dxf.writeLinetype(dw, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
   dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
   dw.tableEnd();
-  const Layer kinds[] = {Layer::Pipe, Layer::Symbol, Layer::Dimension, Layer::Text, Layer::Frame};
+  const Layer kinds[] = {Layer::Pipe, Layer::Symbol, Layer::Dimension, Layer::Text, Layer::Frame, Layer::Insulation};
   dw.tableLayers(static_cast<int>(std::size(kinds)) + 1);
   dxf.writeLayer(dw, DL_LayerData("0", 0), DL_Attributes("", DL_Codes::black, 100, "CONTINUOUS", 1.0));
   for (const Layer l : kinds)

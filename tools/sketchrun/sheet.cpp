@@ -21,6 +21,7 @@ const char* LayerName(Layer layer) {
     case Layer::Dimension: return "DIMENSION";
     case Layer::Text: return "TEXT";
     case Layer::Frame: return "FRAME";
+    case Layer::Insulation: return "INSULATION";
   }
   return "FRAME";
 }

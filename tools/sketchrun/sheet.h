@@ -29,8 +29,9 @@ inline Vec2 Unit(Vec2 d, Vec2 fallback) {
 }
 
 // What an entity shows; each kind is a layer of its own in the DXF.
-enum class Layer { Pipe, Symbol, Dimension, Text, Frame };
-const char* LayerName(Layer layer);  // "PIPE", "SYMBOL", "DIMENSION", "TEXT", "FRAME"
+enum class Layer { Pipe, Symbol, Dimension, Text, Frame, Insulation };
+// "PIPE", "SYMBOL", "DIMENSION", "TEXT", "FRAME", "INSULATION"
+const char* LayerName(Layer layer);
 
 struct SketchLine {
   Vec2 a, b;

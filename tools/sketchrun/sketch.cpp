@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "dimensions.h"
+#include "insulation.h"
+#include "line_ends.h"
 #include "materials.h"
 #include "page_fit.h"
 #include "point_key.h"
@@ -118,6 +120,9 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
     }
   }
 
+  std::vector<std::vector<LineEnd>> ends;
+  for (const Pipeline& line : lines) ends.push_back(LineEnds(line, length));
+
   // Which sheet draws each point, for the continuation marks.
   std::vector<std::unordered_map<PointKey, std::vector<int>, PointHash>> sheet_of_point(lines.size());
   for (const Page& pg : pages) {
@@ -156,6 +161,7 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
         for (const PointLine& pt : line.components[c]->points) gasket_ends[KeyOf(pt.at)] = 1;
 
     for (std::size_t c = pg.from; c < pg.to; ++c) CentreLine(p, *line.components[c], fit);
+    for (std::size_t c = pg.from; c < pg.to; ++c) DrawInsulation(p, *line.components[c], fit);
     std::vector<SymbolFrame> frames;
     for (std::size_t c = pg.from; c < pg.to; ++c) {
       frames.push_back(FrameOf(*line.components[c], fit, gasket_ends));
@@ -187,6 +193,21 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
                   kLabelText, false);
         }
       }
+
+    // Where the line ends: what it meets, or that it is open, and at what elevation.
+    std::set<PointKey> here;
+    for (const Record* r : drawn)
+      for (const PointLine& pt : r->points)
+        if (Joins(pt.kind)) here.insert(KeyOf(pt.at));
+    for (const LineEnd& end : ends[pg.line]) {
+      if (!here.count(KeyOf(end.at))) continue;
+      const Vec2 at = fit(end.at);
+      // An open end is closed off by a bar across nothing: a small square.
+      if (end.text.rfind("OPEN END", 0) == 0)
+        p.Rect({at.u - 0.8, at.v - 0.8, at.u + 0.8, at.v + 0.8}, Layer::Symbol);
+      p.Occupied().AddBox({at.u - 0.9, at.v - 0.9, at.u + 0.9, at.v + 0.9});
+      p.Label(at, end.text, kLabelText, false);
+    }
 
     // Weld numbers, then item numbers in balloons.
     for (std::size_t c = 0; c < drawn.size(); ++c) {
