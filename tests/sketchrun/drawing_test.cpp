@@ -402,7 +402,49 @@ TEST(Dimensions, TextsInTheCoOrdinateUnit) {
   ASSERT_EQ(sheets.size(), 1u);
   std::vector<std::string> dims = Texts(sheets[0], Layer::Dimension);
   std::sort(dims.begin(), dims.end());
-  EXPECT_EQ(dims, (std::vector<std::string>{"100", "1000", "150", "150", "150", "150", "500.5"}));
+  // The valve's 300 face to face besides its halves.
+  EXPECT_EQ(dims, (std::vector<std::string>{"100", "1000", "150", "150", "150", "150", "300", "500.5"}));
+}
+
+std::vector<std::string> SortedDimensions(const std::string& pcf) {
+  std::vector<std::string> dims;
+  for (const Sketch& s : DrawSketch(ReadText(pcf), {"t.pcf", "A3"}))
+    for (const std::string& t : Texts(s, Layer::Dimension)) dims.push_back(t);
+  std::sort(dims.begin(), dims.end());
+  return dims;
+}
+
+TEST(Dimensions, InlineComponentsFaceToFaceAndGasketsAlikeOnBothSides) {
+  // The demo's gate valve between two flanged joints: each gasket counted
+  // with its flange (69.9 + 3), the valve's halves, and its 203.2 face to face.
+  const PcfDocument demo = Read("demo.pcf");
+  std::vector<const Record*> group;
+  for (const Record& r : demo.records)
+    if (r.kind == RecordKind::Component && r.family != Family::Weld && r.points[0].at.y >= 1601.5 &&
+        r.points[0].at.y < 1950 && r.points[0].at.x == 1152.4 && r.points[0].at.z == 0)
+      group.push_back(&r);
+  ASSERT_EQ(group.size(), 5u);  // flange, gasket, valve, gasket, flange
+  const std::vector<Leg> legs = FindLegs(group, 0.5);
+  ASSERT_EQ(legs.size(), 1u);
+  std::vector<double> ys;
+  for (const Point3& p : legs[0].stations) ys.push_back(p.y);
+  EXPECT_EQ(ys, (std::vector<double>{1601.6, 1674.5, 1776.1, 1877.7, 1950.6}));
+  const std::vector<FaceToFace> f2f = FacesToFace(group);
+  ASSERT_EQ(f2f.size(), 1u);
+  EXPECT_DOUBLE_EQ(f2f[0].b.y - f2f[0].a.y, 203.2);
+
+  // A flanged pair back to back (100 + 3 + 100), the gasket counted with the second flange.
+  const std::string pair =
+      "PIPELINE-REFERENCE F\nPIPE\n    END-POINT 0 0 0 100\n    END-POINT 1000 0 0 100\n"
+      "FLANGE\n    END-POINT 1000 0 0 100\n    END-POINT 1100 0 0 100\n    SKEY FLWN\n"
+      "GASKET\n    END-POINT 1100 0 0 100\n    END-POINT 1103 0 0 100\n"
+      "FLANGE\n    END-POINT 1103 0 0 100\n    END-POINT 1203 0 0 100\n    SKEY FLWN\n"
+      "PIPE\n    END-POINT 1203 0 0 100\n    END-POINT 2203 0 0 100\n";
+  EXPECT_EQ(SortedDimensions(pair), (std::vector<std::string>{"100", "1000", "1000", "103", "203"}));
+  // A valve without a centre is one piece of the chain already: no second dimension.
+  EXPECT_EQ(SortedDimensions("PIPELINE-REFERENCE V\nVALVE\n    END-POINT 0 0 0 50\n    END-POINT 250 0 0 50\n"
+                             "    SKEY VTFL\n"),
+            (std::vector<std::string>{"250"}));
 }
 
 TEST(Dimensions, PlacedClearOnTheDemoAndOnShortLegs) {

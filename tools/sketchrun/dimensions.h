@@ -27,10 +27,19 @@ struct Leg {
 };
 
 // The straight legs of `components`, with stations closer than `min_gap`
-// (plant units) merged into one.
+// (plant units) merged into one. A gasket's face against a flange is no
+// station: its thickness is counted with the flange on either side of a joint.
 std::vector<Leg> FindLegs(const std::vector<const pcfread::Record*>& components, double min_gap);
 
-// Draws the dimension strings; returns how many texts found no clear place
+// The face-to-face dimensions of `components`: each valve or instrument that
+// the chain splits at its centre, end to end; each flanged pair (flange,
+// gasket, flange) back to back.
+struct FaceToFace {
+  pcfread::Point3 a, b;
+};
+std::vector<FaceToFace> FacesToFace(const std::vector<const pcfread::Record*>& components);
+
+// Draws the dimension strings and the faces to face; returns how many texts found no clear place
 // (they are drawn at the last place tried).
 int DrawDimensions(const std::vector<const pcfread::Record*>& components, const DimensionOptions& options,
                    Sketch& sheet, Occupancy& occupied);
