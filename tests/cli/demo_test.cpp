@@ -355,6 +355,10 @@ TEST_F(Demo, TheWholePcfPassesTheStrictReader) {
                                      << (dir_ / "strict.log").string() << "\n";
   const Outcome o = Shell("sketchrun --strict /run=strict.txt demo.pcf");
   EXPECT_EQ(o.exit_code, 0) << o.out << o.err << ReadFile(dir_ / "strict.log");
+  // Its sheets as a checker reads them: one, with no text on another, a symbol or a pipe.
+  const std::string log = ReadFile(dir_ / "strict.log");
+  EXPECT_NE(log.find(": 53 components, 1 sheets, "), std::string::npos) << log;
+  EXPECT_NE(log.find("\nOverlapping texts: 0 (on each other, a symbol or a pipe)\n"), std::string::npos) << log;
 }
 
 // Where each of `blocks` is found in `text`, each after the one before; npos

@@ -21,6 +21,7 @@
 #include "output.h"
 #include "pcfread/pcf_reader.h"
 #include "placement.h"
+#include "sheet_painter.h"
 #include "sketch.h"
 #include "symbols.h"
 
@@ -115,6 +116,120 @@ std::string GeneratedLine(int components) {
   return out.str();
 }
 
+// A dense line of `records` component records, made up here: short pipes
+// between welded flanged valves with gaskets, reducers, tees with a short
+// open branch, supports, turning every few pieces; bolts at the flanges
+// besides.
+std::string DenseLine(int records) {
+  std::ostringstream out;
+  out << "UNITS-BORE MM\nUNITS-CO-ORDS MM\nPIPELINE-REFERENCE DENSE-1\n";
+  double p[3] = {0, 0, 0};
+  int axis = 0, written = 0, turn = 0;
+  auto at = [&out](const char* label, const double* q, const char* bore = " 80") {
+    out << "    " << label << ' ' << q[0] << ' ' << q[1] << ' ' << q[2] << bore << "\n";
+  };
+  auto straight = [&](const char* keyword, double length, const char* skey, bool centre = false) {
+    double q[3] = {p[0], p[1], p[2]};
+    q[axis] += length;
+    out << keyword << "\n";
+    at("END-POINT", p);
+    at("END-POINT", q);
+    if (centre) {
+      double c[3] = {p[0], p[1], p[2]};
+      c[axis] += length / 2;
+      at("CENTRE-POINT", c, "");
+    }
+    if (skey) out << "    SKEY " << skey << "\n";
+    out << "    ITEM-CODE " << keyword << "-" << (skey ? skey : "X") << "\n";
+    std::copy(q, q + 3, p);
+    ++written;
+  };
+  auto weld = [&] {
+    out << "WELD\n";
+    at("END-POINT", p);
+    at("END-POINT", p);
+    ++written;
+  };
+  while (written < records) {
+    switch (written % 9) {
+      case 0: straight("PIPE", 120 + (written * 37) % 90, nullptr); break;
+      case 1: weld(); break;
+      case 2:
+        straight("FLANGE", 70, "FLWN");
+        out << "BOLT\n";
+        at("CO-ORDS", p, "");
+        out << "    BOLT-QUANTITY 8\n    BOLT-DIA 16\n    BOLT-LENGTH 90\n    ITEM-CODE SB-16-90\n";
+        break;
+      case 3: straight("GASKET", 3, nullptr); break;
+      case 4: straight("VALVE", 180, written % 2 ? "VTFL" : "VBFL", true); break;
+      case 5: straight("GASKET", 3, nullptr); break;
+      case 6: straight("FLANGE", 70, "FLWN"); break;
+      case 7: {
+        // A tee, its short branch and a cap; or a support on a short pipe.
+        if (turn % 2 == 0) {
+          double c[3] = {p[0], p[1], p[2]}, e[3], b[3];
+          c[axis] += 90;
+          std::copy(c, c + 3, e);
+          e[axis] += 90;
+          std::copy(c, c + 3, b);
+          b[(axis + 2) % 3] += 90;
+          out << "TEE\n";
+          at("END-POINT", p);
+          at("END-POINT", e);
+          at("CENTRE-POINT", c, "");
+          at("BRANCH1-POINT", b, " 50");
+          out << "    SKEY TEBW\n    ITEM-CODE TEE-80\n";
+          std::copy(e, e + 3, p);
+          ++written;
+          if (written < records) {
+            double q[3] = {b[0], b[1], b[2]};
+            q[(axis + 2) % 3] += 150;
+            out << "PIPE\n";
+            at("END-POINT", b, " 50");
+            at("END-POINT", q, " 50");
+            out << "    ITEM-CODE PIPE-50\n";
+            ++written;
+          }
+        } else {
+          double s[3] = {p[0], p[1], p[2]};
+          s[axis] += 60;
+          straight("PIPE", 160, nullptr);
+          if (written < records) {
+            out << "SUPPORT\n";
+            at("CO-ORDS", s, " 0");
+            out << "    SKEY 01HG\n    ITEM-CODE SHOE-80\n";
+            ++written;
+          }
+        }
+        break;
+      }
+      case 8: {
+        // An elbow turning to the next axis.
+        double c[3] = {p[0], p[1], p[2]}, e[3];
+        c[axis] += 114;
+        const int next = (axis + 1 + turn % 2) % 3;
+        std::copy(c, c + 3, e);
+        e[next] += 114;
+        out << "ELBOW\n";
+        at("END-POINT", p);
+        at("END-POINT", e);
+        at("CENTRE-POINT", c, "");
+        out << "    SKEY ELBW\n    ITEM-CODE ELBOW-80\n";
+        std::copy(e, e + 3, p);
+        axis = next;
+        ++turn;
+        ++written;
+        break;
+      }
+    }
+  }
+  out << "MATERIALS\n";
+  for (const char* code : {"PIPE-X", "FLANGE-FLWN", "GASKET-X", "VALVE-VTFL", "VALVE-VBFL", "TEE-80", "PIPE-50",
+                           "SHOE-80", "ELBOW-80"})
+    out << "ITEM-CODE " << code << "\n    DESCRIPTION " << code << " part\n";
+  return out.str();
+}
+
 // Dimension and label texts must touch neither each other nor a centre line.
 void ExpectNothingOverlaps(const Sketch& s, const std::string& what) {
   std::vector<Box> boxes;
@@ -130,6 +245,9 @@ void ExpectNothingOverlaps(const Sketch& s, const std::string& what) {
     EXPECT_TRUE(pipes.Free(boxes[i])) << what << " sheet " << s.number << ": text " << i << " on a centre line";
   for (const SketchText& t : s.texts)
     EXPECT_EQ(t.text.find("could not be placed"), std::string::npos) << what << " sheet " << s.number;
+  // Nor a symbol, as the sheet counts it for the log.
+  EXPECT_EQ(s.overlaps, 0) << what << " sheet " << s.number;
+  EXPECT_EQ(CountOverlaps(s, LayoutFor(s.width, s.height).area), 0) << what << " sheet " << s.number;
 }
 
 TEST(Materials, BillOfMaterialsAndCutList) {
@@ -454,6 +572,39 @@ TEST(Dimensions, PlacedClearOnTheDemoAndOnShortLegs) {
   for (const Sketch& s : generated) ExpectNothingOverlaps(s, "generated");
 }
 
+TEST(Sheets, ADenseLineIsSplitRatherThanCrowded) {
+  const PcfDocument doc = ReadText(DenseLine(150));
+  ASSERT_EQ(doc.component_count, 150);
+  const std::vector<Sketch> sheets = DrawSketch(doc, {"dense.pcf", "A3"});
+  ASSERT_GE(sheets.size(), 2u);
+  for (const Sketch& s : sheets) ExpectNothingOverlaps(s, "dense");
+  for (std::size_t i = 0; i + 1 < sheets.size(); ++i)
+    EXPECT_TRUE(Has(Texts(sheets[i], Layer::Text), "CONTINUED ON SHEET " + std::to_string(i + 2))) << i;
+  // Every valve's face to face is there, on whichever sheet it is drawn.
+  std::size_t f2f = 0;
+  for (const Sketch& s : sheets)
+    for (const std::string& t : Texts(s, Layer::Dimension)) f2f += t == "180";
+  EXPECT_GE(f2f, 16u);
+}
+
+TEST(Sheets, OverlapsAreCounted) {
+  Sketch s;
+  s.width = 420, s.height = 297;
+  s.texts.push_back({{50, 50}, 2, 0, "ABC", Layer::Text});
+  s.texts.push_back({{51, 50.5}, 2, 0, "DEF", Layer::Dimension});  // on the first
+  s.texts.push_back({{100, 100}, 2, 0, "ON PIPE", Layer::Symbol});
+  s.lines.push_back({{99, 100.5}, {120, 100.5}, Layer::Pipe});
+  s.texts.push_back({{150, 150}, 2, 0, "ON SYMBOL", Layer::Text});
+  s.circles.push_back({{152, 150.5}, 1, Layer::Symbol, false});
+  s.texts.push_back({{200, 200}, 2, 0, "CLEAR", Layer::Text});
+  s.lines.push_back({{200, 195}, {220, 195}, Layer::Dimension});  // no symbol nor pipe
+  const Box area{0, 0, 290, 297};
+  EXPECT_EQ(CountOverlaps(s, area), 3);
+  s.texts.push_back({{330, 200}, 2, 0, "IN THE COLUMN", Layer::Text});
+  s.lines.push_back({{320, 200.5}, {400, 200.5}, Layer::Pipe});
+  EXPECT_EQ(CountOverlaps(s, area), 3);
+}
+
 TEST(Sheets, TitleBlockFromTheHeader) {
   const std::vector<Sketch> sheets = DrawSketch(Read("bom.pcf"), {"bom.pcf", "A3"});
   ASSERT_EQ(sheets.size(), 1u);
@@ -489,6 +640,7 @@ TEST(Sheets, ConnectionsOpenEndsAndElevationsAreMarked) {
   ASSERT_EQ(sheets.size(), 2u);
   const std::vector<std::string> text = Texts(sheets[0], Layer::Text);
   for (const char* label : {"P-101  EL -400", "CONT. E-2  EL +150"}) EXPECT_TRUE(Has(text, label)) << label;
+  for (const Sketch& s : sheets) ExpectNothingOverlaps(s, "ends");
   // The pipe's far end at the tee's start is joined; the blind flange closes its face.
   EXPECT_EQ(std::count_if(text.begin(), text.end(), [](const std::string& t) { return t.rfind("OPEN END", 0) == 0; }), 0);
   const std::vector<std::string> second = Texts(sheets[1], Layer::Text);
@@ -626,21 +778,25 @@ double DifferentPixels(const std::string& a, const std::string& b, std::string& 
 // scripts/update-sketch-pictures.sh draws every reference picture anew
 // (UPDATE_GOLDEN=1); look at them before committing.
 TEST(Pictures, DemoSheetsLookAsChecked) {
-  const std::vector<Sketch> sheets = DrawSketch(Read("demo.pcf"), {"demo.pcf", "A3"});
-  ASSERT_FALSE(sheets.empty());
   TempDir dir;
   const bool update = std::getenv("UPDATE_GOLDEN") != nullptr;
-  for (const Sketch& s : sheets) {
-    const std::string name = "demo-" + std::to_string(s.number) + ".png";
-    const std::string reference = kFixtures + "pictures/" + name;
-    const std::string drawn = update ? reference : (dir.Path() / name).string();
-    std::string error;
-    ASSERT_TRUE(WritePng(s, drawn, kPixelsPerMm, error)) << error;
-    if (update) continue;
-    std::string problem;
-    const double share = DifferentPixels(drawn, reference, problem);
-    EXPECT_EQ(problem, "") << name;
-    EXPECT_LT(share, 0.002) << name << " differs from its reference in " << share * 100 << "% of its pixels";
+  // The demo, and the dense line cut into sheets.
+  for (const auto& [stem, doc] : {std::pair{std::string("demo"), Read("demo.pcf")},
+                                  std::pair{std::string("dense"), ReadText(DenseLine(150))}}) {
+    const std::vector<Sketch> sheets = DrawSketch(doc, {stem + ".pcf", "A3"});
+    ASSERT_FALSE(sheets.empty());
+    for (const Sketch& s : sheets) {
+      const std::string name = stem + "-" + std::to_string(s.number) + ".png";
+      const std::string reference = kFixtures + "pictures/" + name;
+      const std::string drawn = update ? reference : (dir.Path() / name).string();
+      std::string error;
+      ASSERT_TRUE(WritePng(s, drawn, kPixelsPerMm, error)) << error;
+      if (update) continue;
+      std::string problem;
+      const double share = DifferentPixels(drawn, reference, problem);
+      EXPECT_EQ(problem, "") << name;
+      EXPECT_LT(share, 0.002) << name << " differs from its reference in " << share * 100 << "% of its pixels";
+    }
   }
 }
 
@@ -725,6 +881,7 @@ TEST_F(SketchFiles, InsulationHasALayerOfItsOwn) {
   for (std::size_t at = text.str().find("\nLINE\n"); at != std::string::npos; at = text.str().find("\nLINE\n", at + 1))
     lines += text.str().compare(text.str().find("\n  8\n", at), layer.size(), layer) == 0;
   EXPECT_GT(lines, 50u);  // the demo's insulated pieces, in dashes
+  EXPECT_NE(Log().find("\nOverlapping texts: 0 (on each other, a symbol or a pipe)\n"), std::string::npos) << Log();
   EXPECT_NE(text.str().find("\n  2\nINSULATION\n"), std::string::npos);  // in the layer table
 }
 

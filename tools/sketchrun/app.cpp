@@ -192,6 +192,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::vector<std::string> lines{"sketchrun " + pcf_path + ": " + std::to_string(doc.component_count) +
                                  " components, " + std::to_string(sheets.size()) + " sheets, " + kSketchNote};
   ReadingLines(doc, lines);
+  // What a checker would send back unread: texts on texts, symbols or pipes.
+  int overlaps = 0;
+  for (const Sketch& s : sheets) overlaps += s.overlaps;
+  lines.push_back("Overlapping texts: " + std::to_string(overlaps) + " (on each other, a symbol or a pipe)");
   if (!WriteDxf(sheets, dxf_path, error)) {
     WriteLog(log_path, {"ERROR " + error}, err);
     return kExitPcfError;

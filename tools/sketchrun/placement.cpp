@@ -46,6 +46,33 @@ Box TextBox(const SketchText& t) {
   return b;
 }
 
+int CountOverlaps(const Sketch& s, const Box& area) {
+  std::vector<Box> boxes;
+  for (const SketchText& t : s.texts) {
+    Box b = TextBox(t);
+    if (b.u0 < area.u0 || b.u1 > area.u1 || b.v0 < area.v0 || b.v1 > area.v1 || t.layer == Layer::Frame) continue;
+    // Touching is not overlapping.
+    b = {b.u0 + 0.05, b.v0 + 0.05, b.u1 - 0.05, b.v1 - 0.05};
+    boxes.push_back(b);
+  }
+  int n = 0;
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) n += boxes[i].Overlaps(boxes[j]);
+  for (const Box& b : boxes) {
+    bool hit = false;
+    for (const SketchLine& l : s.lines)
+      if ((l.layer == Layer::Pipe || l.layer == Layer::Symbol) && SegmentHitsBox(l.a, l.b, b)) hit = true;
+    for (const SketchCircle& c : s.circles) {
+      if (hit || c.layer != Layer::Symbol) continue;
+      const double du = std::max({b.u0 - c.centre.u, 0.0, c.centre.u - b.u1});
+      const double dv = std::max({b.v0 - c.centre.v, 0.0, c.centre.v - b.v1});
+      hit = std::hypot(du, dv) < c.radius;
+    }
+    n += hit;
+  }
+  return n;
+}
+
 bool Occupancy::Free(const Box& b) const {
   if (b.u0 < area_.u0 || b.v0 < area_.v0 || b.u1 > area_.u1 || b.v1 > area_.v1) return false;
   for (const Box& o : boxes_)

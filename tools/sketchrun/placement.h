@@ -16,6 +16,10 @@ struct Box {
 // The box around a text as SketchText places it (rotation included).
 Box TextBox(const SketchText& t);
 
+// Texts of the drawing area that touch each other, a symbol or a centre
+// line: each pair of texts once, each text on any symbol or pipe once.
+int CountOverlaps(const Sketch& sheet, const Box& area);
+
 class Occupancy {
  public:
   // Keeps drawn things clear of each other inside `area` only.

@@ -60,6 +60,7 @@ struct Sketch {
   std::vector<SketchLine> lines;
   std::vector<SketchCircle> circles;
   std::vector<SketchText> texts;
+  int overlaps = 0;  // texts of the drawing on each other, on a symbol or on a pipe
 };
 
 inline constexpr const char* kSketchNote = "sketch, not a fabrication isometric";

@@ -22,7 +22,7 @@ Layout LayoutFor(double w, double h) {
   return l;
 }
 
-void SheetPainter::Label(Vec2 target, const std::string& text, double h, bool balloon) {
+void SheetPainter::Label(Vec2 target, const std::string& text, double h, bool balloon, Layer layer) {
   const double w = TextWidth(text, h);
   const double radius = balloon ? std::max(w, h) / 2 + 0.9 : 0;
   auto box_at = [&](Vec2 c) {
@@ -35,7 +35,7 @@ void SheetPainter::Label(Vec2 target, const std::string& text, double h, bool ba
   };
   Vec2 c = candidate(6, 0);
   bool found = false;
-  for (double d : {6.0, 9.0, 12.0, 16.0, 21.0}) {
+  for (double d : {6.0, 9.0, 12.0, 16.0, 21.0, 27.0, 34.0}) {
     for (int k = 0; k < 12 && !found; ++k)
       if (occupied_.Free(box_at(candidate(d, k)))) c = candidate(d, k), found = true;
     if (found) break;
@@ -47,7 +47,7 @@ void SheetPainter::Label(Vec2 target, const std::string& text, double h, bool ba
   Line(from, Add(target, Mul(dir, -0.8)), Layer::Text);
   occupied_.AddSegment(from, Add(target, Mul(dir, -0.8)));
   if (balloon) s_.circles.push_back({c, radius, Layer::Text, false});
-  s_.texts.push_back({{c.u - w / 2, c.v - 0.36 * h}, h, 0, text, Layer::Text});
+  s_.texts.push_back({{c.u - w / 2, c.v - 0.36 * h}, h, 0, text, layer});
 }
 
 }  // namespace sketchrun

@@ -39,7 +39,7 @@ class SheetPainter {
 
   // A label near `target`, on the first free place round it, with a leader;
   // with no free place it still goes on the sheet, on the first one tried.
-  void Label(Vec2 target, const std::string& text, double h, bool balloon);
+  void Label(Vec2 target, const std::string& text, double h, bool balloon, Layer layer = Layer::Text);
 
   int Crowded() const { return crowded_; }
   void AddCrowded(int n) { crowded_ += n; }

@@ -40,6 +40,7 @@ struct Page {
   std::size_t from = 0, to = 0;  // components drawn
   bool tables_only = false;
   int number = 0;
+  std::size_t piece = 0;  // which of the line's pieces it draws
 };
 
 void CentreLine(SheetPainter& p, const Record& r, const Fit& fit) {
@@ -78,6 +79,12 @@ void NorthArrow(SheetPainter& p, const Layout& l) {
   p.Occupied().AddBox({o.u - 3, o.v - 3, o.u + 14, o.v + 12});
 }
 
+std::vector<Sketch> DrawPages(const PcfDocument& doc, const SketchOptions& options, const Layout& l,
+                              const std::vector<Pipeline>& lines, const Materials& materials,
+                              const LengthStyle& length, const std::vector<std::vector<LineEnd>>& ends,
+                              const std::vector<std::vector<std::pair<std::size_t, std::size_t>>>& pieces_of,
+                              std::vector<std::pair<std::size_t, std::size_t>>& crowded);
+
 }  // namespace
 
 bool SheetSize(const std::string& name, double& width, double& height) {
@@ -99,29 +106,62 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
   const Materials materials(doc);
   const LengthStyle length{doc.coords_unit, options.decimal_inches};
 
+  std::vector<std::vector<LineEnd>> ends;
+  for (const Pipeline& line : lines) ends.push_back(LineEnds(line, length));
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> pieces_of(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Paginate(lines[i].components, 0, lines[i].components.size(), l, max_components, pieces_of[i]);
+    if (pieces_of[i].empty()) pieces_of[i].emplace_back(0, 0);
+  }
+  // A sheet whose texts cannot all be placed clear is cut in two, as long as
+  // that leaves something to cut: a line too dense for one sheet goes on to
+  // the next rather than being crowded.
+  std::vector<Sketch> out;
+  for (int pass = 0; pass < 12; ++pass) {
+    std::vector<std::pair<std::size_t, std::size_t>> crowded;  // (line, piece)
+    out = DrawPages(doc, options, l, lines, materials, length, ends, pieces_of, crowded);
+    if (crowded.empty()) break;
+    bool cut = false;
+    for (auto it = crowded.rbegin(); it != crowded.rend(); ++it) {
+      auto& pieces = pieces_of[it->first];
+      const auto [from, to] = pieces[it->second];
+      if (ExtentOf(lines[it->first].components, from, to).with_length <= 1) continue;
+      const std::size_t mid = from + (to - from) / 2;
+      pieces[it->second] = {from, mid};
+      pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(it->second) + 1, {mid, to});
+      cut = true;
+    }
+    if (!cut) break;
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<Sketch> DrawPages(const PcfDocument& doc, const SketchOptions& options, const Layout& l,
+                              const std::vector<Pipeline>& lines, const Materials& materials,
+                              const LengthStyle& length, const std::vector<std::vector<LineEnd>>& ends,
+                              const std::vector<std::vector<std::pair<std::size_t, std::size_t>>>& pieces_of,
+                              std::vector<std::pair<std::size_t, std::size_t>>& crowded) {
+  const double w = l.width, h = l.height;
   // Pages first, so each sheet knows its number and the count.
   std::vector<Page> pages;
   std::vector<std::vector<Table>> tables(lines.size());
   std::vector<std::vector<std::size_t>> pages_of(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::vector<std::pair<std::size_t, std::size_t>> pieces;
-    Paginate(lines[i].components, 0, lines[i].components.size(), l, max_components, pieces);
-    if (pieces.empty()) pieces.emplace_back(0, 0);
+    const auto& pieces = pieces_of[i];
     for (const auto& [from, to] : pieces) {
       pages_of[i].push_back(pages.size());
-      pages.push_back({i, from, to, false, static_cast<int>(pages.size()) + 1});
+      pages.push_back({i, from, to, false, static_cast<int>(pages.size()) + 1, pages_of[i].size() - 1});
     }
     tables[i] = TablesFor(lines[i], materials, i == 0, length);
     // Tables that do not fit beside the drawing go on sheets of their own.
     const std::size_t needed = SheetsForTables(l, tables[i]);
     for (std::size_t extra = pieces.size(); extra < needed; ++extra) {
       pages_of[i].push_back(pages.size());
-      pages.push_back({i, 0, 0, true, static_cast<int>(pages.size()) + 1});
+      pages.push_back({i, 0, 0, true, static_cast<int>(pages.size()) + 1, 0});
     }
   }
-
-  std::vector<std::vector<LineEnd>> ends;
-  for (const Pipeline& line : lines) ends.push_back(LineEnds(line, length));
 
   // Which sheet draws each point, for the continuation marks.
   std::vector<std::unordered_map<PointKey, std::vector<int>, PointHash>> sheet_of_point(lines.size());
@@ -163,10 +203,12 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
     for (std::size_t c = pg.from; c < pg.to; ++c) CentreLine(p, *line.components[c], fit);
     for (std::size_t c = pg.from; c < pg.to; ++c) DrawInsulation(p, *line.components[c], fit);
     std::vector<SymbolFrame> frames;
+    std::vector<std::pair<Vec2, std::string>> symbol_labels;
     for (std::size_t c = pg.from; c < pg.to; ++c) {
       frames.push_back(FrameOf(*line.components[c], fit, gasket_ends));
       if (line.components[c]->points.empty()) continue;
-      DrawSymbol(*line.components[c], frames.back(), sheet, p.Occupied());
+      std::string label = DrawSymbol(*line.components[c], frames.back(), sheet, p.Occupied());
+      if (!label.empty()) symbol_labels.emplace_back(frames.back().anchor, std::move(label));
     }
 
     // Dimension strings first: they matter most to a checker.
@@ -178,7 +220,9 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
     dim.offset = fit.offset;
     p.AddCrowded(DrawDimensions(drawn, dim, sheet, p.Occupied()));
 
-    // Continuation marks where the line goes on on another sheet.
+    // Continuation marks where the line goes on on another sheet. Every mark
+    // is drawn before any of their labels, so no label goes under a mark.
+    std::vector<std::pair<Vec2, std::string>> marks;
     std::set<std::pair<PointKey, int>> marked;
     for (const Record* r : drawn)
       for (const PointLine& pt : r->points) {
@@ -189,8 +233,9 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
           if (other == pg.number || !marked.insert({KeyOf(pt.at), other}).second) continue;
           const Vec2 at = fit(pt.at);
           sheet.circles.push_back({at, 1.2, Layer::Symbol, false});
-          p.Label(at, (other > pg.number ? "CONTINUED ON SHEET " : "CONTINUED FROM SHEET ") + std::to_string(other),
-                  kLabelText, false);
+          p.Occupied().AddBox({at.u - 1.2, at.v - 1.2, at.u + 1.2, at.v + 1.2});
+          marks.emplace_back(at, (other > pg.number ? "CONTINUED ON SHEET " : "CONTINUED FROM SHEET ") +
+                                     std::to_string(other));
         }
       }
 
@@ -206,8 +251,11 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
       if (end.text.rfind("OPEN END", 0) == 0)
         p.Rect({at.u - 0.8, at.v - 0.8, at.u + 0.8, at.v + 0.8}, Layer::Symbol);
       p.Occupied().AddBox({at.u - 0.9, at.v - 0.9, at.u + 0.9, at.v + 0.9});
-      p.Label(at, end.text, kLabelText, false);
+      marks.emplace_back(at, end.text);
     }
+    for (const auto& [at, text] : marks) p.Label(at, text, kLabelText, false);
+
+    for (const auto& [at, label] : symbol_labels) p.Label(at, label, 1.8, false, Layer::Symbol);
 
     // Weld numbers, then item numbers in balloons.
     for (std::size_t c = 0; c < drawn.size(); ++c) {
@@ -230,9 +278,13 @@ std::vector<Sketch> DrawSketch(const PcfDocument& doc, const SketchOptions& opti
       p.Text({l.area.u0 + 2, l.area.v0 + 2}, kLabelText,
              std::to_string(p.Crowded()) + " labels could not be placed clear of the drawing", Layer::Text);
     TitleBlock(p, l, line, doc, length, options.source_name, pg.number, static_cast<int>(pages.size()));
+    sheet.overlaps = CountOverlaps(sheet, l.area);
+    if (!pg.tables_only && (p.Crowded() > 0 || sheet.overlaps > 0)) crowded.emplace_back(pg.line, pg.piece);
     out.push_back(std::move(sheet));
   }
   return out;
 }
+
+}  // namespace
 
 }  // namespace sketchrun

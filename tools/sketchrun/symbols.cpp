@@ -184,7 +184,7 @@ void Extend(Box& b, Vec2 p, double r = 0) {
 
 std::string SymbolName(const Record& r) { return Choose(r).shape->name; }
 
-void DrawSymbol(const Record& r, const SymbolFrame& f, Sketch& sheet, Occupancy& occupied) {
+std::string DrawSymbol(const Record& r, const SymbolFrame& f, Sketch& sheet, Occupancy& occupied) {
   const Choice choice = Choose(r);
   for (const Prim& p : choice.shape->prims) {
     // Ends, branches and a face the component does not have are not drawn.
@@ -204,12 +204,7 @@ void DrawSymbol(const Record& r, const SymbolFrame& f, Sketch& sheet, Occupancy&
     }
     occupied.AddBox(box);
   }
-  if (!choice.label.empty()) {
-    SketchText t{{f.anchor.u - TextWidth(choice.label, 1.8) / 2, f.anchor.v + (r.family == Family::Support ? -5.6 : -0.6)},
-                 1.8, 0, choice.label, Layer::Symbol};
-    occupied.AddBox(TextBox(t));
-    sheet.texts.push_back(std::move(t));
-  }
+  return choice.label;
 }
 
 }  // namespace sketchrun

@@ -27,7 +27,9 @@ struct SymbolFrame {
 // tests and the README's list.
 std::string SymbolName(const pcfread::Record& r);
 
-// Draws the symbol of `r`; its extent goes into `occupied`.
-void DrawSymbol(const pcfread::Record& r, const SymbolFrame& frame, Sketch& sheet, Occupancy& occupied);
+// Draws the symbol of `r`; its extent goes into `occupied`. Returns the text
+// that goes beside it (a support's SKEY, an unknown SKEY), to be placed clear
+// of the drawing like any label.
+std::string DrawSymbol(const pcfread::Record& r, const SymbolFrame& frame, Sketch& sheet, Occupancy& occupied);
 
 }  // namespace sketchrun
