@@ -353,9 +353,8 @@ TEST_F(SketchRun, TheLogNamesWhatIsNotDrawn) {
                         "END-CONNECTION-PIPELINE\n    CO-ORDS 100 0 0\nPART.DXF\n";
   ASSERT_EQ(Run({RunArg(), pcf.string()}), kExitOk) << err;
   const std::string log = ReadFile(Log());
-  EXPECT_NE(log.find("\nNot drawn: 2 BOLT, 1 END-CONNECTION-PIPELINE (a sketch draws components with points)\n"),
-            std::string::npos)
-      << log;
+  // Bolts go into the bill and the end connection labels its end: both are used.
+  EXPECT_EQ(log.find("Not drawn:"), std::string::npos) << log;
   EXPECT_NE(log.find("\nSkipped: 1 PART.dxf record not read, at line 14: a keyword the reader does not know\n"),
             std::string::npos)
       << log;
@@ -375,8 +374,8 @@ TEST_F(SketchRun, DrawsThePcfsOfOtherWriters) {
     const char* not_drawn;  // the log's "Not drawn" line, or empty
   } cases[] = {
       {"reader_records.pcf", 0,
-       "Not drawn: 1 END-CONNECTION-EQUIPMENT, 1 BOLT, 1 FLOW-ARROW, 1 LOCATION-POINT, 1 END-CONNECTION-PIPELINE, "
-       "1 END-POSITION-OPEN, 1 ISO-SPLIT-POINT, 1 INSULATION-SYMBOL, 1 REFERENCE-DIMENSION, 1 MESSAGE-SQUARE, "
+       "Not drawn: 1 FLOW-ARROW, 1 LOCATION-POINT, "
+       "1 END-POSITION-OPEN, 1 ISO-SPLIT-POINT, 1 REFERENCE-DIMENSION, 1 MESSAGE-SQUARE, "
        "1 MESSAGE-ROUND, 1 MESSAGE-CIRCLE, 1 MESSAGE-TRIANGLE, 1 END-POSITION-CLOSED, 1 END-POSITION-NULL, "
        "1 END-CONNECTION-NULL (a sketch draws components with points)"},
       {"reader_attributes.pcf", 0, ""},
@@ -385,7 +384,7 @@ TEST_F(SketchRun, DrawsThePcfsOfOtherWriters) {
       {"reader_messages.pcf", 0,
        "Not drawn: 1 MESSAGE-SQUARE, 1 MESSAGE-ROUND, 1 MESSAGE-TRIANGLE, 1 MESSAGE-CIRCLE (a sketch draws "
        "components with points)"},
-      {"reader_inch_line.pcf", 0, "Not drawn: 1 BOLT (a sketch draws components with points)"},
+      {"reader_inch_line.pcf", 0, ""},
       {"reader_windows1252.pcf", 1, ""},
   };
   for (const auto& c : cases) {
