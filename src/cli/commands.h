@@ -63,6 +63,12 @@ struct LintOptions {
   bool strict = false;              // every note is a problem
 };
 
+struct ReportOptions {
+  std::string pcf;
+  std::string log;
+  std::string output;
+};
+
 struct ImportPcfOptions {
   std::string pcf;
   std::string project;
@@ -81,5 +87,8 @@ void AddLintOptions(CLI::App& cmd, LintOptions& options);
 int RunLint(const LintOptions& options);
 void AddImportPcfOptions(CLI::App& cmd, ImportPcfOptions& options);
 int RunImportPcf(const ImportPcfOptions& options);
+// 0 written, 2 a file that cannot be read or the report that cannot be written.
+void AddReportOptions(CLI::App& cmd, ReportOptions& options);
+int RunReportCommand(const ReportOptions& options);
 
 }  // namespace pcfgen::cli

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cli/host_setup.h"
+#include "cli/run_report.h"
 #include "cli/worker_pool.h"
 #include "filehost/model/model.h"
 #include "filehost/project/session.h"
@@ -234,6 +235,7 @@ int RunEachPipeline(const GenerateOptions& options) {
   if (terminal) std::fputs("\r\x1b[K", stderr);
 
   PrintSummary(tasks, results);
+  WriteEachPipelineIndex(out, tasks, results);
   const auto failed = static_cast<std::size_t>(std::count_if(results.begin(), results.end(), [](const auto& r) {
     return r.state != PipelineResult::State::Ok;
   }));

@@ -18,6 +18,7 @@
 #include "cli/each_pipeline.h"
 #include "cli/host_setup.h"
 #include "cli/outcome.h"
+#include "cli/run_report.h"
 #include "filehost/drawing/drawing_document.h"
 #include "filehost/model/model.h"
 #include "host/isogen.h"
@@ -145,21 +146,28 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
     ReportNewDocuments(report, filehost::DrawingsDirectory(), documents_before, SUCCEEDED(hr));
     if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
   }
+  const fs::path pcf = written.empty() ? fs::path() : written.back();
+  const std::string what_failed =
+      FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string();
+  // The counts of the PCF run; a log this run did not write counts nothing.
+  outcome.counts = CountRun(session, SelectedComponents(selection.objects), log_written ? log : std::string());
+  outcome.counted = log_written;
+  const RunCounts* counts = log_written ? &outcome.counts : nullptr;
+  const fs::path page = times.Written(pcf) ? WriteRunReport(pcf, log_written ? log : std::string(), hr, error_key,
+                                                            what_failed, counts)
+                                           : fs::path();
+  // The report was not there to note before the run: Written holds for it.
+  if (times.Written(pcf)) report.Written("report", page, times);
   if (!options.out.empty()) {
     std::error_code ec;
-    for (const fs::path& file : {written.empty() ? fs::path() : written.back(), fs::path(log)}) {
+    for (const fs::path& file : {pcf, fs::path(log), page}) {
       if (!times.Written(file)) continue;
       fs::copy_file(file, fs::path(options.out) / file.filename(), fs::copy_options::overwrite_existing, ec);
       if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
     }
   }
-  // The counts of the PCF run; a log this run did not write counts nothing.
-  outcome.counts = CountRun(session, SelectedComponents(selection.objects), log_written ? log : std::string());
-  outcome.counted = log_written;
   // GenerateIsometrics hands out a key only when it fails.
-  report.Outcome("generation", hr, error_key,
-                 FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string(),
-                 log_written ? log : std::string(), log_written ? &outcome.counts : nullptr);
+  report.Outcome("generation", hr, error_key, what_failed, log_written ? log : std::string(), counts);
   report.Finish();
   outcome.hr = hr;
   outcome.key = error_key.Utf8();

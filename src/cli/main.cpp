@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
   pcfgen::cli::ImportPcfOptions import_pcf;
   auto* import_pcf_cmd = app.add_subcommand("import-pcf", "Read a PCF back into a project folder (docs/import-pcf.md)");
   pcfgen::cli::AddImportPcfOptions(*import_pcf_cmd, import_pcf);
+  pcfgen::cli::ReportOptions report;
+  auto* report_cmd = app.add_subcommand("report", "Write the HTML report of a PCF: problems, 3D view, sheets, tables");
+  pcfgen::cli::AddReportOptions(*report_cmd, report);
 
   try {
     app.parse(argc, argv);
@@ -68,5 +71,6 @@ int main(int argc, char** argv) {
   if (*generate_cmd) return pcfgen::cli::RunGenerate(generate);
   if (*lint_cmd) return pcfgen::cli::RunLint(lint);
   if (*import_pcf_cmd) return pcfgen::cli::RunImportPcf(import_pcf);
+  if (*report_cmd) return pcfgen::cli::RunReportCommand(report);
   return pcfgen::cli::kExitBadInput;
 }

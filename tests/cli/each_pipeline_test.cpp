@@ -78,7 +78,8 @@ TEST_F(EachPipeline, EachPipelineGetsItsOwnRunAndFolderWhateverTheJobs) {
         Out(out + "/L-100/INPUTS/L-100.pcf") + "\n"
         "../L-200  ok       -                            2/2      0         0       1    " +
         Out(out + "/_.._L-200/INPUTS/___L-200.pcf") + "\n"
-        "L-300     failed   PCFGenerationError_MANDAttr  -        -         -       -    -\n";
+        "L-300     failed   PCFGenerationError_MANDAttr  -        -         -       -    -\n"
+        "index: " + Out(out + "/index.html") + "\n";
     EXPECT_EQ(Table(o.out), table);
     tables.push_back(Table(o.out));
     EXPECT_NE(o.out.find("3 pipelines: 2 succeeded, 1 failed, in "), std::string::npos) << o.out;
