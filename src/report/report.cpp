@@ -245,11 +245,13 @@ class Page {
     for (const Record& r : records)
       if ((r.kind == RecordKind::Marker || r.kind == RecordKind::Bolt) && r.line > from && r.line < to)
         ++kind(r.keyword).records;
+    // The ids come with the packed data (the page's script lists them): a
+    // large PCF's ids would be a fifth of its page.
     out_ += "<table class=\"kinds\"><thead><tr><th>record</th><th>count</th><th>components</th></tr></thead><tbody>";
     for (const auto& [keyword, k] : kinds) {
-      out_ += "<tr><th>" + Html(keyword) + "</th><td>" + std::to_string(k.records) + "</td><td class=\"ids\">";
-      for (int c : k.components) out_ += ComponentLink(facts_, c) + ' ';
-      out_ += "</td></tr>";
+      out_ += "<tr><th>" + Html(keyword) + "</th><td>" + std::to_string(k.records) + "</td><td class=\"ids\"";
+      if (!k.components.empty()) out_ += " data-p=\"" + std::to_string(p) + "\" data-k=\"" + Html(keyword) + '"';
+      out_ += "></td></tr>";
     }
     out_ += "</tbody></table>";
   }
@@ -319,19 +321,20 @@ class Page {
       data += (i ? "," : "") + Json(pcfread::FamilyName(kFamilies[i]));
     data += "],\"pipelines\":[";
     for (std::size_t p = 0; p < facts_.pipelines.size(); ++p) data += (p ? "," : "") + Json(PipelineTitle(p));
-    // [first line, last line, family, pipeline, balloon, weld number, id]
-    data += "],\"components\":[";
-    for (std::size_t i = 0; i < facts_.components.size(); ++i) {
-      const ComponentFacts& c = facts_.components[i];
-      data += (i ? ",[" : "[") + std::to_string(c.first_line) + ',' + std::to_string(c.last_line) + ',' +
-              std::to_string(FamilyIndex(doc.records[c.record].family)) + ',' + std::to_string(c.pipeline) + ',' +
-              std::to_string(c.balloon) + ',' + Json(c.weld) + ',' + Json(c.id) + ']';
-    }
     data += "]}";
     out_ += "<script type=\"application/json\" id=\"report-data\">" + data + "</script>\n";
 
-    // The heavy part, packed: the PCF's text and the sheets, [pipeline, svg].
-    std::string packed = "{\"pcf\":" + Json(in_.pcf_text, false) + ",\"sheets\":[";
+    // The heavy part, packed: the PCF's text, the components as rows [first
+    // line, last line, family, pipeline, balloon, weld number, id] and the
+    // sheets as [pipeline, svg].
+    std::string packed = "{\"pcf\":" + Json(in_.pcf_text, false) + ",\"components\":[";
+    for (std::size_t i = 0; i < facts_.components.size(); ++i) {
+      const ComponentFacts& c = facts_.components[i];
+      packed += (i ? ",[" : "[") + std::to_string(c.first_line) + ',' + std::to_string(c.last_line) + ',' +
+                std::to_string(FamilyIndex(doc.records[c.record].family)) + ',' + std::to_string(c.pipeline) + ',' +
+                std::to_string(c.balloon) + ',' + Json(c.weld, false) + ',' + Json(c.id, false) + ']';
+    }
+    packed += "],\"sheets\":[";
     std::size_t p = 0;
     bool first = true;
     for (const sketchrun::Sketch& sheet : Sheets()) {

@@ -293,6 +293,20 @@
     });
   }
 
+  // Each pipeline's components by keyword, as links, in its records table.
+  function listComponents() {
+    const cells = {};
+    for (const td of document.querySelectorAll('td.ids[data-k]')) cells[td.dataset.p + '\u0000' + td.dataset.k] = [];
+    for (const c of page.components) {
+      const cell = cells[c.pipeline + '\u0000' + c.keyword];
+      if (cell) cell.push(c);
+    }
+    const escape = (t) => t.replace(/[&<>"]/g, (ch) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[ch]);
+    for (const td of document.querySelectorAll('td.ids[data-k]'))
+      td.innerHTML = cells[td.dataset.p + '\u0000' + td.dataset.k]
+        .map((c) => '<a href="#view" class="c" data-c="' + c.index + '">' + escape(c.id) + '</a>').join(' ');
+  }
+
   function placeSheets(packed) {
     const holders = document.querySelectorAll('.sheets[data-p]');
     for (const h of holders) h.textContent = '';
@@ -319,7 +333,9 @@
       return;
     }
     page.lines = packed.pcf.split('\n').map((l) => (l.endsWith('\r') ? l.slice(0, -1) : l));
+    data.components = packed.components;
     page.components = window.PcfScene.readComponents(packed.pcf, data);
+    listComponents();
     page.problemsOf = {};
     for (const li of document.querySelectorAll('#problems li')) {
       const a = li.querySelector('a.c[data-c]');
