@@ -276,6 +276,9 @@
     page.triangles = meshes.reduce((n, m) => n + m.geometry.index.count / 3, 0);
     fit();
     render();
+    // A pixel read back waits for the frame, so that "ready" means drawn.
+    const gl = renderer.getContext();
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
     say(built.drawn + ' of ' + page.components.length + ' components drawn \u00b7 ' + page.triangles + ' triangles');
   }
 
@@ -350,6 +353,7 @@
     placeSheets(packed);
     page.ready = true;
     page.readyMs = performance.now() - began;
+    page.readyAt = performance.now(); // since the page's navigation began
     document.body.dataset.ready = '1';
   }
   start();
