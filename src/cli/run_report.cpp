@@ -53,6 +53,7 @@ void WriteEachPipelineIndex(const fs::path& out, const std::vector<PipelineTask>
     e.pipeline = tasks[i].id;
     e.succeeded = results[i].state == PipelineResult::State::Ok;
     e.key = results[i].key;
+    if (results[i].counted) e.counts = results[i].counts;
     if (!results[i].pcf.empty()) {
       const fs::path pcf(results[i].pcf);
       e.pcf = pcf.lexically_relative(out).string();

@@ -44,7 +44,7 @@ std::string IndexHtml(const std::vector<IndexEntry>& entries, const std::string&
   for (const auto& e : entries) {
     const char* state = e.succeeded ? "ok" : "failed";
     out += "<tr class=\"" + std::string(state) + "\"><th>" + Html(e.pipeline) + "</th><td class=\"" + state + "\">" +
-           state + "</td><td>" + Html(e.key) + "</td><td>" +
+           state + "</td><td>" + Html(e.key) + "</td><td>" + Html(e.counts) + "</td><td>" +
            (e.report.empty() ? std::string("none written")
                              : "<a href=\"" + Html(Href(e.report)) + "\">" + Html(e.report) + "</a>") +
            "</td><td>" + Html(e.pcf) + "</td></tr>\n";

@@ -42,6 +42,7 @@ struct IndexEntry {
   std::string pipeline;
   bool succeeded = false;
   std::string key;     // the error key; empty when none
+  std::string counts;  // "5 of 5 components written; 3 log entries ..."; empty when not counted
   std::string report;  // its report, relative to the index page; empty when none was written
   std::string pcf;     // its PCF, relative to the index page; empty when none
 };

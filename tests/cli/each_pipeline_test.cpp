@@ -82,6 +82,14 @@ TEST_F(EachPipeline, EachPipelineGetsItsOwnRunAndFolderWhateverTheJobs) {
         "index: " + Out(out + "/index.html") + "\n";
     EXPECT_EQ(Table(o.out), table);
     tables.push_back(Table(o.out));
+    // The index links each report beside its PCF; a failed pipeline has none.
+    const std::string index = ReadFile(dir_ / out / "index.html");
+    EXPECT_NE(index.find("<a href=\"L-100/INPUTS/L-100.html\">"), std::string::npos) << index;
+    EXPECT_NE(index.find("<a href=\"_.._L-200/INPUTS/___L-200.html\">"), std::string::npos) << index;
+    EXPECT_NE(index.find("<th>L-300</th><td class=\"failed\">failed</td><td>PCFGenerationError_MANDAttr</td><td></td>"
+                         "<td>none written</td>"),
+              std::string::npos) << index;
+    EXPECT_TRUE(fs::exists(dir_ / out / "L-100/INPUTS/L-100.html"));
     EXPECT_NE(o.out.find("3 pipelines: 2 succeeded, 1 failed, in "), std::string::npos) << o.out;
     EXPECT_NE(o.out.find(std::string(" s by ") + jobs + (jobs[0] == '1' ? " worker\n" : " workers\n")),
               std::string::npos) << o.out;

@@ -155,14 +155,17 @@ TEST(ReportPage, ThePathBesideThePcf) {
 }
 
 TEST(IndexPage, EachPipelineWithItsOutcomeAndReport) {
-  const std::vector<IndexEntry> entries{{"L-100", true, "", "L-100/INPUTS/L-100.html", "L-100/INPUTS/L-100.pcf"},
-                                        {"a&b", false, "PCFWriteError", "", ""},
-                                        {"x y", true, "", "x_y/INPUTS/x y.html", "x_y/INPUTS/x y.pcf"}};
+  const std::vector<IndexEntry> entries{
+      {"L-100", true, "", "5 of 5 components written", "L-100/INPUTS/L-100.html", "L-100/INPUTS/L-100.pcf"},
+      {"a&b", false, "PCFWriteError", "", "", ""},
+      {"x y", true, "", "", "x_y/INPUTS/x y.html", "x_y/INPUTS/x y.pcf"}};
   const std::string html = IndexHtml(entries, "run", "pcfgen 1");
   EXPECT_NE(html.find("3 pipelines: 2 succeeded, 1 failed"), std::string::npos);
-  EXPECT_NE(html.find("<th>L-100</th><td class=\"ok\">ok</td><td></td><td><a href=\"L-100/INPUTS/L-100.html\">"),
+  EXPECT_NE(html.find("<th>L-100</th><td class=\"ok\">ok</td><td></td><td>5 of 5 components written</td>"
+                      "<td><a href=\"L-100/INPUTS/L-100.html\">"),
             std::string::npos);
-  EXPECT_NE(html.find("<th>a&amp;b</th><td class=\"failed\">failed</td><td>PCFWriteError</td><td>none written</td>"),
+  EXPECT_NE(html.find("<th>a&amp;b</th><td class=\"failed\">failed</td><td>PCFWriteError</td><td></td>"
+                      "<td>none written</td>"),
             std::string::npos);
   EXPECT_NE(html.find("href=\"x_y/INPUTS/x%20y.html\""), std::string::npos);
 }
