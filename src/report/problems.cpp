@@ -16,6 +16,11 @@ struct Kind {
 
 // The lint's messages (docs/lint.md), the first fragment found naming the kind.
 constexpr Kind kPcfKinds[] = {
+    {"read as Windows-1252", "Text that is not UTF-8", "Save the file as UTF-8."},
+    {"misplaced at the left margin", "Header lines at the left margin",
+     "Indent the line under the PIPELINE-REFERENCE it belongs to."},
+    {"read as the message of", "Messages without CO-ORDS", "Give the message the CO-ORDS of what it describes."},
+    {"listed nowhere", "Item codes without a MATERIALS section", "Write a MATERIALS section listing the item codes."},
     {"does not meet", "Ends that do not meet",
      "Move the end onto its neighbour's, or start the separate piece with its own PIPELINE-REFERENCE "
      "(pcfgen lint --tolerance sets how near is near enough)."},
@@ -74,10 +79,11 @@ std::string LeadingId(const std::string& text) {
 
 }  // namespace
 
-std::vector<ProblemGroup> GroupPcfProblems(const std::vector<pcfread::PcfError>& problems, const PcfFacts& facts) {
+std::vector<ProblemGroup> GroupPcfProblems(const std::vector<pcfread::PcfError>& findings, const PcfFacts& facts) {
   std::vector<ProblemGroup> groups;
-  std::map<std::string_view, std::size_t> index;
-  for (const pcfread::PcfError& p : problems) {
+  std::map<std::pair<bool, std::string_view>, std::size_t> index;
+  for (const pcfread::PcfError& p : findings) {
+    const bool note = p.severity == pcfread::Severity::Note;
     std::string_view kind = kOtherPcf, fix = kOtherPcfFix;
     for (const Kind& k : kPcfKinds) {
       if (p.message.find(k.fragment) == std::string::npos) continue;
@@ -85,8 +91,8 @@ std::vector<ProblemGroup> GroupPcfProblems(const std::vector<pcfread::PcfError>&
       fix = k.fix;
       break;
     }
-    auto [it, added] = index.emplace(kind, groups.size());
-    if (added) groups.push_back({false, std::string(kind), std::string(fix), {}});
+    auto [it, added] = index.emplace(std::make_pair(note, kind), groups.size());
+    if (added) groups.push_back({false, note, std::string(kind), std::string(fix), {}});
     groups[it->second].items.push_back({p.message, p.line, p.line > 0 ? facts.ComponentAt(p.line) : -1});
   }
   return groups;
@@ -105,7 +111,7 @@ std::vector<ProblemGroup> GroupLogEntries(const std::vector<LogEntry>& entries, 
           fix = k.fix;
           break;
         }
-      groups.push_back({true, e.heading, std::string(fix), {}});
+      groups.push_back({true, false, e.heading, std::string(fix), {}});
     }
     ProblemGroup& g = groups[it->second];
     const int component = facts.ComponentWithId(LeadingId(e.text));

@@ -21,14 +21,15 @@ struct ProblemItem {
 
 struct ProblemGroup {
   bool from_log = false;
+  bool notes = false;  // the lint's notes: how the file was read, nothing asked of its writer
   std::string kind;
   std::string fix;
   std::vector<ProblemItem> items;
 };
 
-// The lint's problems of the PCF, by the kinds docs/lint.md lists, in the
-// order of their first line.
-std::vector<ProblemGroup> GroupPcfProblems(const std::vector<pcfread::PcfError>& problems, const PcfFacts& facts);
+// The lint's findings of the PCF, by the kinds docs/lint.md lists, in the
+// order of their first line; its notes in groups of their own.
+std::vector<ProblemGroup> GroupPcfProblems(const std::vector<pcfread::PcfError>& findings, const PcfFacts& facts);
 
 // The log's entries by heading, in the order of their first entry; an entry
 // that begins with a component's id is about that component, and entries of

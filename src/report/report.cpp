@@ -56,7 +56,7 @@ class Page {
  public:
   Page(const ReportInput& input, const PcfFacts& facts, const pcfread::LintReport& lint)
       : in_(input), facts_(facts), lint_(lint) {
-    pcf_groups_ = GroupPcfProblems(lint.problems, facts);
+    pcf_groups_ = GroupPcfProblems(lint.findings, facts);
     if (!input.log_text.empty()) log_groups_ = GroupLogEntries(ReadLogEntries(input.log_text), facts);
   }
 
@@ -109,11 +109,13 @@ class Page {
               Html(in_.run->summary) + "</p>";
       if (!in_.run->key.empty()) out_ += "<p class=\"key\">error key: " + Html(in_.run->key) + "</p>";
     } else {
-      const bool clean = lint_.readable && lint_.problems.empty();
+      const std::size_t problems = lint_.Problems(), notes = lint_.Notes();
+      const bool clean = lint_.readable && problems == 0;
       out_ += std::string("<p class=\"outcome ") + (clean ? "ok" : lint_.readable ? "warn" : "failed") + "\">" +
               (lint_.readable ? "read " + Plural(facts_.components.size(), "component", "components") + " in " +
                                     Plural(facts_.pipelines.size(), "pipeline", "pipelines") +
-                                    (clean ? "; no problems" : "; " + Plural(lint_.problems.size(), "problem", "problems"))
+                                    (clean ? "; no problems" : "; " + Plural(problems, "problem", "problems")) +
+                                    (notes > 0 ? ", " + Plural(notes, "note", "notes") : "")
                               : std::string("the file could not be read as a PCF")) +
               "</p>";
     }
@@ -126,7 +128,8 @@ class Page {
     for (const auto& [family, n] : by_family) families += (families.empty() ? "" : ", ") + std::to_string(n) + ' ' + family;
     Row({"components", std::to_string(facts_.components.size()) + (families.empty() ? "" : " (" + families + ")")});
     Row({"PCF lines", std::to_string(facts_.line_count)});
-    Row({"problems in the PCF", std::to_string(ProblemCount(pcf_groups_))});
+    Row({"problems in the PCF", std::to_string(lint_.Problems()) +
+                                    (lint_.Notes() > 0 ? " (and " + Plural(lint_.Notes(), "note", "notes") + ")" : "")});
     if (!in_.log_path.empty()) {
       std::string kinds;
       for (const auto& g : log_groups_) kinds += (kinds.empty() ? "" : ", ") + std::to_string(ProblemCountOf(g)) + ' ' + g.kind;
@@ -164,7 +167,8 @@ class Page {
   }
 
   void Group(const ProblemGroup& g) {
-    out_ += std::string("<details class=\"group\" open><summary>") + Html(g.kind) + " <span class=\"n\">" +
+    out_ += std::string("<details class=\"group") + (g.notes ? " notes" : "") + "\" open><summary>" +
+            (g.notes ? "<span class=\"note\">note</span> " : "") + Html(g.kind) + " <span class=\"n\">" +
             std::to_string(ProblemCountOf(g)) + "</span></summary><p class=\"fix\">Fix: " + Html(g.fix) +
             "</p><ul>";
     for (const auto& item : g.items) {
@@ -184,7 +188,10 @@ class Page {
     out_ += "<section id=\"problems\"><h2>Problems</h2>";
     out_ += "<h3>In the PCF</h3>";
     if (pcf_groups_.empty()) out_ += "<p class=\"none\">pcfgen lint finds none.</p>";
-    for (const auto& g : pcf_groups_) Group(g);
+    // Problems first; the notes ask nothing of the file's writer.
+    for (const bool notes : {false, true})
+      for (const auto& g : pcf_groups_)
+        if (g.notes == notes) Group(g);
     if (!in_.log_path.empty()) {
       out_ += "<h3>In the error log</h3>";
       if (log_groups_.empty()) out_ += "<p class=\"none\">The log holds no entries.</p>";

@@ -11,7 +11,8 @@ namespace {
 
 using sketchrun::Layer;
 
-constexpr std::array kLayers = {Layer::Pipe, Layer::Symbol, Layer::Dimension, Layer::Text, Layer::Frame};
+constexpr std::array kLayers = {Layer::Pipe, Layer::Symbol, Layer::Dimension, Layer::Text, Layer::Frame,
+                                Layer::Insulation};
 
 // Pen widths as cairo draws the sheets (cairo_output.cpp).
 const char* Width(Layer layer) {
@@ -21,6 +22,7 @@ const char* Width(Layer layer) {
     case Layer::Dimension: return "0.13";
     case Layer::Text: return "0.15";
     case Layer::Frame: return "0.35";
+    case Layer::Insulation: return "0.18";
   }
   return "0.25";
 }

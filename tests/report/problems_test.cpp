@@ -28,24 +28,26 @@ const ProblemGroup* Find(const std::vector<ProblemGroup>& groups, const std::str
   return nullptr;
 }
 
-TEST(PcfProblems, GroupedByKindAtTheirComponents) {
+TEST(PcfProblems, GroupedByKindAtTheirComponentsNotesApart) {
   const PcfFacts facts = ReadFacts(kPcf, "t.pcf");
   const auto lint = pcfread::LintPcfText(kPcf, "t.pcf", {});
-  const auto groups = GroupPcfProblems(lint.problems, facts);
+  const auto groups = GroupPcfProblems(lint.findings, facts);
   const struct {
     const char* kind;
     int line;
     int component;
+    bool note;
   } expected[] = {
-      {"Point lines without a bore", 4, 0},
-      {"Ends that do not meet", 8, 1},
-      {"Unknown keywords", 12, -1},
+      {"Point lines without a bore", 4, 0, false},
+      {"Ends that do not meet", 8, 1, false},
+      {"Unknown keywords", 12, -1, true},  // a note: the record is passed over
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.kind);
     const ProblemGroup* g = Find(groups, e.kind);
     ASSERT_NE(g, nullptr);
     EXPECT_FALSE(g->from_log);
+    EXPECT_EQ(g->notes, e.note);
     EXPECT_FALSE(g->fix.empty());
     ASSERT_EQ(g->items.size(), 1u);
     EXPECT_EQ(g->items[0].line, e.line);
@@ -56,7 +58,7 @@ TEST(PcfProblems, GroupedByKindAtTheirComponents) {
 
 TEST(PcfProblems, AMessageOfNoKnownKindIsStillListed) {
   const PcfFacts facts = ReadFacts(kPcf, "t.pcf");
-  const auto groups = GroupPcfProblems({{"t.pcf", 9, "something new"}}, facts);
+  const auto groups = GroupPcfProblems({{"t.pcf", 9, "something new", pcfread::Severity::Problem}}, facts);
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0].kind, "Other problems");
   EXPECT_EQ(groups[0].items[0].component, 1);
