@@ -22,7 +22,8 @@ void AddReportOptions(CLI::App& cmd, ReportOptions& options) {
   cmd.add_option("-o,--output", options.output, "HTML file to write (default: the PCF's name with .html, beside it)");
   cmd.footer("One HTML file that opens from disk in a browser, without network: the problems by kind, a 3D view, "
              "the sketch sheets, the bill of materials and the cut list.\n"
-             "Exit codes: 0 written, 2 a file that cannot be read, or the report that cannot be written.");
+             "Exit codes: 0 written, 2 a file that cannot be read (or is no PCF: binary, no record), or the report that "
+             "cannot be written.");
 }
 
 int RunReportCommand(const ReportOptions& options) {
@@ -44,7 +45,7 @@ int RunReportCommand(const ReportOptions& options) {
   const std::string output = options.output.empty() ? report::ReportPathFor(options.pcf) : options.output;
   std::string error;
   if (!report::WriteReportFile(input, output, error)) {
-    std::cerr << "report: " << error << '\n';
+    std::cerr << error << '\n';
     return kExitBadInput;
   }
   std::cout << "report: " << output << '\n';

@@ -365,18 +365,21 @@ class Page {
 }  // namespace
 
 std::string ReportHtml(const ReportInput& input) {
-  const PcfFacts facts = ReadFacts(input.pcf_text, input.pcf_path);
+  std::string error;
+  return ReportHtml(input, error);
+}
+
+std::string ReportHtml(const ReportInput& input, std::string& error) {
   const pcfread::LintReport lint = pcfread::LintPcfText(input.pcf_text, input.pcf_path, {});
+  if (!lint.readable && !lint.findings.empty()) error = lint.findings.front().Render();
+  const PcfFacts facts = ReadFacts(input.pcf_text, input.pcf_path);
   return Page(input, facts, lint).Build();
 }
 
 bool WriteReportFile(const ReportInput& input, const std::string& path, std::string& error) {
-  const std::string html = ReportHtml(input);
-  if (html.empty()) {
-    error = "the report of " + input.pcf_path + " could not be made";
-    return false;
-  }
-  return WriteTextFile(html, path, error);
+  error.clear();
+  const std::string html = ReportHtml(input, error);
+  return error.empty() && WriteTextFile(html, path, error);
 }
 
 std::string ReportPathFor(const std::string& pcf_path) {

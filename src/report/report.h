@@ -27,11 +27,13 @@ struct ReportInput {
   std::string sheet_size = "A3";
 };
 
-// The page.
+// The page; a text that is no PCF at all (binary, no record) gets one that
+// says so, and `error` says why ("FILE:LINE: message").
 std::string ReportHtml(const ReportInput& input);
+std::string ReportHtml(const ReportInput& input, std::string& error);
 
 // The page written to `path` (as PATH.part, renamed when whole); false
-// with `error` when it cannot be.
+// with `error` when it cannot be, or when the text is no PCF.
 bool WriteReportFile(const ReportInput& input, const std::string& path, std::string& error);
 
 // "<PCF name>.html" beside the PCF.

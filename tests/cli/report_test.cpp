@@ -32,6 +32,8 @@ TEST_F(Report, AnyPcfGetsOneBesideItOrWhereTold) {
 TEST_F(Report, AFileThatCannotBeReadIsBadInput) {
   fs::create_directory(dir_ / "folder");
   WriteFile(dir_ / "line.pcf", kPcf);
+  WriteFile(dir_ / "empty.pcf", "");
+  WriteFile(dir_ / "notes.txt", "some notes\nnot a PCF\n");
   const struct {
     const char* command;
     const char* err;
@@ -39,7 +41,9 @@ TEST_F(Report, AFileThatCannotBeReadIsBadInput) {
       {"pcfgen report missing.pcf", "missing.pcf: cannot open the PCF file\n"},
       {"pcfgen report folder", "folder: is a directory, not a regular file\n"},
       {"pcfgen report line.pcf --log missing.log", "missing.log: cannot open the error log\n"},
-      {"pcfgen report line.pcf -o folder/none/x.html", "report: cannot write folder/none/x.html.part\n"},
+      {"pcfgen report line.pcf -o folder/none/x.html", "cannot write folder/none/x.html.part\n"},
+      {"pcfgen report empty.pcf", "empty.pcf: the PCF file is empty (no records)\n"},
+      {"pcfgen report notes.txt", "notes.txt: no PCF records: no line begins with a PCF keyword\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -48,6 +52,7 @@ TEST_F(Report, AFileThatCannotBeReadIsBadInput) {
     EXPECT_EQ(o.err, c.err);
     EXPECT_EQ(o.out, "");
   }
+  EXPECT_FALSE(fs::exists(dir_ / "empty.html"));
 }
 
 TEST_F(Report, AGenerateRunWritesItsReportBesideItsPcf) {
