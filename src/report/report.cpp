@@ -126,7 +126,8 @@ class Page {
     Row({"pipelines", std::to_string(facts_.pipelines.size())});
     std::string families;
     for (const auto& [family, n] : by_family) families += (families.empty() ? "" : ", ") + std::to_string(n) + ' ' + family;
-    Row({"components", std::to_string(facts_.components.size()) + (families.empty() ? "" : " (" + families + ")")});
+    // Records, not the run's parts: a run's welds and bolts are records of their own.
+    Row({"component records", std::to_string(facts_.components.size()) + (families.empty() ? "" : " (" + families + ")")});
     Row({"PCF lines", std::to_string(facts_.line_count)});
     Row({"problems in the PCF", std::to_string(lint_.Problems()) +
                                     (lint_.Notes() > 0 ? " (and " + Plural(lint_.Notes(), "note", "notes") + ")" : "")});
