@@ -28,19 +28,30 @@ HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices) {
   if (route == nullptr || !indices.empty()) return E_INVALIDARG;
   int n = 0;
   if (FAILED(route->GetNumberOfPoints(&n)) || n < 2) return E_FAIL;
+  std::vector<ORNMathPoint> at(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i)
+    if (FAILED(PointAt(*route, i, nullptr, at[static_cast<std::size_t>(i)]))) return E_FAIL;
+  // A point stored twice is one corner: the triples are taken over the
+  // distinct points, or a corner written twice would lose its bend. A run of
+  // coincident points keeps its first index, the route's last point its own.
+  std::vector<int> distinct{1};
+  for (int i = 2; i <= n; ++i) {
+    const auto& kept = at[static_cast<std::size_t>(distinct.back())];
+    if (!ORNL3dMathServices::CheckIfPointsAreSame(kept, at[static_cast<std::size_t>(i)], kSamePoint))
+      distinct.push_back(i);
+    else if (i == n && distinct.size() > 1)
+      distinct.back() = n;
+  }
+  if (distinct.back() != n) distinct.push_back(n);
   indices.push_back(1);
-  for (int i = 1; i <= n - 2; ++i) {
-    ORNMathPoint a, b, c;
-    if (FAILED(PointAt(*route, i, nullptr, a)) || FAILED(PointAt(*route, i + 1, nullptr, b)) ||
-        FAILED(PointAt(*route, i + 2, nullptr, c)))
-      return E_FAIL;
-    if (ORNL3dMathServices::CheckIfPointsAreSame(a, b, kSamePoint) ||
-        ORNL3dMathServices::CheckIfPointsAreSame(b, c, kSamePoint))
-      continue;
+  for (std::size_t j = 1; j + 1 < distinct.size(); ++j) {
+    const ORNMathPoint& a = at[static_cast<std::size_t>(distinct[j - 1])];
+    const ORNMathPoint& b = at[static_cast<std::size_t>(distinct[j])];
+    const ORNMathPoint& c = at[static_cast<std::size_t>(distinct[j + 1])];
     const auto turn = (a - b).GetAngleTo(b - c);
     // Straight on is no bend, and neither is a route folding back on itself.
     if (!turn || std::fabs(*turn) < kSmallestTurn || *turn == 0.0 || *turn == ORNPI) continue;
-    indices.push_back(i + 1);
+    indices.push_back(distinct[j]);
   }
   indices.push_back(n);
   return S_OK;

@@ -20,7 +20,8 @@ struct RouteBendPoint {
 
 // The 1-based indices of the first point, the bends and the last point. A
 // point is a bend when the route turns there by at least 0.0001 radians and
-// not straight back; a point on top of its neighbour is none. E_INVALIDARG
+// not straight back. Points on top of each other (within 0.001) are one
+// point, known by the first of them: a corner stored twice is still a bend. E_INVALIDARG
 // for a null route or a non-empty list, E_FAIL for fewer than two points or
 // a point that cannot be read.
 HRESULT SelectRouteBendIndices(ORNIL3dRoute* route, std::vector<int>& indices);

@@ -19,7 +19,7 @@ TEST_F(RoutePoints, BendIndices) {
   const Case cases[] = {
       {"PIPE-STRAIGHT", {1, 5}},  // five points on one line
       {"PIPE-BENT", {1, 2, 3}},
-      {"PIPE-COINCIDE", {1, 4}},  // points 2 and 3 within 0.001 of each other
+      {"PIPE-COINCIDE", {1, 2, 4}},  // points 2 and 3 within 0.001 of each other: one corner
       {"PIPE-UTURN", {1, 3}},     // straight back is no bend
   };
   for (const Case& c : cases) {

@@ -135,6 +135,28 @@ inline constexpr PipeGolden kPipeEdges[] = {
      "    BEND-RADIUS 150.0000\n"
      "    MESSAGE\n"
      "    TEXT Arc Length=235.619\n"},
+    // The corner (1000, 0, 0) stored twice is one corner: the bend of the
+    // bent pipe, radius 150, tangent points (850, 0, 0) and (1000, 150, 0).
+    {"PIPE-DOUBLED-CORNER",
+     "PIPE\n"
+     "    END-POINT 0.00 0.00 0.00 100  \n"
+     "    END-POINT 850.00 0.00 0.00 100  \n"
+     "    MESSAGE\n"
+     "    TEXT Straight Length=850\n"
+     "BEND\n"
+     "    END-POINT 850.00 0.00 0.00 100  \n"
+     "    END-POINT 1000.00 150.00 0.00 100  \n"
+     "    CENTRE-POINT 1000.00 0.00 0.00  \n"
+     "    SKEY PBBW \n"
+     "    ANGLE 9000\n"
+     "    BEND-RADIUS 150.0000\n"
+     "    MESSAGE\n"
+     "    TEXT Arc Length=235.619\n"
+     "PIPE\n"
+     "    END-POINT 1000.00 150.00 0.00 100  \n"
+     "    END-POINT 1000.00 800.00 0.00 100  \n"
+     "    MESSAGE\n"
+     "    TEXT Straight Length=650\n"},
 };
 
 // Inches: 2540 mm = 100 in to the corner, then 50 in; radius 6 in, arc 6 x pi / 2.
