@@ -156,9 +156,10 @@ class PipeWriter {
     (void)WriteEndPoint(end1.Data(), ends_.sizes[0], text1, *c_.sink);
     (void)WriteEndPoint(end2.Data(), SecondEndSize(units_, ends_.sizes[0], ends_.sizes[1]), text2, *c_.sink);
     RecordTail tail = PipeTail();
-    if (FAILED(WriteRecordTail(tail))) return E_FAIL;
+    if (FAILED(WriteRecordAttributes(tail))) return E_FAIL;
+    // The length is a line of the PIPE record: after the welds it would be read as theirs.
     if (Lengths()) WriteLengthMessage("Straight Length=", ToLength(units_, end1.DistanceTo(end2)), *c_.sink);
-    return S_OK;
+    return FAILED(WriteRecordJoints(tail)) ? E_FAIL : S_OK;
   }
 
   // The pieces an insulation covers, in the writer's numbering (1 to n - 1).

@@ -100,15 +100,20 @@ HRESULT WriteAttributeBlock(RecordTail& tail, const mapping::ComponentKey* key) 
 
 }  // namespace
 
-HRESULT WriteRecordTail(RecordTail& tail) {
+HRESULT WriteRecordAttributes(RecordTail& tail) {
   // The component key: the type keyword and SKEY, absent without an SKEY.
   const bool key_present = tail.key_without_skey || !tail.skey.empty();
   if (tail.message && !key_present) return E_FAIL;
   if (!tail.tapping_looked_up && tail.extra_step3) tail.tapping.Clear();
   const mapping::ComponentKey key{tail.type_keyword, tail.skey};
+  return WriteAttributeBlock(tail, key_present ? &key : nullptr);
+}
 
-  if (HRESULT hr = WriteAttributeBlock(tail, key_present ? &key : nullptr); FAILED(hr)) return hr;
-  return WriteWeldsAndBolts(tail);
+HRESULT WriteRecordJoints(const RecordTail& tail) { return WriteWeldsAndBolts(tail); }
+
+HRESULT WriteRecordTail(RecordTail& tail) {
+  if (HRESULT hr = WriteRecordAttributes(tail); FAILED(hr)) return hr;
+  return WriteRecordJoints(tail);
 }
 
 }  // namespace pcf

@@ -73,4 +73,12 @@ struct RecordTail {
 // no SKEY, or when a step of the block fails (the lines so far stay).
 [[nodiscard]] HRESULT WriteRecordTail(RecordTail& tail);
 
+// The same in two halves, for a record with lines of its own after its
+// attribute lines (a pipe's straight length): those lines belong to the
+// record, so they come before the joint welds and bolts, which are records
+// of their own. WriteRecordAttributes is the gate, the block and the joint
+// messages; WriteRecordJoints the welds and bolts.
+[[nodiscard]] HRESULT WriteRecordAttributes(RecordTail& tail);
+[[nodiscard]] HRESULT WriteRecordJoints(const RecordTail& tail);
+
 }  // namespace pcf

@@ -20,10 +20,12 @@
 #include "output/pcf_output.h"
 #include "output/run_units.h"
 #include "pcf/support_record.h"
+#include "joint_goldens.h"
 #include "pipe_goldens.h"
 #include "records_fixture.h"
 #include "scratch_dir.h"
 #include "text_compare.h"
+#include "welds_fixture.h"
 
 namespace {
 
@@ -282,6 +284,39 @@ TEST_F(PipeRecord, SupportRecordAtItsPorts) {
       EXPECT_EQ(hr, S_OK);
     }
   }
+}
+
+// A pipe with a weld at its joint: the straight length is a line of the PIPE
+// record, so it comes before the WELD record (after it, a reader takes it for
+// the weld's). PIPE-B of the joints fixture, butt-welded at (400, 500, 0) to
+// the socket of EL-B; without "LA_3DF_PCFGeneration" no bolts, and both ends
+// carry the route's BW.
+class PipeRecordJoints : public records_test::WeldsFixture {};
+
+TEST_F(PipeRecordJoints, TheLengthComesBeforeTheJointWeld) {
+  SetSwitch(orn::sw::kPCFGeneration, false);
+  pcf::LatestRunUnits().length_factor = kMillimetres;
+  StartRun({"PIPE-B", "EL-B"});
+  auto mapping = MakeObject<ORNEPipISOAttributeMapping>();
+  auto part = Part("PIPE-B");
+  mapping::RecordCall call;
+  call.component = part.Get();
+  call.mapping = mapping.Get();
+  HRESULT hr = E_UNEXPECTED;
+  const std::string pcf = Written(
+      [&](const pcf::PcfSink& sink) {
+        call.sink = &sink;
+        return pcf::WritePipeRecord(call);
+      },
+      &hr);
+  EXPECT_EQ(hr, S_OK) << Log();
+  EXPECT_TRUE(SameText(pcf,
+                       "PIPE\n"
+                       "    END-POINT 0.00 500.00 0.00 100 BW \n"
+                       "    END-POINT 400.00 500.00 0.00 100 BW \n"
+                       "    MESSAGE\n"
+                       "    TEXT Straight Length=400\n" +
+                           std::string(goldens::kPartAndRouteWeld)));
 }
 
 }  // namespace
