@@ -45,19 +45,22 @@ ORNUnicodeString HostEndStyle(ORNBaseUnknown* component, ORNBaseUnknown* port) {
   return text;
 }
 
+// The code of a host end style text; false when the text is empty or unmapped.
+bool MapEndStyle(const ORNUnicodeString& text, char* code) {
+  if (text.IsEmpty()) return false;
+  std::optional<ORNUnicodeString> iso;
+  auto service = QueryOnTransient<ORNICluISOEndStyleMapping>(ORN_PIPING_LATE_TYPE);
+  if (!service || FAILED(service->GetISOEndStyle(&text, &iso)) || !iso || iso->IsEmpty()) return false;
+  if (iso->Utf8().size() == 2) std::memcpy(code, iso->c_str(), 3);
+  return true;
+}
+
 }  // namespace
 
 HRESULT GetISOEndStyleCode(ORNBaseUnknown* component, char* code, ORNBaseUnknown* port) {
   if (component == nullptr || code == nullptr) return E_INVALIDARG;
   const ORNUnicodeString text = HostEndStyle(component, port);
-  if (!text.IsEmpty()) {
-    std::optional<ORNUnicodeString> iso;
-    auto service = QueryOnTransient<ORNICluISOEndStyleMapping>(ORN_PIPING_LATE_TYPE);
-    if (service && SUCCEEDED(service->GetISOEndStyle(&text, &iso)) && iso && !iso->IsEmpty()) {
-      if (iso->Utf8().size() == 2) std::memcpy(code, iso->c_str(), 3);
-      return S_OK;
-    }
-  }
+  if (MapEndStyle(text, code)) return S_OK;
   ORNUnicodeString id;
   (void)ORNEnsPLMServices::GetPLMID(component, id);
   (void)pcf::LogCatalogError(id.Append(" (").Append(text).Append(") "), kMappingErrorKey);
@@ -68,6 +71,10 @@ std::string MissingEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port)
   const ORNUnicodeString text = HostEndStyle(component, port);
   if (text.IsEmpty()) return "it has no end style (V_EndStyle)";
   return "its end style \"" + text.Utf8() + "\" has no row in ISOEndStyleMapping";
+}
+
+bool FindISOEndStyleCode(ORNBaseUnknown* component, char* code, ORNBaseUnknown* port) {
+  return component != nullptr && code != nullptr && MapEndStyle(HostEndStyle(component, port), code);
 }
 
 }  // namespace mapping

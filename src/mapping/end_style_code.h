@@ -23,4 +23,9 @@ namespace mapping {
 // style (V_EndStyle)" or "its end style \"RF\" has no row in ISOEndStyleMapping".
 std::string MissingEndStyleCode(ORNBaseUnknown* component, ORNBaseUnknown* port);
 
+// The same lookup asked as a question: true, with the code as above, when the
+// end has an end style the mapping knows. Nothing is logged: a writer that
+// only tests an end (is it flanged?) has no failure to report.
+[[nodiscard]] bool FindISOEndStyleCode(ORNBaseUnknown* component, char* code, ORNBaseUnknown* port);
+
 }  // namespace mapping

@@ -174,9 +174,10 @@ TEST_F(RunFixture, ASuccessfulRunWritesHeaderAndMaterials) {
                      "    SKEY FLWN \n"
                      "    ITEM-CODE WNF-050\n"
                      "    SPOOL-IDENTIFIER L-1-SP01\n"
-                     // The flange and valve bolted together: one bolt set, the first part's.
+                     // The flange and valve bolted together: one bolt set, at their
+                     // joint (flange port 2, valve port 1), with the first part's record.
                      "BOLT\n"
-                     "    CO-ORDS 0.00 0.00 0.00 50\n"
+                     "    CO-ORDS 60.00 0.00 0.00 50\n"
                      "    BOLT-QUANTITY 4\n"
                      "    BOLT-DIA 16\n"
                      "    BOLT-LENGTH 90\n"

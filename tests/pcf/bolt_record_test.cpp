@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "host/object_model.h"
@@ -95,24 +96,35 @@ TEST_F(BoltRecord, ARouteHasBoltsOnlyWithGenerationOn) {
 }
 
 // A flange, its gasket and the flange beyond are one joint: in a run it gets
-// one bolt set in whatever order its parts are written; so do two flanges
-// bolted together.
+// one bolt set in whatever order its parts are written, at the gasket's end
+// 1, with the gasket's record; so do two flanges bolted together, at their
+// joint, with the record of the first of them by identifier.
 TEST_F(BoltRecord, OneBoltSetPerJointWhateverTheOrder) {
-  std::vector<const char*> parts = {"FLG-1", "GK-1", "FLG-2"};
-  std::sort(parts.begin(), parts.end());
-  do {
-    StartRun({parts[0], parts[1], parts[2]});
-    std::string all;
-    for (const char* id : parts) all += Bolts(id);
-    EXPECT_EQ(CountOf(all, "BOLT\n"), 1u) << parts[0] << " " << parts[1] << " " << parts[2] << "\n" << all;
-    EXPECT_EQ(CountOf(all, "    BOLT-QUANTITY 8\n"), 1u);
-  } while (std::next_permutation(parts.begin(), parts.end()));
-
-  for (const std::array<const char*, 2>& order : {std::array{"FLG-3", "FLG-4"}, std::array{"FLG-4", "FLG-3"}}) {
-    StartRun({order[0], order[1]});
-    const std::string first = Bolts(order[0]), second = Bolts(order[1]);
-    EXPECT_EQ(CountOf(first, "BOLT\n"), 1u) << order[0];
-    EXPECT_EQ(second, "") << order[1];
+  struct Case {
+    std::vector<const char*> parts;
+    const char* owner;
+    const char* coords;
+  };
+  const Case cases[] = {
+      {{"FLG-1", "FLG-2", "GK-1"}, "GK-1", "    CO-ORDS 100.00 6000.00 0.00 100\n"},
+      {{"FLG-3", "FLG-4"}, "FLG-3", "    CO-ORDS 100.00 6500.00 0.00 100\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> order = c.parts;
+    do {
+      ORNListValORNBaseUnknown_var objects;
+      for (const char* id : order) objects.Append(Part(id));
+      mapping::TheRunRegistry().Rebuild(objects, 0);
+      std::string all;
+      for (const char* id : order) {
+        const std::string bolts = Bolts(id);
+        EXPECT_EQ(bolts.empty(), std::strcmp(id, c.owner) != 0) << id << " in " << order.size() << " parts";
+        all += bolts;
+      }
+      EXPECT_EQ(CountOf(all, "BOLT\n"), 1u) << all;
+      EXPECT_EQ(CountOf(all, c.coords), 1u) << all;
+    } while (std::next_permutation(order.begin(), order.end(),
+                                   [](const char* a, const char* b) { return std::strcmp(a, b) < 0; }));
   }
 }
 
