@@ -2,7 +2,11 @@
 // joints, looked up in "ISOMessageMapping" and written once per joint.
 #include "attributes/message_records.h"
 
+#include <cstdio>
+#include <optional>
+#include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "host/design.h"
 #include "host/geometry.h"
@@ -130,16 +134,63 @@ bool NeighbourKey(ORNBaseUnknown* neighbour, ORNUnicodeString& keyword, ORNUnico
   (void)ResolveSymbolName(neighbour, symbol, end_style);
   if (symbol.IsEmpty()) return false;
   if (WithoutMessages(symbol)) return true;
-  int code = 0;
   Skey classified;
+  int code = 0;
   if (FAILED(ClassifyComponent(neighbour, symbol, nullptr, code, keyword, classified)) || keyword.IsEmpty() ||
       classified.empty())
     return false;
+  if (WithoutMessages(keyword)) {
+    keyword = ORNUnicodeString();
+    return true;
+  }
   std::string text(classified.View());
   char style[3] = {};
   if (text.size() == 2 && SUCCEEDED(GetISOEndStyleCode(neighbour, style, nullptr))) text += style;
   skey = ORNUnicodeString(text);
   return true;
+}
+
+ORNUnicodeString IdentifierOf(ORNBaseUnknown* object) {
+  ORNUnicodeString id;
+  if (FAILED(ORNEnsPLMServices::GetPLMID(object, id))) id = ORNUnicodeString();
+  return id;
+}
+
+// A part's place along its pipeline: the line and the part's index among its
+// members, listed once per line in a run.
+std::optional<std::pair<const ORNBaseUnknown*, int>> PlaceOnLine(ORNBaseUnknown* part) {
+  ORNPtr<ORNBaseUnknown> line;
+  if (FAILED(GetLineObject(part, nullptr, line)) || !line) return std::nullopt;
+  auto& orders = TheRunRegistry().LineOrders();
+  auto found = orders.find(line.Get());
+  if (found == orders.end()) {
+    RunRegistry::LineOrder order;
+    order.line = line;
+    ORNListValORNBaseUnknown_var members;
+    auto logical = Query<ORNIEnsLogicalLine>(line);
+    if (logical && SUCCEEDED(logical->ListLineMembers(kLineParts, &members))) {
+      int index = 0;
+      for (const auto& member : members)
+        if (member) order.index.emplace(Query<ORNBaseUnknown>(member).Get(), index++);
+    }
+    found = orders.emplace(line.Get(), std::move(order)).first;
+  }
+  const auto at = found->second.index.find(Query<ORNBaseUnknown>(part).Get());
+  if (at == found->second.index.end()) return std::nullopt;
+  return std::pair(found->first, at->second);
+}
+
+// Which of two run components joined to each other states their joint's
+// message: always the same one, so the lookups are made from the same side
+// (its keyword first) whichever is written first. A part that carries no
+// messages leaves it to the other; of two parts of one pipeline the one
+// earlier along it states it, of any other two the one with the smaller
+// identifier.
+bool StatesTheJoint(ORNBaseUnknown* component, ORNBaseUnknown* neighbour, bool neighbour_silent) {
+  if (neighbour_silent) return true;
+  const auto mine = PlaceOnLine(component), theirs = PlaceOnLine(neighbour);
+  if (mine && theirs && mine->first == theirs->first) return mine->second < theirs->second;
+  return IdentifierOf(component).Utf8() < IdentifierOf(neighbour).Utf8();
 }
 
 // End styles of both sides at the joint and the joint's point.
@@ -148,90 +199,68 @@ struct Joint {
   std::optional<ORNMathPoint> point;
 };
 
-// E_FAIL only when two routes meet and the neighbour's ends cannot be read.
-HRESULT FindJoint(ORNBaseUnknown* component, ORNBaseUnknown* neighbour, const ORNListValORNBaseUnknown_var& own_ports,
-                  const ORNListValORNBaseUnknown_var& objects, const ORNListValORNBaseUnknown_var& their_ports,
-                  int connection, double scale, Joint& joint) {
+// The joint one connection makes, by that connection's own two ports: a
+// route side's end is the one the connection's port lies at. E_FAIL only
+// when two routes meet and the neighbour's ends cannot be read.
+HRESULT FindJoint(ORNBaseUnknown* component, ORNBaseUnknown* neighbour, ORNBaseUnknown* own_port,
+                  ORNBaseUnknown* their_port, double scale, Joint& joint) {
   RouteEnds mine, theirs;
   const bool i_route = Query<ORNIEnsRoute>(component) && ReadRouteEnds(component, scale, mine);
   const bool y_route = static_cast<bool>(Query<ORNIEnsRoute>(neighbour));
   if (i_route && y_route) {
     if (!ReadRouteEnds(neighbour, scale, theirs)) return E_FAIL;
-    for (const int end : {0, 1}) {
-      if (!Same(theirs.points[end], mine.points[end])) continue;
-      joint.e1 = mine.styles[end];
-      joint.e2 = theirs.styles[end];
+    // Two routes meet start to start, end to end, end to start or start to end.
+    constexpr int kPairings[4][2] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}};
+    for (const auto& [m, t] : kPairings) {
+      if (!Same(mine.points[m], theirs.points[t])) continue;
+      joint = {mine.styles[m], theirs.styles[t], theirs.points[t]};
       return S_OK;
     }
     return S_OK;
   }
   if (i_route) {
-    for (int i = 1; i <= their_ports.Size(); ++i) {
-      ORNMathPoint at;
-      if (!PortPoint(objects.At1(i).Get(), their_ports.At1(i).Get(), scale, at)) continue;
-      for (const int end : {0, 1}) {
-        if (!Same(at, mine.points[end])) continue;
-        joint = {mine.styles[end], PortEndStyle(their_ports.At1(i).Get()), at};
-        return S_OK;
-      }
+    ORNMathPoint at;
+    if (!PortPoint(neighbour, their_port, scale, at)) return S_OK;
+    for (const int end : {0, 1}) {
+      if (!Same(at, mine.points[end])) continue;
+      joint = {mine.styles[end], PortEndStyle(their_port), at};
+      return S_OK;
     }
     return S_OK;
   }
   if (y_route) {
-    if (!ReadRouteEnds(neighbour, scale, theirs)) return S_OK;
-    for (int i = 1; i <= own_ports.Size(); ++i) {
-      ORNMathPoint at;
-      if (!PortPoint(component, own_ports.At1(i).Get(), scale, at)) continue;
-      for (const int end : {0, 1}) {
-        if (!Same(at, theirs.points[end])) continue;
-        joint = {PortEndStyle(own_ports.At1(i).Get()), theirs.styles[end], at};
-        return S_OK;
-      }
+    ORNMathPoint at;
+    if (!ReadRouteEnds(neighbour, scale, theirs) || !PortPoint(component, own_port, scale, at)) return S_OK;
+    for (const int end : {0, 1}) {
+      if (!Same(at, theirs.points[end])) continue;
+      joint = {PortEndStyle(own_port), theirs.styles[end], at};
+      return S_OK;
     }
     return S_OK;
   }
   ORNMathPoint at;
-  joint.e1 = PortEndStyle(own_ports.At1(connection).Get());
-  joint.e2 = PortEndStyle(their_ports.At1(connection).Get());
-  if (PortPoint(component, own_ports.At1(connection).Get(), scale, at)) joint.point = at;
+  joint.e1 = PortEndStyle(own_port);
+  joint.e2 = PortEndStyle(their_port);
+  if (PortPoint(component, own_port, scale, at)) joint.point = at;
   return S_OK;
 }
 
-// The lookups of one joint, in order; the first row found is written.
-void JointLookups(ORNBaseUnknown* component, const pcf::PcfSink& sink, ORNICluISOMessageMapping* service,
-                  const ORNUnicodeString& k1, const ORNUnicodeString& s1, const ORNUnicodeString& k2,
-                  const ORNUnicodeString& s2, const Joint& joint, bool in_scope) {
-  const ORNUnicodeString none;
-  bool found = false;
-  auto ask = [&](int mode, const ORNUnicodeString& k, const ORNUnicodeString& a1, const ORNUnicodeString& e1,
-                 const ORNUnicodeString& a2, const ORNUnicodeString& e2) {
-    if (found) return;
-    ORNUnicodeString text, keyword, status;
-    if (FAILED(service->GetComponentMessage(mode, k, a1, e1, a2, e2, text, keyword, status, found)) || !found) {
-      found = false;
-      return;
-    }
-    if (!text.IsEmpty() && !keyword.IsEmpty() && joint.point)
-      (void)WriteMessageRecord(component, sink, text, keyword, status, false, &*joint.point);
-  };
-  if (in_scope && !s1.IsEmpty() && !s2.IsEmpty()) {
-    ask(ORN_MESSAGE_BY_SKEY_PAIR, none, s1, none, s2, none);
-    ask(ORN_MESSAGE_BY_SKEY_PAIR, none, s2, none, s1, none);
-  }
-  if (!joint.e1.IsEmpty() && !joint.e2.IsEmpty()) {
-    ask(ORN_MESSAGE_BY_END_STYLE_PAIR, none, none, joint.e1, none, joint.e2);
-    ask(ORN_MESSAGE_BY_END_STYLE_PAIR, none, none, joint.e2, none, joint.e1);
-  }
-  if (!k1.IsEmpty() && !joint.e1.IsEmpty()) ask(ORN_MESSAGE_BY_TYPE_END_STYLE, k1, none, joint.e1, none, none);
-  if (in_scope && !k2.IsEmpty() && !joint.e2.IsEmpty())
-    ask(ORN_MESSAGE_BY_TYPE_END_STYLE, k2, none, joint.e2, none, none);
+// The joint messages written so far, each by its point (as its CO-ORDS line
+// shows it), keyword, status and text.
+using WrittenMessages = std::unordered_set<std::string>;
+
+std::string MessageKey(const ORNMathPoint& at, const ORNUnicodeString& keyword, const ORNUnicodeString& status,
+                       const ORNUnicodeString& text) {
+  char point[96];
+  std::snprintf(point, sizeof point, "%.4f %.4f %.4f", at.x(), at.y(), at.z());
+  return std::string(point) + '\n' + keyword.Utf8() + '\n' + status.Utf8() + '\n' + text.Utf8();
 }
 
-}  // namespace
-
-HRESULT WriteMessageRecord(ORNBaseUnknown* component, const pcf::PcfSink& sink, const ORNUnicodeString& source,
-                           const ORNUnicodeString& keyword, const ORNUnicodeString& status, bool imbedded,
-                           const ORNMathPoint* position) {
+// The message record; a joint message already in `written` (same point and
+// lines) is not written again.
+HRESULT MessageRecord(ORNBaseUnknown* component, const pcf::PcfSink& sink, const ORNUnicodeString& source,
+                      const ORNUnicodeString& keyword, const ORNUnicodeString& status, bool imbedded,
+                      const ORNMathPoint* position, WrittenMessages* written) {
   if (component == nullptr || OldMethodWithoutStream(sink) || source.IsEmpty() || keyword.IsEmpty())
     return E_INVALIDARG;
   const ORNUnicodeString shown_status = status.IsEmpty() ? ORNUnicodeString(kDefaultMessageStatus) : status;
@@ -253,12 +282,52 @@ HRESULT WriteMessageRecord(ORNBaseUnknown* component, const pcf::PcfSink& sink, 
     out.Attribute(keyword).End("\n");
   } else {
     if (position == nullptr) return E_FAIL;
+    if (written != nullptr && !written->insert(MessageKey(*position, keyword, shown_status, text)).second)
+      return result;
     out.Keyword(keyword).End("\n");
     if (FAILED(pcf::WriteCoOrds(position->Data(), sink))) return E_FAIL;
   }
   out.Attribute("STATUS").Value(shown_status).End("\n");
   out.Attribute("TEXT").Value(text).End("\n");
   return result;
+}
+
+// The lookups of one joint, in order; the first row found is written.
+void JointLookups(ORNBaseUnknown* component, const pcf::PcfSink& sink, ORNICluISOMessageMapping* service,
+                  const ORNUnicodeString& k1, const ORNUnicodeString& s1, const ORNUnicodeString& k2,
+                  const ORNUnicodeString& s2, const Joint& joint, bool in_scope, WrittenMessages& written) {
+  const ORNUnicodeString none;
+  bool found = false;
+  auto ask = [&](int mode, const ORNUnicodeString& k, const ORNUnicodeString& a1, const ORNUnicodeString& e1,
+                 const ORNUnicodeString& a2, const ORNUnicodeString& e2) {
+    if (found) return;
+    ORNUnicodeString text, keyword, status;
+    if (FAILED(service->GetComponentMessage(mode, k, a1, e1, a2, e2, text, keyword, status, found)) || !found) {
+      found = false;
+      return;
+    }
+    if (!text.IsEmpty() && !keyword.IsEmpty() && joint.point)
+      (void)MessageRecord(component, sink, text, keyword, status, false, &*joint.point, &written);
+  };
+  if (in_scope && !s1.IsEmpty() && !s2.IsEmpty()) {
+    ask(ORN_MESSAGE_BY_SKEY_PAIR, none, s1, none, s2, none);
+    ask(ORN_MESSAGE_BY_SKEY_PAIR, none, s2, none, s1, none);
+  }
+  if (!joint.e1.IsEmpty() && !joint.e2.IsEmpty()) {
+    ask(ORN_MESSAGE_BY_END_STYLE_PAIR, none, none, joint.e1, none, joint.e2);
+    ask(ORN_MESSAGE_BY_END_STYLE_PAIR, none, none, joint.e2, none, joint.e1);
+  }
+  if (!k1.IsEmpty() && !joint.e1.IsEmpty()) ask(ORN_MESSAGE_BY_TYPE_END_STYLE, k1, none, joint.e1, none, none);
+  if (in_scope && !k2.IsEmpty() && !joint.e2.IsEmpty())
+    ask(ORN_MESSAGE_BY_TYPE_END_STYLE, k2, none, joint.e2, none, none);
+}
+
+}  // namespace
+
+HRESULT WriteMessageRecord(ORNBaseUnknown* component, const pcf::PcfSink& sink, const ORNUnicodeString& source,
+                           const ORNUnicodeString& keyword, const ORNUnicodeString& status, bool imbedded,
+                           const ORNMathPoint* position) {
+  return MessageRecord(component, sink, source, keyword, status, imbedded, position, nullptr);
 }
 
 HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, const char* keyword,
@@ -294,6 +363,10 @@ HRESULT WriteJointMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, 
     return S_OK;
   const bool mine = run.Find(component) >= 0;
   const double scale = sink.Units().CoOrdsScale();
+  // A message is written once at one point: a weld part's two joints are
+  // one joint, and either part of it may be written first.
+  WrittenMessages own_call;
+  WrittenMessages& written = run.Size() > 0 ? run.JointMessagesWritten() : own_call;
   for (int i = 1; i <= objects.Size(); ++i) {
     ORNBaseUnknown* neighbour = objects.At1(i).Get();
     if (neighbour == nullptr) continue;
@@ -303,9 +376,11 @@ HRESULT WriteJointMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, 
     if (both_in_run && run.MessageJoints().Holds(component, neighbour)) continue;
     ORNUnicodeString k2, s2;
     if (!NeighbourKey(neighbour, k2, s2)) continue;
+    if (both_in_run && !StatesTheJoint(component, neighbour, k2.IsEmpty())) continue;
     Joint joint;
-    if (FAILED(FindJoint(component, neighbour, own_ports, objects, their_ports, i, scale, joint))) return E_FAIL;
-    JointLookups(component, sink, service.Get(), k1, s1, k2, s2, joint, scope.Holds(neighbour));
+    if (FAILED(FindJoint(component, neighbour, own_ports.At1(i).Get(), their_ports.At1(i).Get(), scale, joint)))
+      return E_FAIL;
+    JointLookups(component, sink, service.Get(), k1, s1, k2, s2, joint, scope.Holds(neighbour), written);
     if (both_in_run) run.MessageJoints().Add(component, neighbour);
   }
   return S_OK;

@@ -31,7 +31,12 @@ HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, const pcf::PcfSink& sin
 
 // A message at each joint of the component that the run has not yet
 // written one for: by the two SKEYs, the two end styles, or either side's
-// type keyword and end style. Marks both sides in the run's joint marks.
+// type keyword and end style, at the joint that connection makes (two
+// routes meet by any pair of their ends). A joint of two run components is
+// stated by one of them whichever is written first: the one earlier along
+// their pipeline, else the one with the smaller identifier (a part without
+// messages leaves it to the other). A message is not written twice at one
+// point: a weld part's two joints are one. Marks the joint in the run.
 HRESULT WriteJointMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, const char* keyword, const char* skey);
 
 }  // namespace mapping

@@ -18,6 +18,8 @@ void RunRegistry::Rebuild(const ORNListValORNBaseUnknown_var& objects, int selec
 void RunRegistry::Clear() {
   components_.clear();
   message_joints_.Clear();
+  joint_messages_written_.clear();
+  line_orders_.clear();
   scope_group_ = GroupMembers{};
   welded_joints_.Clear();
   bolted_joints_.Clear();

@@ -59,6 +59,18 @@ class RunRegistry {
   };
   GroupMembers& MessageScopeGroup() { return scope_group_; }
 
+  // The parts of a pipeline in line order, listed once per run, so the two
+  // parts of a joint are always taken in the same order.
+  struct LineOrder {
+    ORNPtr<ORNBaseUnknown> line;
+    std::unordered_map<const ORNBaseUnknown*, int> index;
+  };
+  std::unordered_map<const ORNBaseUnknown*, LineOrder>& LineOrders() { return line_orders_; }
+
+  // The joint messages written in the run, by point and lines, so none is
+  // written twice at one point (keys made by the message writer).
+  std::unordered_set<std::string>& JointMessagesWritten() { return joint_messages_written_; }
+
   // The joints a WELD record was written for: each once, whichever of its two
   // parts is written first.
   JointSet& WeldedJoints() { return welded_joints_; }
@@ -68,6 +80,8 @@ class RunRegistry {
  private:
   std::vector<ORNPtr<ORNBaseUnknown>> components_;
   JointSet message_joints_;
+  std::unordered_set<std::string> joint_messages_written_;
+  std::unordered_map<const ORNBaseUnknown*, LineOrder> line_orders_;
   GroupMembers scope_group_;
   JointSet welded_joints_;
   JointSet bolted_joints_;

@@ -646,14 +646,15 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "+ MESSAGE-SQUARE | CO-ORDS 1150 450 0",
        "+ WELD | END-POINT 1150 450 0 100 | END-POINT 1150 450 0 100",
        "+ VALVE | END-POINT 1150 600 0 80 | END-POINT 1150 900 0 80 | CENTRE-POINT 1150 750 0",
-       "+ MESSAGE-SQUARE | CO-ORDS 1150 600 0",
        "- INSTRUMENT-3 WAY | END-POINT 1150 900 0 80 | END-POINT 1150 950 0 80 | CENTRE-POINT 1150 925 0",
        "- MESSAGE-SQUARE | CO-ORDS 500 0 0",
        "- END-CONNECTION-PIPELINE | CO-ORDS 1150 950 0",
        "- ITEM-CODE PIPE"}},
      true,
      "hand-written for the sketch runner in another layout: end styles on the END-POINTs of flanges, "
-      "elbows, tees and valves, where the run writes joint WELDs and the message table's MESSAGE-SQUAREs; "
+      "elbows, tees and valves, where the run writes joint WELDs and the message table's MESSAGE-SQUAREs "
+       "(the reducer, which states its joints' messages and which the run cannot write, takes the one at the "
+        "valve with it); "
        "UNITS-WEIGHT KGS, the message, the END-CONNECTION-PIPELINE and the MATERIALS item, which the report names"},
     {"sketchrun/point_in_header.pcf",
      {2,

@@ -175,26 +175,32 @@ TEST_F(AttributeBlock, MessagesInsideTheRecordAndAtItsJoints) {
                run);
 }
 
-// A joint between two run components gets its message once: the reducer,
-// written after the valve, finds both marked. Outside a run nothing is
-// marked and the reducer states the joint by the valve's keyword.
+// A joint between two run components gets its message once, from the same
+// side whichever is written first: the valve, earlier along line L-1, states
+// it (its keyword VALVE first), the reducer adds nothing in either order.
+// Outside a run nothing is marked and the reducer states the joint by the
+// valve's keyword only when the valve is in its scope, which it is not.
 TEST_F(AttributeBlock, AJointMessageIsWrittenOnce) {
   SetSwitch("LA_3DF_PCFMessage", true);
-  RunOver({"VLV-1", "RED-1"});
-  (void)Write(Method::New, 290, "VLV-1", "VT");
-  const std::string after = Write(Method::New, 222, "RED-1", "RE");
-  EXPECT_EQ(after.find("MESSAGE-TRIANGLE"), std::string::npos) << after;
+  const std::string kTriangle =
+      "MESSAGE-TRIANGLE\n"
+      "    CO-ORDS 200.00 0.00 0.00\n"
+      "    STATUS UNDIMENSIONED\n"
+      "    TEXT VALVE END\n";
+  for (const bool valve_first : {true, false}) {
+    SCOPED_TRACE(valve_first ? "valve first" : "reducer first");
+    if (valve_first) RunOver({"VLV-1", "RED-1"});
+    else RunOver({"RED-1", "VLV-1"});
+    std::string reducer, valve;
+    if (!valve_first) reducer = Write(Method::New, 222, "RED-1", "RE");
+    valve = Write(Method::New, 290, "VLV-1", "VT");
+    if (valve_first) reducer = Write(Method::New, 222, "RED-1", "RE");
+    EXPECT_EQ(reducer.find("MESSAGE-TRIANGLE"), std::string::npos) << reducer;
+    EXPECT_NE(valve.find(kTriangle), std::string::npos) << valve;
+  }
   mapping::TheRunRegistry().Clear();
   const std::string alone = Write(Method::New, 222, "RED-1", "RE");
   EXPECT_EQ(alone.find("MESSAGE-TRIANGLE"), std::string::npos) << "outside a run the valve is in no scope";
-  RunOver({"RED-1", "VLV-1"});
-  const std::string first = Write(Method::New, 222, "RED-1", "RE");
-  EXPECT_NE(first.find("MESSAGE-TRIANGLE\n"
-                       "    CO-ORDS 200.00 0.00 0.00\n"
-                       "    STATUS UNDIMENSIONED\n"
-                       "    TEXT VALVE END\n"),
-            std::string::npos)
-      << first;
 }
 
 // Joints are marked, not parts: the valve's joint with the gasket is stated
@@ -209,17 +215,18 @@ TEST_F(AttributeBlock, NoOrderOfThePartsLosesAJointMessage) {
                        "    CO-ORDS 0.00 0.00 0.00\n"),
             std::string::npos)
       << valve;
-  EXPECT_EQ(valve.find("MESSAGE-TRIANGLE"), std::string::npos) << valve;
+  EXPECT_NE(valve.find("MESSAGE-TRIANGLE\n"), std::string::npos) << valve;
 }
 
-// A pipeline run (kind 2) holds the valve in the reducer's scope; a spool
-// run (kind 3) does not, the reducer being in no spool: the valve's keyword
-// then says nothing at the reducer's joint.
+// The neighbour's keyword counts only in the scope: with the reducer alone in
+// a pipeline run (kind 2) the valve, of its line, is in its scope; in a
+// spool run (kind 3) it is not, the reducer being in no spool, and the
+// valve's keyword then says nothing at the reducer's joint.
 TEST_F(AttributeBlock, TheNeighboursKeywordCountsOnlyInTheScope) {
   SetSwitch("LA_3DF_PCFMessage", true);
   for (const int kind : {ORN_SELECTION_PIPELINE, ORN_SELECTION_SPOOL}) {
     SCOPED_TRACE(kind);
-    RunOver({"RED-1", "VLV-1"}, kind);
+    RunOver({"RED-1"}, kind);
     const std::string reducer = Write(Method::New, 222, "RED-1", "RE");
     EXPECT_EQ(reducer.find("MESSAGE-TRIANGLE") != std::string::npos, kind == ORN_SELECTION_PIPELINE) << reducer;
   }
