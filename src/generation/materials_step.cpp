@@ -5,8 +5,8 @@
 namespace generation {
 
 HRESULT RunMaterialsPass(const ORNListValORNBaseUnknown_var& objects, const pcf::PcfSink& sink,
-                         const ORNListValORNUnicodeString& support_ids) {
-  return pcf::WriteMaterials(objects, sink, support_ids);
+                         const mapping::WrittenSupports& supports) {
+  return pcf::WriteMaterials(objects, sink, supports);
 }
 
 }  // namespace generation

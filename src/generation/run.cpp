@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "generation/barrier.h"
 #include "generation/generator.h"
 #include "generation/run_steps.h"
 #include "generation/unit_setup.h"
 #include "host/design.h"
+#include "host/geometry.h"
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
@@ -99,9 +102,14 @@ class Run {
   ORNListValORNBaseUnknown_var resolved_;
   ORNListValORNUnicodeString symbols_;
   ORNListValORNUnicodeString end_styles_;
-  ORNListValORNUnicodeString support_ids_;
-  ORNListValORNUnicodeString written_support_ids_;
-  mapping::SupportIdIndex written_supports_{written_support_ids_};
+  mapping::WrittenSupports written_supports_;
+  mapping::SupportIdIndex written_support_ids_{written_supports_.ids};
+  // Supports on the route of a selected pipe: the pipe writes them where
+  // they sit, whichever comes first in the selection; the run writes one
+  // itself only when its pipe did not (their indices in resolved_).
+  std::unordered_set<const ORNBaseUnknown*> carried_supports_;
+  std::vector<int> deferred_supports_;
+  bool dispatching_deferred_ = false;
   int symbol_misses_ = 0;  // S
   int f_ = 0, h_ = 0;      // problem counters F and H
 };
@@ -153,7 +161,7 @@ HRESULT Run::Body() {
   if (FAILED(hr)) return hr;
 
   EndConnectionPass();
-  return RunMaterialsPass(gen_.InputObjects, sink, support_ids_);
+  return RunMaterialsPass(gen_.InputObjects, sink, written_supports_);
 }
 
 HRESULT Run::OpenLogAndKeywords() {
@@ -201,8 +209,25 @@ HRESULT Run::SymbolPass() {
 }
 
 HRESULT Run::DispatchPass() {
+  // The supports the selected pipes carry, so that one selected before its
+  // pipe waits for it.
+  for (const auto& object : resolved_) {
+    auto route = Query<ORNIL3dRoute>(object);
+    ORNListValORNBaseUnknown_var supports;
+    ORNListValInt points;
+    if (!route || FAILED(route->ListRouteSupports(&supports, &points))) continue;
+    for (const auto& support : supports)
+      if (support) carried_supports_.insert(Query<ORNBaseUnknown>(support).Get());
+  }
   HRESULT hr = S_OK;
   for (int j = 1; j <= resolved_.Size(); ++j) {
+    if (FAILED(hr)) break;
+    hr = Dispatch(j, resolved_.At1(j).Get(), symbols_.At1(j));
+  }
+  // A carried support its pipe did not write (the pipe failed before its
+  // supports, or is no PIPE) is written where the support itself sits.
+  dispatching_deferred_ = true;
+  for (const int j : deferred_supports_) {
     if (FAILED(hr)) break;
     hr = Dispatch(j, resolved_.At1(j).Get(), symbols_.At1(j));
   }
@@ -246,11 +271,15 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   if (type_code == mapping::kTypeSupport) {
     ORNUnicodeString id;
     if (FAILED(ORNEnsPLMServices::GetPLMID(component, id))) return E_FAIL;
-    if (written_supports_.Holds(id)) return S_OK;
+    if (written_support_ids_.Holds(id)) return S_OK;
+    if (!dispatching_deferred_ && carried_supports_.count(Query<ORNBaseUnknown>(component).Get()) != 0) {
+      deferred_supports_.push_back(j);
+      return S_OK;
+    }
   }
 
   const pcf::PcfSink sink = Sink();
-  const mapping::RecordCall call{component, mapping_.Get(), &sink, skey, &support_ids_, &written_support_ids_,
+  const mapping::RecordCall call{component,         mapping_.Get(),     &sink,        skey, &written_supports_,
                                  &gen_.InputObjects, gen_.SelectionKind, split_points_};
   auto& out = pcf::ThePcfOutput();
   (void)out.TakeFailureReason();

@@ -35,6 +35,6 @@ HRESULT RunEndConnectionPass(ORNIPLMNavOccurrence* occurrence, const ORNListValO
                              ORNICluISOAttributeMapping* mapping, const pcf::PcfSink& sink,
                              ORNListValORNBaseUnknown_var& unusable);
 HRESULT RunMaterialsPass(const ORNListValORNBaseUnknown_var& objects, const pcf::PcfSink& sink,
-                         const ORNListValORNUnicodeString& support_ids);
+                         const mapping::WrittenSupports& supports);
 
 }  // namespace generation

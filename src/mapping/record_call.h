@@ -45,6 +45,14 @@ class Skey {
   unsigned char size_ = 0;
 };
 
+// The supports the pipe writers have written, in order: MATERIALS lists
+// them, and the run writes none of them again.
+struct WrittenSupports {
+  ORNListValORNBaseUnknown_var parts;
+  ORNListValORNUnicodeString item_codes;  // what each record's ITEM-CODE line names, empty for none
+  ORNListValORNUnicodeString ids;         // their own identifiers, which the run looks a support up by
+};
+
 // One record writer call. Writers that take no SKEY, support list or
 // selection ignore those members.
 struct RecordCall {
@@ -52,10 +60,7 @@ struct RecordCall {
   ORNICluISOAttributeMapping* mapping = nullptr;
   const pcf::PcfSink* sink = nullptr;  // where the record goes, in the run's units
   Skey skey;                           // the run's: a writer extends its own copy
-  ORNListValORNUnicodeString* support_ids = nullptr;  // supports a pipe writer has written
-  // The same supports by their own identifier, which the run looks a support
-  // up by: support_ids holds their references', the item codes of MATERIALS.
-  ORNListValORNUnicodeString* written_supports = nullptr;
+  WrittenSupports* written_supports = nullptr;  // a pipe writer appends the supports it writes
   const ORNListValORNBaseUnknown_var* input_objects = nullptr;
   int selection_kind = -1;
   bool* split_points = nullptr;

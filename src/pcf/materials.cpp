@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/design.h"
@@ -84,19 +86,20 @@ std::vector<ORNUnicodeString> Texts(ORNIStringList* list) {
 
 class MaterialsPass {
  public:
-  MaterialsPass(const PcfSink& sink, const ORNListValORNUnicodeString& support_ids)
-      : sink_(sink), support_ids_(support_ids), out_(sink) {}
+  MaterialsPass(const PcfSink& sink, const mapping::WrittenSupports& supports)
+      : sink_(sink), supports_(supports), out_(sink) {}
   HRESULT Write(const ORNListValORNBaseUnknown_var& objects);
 
  private:
   bool ReadingRule(ORNBaseUnknown* first);
-  void ComponentItem(ORNBaseUnknown* component);
+  // `fallback_code` is the item code when the component's own cannot be read.
+  void ComponentItem(ORNBaseUnknown* component, const ORNUnicodeString& fallback_code = {});
   bool ItemCode(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, ORNUnicodeString& code);
   void Description(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, const std::vector<ORNUnicodeString>& keywords);
   void Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes);
 
   const PcfSink& sink_;
-  const ORNListValORNUnicodeString& support_ids_;
+  const mapping::WrittenSupports& supports_;
   LineWriter out_;
   bool generation_ = false;
   ORNPtr<ORNICluISOAttributeMapping> mapping_;
@@ -120,11 +123,29 @@ HRESULT MaterialsPass::Write(const ORNListValORNBaseUnknown_var& objects) {
 
   if (!ReadingRule(objects.At1(1).Get())) return S_OK;
 
-  out_.Keyword("MATERIALS").End("\n");
-  for (const auto& component : objects)
-    if (component) ComponentItem(component.Get());
+  // A support a pipe wrote is an item like a component, once, under the code
+  // its record names when it has none of its own: a selected one where the
+  // selection has it, any other after the selection.
+  std::unordered_map<const ORNBaseUnknown*, ORNUnicodeString> named;
+  for (int i = 1; i <= supports_.parts.Size(); ++i)
+    if (const auto& support = supports_.parts.At1(i))
+      named.emplace(Query<ORNBaseUnknown>(support).Get(),
+                    i <= supports_.item_codes.Size() ? supports_.item_codes.At1(i) : ORNUnicodeString());
+  const auto code_named = [&named](ORNBaseUnknown* part) {
+    const auto it = named.find(Query<ORNBaseUnknown>(part).Get());
+    return it == named.end() ? ORNUnicodeString() : it->second;
+  };
 
-  for (const auto& id : support_ids_) out_.Keyword(kItemCodeKeyword).Value(id).End(" \n");
+  out_.Keyword("MATERIALS").End("\n");
+  std::unordered_set<const ORNBaseUnknown*> listed;
+  for (const auto& component : objects) {
+    if (!component) continue;
+    listed.insert(Query<ORNBaseUnknown>(component).Get());
+    ComponentItem(component.Get(), code_named(component.Get()));
+  }
+  for (const auto& support : supports_.parts)
+    if (support && listed.insert(Query<ORNBaseUnknown>(support).Get()).second)
+      ComponentItem(support.Get(), code_named(support.Get()));
 
   if (orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
   for (const auto& component : objects) {
@@ -153,7 +174,7 @@ bool MaterialsPass::ReadingRule(ORNBaseUnknown* first) {
   return object && SUCCEEDED(object->GetTypeName(&first_type_));
 }
 
-void MaterialsPass::ComponentItem(ORNBaseUnknown* component) {
+void MaterialsPass::ComponentItem(ORNBaseUnknown* component, const ORNUnicodeString& fallback_code) {
   auto base = Query<ORNBaseUnknown>(component);
   auto object = Query<ORNIEnsObject>(component);
   if (!base || !object) return;
@@ -164,7 +185,10 @@ void MaterialsPass::ComponentItem(ORNBaseUnknown* component) {
     return;
 
   ORNUnicodeString code;
-  if (!ItemCode(component, attributes.Get(), code)) return;
+  if (!ItemCode(component, attributes.Get(), code)) {
+    if (fallback_code.IsEmpty()) return;
+    code = fallback_code;
+  }
   out_.Keyword(kItemCodeKeyword).Value(code).End(" \n");
 
   const auto description_types = Texts(description_types_.Get());
@@ -240,10 +264,10 @@ void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attr
 }  // namespace
 
 HRESULT WriteMaterials(ORNListValORNBaseUnknown_var objects, const PcfSink& sink,
-                       const ORNListValORNUnicodeString& support_ids) {
+                       const mapping::WrittenSupports& supports) {
   if (objects.Size() == 0) return E_INVALIDARG;
   if (FAILED(LineWriter(sink).Check())) return E_INVALIDARG;
-  MaterialsPass pass(sink, support_ids);
+  MaterialsPass pass(sink, supports);
   return pass.Write(objects);
 }
 

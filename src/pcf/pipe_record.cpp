@@ -312,10 +312,13 @@ class PipeWriter {
       if (FAILED(WritePipeSupportRecord(support, route_.Get(), c_.component, c_.mapping, points.At1(k), item_code,
                                         *c_.sink)))
         return E_FAIL;
-      if (c_.support_ids != nullptr) c_.support_ids->Append(item_code);
-      ORNUnicodeString own;
-      if (c_.written_supports != nullptr && SUCCEEDED(ORNEnsPLMServices::GetPLMID(support, own)))
-        c_.written_supports->Append(own);
+      if (c_.written_supports != nullptr) {
+        ORNUnicodeString own;
+        if (FAILED(ORNEnsPLMServices::GetPLMID(support, own))) own = ORNUnicodeString();
+        c_.written_supports->parts.Append(supports.At1(k));
+        c_.written_supports->item_codes.Append(item_code);
+        c_.written_supports->ids.Append(own);
+      }
     }
     return S_OK;
   }

@@ -15,8 +15,7 @@ namespace pcf {
 // tangent point and end style of the pipe is read before its first line:
 // a pipe whose route cannot be read is logged under "PipeRouteError" with
 // its identifier and the reason, and leaves no line in the PCF. Supports
-// written here are added to `call.support_ids` (their item codes) and
-// `call.written_supports` (their own identifiers).
+// written here are added to `call.written_supports`.
 [[nodiscard]] HRESULT WritePipeRecord(const mapping::RecordCall& call);
 
 // ISO-SPLIT-POINT records of `pipe` with "LA_3DF_PCFSplitPoint" on, for a

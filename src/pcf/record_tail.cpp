@@ -90,9 +90,12 @@ HRESULT WriteAttributeBlock(RecordTail& tail, const mapping::ComponentKey* key) 
   block.tapping = std::move(tail.tapping);
   const char* identifier = tail.options_identifier != nullptr ? tail.options_identifier : tail.type_keyword;
   if (FAILED(mapping::ApplyComponentOptions(identifier, tail.component, tail.insulated, block)) ||
-      FAILED(mapping::CollectComponentAttributes(tail.component, tail.mapping, block, key)) ||
-      FAILED(mapping::WriteComponentAttributes(tail.component, *tail.sink, block)))
+      FAILED(mapping::CollectComponentAttributes(tail.component, tail.mapping, block, key)))
     return E_FAIL;
+  mapping::Text& item_code = block.material.item_code;
+  if ((!item_code || item_code->empty()) && !tail.item_code_fallback.empty()) item_code = tail.item_code_fallback;
+  if (FAILED(mapping::WriteComponentAttributes(tail.component, *tail.sink, block))) return E_FAIL;
+  tail.item_code = item_code.value_or(std::string());
   if (tail.message && tail.joint_messages && key != nullptr)
     (void)mapping::WriteJointMessages(tail.component, *tail.sink, key->keyword.c_str(), key->skey.c_str());
   return S_OK;

@@ -62,6 +62,11 @@ struct RecordTail {
   bool bolts = true;
   // The identifier the options are listed for ("BEND-TEED", ...); null: the type keyword.
   const char* options_identifier = nullptr;
+  // The item code the ITEM-CODE line names when the attribute block gives
+  // none (a support written by its pipe names its reference's identifier).
+  std::string item_code_fallback;
+  // Out: the item code the record's ITEM-CODE line names, empty for none.
+  std::string item_code;
   // GASKET, NOZZLE: bolts also with "LA_3DF_PCFGeneration" off, then without
   // type keyword (with the switch on, every record's bolts carry it).
   bool bolts_in_both_states = false;

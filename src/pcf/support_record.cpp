@@ -20,8 +20,12 @@ namespace {
 constexpr const char* kSupportKeyword = "SUPPORT";
 constexpr const char* kSupportKeywordLine = "SUPPORT \n";
 
+// The record's tail. `fallback_item_code` names the record's item when the
+// attribute block gives none; `item_code` (may be null) gets the item code
+// the record names.
 HRESULT WriteSupportTail(ORNBaseUnknown* support, ORNICluISOAttributeMapping* mapping, const PcfSink& sink,
-                         const std::string& skey, bool message) {
+                         const std::string& skey, bool message, const std::string& fallback_item_code = {},
+                         std::string* item_code = nullptr) {
   RecordTail tail;
   tail.component = support;
   tail.mapping = mapping;
@@ -30,7 +34,10 @@ HRESULT WriteSupportTail(ORNBaseUnknown* support, ORNICluISOAttributeMapping* ma
   tail.skey = skey;
   tail.extra_step3 = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
   tail.message = message;
-  return WriteRecordTail(tail);
+  tail.item_code_fallback = fallback_item_code;
+  const HRESULT hr = WriteRecordTail(tail);
+  if (item_code != nullptr) *item_code = tail.item_code;
+  return hr;
 }
 
 }  // namespace
@@ -45,18 +52,18 @@ HRESULT WritePipeSupportRecord(ORNBaseUnknown* support, ORNIL3dRoute* route, ORN
   item_code = ORNUnicodeString();
   const bool message = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
 
+  // Everything the record's first lines need is read before the first of
+  // them: a support that cannot be placed leaves no line.
   ORNPtr<ORNBaseUnknown> point_object;
   if (FAILED(route->GetRoutePoint(point, point_object.Put())) || !point_object) return E_FAIL;
   ORNMathPoint at;
   if (FAILED(ORNL3dGeometryServices::GetMathPoint(point_object.Get(), route, at))) return E_FAIL;
   at = at.Scaled(sink.Units().CoOrdsScale());
-
-  (void)WriteKeywordLine("SUPPORT\n", sink);
   const auto geometry = geometry::ComponentGeometry::Of(pipe);
   if (!geometry) return E_FAIL;
   const auto size = geometry->NominalSize();
-  if (!size) return E_FAIL;
-  if (FAILED(WriteCoOrdsWithSize(at.Data(), size->value_or(0.0), sink))) return E_FAIL;
+  // The CO-ORDS line states the pipe's size: without one there is no line to write.
+  if (!size || size->value_or(0.0) == 0.0) return E_FAIL;
 
   ORNUnicodeString symbol, end_style;
   (void)mapping::ResolveSymbolName(support, symbol, end_style);
@@ -69,15 +76,21 @@ HRESULT WritePipeSupportRecord(ORNBaseUnknown* support, ORNIL3dRoute* route, ORN
   if (FAILED(mapping::ClassifyComponent(pipe, symbol, nullptr, type_code, type_keyword, skey)) || type_code == 0 ||
       type_keyword.IsEmpty())
     return E_FAIL;
-  (void)WriteSkeyLine(skey.c_str(), sink);
-
   ORNPtr<ORNBaseUnknown> reference;
-  if (FAILED(ORNEnsPLMObjServices::GetObjReference(support, reference)) || !reference) return E_FAIL;
-  if (FAILED(ORNEnsPLMServices::GetPLMID(reference.Get(), item_code))) return E_FAIL;
-  if (!item_code.IsEmpty()) out.Attribute("ITEM-CODE").Value(item_code).End("\n");
+  ORNUnicodeString reference_id;
+  if (FAILED(ORNEnsPLMObjServices::GetObjReference(support, reference)) || !reference ||
+      FAILED(ORNEnsPLMServices::GetPLMID(reference.Get(), reference_id)))
+    return E_FAIL;
 
+  (void)WriteKeywordLine("SUPPORT\n", sink);
+  if (FAILED(WriteCoOrdsWithSize(at.Data(), **size, sink))) return E_FAIL;
+  (void)WriteSkeyLine(skey.c_str(), sink);
   if (message && skey.empty()) return E_FAIL;
-  (void)WriteSupportTail(support, mapping, sink, skey.c_str(), message);
+  // One ITEM-CODE line: the support's item code as every record and
+  // MATERIALS name it, or its reference's identifier when it has none.
+  std::string named;
+  (void)WriteSupportTail(support, mapping, sink, skey.c_str(), message, reference_id.Utf8(), &named);
+  item_code = ORNUnicodeString(named);
   return S_OK;
 }
 
@@ -97,7 +110,8 @@ HRESULT WriteSupportHead(ORNBaseUnknown* support, const PcfSink& sink, const cha
   const auto geometry = geometry::ComponentGeometry::Of(support);
   if (!geometry) return E_FAIL;
   const auto ends = geometry->EndPositionsAndSizes();
-  if (!ends) return E_FAIL;
+  // The CO-ORDS line states the support's size: without one there is no line to write.
+  if (!ends || ends->sizes[0] == 0.0) return E_FAIL;
   (void)WriteKeywordLine(keyword_line, sink);
 
   // A support with one port sits at it; any other at the middle of its first two.

@@ -15,12 +15,12 @@ namespace pcf {
 
 // The support at 1-based route point `point` of `pipe`: "SUPPORT", CO-ORDS
 // at that point with the pipe's nominal size, the SKEY the support's symbol
-// gives the pipe, and "ITEM-CODE" with the identifier of the support's
-// reference, which `item_code` receives (emptied first). E_FAIL with nothing
-// written when the point cannot be read; after the keyword line for a pipe
-// without a nominal size, a symbol or classification that fails, or an
-// identifier that cannot be read. A failing attribute block still answers
-// S_OK: the record is there and the pipe lists it.
+// gives the pipe, then the tail, whose one ITEM-CODE line names the
+// support's item code, or the identifier of its reference when it has none;
+// `item_code` (emptied first) receives what the record names. E_FAIL with
+// nothing written when the point, the pipe's nominal size (0 included), the
+// symbol, its classification or the reference cannot be read. A failing
+// attribute block still answers S_OK: the record is there and the pipe lists it.
 [[nodiscard]] HRESULT WritePipeSupportRecord(ORNBaseUnknown* support, ORNIL3dRoute* route, ORNBaseUnknown* pipe,
                                              ORNICluISOAttributeMapping* mapping, int point,
                                              ORNUnicodeString& item_code, const PcfSink& sink);
@@ -30,8 +30,7 @@ namespace pcf {
 [[nodiscard]] HRESULT WriteSupportRecord(const mapping::RecordCall& call);
 
 // The keyword, CO-ORDS and SKEY lines of WriteSupportRecord. E_FAIL with
-// nothing written when the support's geometry cannot be read; after the
-// keyword line when its size is 0.
+// nothing written when the support's geometry cannot be read or its size is 0.
 [[nodiscard]] HRESULT WriteSupportHead(ORNBaseUnknown* support, const PcfSink& sink, const char* keyword_line,
                                        const mapping::Skey& skey);
 

@@ -122,14 +122,16 @@ void Importer::Support(const Record& r) {
   part.type = "ORNPipeSupport";
   part.ports.push_back({"1", at, {0, 0, -1}, "", SizeOf(*at_point), "", StyleRank::None, false});
   Classify(part, r);
-  // A support on a pipe's route lists its reference's id first; the item code follows.
+  // A support on a pipe's route names its item code once (its reference's
+  // id when it has none); a file of an earlier writer lists the reference's
+  // id first and the item code after it.
   std::vector<std::string> codes;
   for (const auto& l : r.lines)
     if (l.label == "ITEM-CODE") codes.push_back(std::string(pcfread::TrimBlanks(l.value)));
   if (on_pipe && !codes.empty()) {
     part.route_support = true;
-    part.support_reference = codes[0];
-    Lines(part, r, 1);
+    if (codes.size() > 1) part.support_reference = codes[0];
+    Lines(part, r, codes.size() > 1 ? 1 : 0);
     Part& carrier = model_.parts[static_cast<std::size_t>(pipe)];
     carrier.route->supports.push_back(at);
     carrier.route->support_ids.push_back(part.id);

@@ -487,11 +487,10 @@ TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
       "    COMPONENT-ATTRIBUTE3  PIPE  \n"
       "    NAME PIPE-1001-02  \n"
       "    SPOOL-IDENTIFIER P-1001-SP01\n"
-      // The item code of the support's reference, then the support's own.
+      // One item code: the support's own, as MATERIALS lists it.
       "SUPPORT\n"
       "    CO-ORDS 1152.40 476.20 0.00 100 \n"
       "    SKEY 01HG \n"
-      "    ITEM-CODE SHOE-DN100\n"
       "    ITEM-CODE PS-SHOE-100\n"
       "    COMPONENT-ATTRIBUTE3  SUPPORT  \n"
       "    TAG PS-1001-01  \n",
@@ -612,8 +611,10 @@ TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
       "    END-POINT 1228.60 904.80 1276.20 50 BW \n"
       "    END-POINT 2000.00 904.80 1276.20 50 BW \n"
       "    ITEM-CODE PBE-S80-050\n",
-      // The support the pipe wrote follows the component items.
-      "ITEM-CODE SHOE-DN100 \nITEM-CODE INS-1001-01\n",
+      // The support the pipe wrote is selected too: one item, in the
+      // selection's place, with its description; no item for its reference.
+      "ITEM-CODE PS-SHOE-100 \n    DESCRIPTION Pipe shoe, welded, 100 mm high, DN100 \nITEM-CODE BW \n",
+      "    RATING CL150 \nITEM-CODE INS-1001-01\n",
   };
   std::size_t last = 0;
   for (const char* record : records) {
@@ -625,6 +626,7 @@ TEST_F(Demo, PipesBendsInsulationSplitPointAndSupport) {
   std::size_t supports = 0;
   for (std::size_t at = pcf.find("\nSUPPORT"); at != std::string::npos; at = pcf.find("\nSUPPORT", at + 1)) ++supports;
   EXPECT_EQ(supports, 1u) << pcf;
+  EXPECT_EQ(CountOf(pcf, "SHOE-DN100"), 0u) << "no line names the support's reference";
   EXPECT_EQ(CountOf(pcf, "\nBEND\n"), 1u) << pcf;
   EXPECT_EQ(CountOf(pcf, "\nBEND-TEED\n"), 1u) << pcf;
   EXPECT_EQ(pcf.find("Length="), std::string::npos) << pcf;

@@ -100,6 +100,23 @@ inline constexpr const char* kSupportOnPipe = PCF_HEADER("MM", "MM")
     "SUPPORT\n"
     "    CO-ORDS 0.00 400.00 0.00 100 \n"
     "    SKEY 01HG \n"
+    "    ITEM-CODE PS-1\n"
+    "    TAG S1  \n"
+    "MATERIALS\n"
+    "ITEM-CODE P-100 \n"
+    "ITEM-CODE PS-1 \n";
+
+// The same as an earlier writer wrote it: the support's reference's id
+// first, its item code after, and the reference again in MATERIALS.
+inline constexpr const char* kSupportOnPipeEarlier = PCF_HEADER("MM", "MM")
+    "PIPE\n"
+    "    END-POINT 0.00 0.00 0.00 100 BW \n"
+    "    END-POINT 0.00 1000.00 0.00 100 BW \n"
+    "    ITEM-CODE P-100\n"
+    "    NAME P1  \n"
+    "SUPPORT\n"
+    "    CO-ORDS 0.00 400.00 0.00 100 \n"
+    "    SKEY 01HG \n"
     "    ITEM-CODE SHOE-REF\n"
     "    ITEM-CODE PS-1\n"
     "    TAG S1  \n"

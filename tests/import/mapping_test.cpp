@@ -139,16 +139,24 @@ TEST(ImportMapping, AJointMessageAtAnEquipmentEndNamesNoPartJoint) {
   EXPECT_EQ(Find(i.model["equipment"], "P-1")["ports"][0]["position"], json::parse("[0,0,0]"));
 }
 
+// A support names its item code once; a file of an earlier writer names its
+// reference's identifier before it, and the support keeps that reference.
 TEST(ImportMapping, ASupportOnAPipeIsARoutePointOfIt) {
-  const Imported i = Import(import_test::kSupportOnPipe);
-  const json& pipe = PartOf(i.model, "P1");
-  EXPECT_EQ(pipe["route"]["points"], json::parse("[[0,0,0],[0,400,0],[0,1000,0]]"));
-  EXPECT_EQ(pipe["route"]["supports"], json::parse(R"([{"support":"S1","point":2}])"));
-  const json& support = PartOf(i.model, "S1");
-  EXPECT_EQ(support["kinds"], json::parse(R"(["support"])"));
-  EXPECT_EQ(support["reference"], "SHOE-REF");
-  EXPECT_EQ(ReferenceOf(i.model, support)["attributes"]["V_ItemCode"], "PS-1");
-  EXPECT_EQ(support["attributes"]["V_Tag"], "S1");
+  for (const char* text : {import_test::kSupportOnPipe, import_test::kSupportOnPipeEarlier}) {
+    const bool earlier = text == import_test::kSupportOnPipeEarlier;
+    SCOPED_TRACE(earlier ? "earlier writer" : "this writer");
+    const Imported i = Import(text);
+    const json& pipe = PartOf(i.model, "P1");
+    EXPECT_EQ(pipe["route"]["points"], json::parse("[[0,0,0],[0,400,0],[0,1000,0]]"));
+    EXPECT_EQ(pipe["route"]["supports"], json::parse(R"([{"support":"S1","point":2}])"));
+    const json& support = PartOf(i.model, "S1");
+    EXPECT_EQ(support["kinds"], json::parse(R"(["support"])"));
+    if (earlier) {
+      EXPECT_EQ(support["reference"], "SHOE-REF");
+    }
+    EXPECT_EQ(ReferenceOf(i.model, support)["attributes"]["V_ItemCode"], "PS-1");
+    EXPECT_EQ(support["attributes"]["V_Tag"], "S1");
+  }
 }
 
 TEST(ImportMapping, TwoSupportsOnOnePipeAreTwoRoutePoints) {

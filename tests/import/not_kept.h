@@ -52,12 +52,12 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "+ TEE | END-POINT 66 40 0 4 | END-POINT 66 48.25 0 4 | CENTRE-POINT 66 44.12 0 | BRANCH1-POINT 66 44.13 3.5 2 | ITEM-CODE TR-4X2",
        "- ELBOW | END-POINT 66 48.25 0 4 [BW] | END-POINT 66 54.25 6 4 [BW] | CENTRE-POINT 66 54.25 0 | ITEM-CODE E90-4",
        "+ ELBOW | END-POINT 66 48.25 0 4 | END-POINT 66 54.25 6 4 | CENTRE-POINT 66 54.25 0 | ITEM-CODE E90-4",
+       "- ITEM-CODE P-4",
        "+ ITEM-CODE FL-4",
-       "- ITEM-CODE SHOE-4",
+       "+ ITEM-CODE P-4",
        "+ ITEM-CODE P-4",
        "+ ITEM-CODE E90-4",
-       "+ ITEM-CODE P-4",
-       "+ ITEM-CODE SHOE-4"}},
+       "+ ITEM-CODE P-4"}},
      true,
      "an inch line with elbows, a tee and joint welds, written as pcfgen writes inch: today's import drops "
       "the end styles, gives the support of bore 0 its pipe's bore and moves the tee's 2-decimal centre, "
@@ -543,20 +543,24 @@ inline const std::vector<NotKept> kFixturesNotKept = {
       {"- UNITS-BOLT-DIA MM",
        "+ UNITS-BOLT-DIA MM",
        "+ UNITS-WEIGHT KG",
-       "+ WELD | END-POINT 1000 0 0 100 | END-POINT 1000 0 0 100",
+       "- SUPPORT | CO-ORDS 500 0 0 100 | ITEM-CODE SHOE-REF | ITEM-CODE SHOE-MAPPED",
        "- FLANGE | END-POINT 1000 0 0 100 [BW] | END-POINT 1080 0 0 100 [RF] | ITEM-CODE F-100",
        "- BOLT | CO-ORDS 1080 0 0 100",
        "- FLANGE | END-POINT 3080 0 0 100 [RF] | END-POINT 3160 0 0 100 [BW] | ITEM-CODE F-100",
+       "+ WELD | END-POINT 1000 0 0 100 | END-POINT 1000 0 0 100",
+       "+ SUPPORT | CO-ORDS 500 0 0 100 | ITEM-CODE SHOE-MAPPED",
        "+ FLANGE | END-POINT 1000 0 0 100 | END-POINT 1080 0 0 100 | ITEM-CODE F-100",
        "+ FLANGE | END-POINT 3080 0 0 100 | END-POINT 3160 0 0 100 | ITEM-CODE F-100",
        "+ WELD | END-POINT 3160 0 0 100 | END-POINT 3160 0 0 100",
+       "- ITEM-CODE SHOE-REF",
        "+ ITEM-CODE F-100",
        "+ ITEM-CODE P-100",
        "+ ITEM-CODE SHOE-MAPPED"}},
      false,
      "hand-written for lint in another writer's layout: end styles on the flanges' END-POINTs, where the "
-      "run writes joint WELDs; the BOLT without BOLT-QUANTITY, which the report names; the run lists its "
-       "own MATERIALS items"},
+      "run writes joint WELDs; the BOLT without BOLT-QUANTITY, which the report names; the support's two "
+       "item codes (its reference's, then its own), of which the run writes its own alone; the run lists its "
+        "own MATERIALS items"},
     {"lint/several.pcf",
      {2,
       {},

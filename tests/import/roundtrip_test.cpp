@@ -316,4 +316,15 @@ TEST_F(RoundTrip, EveryGoldenRecordComesBackOrSaysWhyNot) {
   }
 }
 
+
+// A support file of an earlier writer (the reference's id, then the item
+// code) keeps its reference and comes back with the one ITEM-CODE line of
+// its item code, MATERIALS naming it once.
+TEST_F(RoundTrip, ASupportOfAnEarlierWriterKeepsItsReference) {
+  cli_test::WriteFile(dir_ / "case.pcf", import_test::kSupportOnPipeEarlier);
+  ImportAndRegenerate("case.pcf");
+  EXPECT_NE(ReadFile(dir_ / "imported/model.json").find("\"SHOE-REF\""), std::string::npos) << import_report_;
+  EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), import_test::kSupportOnPipe)) << import_report_;
+}
+
 }  // namespace

@@ -43,6 +43,11 @@ using pcfgen::test::SameText;
 
 enum class Method { New, Old };
 
+// A support a pipe wrote, with the item code its record named.
+struct Support {
+  std::string id, item_code;
+};
+
 class Materials : public testing::Test {
  protected:
   void SetUp() override {
@@ -118,13 +123,16 @@ class Materials : public testing::Test {
     return ReadFile(path);
   }
 
-  std::string Write(Method method, const std::vector<std::string>& ids, const std::vector<std::string>& supports = {},
-                        HRESULT* hr = nullptr) {
+  std::string Write(Method method, const std::vector<std::string>& ids, const std::vector<Support>& supports = {},
+                    HRESULT* hr = nullptr) {
     const auto selection = Select(ids);
-    ORNListValORNUnicodeString support_ids;
-    for (const auto& s : supports) support_ids.Append(ORNUnicodeString(s));
-    return Capture(
-        method, [&](const pcf::PcfSink& sink) { return pcf::WriteMaterials(selection, sink, support_ids); }, hr);
+    mapping::WrittenSupports written;
+    for (const auto& s : supports) {
+      written.parts.Append(Object(s.id));
+      written.item_codes.Append(ORNUnicodeString(s.item_code));
+      written.ids.Append(ORNUnicodeString(s.id));
+    }
+    return Capture(method, [&](const pcf::PcfSink& sink) { return pcf::WriteMaterials(selection, sink, written); }, hr);
   }
 
   ORNListValORNBaseUnknown_var InsulationsOf(const std::string& part) {
@@ -143,10 +151,12 @@ class Materials : public testing::Test {
 };
 
 const std::vector<std::string> kAll = {"PIPE-1", "FL-1", "FL-2", "VALVE-1", "GASKET-1", "OLET-1"};
-const std::vector<std::string> kSupports = {"SUP-REF-1", "SUP-REF-2"};
+// SUP-2 has no item code: its record named its reference.
+const std::vector<Support> kSupports = {{"SUP-1", "PS-SHOE-50"}, {"SUP-2", "SUP-REF-2"}};
 
 // Items in selection order (equal codes each time, "<Unset>" as the PLM id,
-// empty and missing codes left out), supports, then insulation.
+// empty and missing codes left out), the supports pipes wrote as items of
+// their own (SUP-2 by the code its record named), then insulation.
 TEST_F(Materials, WholeSectionMatchesTheGoldenFileInBothMethods) {
   const std::string golden = PCFGEN_FIXTURES "/materials/basic/expected.pcf";
   HRESULT hr = E_UNEXPECTED;
@@ -204,6 +214,17 @@ TEST_F(Materials, NullEntriesAfterTheFirstAreSkipped) {
             "ITEM-CODE VALVE-1 \n    DESCRIPTION Valve \n");
 }
 
+// A support both selected and written by its pipe is one item, in the
+// selection's place; no item names a code no record names.
+TEST_F(Materials, ASupportIsOneItemWhetherSelectedOrWrittenByItsPipe) {
+  SetSwitch(orn::sw::kPCFCreationWithoutInsulation, true);
+  EXPECT_EQ(Write(Method::New, {"SUP-1", "FL-2"}, kSupports),
+            "MATERIALS\n"
+            "ITEM-CODE PS-SHOE-50 \n    DESCRIPTION Shoe \n"
+            "ITEM-CODE FL-WN-050 \n    DESCRIPTION Flange-WN \n    K2 150-RF \n"
+            "ITEM-CODE SUP-REF-2 \n    DESCRIPTION Guide \n");
+}
+
 TEST_F(Materials, PipeIsPipeWithGenerationSwitchOff) {
   SetSwitch(orn::sw::kPCFGeneration, false);
   SetSwitch(orn::sw::kPCFCreationWithoutInsulation, true);
@@ -215,15 +236,15 @@ TEST_F(Materials, WithoutDescriptionRowsEveryItemIsItsCodeAlone) {
   UseMapping("no_description.csv");
   SetSwitch(orn::sw::kPCFCreationWithoutInsulation, true);
   for (const Method method : {Method::New, Method::Old})
-    EXPECT_EQ(Write(method, {"FL-1", "VALVE-1"}, {"SUP-REF-1"}),
-              "MATERIALS\nITEM-CODE FL-WN-050 \nITEM-CODE VALVE-1 \nITEM-CODE SUP-REF-1 \n");
+    EXPECT_EQ(Write(method, {"FL-1", "VALVE-1"}, {{"SUP-1", "PS-SHOE-50"}}),
+              "MATERIALS\nITEM-CODE FL-WN-050 \nITEM-CODE VALVE-1 \nITEM-CODE PS-SHOE-50 \n");
 }
 
 TEST_F(Materials, NoInsulationSwitchLeavesInsulationOut) {
   SetSwitch(orn::sw::kPCFCreationWithoutInsulation, true);
   for (const Method method : {Method::New, Method::Old}) {
-    EXPECT_EQ(Write(method, {"PIPE-1", "OLET-1"}, {"SUP-REF-1"}),
-              "MATERIALS\nITEM-CODE PIPE-050 \n    DESCRIPTION Pipe-BE \nITEM-CODE SUP-REF-1 \n");
+    EXPECT_EQ(Write(method, {"PIPE-1", "OLET-1"}, {{"SUP-2", "SUP-REF-2"}}),
+              "MATERIALS\nITEM-CODE PIPE-050 \n    DESCRIPTION Pipe-BE \nITEM-CODE SUP-REF-2 \n    DESCRIPTION Guide \n");
     HRESULT hr = E_UNEXPECTED;
     const auto insulations = InsulationsOf("PIPE-1");
     EXPECT_EQ(Capture(method, [&](const PcfSink& s) { return pcf::WriteInsulationItems(insulations, s); }, &hr), "");
@@ -252,12 +273,13 @@ TEST_F(Materials, LineBreaksInValuesAreWrittenAsBlanks) {
   SetSwitch(orn::sw::kPCFCreationWithoutInsulation, true);
   for (const Method method : {Method::New, Method::Old}) {
     SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
-    EXPECT_TRUE(SameText(Write(method, {"FL-NL"}, {"SUP\nREF"}),
+    EXPECT_TRUE(SameText(Write(method, {"FL-NL"}, {{"SUP-2", "SUP\nREF"}}),
                          "MATERIALS\n"
                          "ITEM-CODE FL-NL  PIPELINE-REFERENCE X \n"
                          "    DESCRIPTION Flange ITEM-CODE INJECTED -WN \n"
                          "    K2 150-RF  END \n"
-                         "ITEM-CODE SUP REF \n"));
+                         "ITEM-CODE SUP REF \n"
+                         "    DESCRIPTION Guide \n"));
   }
 }
 

@@ -69,8 +69,7 @@ class PipeRecord : public records_test::RecordsFixture {
           call.component = part.Get();
           call.mapping = mapping_.Get();
           call.sink = &sink;
-          call.support_ids = &support_ids_;
-          call.written_supports = &written_supports_;
+          call.written_supports = &supports_;
           call.selection_kind = kind;
           call.split_points = &split;
           return pcf::WritePipeRecord(call);
@@ -89,7 +88,7 @@ class PipeRecord : public records_test::RecordsFixture {
   }
 
   ORNPtr<ORNICluISOAttributeMapping> mapping_;
-  ORNListValORNUnicodeString support_ids_, written_supports_;
+  mapping::WrittenSupports supports_;
   testing_support::ScratchDir scratch_;
 };
 
@@ -153,16 +152,18 @@ TEST_F(PipeRecord, StraightPipeWithItsEndStylesAndLength) {
 TEST_F(PipeRecord, RoutedPipeWithBendInsulationSplitPointAndSupport) {
   for (const Method method : {Method::New, Method::Old}) {
     SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
-    support_ids_.RemoveAll();
-    written_supports_.RemoveAll();
+    supports_ = mapping::WrittenSupports{};
     HRESULT hr = E_UNEXPECTED;
     EXPECT_TRUE(SameText(WritePipe(method, "PIPE-BENT", &hr), goldens::kBentPipe));
     EXPECT_EQ(hr, S_OK);
-    // The item code of MATERIALS is the reference's; the run finds the support by its own identifier.
-    ASSERT_EQ(support_ids_.Size(), 1);
-    EXPECT_EQ(support_ids_.At1(1).Utf8(), "SHOE-REF");
-    ASSERT_EQ(written_supports_.Size(), 1);
-    EXPECT_EQ(written_supports_.At1(1).Utf8(), "SHOE-1");
+    // The shoe has no item code of its own: its record names its reference,
+    // and MATERIALS the same; the run finds the support by its own identifier.
+    ASSERT_EQ(supports_.parts.Size(), 1);
+    EXPECT_EQ(supports_.parts.At1(1).Get(), Part("SHOE-1").Get());
+    ASSERT_EQ(supports_.item_codes.Size(), 1);
+    EXPECT_EQ(supports_.item_codes.At1(1).Utf8(), "SHOE-REF");
+    ASSERT_EQ(supports_.ids.Size(), 1);
+    EXPECT_EQ(supports_.ids.At1(1).Utf8(), "SHOE-1");
   }
 }
 
@@ -283,6 +284,45 @@ TEST_F(PipeRecord, SupportRecordAtItsPorts) {
       EXPECT_TRUE(SameText(pcf, c.expected));
       EXPECT_EQ(hr, S_OK);
     }
+  }
+}
+
+// No keyword line without its point: a support whose size cannot be stated
+// (on a pipe without a nominal size, or a support of its own without one)
+// leaves no line and fails, so the run can write it another way or report it.
+TEST_F(PipeRecord, ASupportWithoutASizeLeavesNoLine) {
+  for (const Method method : {Method::New, Method::Old}) {
+    SCOPED_TRACE(method == Method::Old ? "old method" : "new method");
+    auto support = Part("SHOE-2");
+    auto pipe = Part("PIPE-NOSIZE");
+    auto route = Query<ORNIL3dRoute>(pipe);
+    ASSERT_TRUE(route);
+    HRESULT hr = E_UNEXPECTED;
+    ORNUnicodeString item_code("untouched");
+    EXPECT_EQ(Capture(
+                  method,
+                  [&](const pcf::PcfSink& sink) {
+                    return pcf::WritePipeSupportRecord(support.Get(), route.Get(), pipe.Get(), mapping_.Get(), 2,
+                                                       item_code, sink);
+                  },
+                  &hr),
+              "");
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(item_code.Utf8(), "");
+    auto own = Part("SHOE-NOSIZE");
+    EXPECT_EQ(Capture(
+                  method,
+                  [&](const pcf::PcfSink& sink) {
+                    mapping::RecordCall call;
+                    call.component = own.Get();
+                    call.mapping = mapping_.Get();
+                    call.sink = &sink;
+                    call.skey = mapping::Skey("01HG");
+                    return pcf::WriteSupportRecord(call);
+                  },
+                  &hr),
+              "");
+    EXPECT_EQ(hr, E_FAIL);
   }
 }
 
