@@ -157,8 +157,13 @@ Outcome Pass::Connection(const Joint& joint) {
       return Outcome::Done;
   }
   const bool equipment_end = other.equipment || IsNozzle(type_code, symbol);
+  const bool other_selected = ORNEnsServListTool::LocateInList(objects_, joint.other) > 0;
   // Two parts of one line, both selected, meet inside the file.
-  if (!equipment_end && ORNEnsServListTool::LocateInList(objects_, joint.other) > 0 && other_line.Get() == joint.line)
+  if (!equipment_end && other_selected && other_line.Get() == joint.line) return Outcome::Done;
+  // Two selected parts of two lines share one record, which names the other
+  // side's spool and line: it is written from the same side whichever comes
+  // first in the selection, the part with the smaller identifier.
+  if (!equipment_end && other_selected && IdentifierOf(joint.other) < IdentifierOf(joint.component))
     return Outcome::Done;
 
   bool unusable = false;

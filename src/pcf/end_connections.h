@@ -1,7 +1,9 @@
 // The end-connection pass: after every component record, one
 // END-CONNECTION-EQUIPMENT or END-CONNECTION-PIPELINE record for each joint
 // of a selected component with equipment, a nozzle, or piping outside the
-// selection or on another line.
+// selection or on another line. The joint of two selected parts of two lines
+// is written once, from the part with the smaller identifier, whose record
+// names the other part's spool and line: the same in any order of selection.
 #pragma once
 
 #include "host/lists.h"
