@@ -88,6 +88,10 @@ struct ComponentAttributeBlock {
 // into "INSULATION OFF" unless `insulation_override` is set; not being
 // insulated is an answer, not a failure. No options at all is E_FAIL,
 // logged under "ComponentOptionMappingError".
+// Whether "ISOComponentOptions" gives `identifier` options that
+// ApplyComponentOptions would take; nothing is logged.
+bool HasComponentOptions(const char* identifier);
+
 HRESULT ApplyComponentOptions(const char* identifier, ORNBaseUnknown* component, bool insulation_override,
                               ComponentAttributeBlock& block);
 

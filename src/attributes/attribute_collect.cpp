@@ -285,6 +285,21 @@ std::string ComposeInsulationSpec(const std::string& spec, const std::string& th
   return CutUtf8(std::move(text), kInsulationSpecMax);
 }
 
+bool HasComponentOptions(const char* identifier) {
+  if (identifier == nullptr) return false;
+  auto service = QueryOnTransient<ORNICluSpecificationValues>(ORN_PIPING_LATE_TYPE);
+  ORNPtr<ORNIStringList> list;
+  unsigned int count = 0;
+  const ORNUnicodeString id(identifier);
+  if (!service || FAILED(service->ListComponentOptions(&id, list.Put())) || !list || FAILED(list->Count(&count)))
+    return false;
+  for (unsigned int i = 0; i < count; ++i) {
+    ORNUnicodeString option;
+    if (FAILED(list->Item(i, &option)) || option.IsEmpty()) return false;
+  }
+  return count > 0;
+}
+
 HRESULT ApplyComponentOptions(const char* identifier, ORNBaseUnknown* component, bool insulation_override,
                               ComponentAttributeBlock& block) {
   if (identifier == nullptr || component == nullptr) return E_INVALIDARG;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "attributes/attribute_block.h"
 #include "geometry/geometry_client.h"
 #include "geometry/pipe_pieces.h"
 #include "geometry/route_points.h"
@@ -150,6 +151,7 @@ class PipeWriter {
     } else if (FAILED(style_of(text1, nullptr)) || FAILED(style_of(text2, nullptr))) {
       return E_FAIL;
     }
+    if (!OptionsFor(kPipe)) return E_FAIL;
     const ORNMathPoint& end1 = ends_.points[0];
     const ORNMathPoint& end2 = ends_.points[1];
     (void)WriteKeywordLine("PIPE\n", *c_.sink);
@@ -178,8 +180,59 @@ class PipeWriter {
     return pieces;
   }
 
+  // What a bend's record is, worked out before the pipe's first line.
+  struct BendKind {
+    bool teed = false;
+    const char* type_keyword = "BEND-ANGLE";
+    std::string skey = "PBBW";
+  };
+
+  BendKind ResolveBend(const geometry::RouteBendPoint& at) const {
+    BendKind kind;
+    kind.teed = extra3_ && at.BranchListed;
+    if (kind.teed) kind.type_keyword = "BEND-TEED";
+    if (!extra3_) return kind;
+    int code = 0;
+    ORNUnicodeString iso_type;
+    mapping::Skey classified;
+    const char* type_name = kind.teed ? "PIPE_BEND_TEED" : "PIPE_BEND";
+    if (SUCCEEDED(mapping::ClassifyComponent(c_.component, ORNUnicodeString(type_name), nullptr, code, iso_type,
+                                             classified)) &&
+        code != 0 && !iso_type.IsEmpty()) {
+      kind.skey = classified.c_str();
+      if (kind.skey.size() == 2 && (kind.skey != "PB" || kind.teed)) {
+        char suffix[3] = {};
+        if (SUCCEEDED(mapping::GetISOEndStyleCode(c_.component, suffix, nullptr))) kind.skey += suffix;
+      }
+      kind.type_keyword = BendTypeKeyword(iso_type, kind.type_keyword);
+    }
+    return kind;
+  }
+
+  // A record's options row: without one its attribute lines cannot be
+  // written, so the pipe is refused before its first line, the row named.
+  bool OptionsFor(const char* identifier) const {
+    if (mapping::HasComponentOptions(identifier)) return true;
+    const std::string reason = std::string("ISOComponentOptions has no row for ") + identifier;
+    ORNUnicodeString id;
+    if (FAILED(ORNEnsPLMServices::GetPLMID(c_.component, id)) || id.IsEmpty()) id = ORNUnicodeString("_");
+    (void)LogCatalogError(id.Append(" (" + reason + ")"), mapping::kOptionMappingErrorKey);
+    ThePcfOutput().NoteFailureReason(reason);
+    return false;
+  }
+
+  // Every piece and bend is resolved before the first is written: a pipe is
+  // written whole or not at all.
   HRESULT RoutedRecords(const std::vector<geometry::PipePiece>& pieces) {
+    std::vector<BendKind> kinds;
+    if (!OptionsFor(kPipe)) return E_FAIL;
+    for (const auto& piece : pieces) {
+      if (!piece.bend) continue;
+      kinds.push_back(ResolveBend(bends_[static_cast<std::size_t>(piece.bend->point)]));
+      if (!OptionsFor(kinds.back().type_keyword)) return E_FAIL;
+    }
     const std::set<int> insulated = InsulatedPieces();
+    auto kind = kinds.begin();
     for (const auto& piece : pieces) {
       const bool covered = insulated.count(piece.number) != 0;
       (void)WriteKeywordLine("PIPE\n", *c_.sink);
@@ -193,45 +246,25 @@ class PipeWriter {
       if (FAILED(WriteRecordTail(tail))) return E_FAIL;
       if (Lengths())
         WriteLengthMessage("Straight Length=", ToLength(units_, piece.from.DistanceTo(piece.to)), *c_.sink);
-      if (piece.bend && FAILED(BendRecord(*piece.bend, covered))) return E_FAIL;
+      if (piece.bend && FAILED(BendRecord(*piece.bend, *kind++, covered))) return E_FAIL;
     }
     return S_OK;
   }
 
-  HRESULT BendRecord(const geometry::PipeBend& bend, bool insulated) {
+  HRESULT BendRecord(const geometry::PipeBend& bend, const BendKind& kind, bool insulated) {
     const auto& at = bends_[static_cast<std::size_t>(bend.point)];
-    const bool teed = extra3_ && at.BranchListed;
-    const char* type_name = teed ? "PIPE_BEND_TEED" : "PIPE_BEND";
-    const char* type_keyword = teed ? "BEND-TEED" : "BEND-ANGLE";
-    (void)WriteKeywordLine(teed ? "BEND-TEED\n" : "BEND\n", *c_.sink);
+    (void)WriteKeywordLine(kind.teed ? "BEND-TEED\n" : "BEND\n", *c_.sink);
     (void)WriteEndPoint(bend.tangent1.Data(), ends_.sizes[0], kNoEndText, *c_.sink);
     const double size2 = SecondEndSize(units_, ends_.sizes[0], ends_.sizes[1]);
     (void)WriteEndPoint(bend.tangent2.Data(), size2, kNoEndText, *c_.sink);
     (void)WriteCentrePoint(at.Position.Data(), *c_.sink);
-
-    std::string skey = "PBBW";
-    if (extra3_) {
-      if (teed && FAILED(WriteBranch1Point(at.BranchPoint.Data(), at.BranchSize, kNoEndText, *c_.sink)))
-        return E_FAIL;
-      int code = 0;
-      ORNUnicodeString iso_type;
-      mapping::Skey classified;
-      if (SUCCEEDED(mapping::ClassifyComponent(c_.component, ORNUnicodeString(type_name), nullptr, code, iso_type,
-                                               classified)) &&
-          code != 0 && !iso_type.IsEmpty()) {
-        skey = classified.c_str();
-        if (skey.size() == 2 && (skey != "PB" || teed)) {
-          char suffix[3] = {};
-          if (SUCCEEDED(mapping::GetISOEndStyleCode(c_.component, suffix, nullptr))) skey += suffix;
-        }
-        type_keyword = BendTypeKeyword(iso_type, type_keyword);
-      }
-    }
-    (void)WriteSkeyLine(skey.c_str(), *c_.sink);
+    if (kind.teed && FAILED(WriteBranch1Point(at.BranchPoint.Data(), at.BranchSize, kNoEndText, *c_.sink)))
+      return E_FAIL;
+    (void)WriteSkeyLine(kind.skey.c_str(), *c_.sink);
 
     RecordTail tail = PipeTail();
-    tail.type_keyword = type_keyword;
-    tail.skey = skey;
+    tail.type_keyword = kind.type_keyword;
+    tail.skey = kind.skey;
     tail.insulated = insulated;
     tail.joint_messages = false;
     tail.joint_welds = false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -324,6 +326,51 @@ TEST_F(PipeRecord, ASupportWithoutASizeLeavesNoLine) {
               "");
     EXPECT_EQ(hr, E_FAIL);
   }
+}
+
+// A routed pipe is written whole or not at all: without an options row for
+// its bends it leaves no line, and the log names the row; without one for
+// its pieces, a straight pipe alike.
+class PipeRecordWithoutOptions : public PipeRecord {
+ protected:
+  std::string Project() const override { return copy_.Dir(); }
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    fs::copy(PCFGEN_FIXTURES "/records/pipes", copy_.Dir(), fs::copy_options::recursive);
+    std::ofstream(copy_.Path("tables/ISOComponentOptions.csv"), std::ios::binary)
+        << "COMPONENT-IDENTIFIER,COMPONENT-OPTION\n"
+        << rows_;
+    PipeRecord::SetUp();
+  }
+  testing_support::ScratchDir copy_;
+  const char* rows_ = "PIPE,INSULATION ON\n";
+};
+
+TEST_F(PipeRecordWithoutOptions, ARoutedPipeWithoutItsBendsRowLeavesNoLine) {
+  HRESULT hr = E_UNEXPECTED;
+  EXPECT_EQ(WritePipe(Method::New, "PIPE-TWO-BENDS", &hr), "");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_EQ(Log(), "\n[The component options could not be mapped. For : PIPE-TWO-BENDS (ISOComponentOptions has no row for BEND-ANGLE)]\n");
+}
+
+class PipeRecordWithoutPipeOptions : public PipeRecordWithoutOptions {
+ protected:
+  void SetUp() override {
+    rows_ = "BEND-ANGLE,INSULATION ON\n";
+    PipeRecordWithoutOptions::SetUp();
+  }
+};
+
+TEST_F(PipeRecordWithoutPipeOptions, APipeWithoutItsRowLeavesNoLine) {
+  for (const char* pipe : {"PIPE-STRAIGHT", "PIPE-TWO-BENDS"}) {
+    SCOPED_TRACE(pipe);
+    HRESULT hr = E_UNEXPECTED;
+    EXPECT_EQ(WritePipe(Method::New, pipe, &hr), "");
+    EXPECT_EQ(hr, E_FAIL);
+  }
+  EXPECT_EQ(Log(),
+            "\n[The component options could not be mapped. For : PIPE-STRAIGHT (ISOComponentOptions has no row for PIPE)]\n"
+            "\n[The component options could not be mapped. For : PIPE-TWO-BENDS (ISOComponentOptions has no row for PIPE)]\n");
 }
 
 // A pipe with a weld at its joint: the straight length is a line of the PIPE
