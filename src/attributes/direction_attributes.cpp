@@ -4,10 +4,10 @@
 #include "attributes/direction_attributes.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "geometry/component_ports.h"
+#include "geometry/geometry_client.h"
 #include "geometry/port_frames.h"
 #include "host/design.h"
 #include "host/geometry.h"
@@ -83,11 +83,15 @@ std::optional<ORNUnicodeString> PortSize(ORNBaseUnknown* port) {
   return value;
 }
 
-// A size text as a number: its first run of digits ("DN100" is 100).
-double SizeNumber(const ORNUnicodeString& size) {
-  const std::string& text = size.Utf8();
-  const std::size_t at = text.find_first_of("0123456789.");
-  return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at, nullptr);
+// A port's nominal size as a number, through the nominal size mapping (a
+// size text's digits alone would make 3/4in larger than 1in); empty when it
+// cannot be read.
+std::optional<double> NominalSizeOf(ORNBaseUnknown* component, ORNBaseUnknown* port) {
+  const auto geometry = geometry::ComponentGeometry::Of(component);
+  if (!geometry) return std::nullopt;
+  const auto size = geometry->NominalSize(port);
+  if (!size || !size->has_value()) return std::nullopt;
+  return **size;
 }
 
 class Directions {
@@ -104,7 +108,7 @@ class Directions {
     for (int i = 1; i < ports_.Count(); ++i) {
       const auto a = PortSize(ports_.Port(i)), b = PortSize(ports_.Port(i + 1));
       if (!a || !b || *a == *b) continue;
-      Reducer(i, *a, *b);
+      Reducer(i);
       return out_;
     }
     if (ports_.Count() >= 1) Spindle();
@@ -147,7 +151,7 @@ class Directions {
   }
 
  private:
-  void Reducer(int i, const ORNUnicodeString& size1, const ORNUnicodeString& size2) {
+  void Reducer(int i) {
     ORNMathPoint p[2];
     ORNMathDirection a[2], o[2];
     for (int k = 0; k < 2; ++k) {
@@ -166,7 +170,9 @@ class Directions {
       }
       out_.failed = true;
     }
-    const int small = SizeNumber(size1) <= SizeNumber(size2) ? 0 : 1;
+    // Port 1 is the small end unless port 2's size is known to be smaller.
+    const auto n1 = NominalSizeOf(component_, ports_.Port(i)), n2 = NominalSizeOf(component_, ports_.Port(i + 1));
+    const int small = n1 && n2 && *n2 < *n1 ? 1 : 0;
     double offset[2];
     for (int k = 0; k < 2; ++k) {
       const ORNMathVector from_origin = p[k] - ORNMathPoint();

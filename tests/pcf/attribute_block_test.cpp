@@ -242,6 +242,15 @@ TEST_F(AttributeBlock, GasketsCarryNoMessages) {
 // "LA_3DF_PCFExtraStep3" on: the tapping found by its port replaces the
 // resolved TAP-CONNECTION value. The reducer's flat side is computed from its
 // ports: its small end's orientation points up along the local z.
+// A reducer's small end is told by its ports' nominal sizes, not by the
+// digits of their texts: 3/4 in (0.75) is smaller than 1 in. Its
+// orientation (0, 1, 0) lies along the unrotated Y axis: SOUTH, flat WEST.
+TEST_F(AttributeBlock, AReducersSmallEndByItsNominalSize) {
+  SetSwitch("LA_3DF_PCFGeneStep2", true);
+  const std::string record = Write(Method::New, 222, "RED-2", "RE");
+  EXPECT_NE(record.find("    DIRECTION SOUTH\n    FLAT-DIRECTION WEST\n"), std::string::npos) << record;
+}
+
 TEST_F(AttributeBlock, TappingByPortAndTheReducerFlat) {
   SetSwitch("LA_3DF_PCFExtraStep3", true);
   ExpectRecord(222, "RED-1", "RE",
