@@ -29,7 +29,7 @@ constexpr MemberSpec kMembers[] = {
     {70, "CROSS\n", "CROSS", Cross, AfterStrict, kTap, kNoAngle, kFail, kNormal},
     {80, "ELBOLET \n", "ELBOLET", TwoEnds, After, kNoTap, kNoAngle, kFail, kNormal},
     {81, "ELBOW\n", "ELBOW", BendCentre, AfterStrict, kTap, kAngle, kFail, kNormal},
-    {83, "ELBOW-REDUCING\n", "ELBOW", BendCentre, AfterStrict, kTap, kNoAngle, kFail, kNormal},
+    {83, "ELBOW-REDUCING\n", "ELBOW", ReducingBendCentre, AfterStrict, kTap, kNoAngle, kFail, kNormal},
     {84, "ELBOW-TEED\n", "ELBOW-TEED", FabricatedTeedBend, After, kTap, kNoAngle, kFail, kNormal},
     {85, "ELBOW-TEED\n", "ELBOW-TEED", TeedBend, After, kTap, kNoAngle, kFail, kNormal},
     {90, "FILTER \n", "FILTER", TwoEnds, After, kTap, kNoAngle, kFail, kNormal},

@@ -19,6 +19,7 @@ enum class Shape {
   Offset,         // two ends and each end's projection of the mid-point as CENTRE-POINTs
   MidCentre,      // two ends, then the mid-point CENTRE-POINT before the suffix
   BendCentre,     // the ports' intersection as CENTRE-POINT, ends at the nominal size
+  ReducingBendCentre,  // as BendCentre, each end at its own port's size
   ReturnCentres,  // two centres of a return bend, ends at the nominal size
   // Branch members: the run's ends, then CENTRE-POINT, then BRANCH points.
   Tee,            // run ends, their mid-point, BRANCH1-POINT with the branch size

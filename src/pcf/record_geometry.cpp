@@ -59,6 +59,16 @@ Result<RecordPoints> BendCentre(ORNBaseUnknown* component, const ComponentGeomet
   return out;
 }
 
+// A reducing bend: its ends are of two sizes, each its own port's.
+Result<RecordPoints> ReducingBendCentre(ORNBaseUnknown* component, const ComponentGeometry& g) {
+  auto out = BendCentre(component, g);
+  if (!out) return out;
+  auto ends = g.EndPositionsAndSizes();
+  if (!ends) return ends.Error();
+  out.Value().sizes = {ends->sizes[0], ends->sizes[1]};
+  return out;
+}
+
 Result<RecordPoints> ReturnCentres(ORNBaseUnknown* component, const ComponentGeometry& g) {
   auto bend = g.ReturnCentres();
   if (!bend) return bend.Error();
@@ -201,6 +211,8 @@ Result<RecordPoints> FetchRecordPoints(ORNBaseUnknown* component, Shape shape, b
       return Offset(g);
     case Shape::BendCentre:
       return BendCentre(component, g);
+    case Shape::ReducingBendCentre:
+      return ReducingBendCentre(component, g);
     case Shape::ReturnCentres:
       return ReturnCentres(component, g);
     case Shape::Tee:

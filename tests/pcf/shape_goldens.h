@@ -40,6 +40,13 @@ inline constexpr RecordGolden kShapesInMillimetres[] = {
      "    CENTRE-POINT 1152.40 0.00 0.00  \n"
      "    SKEY ELBW \n"
      "    ANGLE 9000\n"},
+    // A reducing elbow states each end's own bore, DN100 and DN80; no ANGLE line.
+    {83, "EL-RED", "EL",
+     "ELBOW-REDUCING\n"
+     "    END-POINT 2000.00 0.00 0.00 100  \n"
+     "    END-POINT 2152.40 152.40 0.00 80  \n"
+     "    CENTRE-POINT 2152.40 0.00 0.00  \n"
+     "    SKEY ELBW \n"},
     // An end on the centre leaves no angle to state: no ANGLE line rather than a NaN.
     {81, "EL-ZERO", "ELBW",
      "ELBOW\n"
