@@ -22,6 +22,7 @@
 #include "output/pcf_output.h"
 #include "output/pcf_sink.h"
 #include "output/run_units.h"
+#include "pcf/component_record.h"
 #include "vocabulary/vocabulary.h"
 
 namespace generation {
@@ -285,7 +286,9 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   (void)out.TakeFailureReason();
   const std::uint64_t before = out.BytesWritten();
   const HRESULT written = CallRecordWriter(*type, call);
-  if (SUCCEEDED(written)) return written;
+  // A writer may answer that it wrote nothing and the run is to go on.
+  const bool not_written = written == pcf::kRecordNotWritten;
+  if (SUCCEEDED(written) && !not_written) return written;
   const bool partly = out.BytesWritten() != before;
   std::string reason = out.TakeFailureReason();
   if (reason.empty()) reason = "its " + last_type_keyword_.Utf8() + " record writer stopped; the lines above say where";
@@ -300,6 +303,7 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
   ++f_;
   LogProblem(key::kWriterFailed, f_ == 1,
              entry().Append(" (").Append(partly ? kPartlyWritten : "").Append(reason).Append(")"));
+  if (not_written) return S_OK;
   if (!g_ || resolved_.Size() == 1) return written;
   return S_OK;
 }

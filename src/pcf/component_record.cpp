@@ -5,11 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "host/design.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
 #include "mapping/end_style_code.h"
-#include "output/error_log.h"
 #include "pcf/record_lines.h"
 #include "output/pcf_output.h"
 #include "output/pcf_text.h"
@@ -23,7 +21,6 @@ namespace {
 
 constexpr const char* kNutSkey = "BNUT";
 constexpr const char* kOpenSkey = "OP";
-constexpr const char* kWriterFailedKey = "PcfGenerationERR_1001";
 
 bool AppendEndStyle(ORNBaseUnknown* component, mapping::Skey& skey, bool required) {
   return AppendEndStyleCode(component, nullptr, skey, required);
@@ -67,14 +64,9 @@ class RecordWriter {
 
   HRESULT Write() {
     const HRESULT hr = Body();
-    if (FAILED(hr) && m_.code == 120 && !generation_) {
-      // A gasket that could not be written must not vanish without a word.
-      ORNUnicodeString id = LogIdOf(c_.component);
-      const std::string reason = ThePcfOutput().TakeFailureReason();
-      if (!reason.empty()) id.Append(" (").Append(reason).Append(")");
-      (void)LogCatalogError(id, kWriterFailedKey);
-      return S_OK;
-    }
+    // A gasket that could not be written must not stop the run, nor vanish
+    // without a word: the run lists it with the other writers that failed.
+    if (FAILED(hr) && m_.code == mapping::kTypeGasket && !generation_) return kRecordNotWritten;
     return hr;
   }
 

@@ -9,11 +9,15 @@
 
 namespace pcf {
 
+// A success that is not one: the record could not be written, and the run
+// goes on all the same after listing the component with the writers that failed.
+inline constexpr HRESULT kRecordNotWritten = orn_detail::Code(0x00040201u);
+
 // S_OK, or E_INVALIDARG (missing arguments, nothing written) or E_FAIL.
 // Geometry is read before anything is written, so a component whose
 // geometry cannot be read leaves no line in the PCF. A GASKET that fails
-// with "LA_3DF_PCFGeneration" off is logged under "PcfGenerationERR_1001"
-// and answers S_OK, so the run goes on.
+// with "LA_3DF_PCFGeneration" off answers kRecordNotWritten, so the run
+// lists it like any failed writer and goes on.
 [[nodiscard]] HRESULT WriteComponentRecord(const MemberSpec& member, const mapping::RecordCall& call);
 
 }  // namespace pcf

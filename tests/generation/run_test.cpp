@@ -367,6 +367,28 @@ TEST_F(RunFixture, FailingWritersAreLoggedAndTheRunGoesOn) {
 
 namespace {
 
+// A gasket that cannot be written with "LA_3DF_PCFGeneration" off does not
+// stop the run: it is listed with the writers that failed, by its identifier
+// and symbol and with the reason, like any other.
+TEST_F(RunFixture, AFailedGasketIsListedWithTheFailedWriters) {
+  std::string model = ReadFile(dir_ / "model.json");
+  model.replace(model.find("\"parts\": [") + 10, 0,
+                "{\"id\": \"GK-1\", \"type\": \"ORNPipingGasket\", \"comment\": \"no ports: no ends to write\", "
+                "\"attributes\": {\"V_Name\": \"GK-1\", \"V_SubPartType\": \"Gasket\", \"V_NominalSize\": \"DN50\"}}, ");
+  Write("model.json", model);
+  Write("tables/ISOSymbols.csv", ReadFile(dir_ / "tables" / "ISOSymbols.csv") + "Gasket,GASKET,GASKET,\n");
+  std::string settings = ReadFile(dir_ / "project.toml");
+  settings.replace(settings.find("LA_3DF_PCFGeneration = true"), 27, "LA_3DF_PCFGeneration = false");
+  Write("project.toml", settings);
+  OpenProject();
+  ASSERT_EQ(SelectPipeline(), S_OK);
+  EXPECT_EQ(Generate(dir_ / "out.pcf", dir_ / "out.log"), S_OK);
+  const std::string log = ReadFile(dir_ / "out.log");
+  EXPECT_NE(log.find("\n[writer failed]\nGK-1 OR Gasket ("), std::string::npos) << log;
+  EXPECT_NE(ReadFile(dir_ / "out.pcf").find("\nFLANGE \n"), std::string::npos) << "the run went on";
+  ExpectNothingLeftOpen();
+}
+
 // The rows only a failing PIPE or WELD writer reaches: its own entry under
 // "invalid symbol" (counter H), then the failed writer (counter F).
 TEST_F(RunFixture, FailingPipeAndWeldWritersHaveRowsOfTheirOwn) {

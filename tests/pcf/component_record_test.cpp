@@ -434,15 +434,17 @@ TEST_F(ComponentRecord, MissingArgumentsWriteNothing) {
   EXPECT_EQ(pcf::WriteComponentRecord(flange, call), E_INVALIDARG) << "old method without a stream";
 }
 
-// A gasket that cannot be written is logged and the run goes on while
-// "LA_3DF_PCFGeneration" is off; with it on the failure is the run's.
+// A gasket that fails with "LA_3DF_PCFGeneration" off is a success that is
+// not one: the run goes on and lists it with the writers that failed. With
+// the switch on the failure is the run's.
 TEST_F(ComponentRecord, FailedGasketIsLoggedWithGenerationOff) {
   session_->GetFaults().FailOperation("ORNIEnsPorts::ListPorts");
   SetSwitch("LA_3DF_PCFGeneration", false);
   HRESULT hr = E_UNEXPECTED;
   EXPECT_EQ(Write(Method::New, 120, "GK-1", "", &hr), "");
-  EXPECT_EQ(hr, S_OK);
-  EXPECT_NE(Log().find("For : GK-1]"), std::string::npos) << Log();
+  EXPECT_EQ(hr, pcf::kRecordNotWritten);
+  EXPECT_TRUE(SUCCEEDED(hr));
+  EXPECT_EQ(Log().find("could not be written"), std::string::npos) << "the run writes that entry: " << Log();
   SetSwitch("LA_3DF_PCFGeneration", true);
   EXPECT_EQ(Write(Method::New, 120, "GK-1", "", &hr), "");
   EXPECT_EQ(hr, E_FAIL);
