@@ -129,6 +129,12 @@ class Collector {
     static constexpr const char* kMisc[] = {"MISC-SPEC1", "MISC-SPEC2", "MISC-SPEC3", "MISC-SPEC4", "MISC-SPEC5"};
     for (std::size_t i = 0; i < s.misc_spec.size(); ++i) (void)Resolve(kMisc[i], s.misc_spec[i]);
     (void)Resolve("PAINTING-SPEC", s.painting_spec);
+    // The part's own main specification, where the model names one.
+    ORNUnicodeString type_name, specification;
+    if (auto object = Query<ORNIEnsObject>(component_);
+        object && SUCCEEDED(object->GetTypeName(&type_name)) &&
+        SUCCEEDED(GetMainSpecificationName(component_, type_name, specification)))
+      s.piping_spec = specification.Utf8();
     (void)Flag("TRACING-ON", s.tracing_on);
     if (s.tracing_on != 0) (void)Resolve("TRACING-SPEC", s.tracing_spec);
   }

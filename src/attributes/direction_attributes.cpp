@@ -99,7 +99,7 @@ class Directions {
   Directions(ORNBaseUnknown* component, bool extra_step3) : component_(component), extra3_(extra_step3) {}
 
   DirectionTexts NewMethod() {
-    if (FAILED(ports_.Read(component_))) {
+    if (FAILED(ports_.ReadConnectionPorts(component_))) {
       out_.failed = true;
       return out_;
     }
@@ -127,11 +127,16 @@ class Directions {
       }
     }
     ORNMathVector d = kEast;
+    bool larger_size_failed = false;
     for (int i = 1; i <= ports_.Count(); ++i) {
       if (ports_.Port(i) == nullptr) continue;
       ORNMathDirection read;
       if (SUCCEEDED(ports_.Direction(i, read))) d = read.Vector();
       const ORNMathAxis frame = Frame(component_);
+      // Only its failure counts: the trail then names the spindle direction.
+      ORNUnicodeString size_name, size_value;
+      larger_size_failed =
+          FAILED(ORNFluAttributeServices::GetLargerSizeClassificationAttribute(component_, size_name, size_value));
       const SkewWords words = LoadSkewWords();
       const Reading r = Read(d, frame);
       const direction::PortRow* row = direction::FindRow(direction::PortTable(), r);
@@ -147,6 +152,7 @@ class Directions {
       if (!s.empty()) out_.spindle_direction = s;
       if (changed && row->flat && !t.empty()) out_.flat_direction = t;
     }
+    if (larger_size_failed) out_.failed = true;
     return out_;
   }
 

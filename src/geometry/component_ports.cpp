@@ -6,18 +6,32 @@
 
 namespace geometry {
 
-HRESULT ComponentPorts::Read(ORNBaseUnknown* component) {
+HRESULT ComponentPorts::Prepare(ORNBaseUnknown* component, ORNUnicodeString& type_name,
+                                ORNPtr<ORNIEnsPorts>& listed) {
   component_ = component;
   ports_.RemoveAll();
   auto object = Query<ORNIEnsObject>(component);
   if (!object) return E_FAIL;
-  ORNUnicodeString type_name;
   if (FAILED(object->GetTypeName(&type_name)) || type_name.IsEmpty()) return E_FAIL;
-  auto listed = Query<ORNIEnsPorts>(component);
+  listed = Query<ORNIEnsPorts>(component);
   if (!listed) return E_FAIL;
   occurrence_ = Query<ORNIPLMNavOccurrence>(component);
-  if (!occurrence_) return E_FAIL;
+  return occurrence_ ? S_OK : E_FAIL;
+}
+
+HRESULT ComponentPorts::Read(ORNBaseUnknown* component) {
+  ORNUnicodeString type_name;
+  ORNPtr<ORNIEnsPorts> listed;
+  if (FAILED(Prepare(component, type_name, listed))) return E_FAIL;
   return listed->ListPorts(type_name, &ports_);
+}
+
+HRESULT ComponentPorts::ReadConnectionPorts(ORNBaseUnknown* component) {
+  ORNUnicodeString type_name;
+  ORNPtr<ORNIEnsPorts> listed;
+  if (FAILED(Prepare(component, type_name, listed))) return E_FAIL;
+  const int kind = ORNIEnsPorts::kConnectionPorts;
+  return listed->ListPortsOfKind(type_name, &kind, &ports_, 0);
 }
 
 HRESULT ComponentPorts::Position(int i, ORNMathPoint& position) const {

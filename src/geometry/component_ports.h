@@ -15,6 +15,8 @@ class ComponentPorts {
   // Lists the ports of `component` for its type name; E_FAIL when the
   // component has no type name, no port list or no navigation occurrence.
   HRESULT Read(ORNBaseUnknown* component);
+  // The same with the host's list of connection ports (ListPortsOfKind).
+  HRESULT ReadConnectionPorts(ORNBaseUnknown* component);
 
   int Count() const { return ports_.Size(); }
   // Port `i` (1-based); E_FAIL for a null listed port.
@@ -24,6 +26,9 @@ class ComponentPorts {
   ORNBaseUnknown* Port(int i) const { return ports_.At1(i).Get(); }
 
  private:
+  // The component's type name and port list; E_FAIL without them.
+  HRESULT Prepare(ORNBaseUnknown* component, ORNUnicodeString& type_name, ORNPtr<ORNIEnsPorts>& listed);
+
   ORNBaseUnknown* component_ = nullptr;
   ORNPtr<ORNIPLMNavOccurrence> occurrence_;
   ORNListValORNBaseUnknown_var ports_;

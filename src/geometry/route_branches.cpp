@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kSetOnKeyword = "TEE-SET-ON";
 constexpr const char* kStubKeyword = "TEE-STUB";
+constexpr double kExpectedOffsetTolerance = 0.001;
 
 // A number attribute of `object` viewed as a member of its own type, in host units.
 HRESULT ReadNumber(ORNBaseUnknown* object, const ORNUnicodeString& type_name, const char* name, double& value) {
@@ -42,7 +43,8 @@ HRESULT ReadSection(ORNBaseUnknown* object, const ORNUnicodeString& route_type, 
 HRESULT ClassifyBranchConnection(ORNBaseUnknown* route, ORNBaseUnknown* branch_part, ORNBaseUnknown* branch_port,
                                  double& angle, BranchKind& kind) {
   if (route == nullptr || branch_part == nullptr || branch_port == nullptr) return E_INVALIDARG;
-  if (!Query<ORNIEnsBranchPortsMgr>(branch_part)) return E_FAIL;
+  auto manager = Query<ORNIEnsBranchPortsMgr>(branch_part);
+  if (!manager) return E_FAIL;
   auto ens = Query<ORNIEnsObject>(route);
   ORNUnicodeString route_type;
   if (!ens || FAILED(ens->GetTypeName(&route_type)) || route_type.IsEmpty()) return E_FAIL;
@@ -50,6 +52,19 @@ HRESULT ClassifyBranchConnection(ORNBaseUnknown* route, ORNBaseUnknown* branch_p
   if (FAILED(ReadSection(route, route_type, route_diameter, route_wall))) return E_FAIL;
   ORNBranchSettings settings;
   if (FAILED(ORNFluBranchServices::GetBranchSettings(branch_port, settings))) return E_FAIL;
+  // An offset the manager expects for a kind names that kind, set-on first.
+  if (settings.offset_length * 1000.0 > 0.0) {
+    for (const BranchKind k : {BranchKind::SetOn, BranchKind::StubInside, BranchKind::StubThroughWall}) {
+      double expected = 0.0;
+      if (SUCCEEDED(manager->ComputeExpectedOffset(route_type, static_cast<int>(k), settings.angle, route_diameter,
+                                                   route_wall, 0.0, &expected)) &&
+          ORNL3dMathServices::IsEqual(expected, settings.offset_length, kExpectedOffsetTolerance)) {
+        kind = k;
+        angle = settings.angle;
+        return S_OK;
+      }
+    }
+  }
   double header_diameter = 0, header_wall = 0;
   if (FAILED(ReadSection(branch_part, route_type, header_diameter, header_wall))) return E_FAIL;
   const double r = 0.5 * header_diameter;

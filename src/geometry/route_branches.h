@@ -31,10 +31,12 @@ HRESULT ListRouteBranches(ORNBaseUnknown* route, ORNICluISOAttributeMapping* map
 
 // The kind of the connection of `route` onto branch port `branch_port` of
 // `branch_part`, and the branch angle (radians) for any kind but None.
-// Offset h of the branch port against the header's radius r (half its
-// outside diameter; h of 0 counts as r), with T the route's and t the
-// header's wall thickness: h >= r set-on; r - T < h < r a stub through the
-// wall; h < r - t a stub inside the bore; else none.
+// A branch port with an offset h above 0 is of the first kind (set-on, then
+// stub inside, then stub through the wall) whose offset the header's branch
+// ports manager expects for the route, to 0.001. Otherwise h is held against
+// the header's radius r (half its outside diameter; h of 0 counts as r), with
+// T the route's and t the header's wall thickness: h >= r set-on; r - T < h
+// < r a stub through the wall; h < r - t a stub inside the bore; else none.
 HRESULT ClassifyBranchConnection(ORNBaseUnknown* route, ORNBaseUnknown* branch_part, ORNBaseUnknown* branch_port,
                                  double& angle, BranchKind& kind);
 

@@ -23,6 +23,12 @@ class ORNIEnsBranchPortsMgr : public ORNBaseUnknown {
   // (ORNEnsGeometryServices::ConvertLocalToGlobal with the route as context).
   virtual HRESULT ListBranchPorts(ORNListValORNBaseUnknown_var* branch_objects, ORNListValORNBaseUnknown_var* branch_ports,
                                   std::vector<ORNMathPoint>* local_points) = 0;
+  // How far (mm) the end of a branch of connection kind `kind` (3 set-on,
+  // 1 and 2 the two stub-ins) stands off this route's axis, for a branch of
+  // type `route_type` at `angle` (radians) with outside diameter (or
+  // height) `diameter` and wall `wall` (mm), plus `allowance`.
+  virtual HRESULT ComputeExpectedOffset(const ORNUnicodeString& route_type, int kind, double angle, double diameter,
+                                        double wall, double allowance, double* offset) = 0;
 };
 
 // What the design says of one branch: the angle between branch and route

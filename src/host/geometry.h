@@ -16,6 +16,12 @@ class ORNIEnsPorts : public ORNBaseUnknown {
  public:
   ORN_DECLARE_IID(ORNIEnsPorts);
   virtual HRESULT ListPorts(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* ports) = 0;
+  // The ports of one kind, handed by address, in the host's order; `reserved`
+  // is 0. Kind kConnectionPorts lists the ports the part connects by, as
+  // ListPorts does; a kind the host does not know is E_INVALIDARG.
+  static constexpr int kConnectionPorts = 4;
+  virtual HRESULT ListPortsOfKind(const ORNUnicodeString& type_name, const int* kind,
+                                  ORNListValORNBaseUnknown_var* ports, int reserved) = 0;
 };
 
 // A port: an object of its own type ("ORNPort") that also answers
@@ -85,6 +91,14 @@ class ORNEnsPortServices {
  public:
   // The port's geometry (it answers ORNIL3dPort) on the product object of its part.
   static HRESULT GetPortGeometry(ORNBaseUnknown* product, ORNBaseUnknown* port, ORNPtr<ORNBaseUnknown>& geometry);
+};
+
+class ORNFluAttributeServices {
+ public:
+  // The attribute a reducing part is classified by at its larger size: its
+  // name and value. E_FAIL when the part states no size.
+  static HRESULT GetLargerSizeClassificationAttribute(ORNBaseUnknown* component, ORNUnicodeString& name,
+                                                      ORNUnicodeString& value);
 };
 
 class ORNFluPortServices {

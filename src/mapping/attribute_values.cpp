@@ -6,8 +6,10 @@
 #include <new>
 #include <utility>
 
+#include "host/business_rule.h"
 #include "host/guarded.h"
 #include "host/design.h"
+#include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
@@ -147,6 +149,24 @@ HRESULT FindAttributeParm(ORNBaseUnknown* object, const ORNUnicodeString& name, 
     }
   }
   return E_FAIL;
+}
+
+HRESULT GetMainSpecificationName(ORNBaseUnknown* component, const ORNUnicodeString& type_name,
+                                 ORNUnicodeString& name) {
+  if (component == nullptr) return E_INVALIDARG;
+  if (!Query<ORNIEnsObject>(component)) return E_FAIL;
+  ORNUnicodeString resource;
+  if (auto roles = QueryOnTransient<ORNIEnsSpecResource>(type_name.Utf8().c_str())) {
+    if (FAILED(roles->GetResourceForRole(ORNUnicodeString("MainSpecification"), resource)))
+      resource = ORNUnicodeString();
+  }
+  auto physical = Query<ORNIEnsPhysical>(component);
+  ORNPtr<ORNBaseUnknown> specification;
+  if (!physical || FAILED(physical->GetSpecification(resource, specification.Put())) || !specification) return E_FAIL;
+  ORNUnicodeString found;
+  if (FAILED(ORNEnsPRMSpecification::GetSpecName(specification.Get(), found)) || found.IsEmpty()) return E_FAIL;
+  name = found;
+  return S_OK;
 }
 
 HRESULT GetOwnAttributes(ORNBaseUnknown* object, ORNPtr<ORNIEnsAttribute>& attributes) {

@@ -48,6 +48,12 @@ HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, ORNICluISOAttributeMappi
 // gives none.
 HRESULT GetOwnAttributes(ORNBaseUnknown* object, ORNPtr<ORNIEnsAttribute>& attributes);
 
+// The name of the component's main specification, `type_name` being its type
+// name. E_INVALIDARG for a null component; E_FAIL when a step fails or the
+// name is empty.
+[[nodiscard]] HRESULT GetMainSpecificationName(ORNBaseUnknown* component, const ORNUnicodeString& type_name,
+                                               ORNUnicodeString& name);
+
 // The text of attribute `name` through `attributes`; E_FAIL when it is absent.
 HRESULT ReadAttributeText(ORNIEnsAttribute* attributes, const ORNUnicodeString& name, ORNUnicodeString& value);
 

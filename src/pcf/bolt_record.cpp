@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "geometry/geometry_client.h"
-#include "host/business_rule.h"
 #include "host/design.h"
 #include "host/geometry.h"
 #include "host/object_model.h"
@@ -30,7 +29,6 @@
 namespace pcf {
 namespace {
 
-constexpr const char* kMainSpecificationRole = "MainSpecification";
 constexpr const char* kUserDefined = "USER-DEFINED";
 constexpr const char* kUnset = "<Unset>";
 constexpr const char* kMappingHeader = "ISO-BoltMapping";
@@ -208,7 +206,7 @@ BoltSet LookUpBoltSet(ORNBaseUnknown* part, const char* type_keyword, bool gener
   ORNUnicodeString type_name;
   if (!object || FAILED(object->GetTypeName(&type_name))) return set;
   ORNUnicodeString specification;
-  if (bolt_spec && FAILED(GetMainSpecificationName(part, type_name, specification)))
+  if (bolt_spec && FAILED(mapping::GetMainSpecificationName(part, type_name, specification)))
     specification = ORNUnicodeString();
 
   ORNPtr<ORNBaseUnknown> reference;
@@ -414,24 +412,6 @@ class BoltWriter {
 
 HRESULT WriteBoltRecords(ORNBaseUnknown* component, const PcfSink& sink, const char* type_keyword) {
   return BoltWriter(component, sink, type_keyword).Write();
-}
-
-HRESULT GetMainSpecificationName(ORNBaseUnknown* component, const ORNUnicodeString& type_name,
-                                 ORNUnicodeString& name) {
-  if (component == nullptr) return E_INVALIDARG;
-  if (!Query<ORNIEnsObject>(component)) return E_FAIL;
-  ORNUnicodeString resource;
-  if (auto roles = QueryOnTransient<ORNIEnsSpecResource>(type_name.Utf8().c_str())) {
-    if (FAILED(roles->GetResourceForRole(ORNUnicodeString(kMainSpecificationRole), resource)))
-      resource = ORNUnicodeString();
-  }
-  auto physical = Query<ORNIEnsPhysical>(component);
-  ORNPtr<ORNBaseUnknown> specification;
-  if (!physical || FAILED(physical->GetSpecification(resource, specification.Put())) || !specification) return E_FAIL;
-  ORNUnicodeString found;
-  if (FAILED(ORNEnsPRMSpecification::GetSpecName(specification.Get(), found)) || found.IsEmpty()) return E_FAIL;
-  name = found;
-  return S_OK;
 }
 
 }  // namespace pcf

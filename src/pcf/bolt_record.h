@@ -30,9 +30,4 @@ inline constexpr HRESULT kNoBoltMapped = S_FALSE;
 // old-method sink without a stream.
 [[nodiscard]] HRESULT WriteBoltRecords(ORNBaseUnknown* component, const PcfSink& sink, const char* type_keyword);
 
-// The name of the component's main specification. E_INVALIDARG for a null
-// component; E_FAIL when a step fails or the name is empty.
-[[nodiscard]] HRESULT GetMainSpecificationName(ORNBaseUnknown* component, const ORNUnicodeString& type_name,
-                                               ORNUnicodeString& name);
-
 }  // namespace pcf

@@ -73,6 +73,7 @@ constexpr const char* kValveHead =
     "    INSULATION-SPEC A, 50, M1, T1\n"
     "    MISC-SPEC1 MS1\n"
     "    PAINTING-SPEC P1\n"
+    "    PIPING-SPEC B2C\n"
     "    TRACING-SPEC ST1\n"
     "    COMPONENT-ATTRIBUTE3  CA3  \n"
     "    SPOOL-ATTRIBUTE1  S1  \n"
@@ -88,7 +89,8 @@ constexpr const char* kValveTail =
     "    DIRECTION EAST\n"
     "    SPINDLE-DIRECTION EAST\n";
 
-// Every line the valve's attributes give. Options TAG then NAME: NAME wins;
+// Every line the valve's attributes give, and its own specification as
+// PIPING-SPEC. Options TAG then NAME: NAME wins;
 // INSULATION ON holds on an insulated part and is a line of its own, as is
 // SPECIAL; the insulation specification joins the part's spec and thickness
 // with its insulation's material and type. The item code is bare (MATERIALS

@@ -222,23 +222,29 @@ TEST_F(ComponentRecord, PipeWritesTheBranchesSetOntoItsHeader) {
             "");
 }
 
+// H-1's set-on and stub by their offsets; H-2's branch port by the offset
+// its manager expects of a stub through its wall: radius 57.15 less half its
+// wall of 6.02, 54.14 (by the sizes alone, with STUB-2's wall of 2, no kind).
 TEST_F(ComponentRecord, BranchConnectionKindsByOffset) {
   struct Case {
     const char* pipe;
+    const char* header;
     geometry::BranchKind kind;
     double degrees;
   };
-  const Case cases[] = {{"SO-1", geometry::BranchKind::SetOn, 90}, {"STUB-1", geometry::BranchKind::StubInside, 45}};
+  const Case cases[] = {{"SO-1", "H-1", geometry::BranchKind::SetOn, 90},
+                        {"STUB-1", "H-1", geometry::BranchKind::StubInside, 45},
+                        {"STUB-2", "H-2", geometry::BranchKind::StubThroughWall, 90}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pipe);
     std::vector<geometry::RouteBranchConnection> found;
     ASSERT_EQ(geometry::ListRouteBranches(Part(c.pipe).Get(), mapping_.Get(), found), S_OK);
     ASSERT_EQ(found.size(), 1U);
-    EXPECT_EQ(found[0].branch_part.Get(), Part("H-1").Get());
+    EXPECT_EQ(found[0].branch_part.Get(), Part(c.header).Get());
     EXPECT_NEAR(found[0].angle, c.degrees * 3.14159265358979323846 / 180.0, 1e-12);
     double angle = 0;
     geometry::BranchKind kind = geometry::BranchKind::None;
-    auto header = Part("H-1");
+    auto header = Part(c.header);
     ORNListValORNBaseUnknown_var ports, elements;
     std::vector<ORNMathPoint> points;
     ASSERT_EQ(Query<ORNIEnsBranchPortsMgr>(header.Get())->ListBranchPorts(&ports, &elements, &points), S_OK);

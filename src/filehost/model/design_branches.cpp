@@ -3,6 +3,8 @@
 #include "filehost/model/design_branches.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "filehost/model/design_port.h"
 #include "filehost/project/fault_seam.h"
@@ -97,6 +99,37 @@ HRESULT DesignObject::ListBranchPorts(ORNListValORNBaseUnknown_var* branch_objec
   *branch_ports = std::move(ports);
   *local_points = std::move(points);
   return S_OK;
+}
+
+HRESULT DesignObject::ComputeExpectedOffset(const ORNUnicodeString& /*route_type*/, int kind, double /*angle*/,
+                                            double /*diameter*/, double /*wall*/, double allowance, double* offset) {
+  if (offset == nullptr) return E_INVALIDARG;
+  if (InjectedOrClosed("ORNIEnsBranchPortsMgr::ComputeExpectedOffset") || !Data().route) return E_FAIL;
+  // This route's outside radius and wall: a set-on's end stands on the
+  // outside, a stub's halfway through the wall (2) or on the bore (1).
+  // The branch's own section and angle do not move its end off this axis.
+  const std::string* diameter = AttributeValue("V_OutsideDiameter");
+  if (diameter == nullptr) diameter = AttributeValue("V_Height");
+  const std::string* wall = AttributeValue("V_WallThickness");
+  if (diameter == nullptr || wall == nullptr) return E_FAIL;
+  char* end = nullptr;
+  const double r = 0.5 * std::strtod(diameter->c_str(), &end);
+  if (end == diameter->c_str()) return E_FAIL;
+  const double t = std::strtod(wall->c_str(), &end);
+  if (end == wall->c_str()) return E_FAIL;
+  switch (kind) {
+    case 3:
+      *offset = r + allowance;
+      return S_OK;
+    case 2:
+      *offset = r - 0.5 * t + allowance;
+      return S_OK;
+    case 1:
+      *offset = r - t + allowance;
+      return S_OK;
+    default:
+      return E_INVALIDARG;
+  }
 }
 
 }  // namespace filehost

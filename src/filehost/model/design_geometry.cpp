@@ -108,10 +108,7 @@ const ObjectData& At(const ModelData& m, ObjectIndex i) { return m.objects[stati
 
 }  // namespace
 
-HRESULT DesignObject::ListPorts(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* ports) {
-  if (ports == nullptr) return E_INVALIDARG;
-  if (InjectedOrClosed("ORNIEnsPorts::ListPorts")) return E_FAIL;
-  if (type_name.IsEmpty()) return E_INVALIDARG;
+ORNListValORNBaseUnknown_var DesignObject::ConnectionPorts() {
   const ObjectData& d = Data();
   ORNListValORNBaseUnknown_var out;
   for (std::size_t i = 0; i < d.ports.size(); ++i) {
@@ -122,7 +119,24 @@ HRESULT DesignObject::ListPorts(const ORNUnicodeString& type_name, ORNListValORN
       for (std::int32_t t : d.tapping->ports) tapping = tapping || t == index;
     if (!tapping) out.Append(MakePort(*this, index));
   }
-  *ports = std::move(out);
+  return out;
+}
+
+HRESULT DesignObject::ListPorts(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* ports) {
+  if (ports == nullptr) return E_INVALIDARG;
+  if (InjectedOrClosed("ORNIEnsPorts::ListPorts")) return E_FAIL;
+  if (type_name.IsEmpty()) return E_INVALIDARG;
+  *ports = ConnectionPorts();
+  return S_OK;
+}
+
+HRESULT DesignObject::ListPortsOfKind(const ORNUnicodeString& type_name, const int* kind,
+                                      ORNListValORNBaseUnknown_var* ports, int /*reserved*/) {
+  if (ports == nullptr || kind == nullptr) return E_INVALIDARG;
+  if (InjectedOrClosed("ORNIEnsPorts::ListPortsOfKind")) return E_FAIL;
+  // The file holds connection ports only (and tapping ports, which are no kind of their own here).
+  if (type_name.IsEmpty() || *kind != ORNIEnsPorts::kConnectionPorts) return E_INVALIDARG;
+  *ports = ConnectionPorts();
   return S_OK;
 }
 

@@ -115,14 +115,19 @@ HRESULT DesignObject::GetTypeInterface(const ORNUnicodeString& type_name, const 
   return QueryInterface(iid, out);
 }
 
+const std::string* DesignObject::AttributeValue(std::string_view name) const {
+  const ObjectData& d = Data();
+  const std::string* value = d.FindAttribute(name);
+  // Attributes not set on the occurrence come from its reference, as the host's type does.
+  if (value == nullptr && d.reference != kNoObject)
+    value = model_->objects[static_cast<std::size_t>(d.reference)].FindAttribute(name);
+  return value;
+}
+
 HRESULT DesignObject::GetAttributeParm(const ORNUnicodeString& name, ORNICkeParm** parm) {
   if (parm == nullptr) return E_INVALIDARG;
   *parm = nullptr;
-  const ObjectData& d = Data();
-  const std::string* value = d.FindAttribute(name.View());
-  // Attributes not set on the occurrence come from its reference, as the host's type does.
-  if (value == nullptr && d.reference != kNoObject)
-    value = model_->objects[static_cast<std::size_t>(d.reference)].FindAttribute(name.View());
+  const std::string* value = AttributeValue(name.View());
   if (value == nullptr) return E_FAIL;
   *parm = MakeAttributeParm(name.Utf8(), *value).Detach();
   return S_OK;

@@ -50,6 +50,8 @@ class DesignObject final : public orn::RefCounted,
   static const DesignObject* From(ORNBaseUnknown* object);
 
   const ObjectData& Data() const { return model_->objects[static_cast<std::size_t>(index_)]; }
+  // An attribute of the occurrence, else of its reference; null when neither has it.
+  const std::string* AttributeValue(std::string_view name) const;
   const ModelData& Model() const { return *model_; }
   ObjectIndex Index() const { return index_; }
   ORNBaseUnknown* Base() { return static_cast<ORNIEnsObject*>(this); }
@@ -105,6 +107,8 @@ class DesignObject final : public orn::RefCounted,
   HRESULT GetLineObject(ORNBaseUnknown** line) override;
   // ORNIEnsPorts, ORNIL3dRoute, ORNIFluMovable, ORNIDescendants, ORNIEnsTappingPart (defined with the geometry).
   HRESULT ListPorts(const ORNUnicodeString& type_name, ORNListValORNBaseUnknown_var* ports) override;
+  HRESULT ListPortsOfKind(const ORNUnicodeString& type_name, const int* kind, ORNListValORNBaseUnknown_var* ports,
+                          int reserved) override;
   HRESULT GetNumberOfPoints(int* count) override;
   HRESULT GetRoutePoint(int index, ORNBaseUnknown** point) override;
   HRESULT GetPointBendRadius(int index, double* radius) override;
@@ -123,12 +127,16 @@ class DesignObject final : public orn::RefCounted,
   // ORNIEnsBranchPortsMgr (defined with the branch ports).
   HRESULT ListBranchPorts(ORNListValORNBaseUnknown_var* branch_objects, ORNListValORNBaseUnknown_var* branch_ports,
                           std::vector<ORNMathPoint>* local_points) override;
+  HRESULT ComputeExpectedOffset(const ORNUnicodeString& route_type, int kind, double angle, double diameter,
+                                double wall, double allowance, double* offset) override;
 
  private:
   DesignObject(std::shared_ptr<const ModelData> model, ObjectIndex index);
   ~DesignObject() override;
 
   HRESULT HandOut(ObjectIndex index, ORNBaseUnknown** out) const;
+  // The part's ports it connects by: every port but its tapping ports.
+  ORNListValORNBaseUnknown_var ConnectionPorts();
   HRESULT HandOutList(const std::vector<ObjectIndex>& indices, ORNListValORNBaseUnknown_var* list) const;
 
   std::shared_ptr<const ModelData> model_;

@@ -61,6 +61,21 @@ HRESULT ORNEnsPLMServices::GetAttribute(ORNBaseUnknown* object, const ORNUnicode
   return S_OK;
 }
 
+HRESULT ORNFluAttributeServices::GetLargerSizeClassificationAttribute(ORNBaseUnknown* component,
+                                                                      ORNUnicodeString& name,
+                                                                      ORNUnicodeString& value) {
+  HRESULT hr = S_OK;
+  const DesignObject* d =
+      filehost::Resolve(component, "ORNFluAttributeServices::GetLargerSizeClassificationAttribute", hr);
+  if (d == nullptr) return hr;
+  // A part states its larger size as its own nominal size (a reducer DN100 x DN80 is DN100).
+  const std::string* size = d->AttributeValue("V_NominalSize");
+  if (size == nullptr || size->empty()) return E_FAIL;
+  name = ORNUnicodeString("V_NominalSize");
+  value = ORNUnicodeString(*size);
+  return S_OK;
+}
+
 HRESULT ORNEnsPLMServices::GetReference(ORNBaseUnknown* object, ORNPtr<ORNBaseUnknown>& reference) {
   return filehost::ReferenceOf(object, reference, "ORNEnsPLMServices::GetReference");
 }

@@ -7,6 +7,7 @@
 
 #include "filehost/model/model.h"
 #include "filehost/project/session.h"
+#include "host/branches.h"
 #include "host/design.h"
 #include "host/geometry.h"
 
@@ -327,6 +328,71 @@ TEST(ModelGeometryDefaults, DemoPortsAnswerTheirDefaults) {
   ExpectPoint(at, 1152.4, 152.4, 0);
   double radius = 0;
   EXPECT_EQ(Query<ORNIL3dRoute>(session->GetModel().FindObject("PIPE-1001-02"))->GetDefaultBendRadius(&radius), E_FAIL);
+}
+
+}  // namespace
+
+namespace {
+
+// The host operations the direction attributes and the branch kinds ask:
+// the connection ports by kind, a part's larger size, and the offset a
+// route's branch ports manager expects of each kind of branch.
+TEST(ModelHostOperations, PortsOfKindLargerSizeAndExpectedOffsets) {
+  filehost::LoadErrors errors;
+  auto session = filehost::Session::Open(std::string(PCFGEN_SOURCE_DIR) + "/examples/demo-plant", errors);
+  ASSERT_TRUE(session) << Render(errors);
+  auto& model = session->GetModel();
+
+  // The flow element's tapping port is no connection port.
+  auto instrument = Query<ORNIEnsPorts>(model.FindObject("FE-1001-01"));
+  ASSERT_TRUE(instrument);
+  ORNListValORNBaseUnknown_var listed, of_kind;
+  ASSERT_EQ(instrument->ListPorts("ORNPipingInstrument", &listed), S_OK);
+  const int connection = ORNIEnsPorts::kConnectionPorts;
+  ASSERT_EQ(instrument->ListPortsOfKind("ORNPipingInstrument", &connection, &of_kind, 0), S_OK);
+  ASSERT_EQ(of_kind.Size(), 2);
+  ASSERT_EQ(listed.Size(), 2);
+  for (int i = 1; i <= 2; ++i) {
+    ORNUnicodeString a, b;
+    ASSERT_EQ(Query<ORNIEnsPort>(listed.At1(i))->GetPortName(&a), S_OK);
+    ASSERT_EQ(Query<ORNIEnsPort>(of_kind.At1(i))->GetPortName(&b), S_OK);
+    EXPECT_EQ(a.Utf8(), b.Utf8());
+  }
+  const int other = 2;
+  EXPECT_EQ(instrument->ListPortsOfKind("ORNPipingInstrument", &other, &of_kind, 0), E_INVALIDARG);
+  EXPECT_EQ(instrument->ListPortsOfKind("ORNPipingInstrument", nullptr, &of_kind, 0), E_INVALIDARG);
+
+  // A reducer DN100 x DN80 states its larger size as its nominal size.
+  ORNUnicodeString name, value;
+  ASSERT_EQ(ORNFluAttributeServices::GetLargerSizeClassificationAttribute(model.FindObject("RED-1001-01").Get(), name,
+                                                                          value),
+            S_OK);
+  EXPECT_EQ(name.Utf8(), "V_NominalSize");
+  EXPECT_EQ(value.Utf8(), "DN100");
+  EXPECT_EQ(ORNFluAttributeServices::GetLargerSizeClassificationAttribute(model.FindObject("P-1001").Get(), name,
+                                                                          value),
+            E_FAIL)
+      << "a pipeline states no size";
+
+  // PIPE-1001-04: outside diameter 88.9, wall 5.49.
+  auto header = Query<ORNIEnsBranchPortsMgr>(model.FindObject("PIPE-1001-04"));
+  ASSERT_TRUE(header);
+  struct Case {
+    int kind;
+    double offset;
+  };
+  for (const Case c : {Case{3, 44.45}, Case{2, 44.45 - 2.745}, Case{1, 44.45 - 5.49}}) {
+    SCOPED_TRACE(c.kind);
+    double offset = 0;
+    ASSERT_EQ(header->ComputeExpectedOffset("ORNPipe", c.kind, 1.5707963, 60.3, 5.54, 0.0, &offset), S_OK);
+    EXPECT_NEAR(offset, c.offset, 1e-9);
+  }
+  double offset = 0;
+  EXPECT_EQ(header->ComputeExpectedOffset("ORNPipe", 3, 0, 60.3, 5.54, 1.5, &offset), S_OK);
+  EXPECT_NEAR(offset, 45.95, 1e-9) << "with its allowance";
+  EXPECT_EQ(header->ComputeExpectedOffset("ORNPipe", 0, 0, 60.3, 5.54, 0.0, &offset), E_INVALIDARG);
+  EXPECT_FALSE(Query<ORNIEnsBranchPortsMgr>(model.FindObject("W-1001-04")))
+      << "a part without a route has no branch ports";
 }
 
 }  // namespace
