@@ -39,7 +39,8 @@ constexpr int kOtherDecimals = 4;
 constexpr const char* kDroppedMetricEnding = " \n";
 constexpr const char* kDroppedOtherEnding = "\n";
 
-// BOLT and joint WELD lines have always had 2 decimals whatever the bore unit.
+// BOLT and joint WELD points are found by a reader at the END-POINTs beside
+// them, so they take the END-POINTs' decimals: 2 when metric, else 4.
 constexpr PointLineRow kRows[] = {
     {PointLine::EndPoint, "END-POINT", PointDecimals::ByBoreUnit, SizeField::Stated, EndText::WhenGiven, " \n"},
     {PointLine::Branch1, "BRANCH1-POINT", PointDecimals::ByBoreUnit, SizeField::DroppedAtZero, EndText::Always, " \n"},
@@ -48,8 +49,8 @@ constexpr PointLineRow kRows[] = {
     {PointLine::CentreWithSize, "CENTRE-POINT", PointDecimals::ByBoreUnit, SizeField::Required, EndText::None, " \n"},
     {PointLine::CoOrds, "CO-ORDS", PointDecimals::ByBoreUnitWhenOn, SizeField::None, EndText::None, "\n"},
     {PointLine::CoOrdsWithSize, "CO-ORDS", PointDecimals::ByBoreUnit, SizeField::Required, EndText::None, " \n"},
-    {PointLine::BoltCoOrds, "CO-ORDS", PointDecimals::Two, SizeField::Stated, EndText::None, "\n"},
-    {PointLine::WeldEndPoint, "END-POINT", PointDecimals::Two, SizeField::Stated, EndText::None, "\n"},
+    {PointLine::BoltCoOrds, "CO-ORDS", PointDecimals::ByBoreUnit, SizeField::Stated, EndText::None, "\n"},
+    {PointLine::WeldEndPoint, "END-POINT", PointDecimals::ByBoreUnit, SizeField::Stated, EndText::None, "\n"},
 };
 static_assert(std::size(kRows) == static_cast<std::size_t>(PointLine::WeldEndPoint) + 1);
 

@@ -186,8 +186,9 @@ TEST_F(PcfTest, GoldenFileFromBothMethods) {
 }
 
 // The BOLT and joint WELD lines are rows of the one point-line writer: their
-// sizes follow the bore unit, their points keep 2 decimals whatever it is.
-TEST_F(PcfTest, BoltAndWeldLinesKeepTwoDecimals) {
+// points and sizes follow the bore unit, as the END-POINTs beside them do, so
+// a reader matches a weld to the pipe ends it joins.
+TEST_F(PcfTest, BoltAndWeldLinesHaveTheEndPointsDecimals) {
   const struct {
     const char* what;
     const char* bore_unit;
@@ -195,9 +196,9 @@ TEST_F(PcfTest, BoltAndWeldLinesKeepTwoDecimals) {
     const char* expected;
   } cases[] = {
       {"bolt, metric", "mm", pcf::PointLine::BoltCoOrds, "    CO-ORDS 1000.00 2000.50 3.00 50\n"},
-      {"bolt, inch", "in", pcf::PointLine::BoltCoOrds, "    CO-ORDS 1000.00 2000.50 3.00 50.8000\n"},
+      {"bolt, inch", "in", pcf::PointLine::BoltCoOrds, "    CO-ORDS 1000.0000 2000.5000 3.0000 50.8000\n"},
       {"weld, metric", "mm", pcf::PointLine::WeldEndPoint, "    END-POINT 1000.00 2000.50 3.00 50\n"},
-      {"weld, inch", "in", pcf::PointLine::WeldEndPoint, "    END-POINT 1000.00 2000.50 3.00 50.8000\n"},
+      {"weld, inch", "in", pcf::PointLine::WeldEndPoint, "    END-POINT 1000.0000 2000.5000 3.0000 50.8000\n"},
   };
   for (const Method method : {Method::New, Method::Old}) {
     for (const auto& c : cases) {

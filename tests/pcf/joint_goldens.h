@@ -38,11 +38,11 @@ inline constexpr JointGolden kRouteWelds[] = {
             "    WELD-CLASS END TO END\n"},
 };
 
-// SW-A in inches: the size with 4 decimals, co-ordinates with 2.
+// SW-A in inches: co-ordinates and size with 4 decimals, as its END-POINTs.
 inline constexpr const char* kInchWeld =
     "WELD\n"
-    "    END-POINT 10.00 200.00 0.00 0.7500\n"
-    "    END-POINT 10.00 200.00 0.00 0.7500\n"
+    "    END-POINT 10.0000 200.0000 0.0000 0.7500\n"
+    "    END-POINT 10.0000 200.0000 0.0000 0.7500\n"
     "    WELD-CLASS SOCKET WELD\n";
 
 // The weld parts W-1, and BW-1 with "LA_3DF_PCFGeneration" off.
@@ -88,7 +88,7 @@ inline constexpr const char* kSpecFlangeBolts =
 // SW-A in inches.
 inline constexpr const char* kInchBolts =
     "BOLT\n"
-    "    CO-ORDS 0.00 200.00 0.00 0.7500\n"
+    "    CO-ORDS 0.0000 200.0000 0.0000 0.7500\n"
     "    BOLT-QUANTITY 4\n"
     "    BOLT-DIA 12\n"
     "    BOLT-LENGTH 60\n"

@@ -98,7 +98,8 @@ TEST_F(JointWeld, AJointAtAWeldPartIsThatPartsRecord) {
 }
 
 // Inch bores: the size by the line writers' rule (4 decimals), not cut to a
-// whole number; co-ordinates with 2 decimals.
+// whole number; co-ordinates with 4 decimals, as the END-POINTs of the pipe
+// ends the weld joins.
 TEST_F(JointWeld, InchBoresKeepTheirFraction) {
   UseUnits("in", kInches);
   EXPECT_EQ(Weld("SW-A"), goldens::kInchWeld);
