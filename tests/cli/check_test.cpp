@@ -42,6 +42,18 @@ const Case kCases[] = {
      "proj/tables/ISOAttributeMapping.csv:1: missing column \"ISOGenAttributeName\" or \"ISOgenAttributeName\" "
      "(header names are compared exactly); column 2 reads \"ISOGenAtributeName\": did you mean "
      "\"ISOGenAttributeName\"?"},
+    // A header naming a column twice loads; check says which cell counts.
+    {"repeated column",
+     {{Edit::kWrite, "tables/ISOEndStyleMapping.csv", "EndStyle,ISOgenEndStyle,ISOgenEndStyle\nBW,XX,BW\nFL,XX,FL\n"}},
+     0,
+     "warning: proj/tables/ISOEndStyleMapping.csv:1: the header names the column \"ISOgenEndStyle\" twice "
+     "(columns 2 and 3): column 3 is read, column 2 is not"},
+    {"repeated free column",
+     {{Edit::kReplace, "tables/ISOBoltAttributeValues.csv", "ITEM-DESCRIPTION\n", "ITEM-DESCRIPTION,Bolt Identifier\n"},
+      {Edit::kReplace, "tables/ISOBoltAttributeValues.csv", "WITH 2 NUTS\n", "WITH 2 NUTS,SET-A\n"}},
+     0,
+     "warning: proj/tables/ISOBoltAttributeValues.csv:1: the header names the column \"Bolt Identifier\" twice "
+     "(columns 1 and 6): the first is the column, the second is read as an attribute of that name"},
     {"misspelt optional column",
      {{Edit::kReplace, "tables/ISOSymbols.csv", "ISOComponent\n", "ISOComponent,EndStlye\n"}}, 0,
      "warning: proj/tables/ISOSymbols.csv:1: column \"EndStlye\" is not read; did you mean \"EndStyle\"?"},

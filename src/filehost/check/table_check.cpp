@@ -95,10 +95,40 @@ void CheckHeader(const Table& table, const TableSpec& spec, CheckReport& report)
     const std::string_view cell = header.At1(c).View();
     bool recognised = false;
     for (const auto& column : spec.columns) recognised = recognised || FindColumn(table, column) == c;
-    if (recognised) continue;
+    // A known name left of its repeat is the repeated column's matter.
+    if (recognised || std::find(all_names.begin(), all_names.end(), cell) != all_names.end()) continue;
     if (auto near = ClosestName(cell, all_names))
       report.warnings.push_back(LoadError::Schema(
           table.file, "", "column " + Quoted(cell) + " is not read; did you mean " + Quoted(*near) + "?", line));
+  }
+}
+
+// A header naming a column twice is read all the same: the rightmost cell
+// counts; in a table of free columns the first is the named column and the
+// rest are attributes. Tables read by position are not read by their header.
+void CheckRepeatedColumns(const Table& table, const TableSpec& spec, CheckReport& report) {
+  if (spec.lookup == ColumnLookup::Positional) return;
+  const auto& header = table.rows.front();
+  for (int c = 2; c <= header.Size(); ++c) {
+    const std::string_view cell = header.At1(c).View();
+    if (cell.empty()) continue;
+    int first = 0;
+    for (int b = 1; b < c && first == 0; ++b)
+      if (header.At1(b).View() == cell) first = b;
+    if (first == 0) continue;
+    const std::string where = "the header names the column " + Quoted(cell) + " twice (columns " +
+                              std::to_string(first) + " and " + std::to_string(c) + "): ";
+    std::string how;
+    if (spec.lookup == ColumnLookup::NamedOrFree) {
+      const bool named = !spec.columns.empty() &&
+                         std::find(spec.columns.front().names.begin(), spec.columns.front().names.end(), cell) !=
+                             spec.columns.front().names.end();
+      how = named ? "the first is the column, the second is read as an attribute of that name"
+                  : "each is read as an attribute of that name";
+    } else {
+      how = "column " + std::to_string(c) + " is read, column " + std::to_string(first) + " is not";
+    }
+    report.warnings.push_back(LoadError::Schema(table.file, "", where + how, LineOf(table, 0)));
   }
 }
 
@@ -284,6 +314,7 @@ void CheckTables(const std::string& project_dir, const Tables& tables, const Set
       continue;
     }
     CheckHeader(*table, spec, report);
+    CheckRepeatedColumns(*table, spec, report);
     if (table->rows.size() < 2) {
       list.push_back(LoadError::Io(table->file, "has a header but no rows"));
       continue;

@@ -77,7 +77,6 @@ namespace {
 // What a table may not hold although it is well-formed CSV: each would make
 // lookups find the wrong row or cut a value short without a word.
 void CheckCells(const CsvResult& csv, const std::string& file, LoadErrors& errors) {
-  const std::size_t before = errors.size();
   for (std::size_t r = 0; r < csv.rows.size(); ++r) {
     const CsvRow& row = csv.rows[r];
     const int line = csv.lines[r];
@@ -91,18 +90,9 @@ void CheckCells(const CsvResult& csv, const std::string& file, LoadErrors& error
     if (all_empty)
       errors.push_back(LoadError::Value(file, "", "the row has only empty cells (commas alone); delete it", line));
   }
-  if (csv.rows.empty() || errors.size() != before) return;
-  std::unordered_map<std::string_view, std::size_t> columns;
-  const CsvRow& header = csv.rows.front();
-  for (std::size_t c = 0; c < header.size(); ++c) {
-    if (header[c].empty()) continue;
-    const auto [first, fresh] = columns.emplace(header[c], c);
-    if (!fresh)
-      errors.push_back(LoadError::Duplicate(file, "", "the header names the column \"" + header[c] +
-                                                          "\" twice (columns " + std::to_string(first->second + 1) +
-                                                          " and " + std::to_string(c + 1) + ")",
-                                            csv.lines.front()));
-  }
+  // A header naming a column twice is no error: it is read as the module
+  // reads any header (the rightmost cell counts; in a table of free columns
+  // the second is a column of its own), and `pcfgen check` says which counts.
 }
 
 }  // namespace

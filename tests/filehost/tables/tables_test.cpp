@@ -102,8 +102,6 @@ TEST(Tables, MisleadingContentIsALoadError) {
       {"NUL in a cell", std::string("Key,Value\nA,x\0y\n", 16), 2, "column 2 holds a NUL character"},
       {"commas alone", "Key,Value\nA,1\n,\n", 3, "only empty cells (commas alone)"},
       {"empty quoted cells alone", "Key,Value\n\"\",\"\"\n", 2, "only empty cells"},
-      {"duplicate header column", "Key,Value,Note,Value\nA,1,,2\n", 1,
-       "names the column \"Value\" twice (columns 2 and 4)"},
       {"CR-only file, error on its line", "Key,Value\rA,1\r,,\r", 3, "only empty cells"},
   };
   for (const auto& c : cases) {
@@ -117,6 +115,21 @@ TEST(Tables, MisleadingContentIsALoadError) {
     EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << c.what << ": " << errors[0].Render();
     EXPECT_FALSE(tables->Find("ISOSymbols")) << c.what;
   }
+}
+
+// A header that names a column twice is read, not refused: the services take
+// the rightmost cell (or, in a table of free columns, the second as a column
+// of its own), and `check` says which.
+TEST(Tables, AHeaderNamingAColumnTwiceIsRead) {
+  testing_support::ScratchDir project;
+  (void)project.Write("tables/ISOEndStyleMapping.csv", "EndStyle,ISOgenEndStyle,ISOgenEndStyle\nBW,XX,BW\n");
+  filehost::LoadErrors errors;
+  auto tables = filehost::LoadTables(project.Dir(), errors);
+  EXPECT_TRUE(errors.empty()) << errors.front().Render();
+  const auto table = tables->Find("ISOEndStyleMapping");
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->rows.size(), 2u);
+  EXPECT_EQ(table->rows[1].Size(), 3);
 }
 
 TEST(Tables, LoadsEveryCsvOfTheProject) {
