@@ -10,6 +10,8 @@ packages=(
   # The HTML report: three.js copied into each page, zlib to pack its data,
   # and the browser its tests open it in (headless, WebGL through SwiftShader).
   libjs-three zlib1g-dev chromium
+  # import-ifc: the IFC reader (IFC++), whose headers need boost's.
+  libifcplusplus-dev libboost-dev
 )
 
 missing=()

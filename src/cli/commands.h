@@ -75,6 +75,12 @@ struct ImportPcfOptions {
   bool force = false;
 };
 
+struct ImportIfcOptions {
+  std::string ifc;
+  std::string project;
+  bool force = false;
+};
+
 void AddRunOptions(CLI::App& cmd, PcfOptions& options);
 void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options);
 
@@ -90,5 +96,7 @@ int RunImportPcf(const ImportPcfOptions& options);
 // 0 written, 2 a file that cannot be read or the report that cannot be written.
 void AddReportOptions(CLI::App& cmd, ReportOptions& options);
 int RunReportCommand(const ReportOptions& options);
+void AddImportIfcOptions(CLI::App& cmd, ImportIfcOptions& options);
+int RunImportIfc(const ImportIfcOptions& options);
 
 }  // namespace pcfgen::cli

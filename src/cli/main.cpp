@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
   pcfgen::cli::ReportOptions report;
   auto* report_cmd = app.add_subcommand("report", "Write the HTML report of a PCF: problems, 3D view, sheets, tables");
   pcfgen::cli::AddReportOptions(*report_cmd, report);
+  pcfgen::cli::ImportIfcOptions import_ifc;
+  auto* import_ifc_cmd =
+      app.add_subcommand("import-ifc", "Make a project of an IFC piping model (docs/import-ifc.md)");
+  pcfgen::cli::AddImportIfcOptions(*import_ifc_cmd, import_ifc);
 
   try {
     app.parse(argc, argv);
@@ -72,5 +76,6 @@ int main(int argc, char** argv) {
   if (*lint_cmd) return pcfgen::cli::RunLint(lint);
   if (*import_pcf_cmd) return pcfgen::cli::RunImportPcf(import_pcf);
   if (*report_cmd) return pcfgen::cli::RunReportCommand(report);
+  if (*import_ifc_cmd) return pcfgen::cli::RunImportIfc(import_ifc);
   return pcfgen::cli::kExitBadInput;
 }

@@ -16,7 +16,8 @@ TEST_F(Usage, MisspeltNamesGetTheClosestOne) {
     const char* hint;
   } cases[] = {
       {"pcfgen chek proj", "pcfgen: unknown subcommand \"chek\"; did you mean \"check\"?\n"},
-      {"pcfgen frobnicate", "pcfgen: unknown subcommand \"frobnicate\" (the subcommands are init check pcf generate lint import-pcf report)\n"},
+      {"pcfgen frobnicate", "pcfgen: unknown subcommand \"frobnicate\" (the subcommands are init check pcf generate "
+                            "lint import-pcf report import-ifc)\n"},
       {"pcfgen pcf proj --ouptut x.pcf", "pcfgen pcf: unknown option \"--ouptut\"; did you mean \"--output\"?\n"},
       {"pcfgen generate proj --run-isgen", "pcfgen generate: unknown option \"--run-isgen\"; did you mean "
                                            "\"--run-isogen\"?\n"},

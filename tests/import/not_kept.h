@@ -247,6 +247,13 @@ inline const std::vector<NotKept> kFixturesNotKept = {
      false,
      "a header alone (the header writer's golden), with UNITS-WEIGHT KGS, which no unit table word gives: "
       "the import keeps its pipeline, but a run with no component writes no PCF"},
+    {"ifc/line_ifc4.pcf",
+     {0,
+      {},
+      {"+ MESSAGE-SQUARE | CO-ORDS 2152.4 2000 1610"}},
+     false,
+     "import-ifc's golden, written with the IFC project's tables, which have no messages: the demo plant's "
+      "message table writes a MESSAGE-SQUARE where the flanged valve meets the butt-welded reducer"},
     {"lint/faults/bolt_dia_unit.pcf",
      {1,
       {"1 BOLT record (its part has no sized end or the record no BOLT-QUANTITY; line 9)"},
