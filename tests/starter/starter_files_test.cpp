@@ -46,6 +46,14 @@ TEST(StarterFiles, EachProjectGetsItsOwnFiles) {
   EXPECT_EQ(std::count(import.begin(), import.end(), "project.toml"), 1);
   EXPECT_EQ(std::count(import.begin(), import.end(), "rules/compute_attributes.lua"), 1);
   EXPECT_EQ(std::count(import.begin(), import.end(), "model.json"), 0);
+  // import-ifc writes the other tables from the model.
+  const std::vector<std::string> ifc = {
+      "project.toml",
+      "tables/ISOAttributeMapping.csv",
+      "tables/ISOBoltAttributeValues.csv",
+      "tables/ISOBoltMapping.csv",
+  };
+  EXPECT_EQ(Paths("ifc"), ifc);
   // A prefix of a project's name is no project.
   EXPECT_TRUE(starter::FilesOf("in").empty());
   EXPECT_TRUE(starter::FilesOf("").empty());
@@ -72,6 +80,14 @@ TEST(StarterFiles, EveryTableReads) {
       EXPECT_TRUE(csv.ok) << csv.problem.message;
       EXPECT_GE(csv.rows.size(), 2u);
     }
+  // The IFC project's bolt tables are their headers: a model carries no bolt sets.
+  for (const starter::StarterFile& f : starter::FilesOf("ifc")) {
+    if (f.path.substr(0, 7) != "tables/") continue;
+    SCOPED_TRACE(std::string(f.path));
+    const csv::CsvResult csv = csv::ParseCsv(f.text);
+    EXPECT_TRUE(csv.ok) << csv.problem.message;
+    EXPECT_GE(csv.rows.size(), f.path.find("Bolt") != std::string_view::npos ? 1u : 2u);
+  }
 }
 
 }  // namespace
