@@ -18,3 +18,4 @@ seed settings_fuzz $(find examples tests/fixtures -type f -name 'project.toml*' 
 seed catalog_fuzz $(find examples tests/fixtures src/filehost/project/catalogs -path '*catalogs*' -type f -name '*.txt' | sort)
 seed pcf_reader_fuzz $(find tests/fixtures -type f -name '*.pcf' | sort)
 seed pcf_import_fuzz $(find tests/fixtures -type f -name '*.pcf' | sort)
+seed ifc_import_fuzz $(find tests/fixtures -type f -name '*.ifc' | sort)

@@ -523,11 +523,15 @@ class Builder {
   // Pipelines from the systems, else one per connected run; in each the
   // parts are walked from an end, the run before the branches.
   void Pipelines() {
+    std::vector<int> part_of_element(m_.elements.size(), -1);
+    for (std::size_t p = 0; p < parts_.size(); ++p) part_of_element[static_cast<std::size_t>(parts_[p].element)] = static_cast<int>(p);
     std::vector<int> system_of(parts_.size(), -1);
     for (std::size_t s = 0; s < m_.systems.size(); ++s)
-      for (int e : m_.systems[s].elements)
-        for (std::size_t p = 0; p < parts_.size(); ++p)
-          if (parts_[p].element == e && system_of[p] < 0 && !parts_[p].equipment) system_of[p] = static_cast<int>(s);
+      for (int e : m_.systems[s].elements) {
+        const int p = part_of_element[static_cast<std::size_t>(e)];
+        if (p >= 0 && system_of[static_cast<std::size_t>(p)] < 0 && !parts_[static_cast<std::size_t>(p)].equipment)
+          system_of[static_cast<std::size_t>(p)] = static_cast<int>(s);
+      }
     // Runs of the parts in no system: joined through parts in no system.
     std::vector<int> run(parts_.size(), -1);
     int runs = 0;
@@ -549,35 +553,47 @@ class Builder {
       }
       ++runs;
     }
-    std::vector<int> group(parts_.size(), -1);
+    // Each pipeline's parts, in the model's order.
+    std::vector<int> system_group(m_.systems.size(), -1);
+    std::vector<std::vector<int>> members;
     std::vector<std::string> names;
     std::vector<const IfcSystemData*> systems;
-    for (std::size_t s = 0; s < m_.systems.size(); ++s) {
-      bool used = false;
-      for (std::size_t p = 0; p < parts_.size(); ++p) used = used || system_of[p] == static_cast<int>(s);
-      if (!used) continue;
-      for (std::size_t p = 0; p < parts_.size(); ++p)
-        if (system_of[p] == static_cast<int>(s)) group[p] = static_cast<int>(names.size());
-      const IfcSystemData& system = m_.systems[s];
-      names.push_back(IdText(system.name).empty() ? "SYSTEM-" + std::to_string(system.id) : IdText(system.name));
-      systems.push_back(&system);
-      Kept(system.entity, "pipeline", system.id);
+    group_.assign(parts_.size(), -1);
+    for (std::size_t p = 0; p < parts_.size(); ++p) {
+      if (system_of[p] < 0) continue;
+      int& g = system_group[static_cast<std::size_t>(system_of[p])];
+      if (g < 0) {
+        g = static_cast<int>(names.size());
+        const IfcSystemData& system = m_.systems[static_cast<std::size_t>(system_of[p])];
+        names.push_back(IdText(system.name).empty() ? "SYSTEM-" + std::to_string(system.id) : IdText(system.name));
+        systems.push_back(&system);
+        members.emplace_back();
+      }
     }
+    // Systems in the model's order, then the runs.
+    for (std::size_t p = 0; p < parts_.size(); ++p)
+      if (system_of[p] >= 0) group_[p] = system_group[static_cast<std::size_t>(system_of[p])];
+    for (std::size_t s = 0; s < m_.systems.size(); ++s)
+      if (system_group[s] >= 0) Kept(m_.systems[s].entity, "pipeline", m_.systems[s].id);
+    const int first_run = static_cast<int>(names.size());
     for (int r = 0; r < runs; ++r) {
-      for (std::size_t p = 0; p < parts_.size(); ++p)
-        if (run[p] == r) group[p] = static_cast<int>(names.size());
       names.push_back("RUN-" + std::to_string(r + 1));
       systems.push_back(nullptr);
+      members.emplace_back();
     }
-    if (runs > 0 && !m_.systems.empty())
-      Assume("pipeline", "parts in no IfcSystem make a pipeline of each connected run", 0);
+    for (std::size_t p = 0; p < parts_.size(); ++p) {
+      if (run[p] >= 0) group_[p] = first_run + run[p];
+      if (group_[p] >= 0) members[static_cast<std::size_t>(group_[p])].push_back(static_cast<int>(p));
+    }
+    if (runs > 0 && first_run > 0) Assume("pipeline", "parts in no IfcSystem make a pipeline of each connected run", 0);
 
     Ids(names);
+    visited_.assign(parts_.size(), false);
     for (std::size_t g = 0; g < names.size(); ++g) {
       Pipeline line;
       line.id = names[g];
       line.system = systems[g];
-      Walk(static_cast<int>(g), group, line.parts);
+      Walk(static_cast<int>(g), members[g], line.parts);
       pipelines_.push_back(line);
     }
   }
@@ -610,54 +626,62 @@ class Builder {
     std::vector<int> parts;
   };
 
+  bool InGroup(int part, int g) const { return part >= 0 && group_[static_cast<std::size_t>(part)] == g; }
+
   // Where a walk starts: a part with a free end, the one whose free port
-  // takes the flow in (SINK) first, else the lowest number.
-  int Start(int g, const std::vector<int>& group, const std::vector<bool>& visited, int* entry) const {
+  // takes the flow in (SINK) first, else the first in the model's order.
+  int Start(int g, const std::vector<int>& members, int* entry) const {
     int best = -1, best_port = -1, best_rank = 9;
-    for (std::size_t p = 0; p < parts_.size(); ++p) {
-      if (group[p] != g || visited[p]) continue;
-      for (std::size_t i = 0; i < parts_[p].ports.size(); ++i) {
-        const int port = parts_[p].ports[i].port;
-        const int peer = PeerPart(port);
-        const bool free = peer < 0 || group[static_cast<std::size_t>(peer)] != g;
-        if (!free) continue;
-        const int rank = PortOf(port).flow == "SINK" ? 0 : 1;
-        if (rank < best_rank) {
-          best = static_cast<int>(p), best_port = static_cast<int>(i), best_rank = rank;
-        }
+    for (int p : members) {
+      if (visited_[static_cast<std::size_t>(p)]) continue;
+      const auto& ports = parts_[static_cast<std::size_t>(p)].ports;
+      for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (InGroup(PeerPart(ports[i].port), g)) continue;
+        const int rank = PortOf(ports[i].port).flow == "SINK" ? 0 : 1;
+        if (rank < best_rank) best = p, best_port = static_cast<int>(i), best_rank = rank;
       }
     }
     if (best < 0)  // a ring: start anywhere, the walk cuts it
-      for (std::size_t p = 0; p < parts_.size() && best < 0; ++p)
-        if (group[p] == g && !visited[p]) best = static_cast<int>(p), best_port = 0;
+      for (int p : members)
+        if (!visited_[static_cast<std::size_t>(p)]) {
+          best = p, best_port = 0;
+          break;
+        }
     *entry = best_port;
     return best;
   }
 
-  void Walk(int g, const std::vector<int>& group, std::vector<int>& order) {
-    std::vector<bool> visited(parts_.size(), false);
+  void Walk(int g, const std::vector<int>& members, std::vector<int>& order) {
+    struct Step {
+      int part, entry;  // entry: index of the port it is entered by
+      int via;          // the model port it was reached from, -1 at a start
+    };
     for (;;) {
       int entry = -1;
-      const int start = Start(g, group, visited, &entry);
+      const int start = Start(g, members, &entry);
       if (start < 0) return;
-      struct Step {
-        int part, entry;  // entry: index of the port it is entered by
-      };
-      std::vector<Step> stack{{start, entry}};
+      std::vector<Step> stack{{start, entry, -1}};
       while (!stack.empty()) {
         const Step step = stack.back();
         stack.pop_back();
+        if (visited_[static_cast<std::size_t>(step.part)]) {
+          if (step.via >= 0) Drop(step.via);  // reached a second way: a loop
+          continue;
+        }
+        visited_[static_cast<std::size_t>(step.part)] = true;
         Part& part = parts_[static_cast<std::size_t>(step.part)];
-        if (visited[static_cast<std::size_t>(step.part)]) continue;
-        visited[static_cast<std::size_t>(step.part)] = true;
-        Orient(part, step.entry);
+        const int entered = Orient(part, step.entry);
         order.push_back(step.part);
-        // Pushed in reverse, so the run goes on before the branch.
-        for (std::size_t i = part.ports.size(); i-- > 1;) {
-          const int port = part.ports[i].port;
+        // The ports on from the entry, the run before the branches; pushed in
+        // reverse, so the first is walked first.
+        std::vector<int> on;
+        for (int i = 0; i < static_cast<int>(part.ports.size()); ++i)
+          if (i != entered) on.push_back(i);
+        for (auto it = on.rbegin(); it != on.rend(); ++it) {
+          const int port = part.ports[static_cast<std::size_t>(*it)].port;
           const int next = PeerPart(port);
-          if (next < 0 || group[static_cast<std::size_t>(next)] != g) continue;
-          if (visited[static_cast<std::size_t>(next)]) {
+          if (!InGroup(next, g)) continue;
+          if (visited_[static_cast<std::size_t>(next)]) {
             Drop(port);
             continue;
           }
@@ -666,24 +690,26 @@ class Builder {
           int next_entry = 0;
           for (std::size_t k = 0; k < next_ports.size(); ++k)
             if (next_ports[k].port == peer) next_entry = static_cast<int>(k);
-          stack.push_back({next, next_entry});
+          stack.push_back({next, next_entry, port});
         }
       }
     }
   }
 
-  // The entry port first; for a part with a run, the run's other end next.
-  void Orient(Part& part, int entry) {
-    if (entry <= 0 || entry >= static_cast<int>(part.ports.size())) return;
+  // The entry port first; a part with a run entered by a branch keeps its
+  // run first. Answers where the entry port is then.
+  static int Orient(Part& part, int entry) {
+    if (entry <= 0 || entry >= static_cast<int>(part.ports.size())) return entry < 0 ? -1 : 0;
     auto& ports = part.ports;
     const bool has_run = part.shape == Shape::Tee || part.shape == Shape::Cross || part.shape == Shape::Valve3 ||
                          part.shape == Shape::Valve4;
-    if (has_run && entry >= 2) return;  // entered by a branch: the run stays as it is
+    if (has_run && entry >= 2) return entry;
     if (has_run || ports.size() == 2) {
       std::swap(ports[0], ports[static_cast<std::size_t>(entry)]);
-      return;
+      return 0;
     }
     std::rotate(ports.begin(), ports.begin() + entry, ports.begin() + entry + 1);
+    return 0;
   }
 
   std::string SizeText(double mm) const {
@@ -929,6 +955,8 @@ class Builder {
   std::vector<int> peer_;       // model port -> the model port it is connected to
   std::map<std::pair<int, int>, long long> connection_of_;
   std::vector<Pipeline> pipelines_;
+  std::vector<int> group_;       // part -> its pipeline
+  std::vector<bool> visited_;    // parts walked
   std::set<std::string> taken_;
   std::map<std::string, std::string> reference_ids_;
   Table sizes_{"NominalSize,ISOGenSize", {}, {}};

@@ -4,6 +4,8 @@
 // each kind of bad input with its message, number and exit code.
 #include <sys/stat.h>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -274,6 +276,48 @@ TEST_F(ImportIfc, RunsWithoutSystemAreOnePipelineEach) {
   EXPECT_NE(o.err.find("is not empty"), std::string::npos) << o.err;
   o = Import(text, " --force");
   EXPECT_EQ(o.exit_code, 0) << o.err;
+}
+
+// A line that starts on a tee's branch walks both ways of its run, and
+// a ring of parts is cut once.
+TEST_F(ImportIfc, WalksGoEveryWayOnceAndCutRings) {
+  // B-1 comes from the north (its free end takes the flow in) to the branch
+  // of T-1, whose run goes west to W-1 and east to E-1.
+  const std::string tee = Port(10, -100, 0, 0, -1, 0, 0) + Port(20, 100, 0, 0, 1, 0, 0) + Port(30, 0, 100, 0, 0, 1, 0) +
+                          Element(40, "IFCPIPEFITTING", "T-1", ".JUNCTION.", "#10,#20,#30");
+  const std::string branch = Port(510, 0, 1000, 0, 0, 1, 0, ".SINK.") + Port(520, 0, 100, 0, 0, -1, 0) +
+                             Element(500, "IFCPIPESEGMENT", "B-1", ".RIGIDSEGMENT.", "#510,#520");
+  Outcome o = Import(Ifc(Millimetres() + tee + branch + PipeAlongX(100, "E-1", 100, 1000) +
+                         PipeAlongX(200, "W-1", -100, -1000) + Connect(90, 520, 30) + Connect(91, 20, 110) +
+                         Connect(92, 10, 210)));
+  EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("lost: nothing\n"), std::string::npos) << o.out;
+  auto model = nlohmann::json::parse(ReadFile(dir_ / "proj/model.json"));
+  std::vector<std::string> order;
+  for (const auto& part : model["pipelines"][0]["parts"]) order.push_back(part["id"]);
+  EXPECT_EQ(order, (std::vector<std::string>{"B-1", "T-1", "W-1", "E-1"}));
+  const auto& tee_ports = model["pipelines"][0]["parts"][1]["ports"];
+  EXPECT_EQ(tee_ports[0]["connected"], "W-1:1");
+  EXPECT_EQ(tee_ports[1]["connected"], "E-1:1");
+  EXPECT_EQ(tee_ports[2]["connected"], "B-1:2");
+  EXPECT_EQ(Shell("pcfgen check proj\n").exit_code, 0);
+
+  // Four pipes in a square, each end to the next: one connection is left out.
+  fs::remove_all(dir_ / "proj");
+  const auto side = [](long long id, const char* name, double x1, double y1, double x2, double y2) {
+    const double dx = (x2 - x1) / std::hypot(x2 - x1, y2 - y1), dy = (y2 - y1) / std::hypot(x2 - x1, y2 - y1);
+    return Port(id + 10, x1, y1, 0, -dx, -dy, 0) + Port(id + 20, x2, y2, 0, dx, dy, 0) +
+           Element(id, "IFCPIPESEGMENT", name, ".RIGIDSEGMENT.", N(id + 10) + "," + N(id + 20));
+  };
+  o = Import(Ifc(Millimetres() + side(100, "S-1", 0, 0, 1000, 0) + side(200, "S-2", 1000, 0, 1000, 1000) +
+                 side(300, "S-3", 1000, 1000, 0, 1000) + side(400, "S-4", 0, 1000, 0, 0) + Connect(91, 120, 210) +
+                 Connect(92, 220, 310) + Connect(93, 320, 410) + Connect(94, 420, 110)));
+  EXPECT_EQ(o.exit_code, 1) << o.out << o.err;
+  EXPECT_NE(o.out.find("lost: 1 IfcRelConnectsPorts (closes a loop; a PCF runs from end to end, so the import leaves "
+                       "this connection out; #94)\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("kept: 3 IfcRelConnectsPorts"), std::string::npos) << o.out;
 }
 
 }  // namespace
