@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -342,7 +343,11 @@ class Reader {
     if (auto si = std::dynamic_pointer_cast<IfcSIUnit>(unit)) {
       if (ObjectText(si->m_Name) != "METRE") return std::nullopt;
       double factor = 1000.0;
-      if (si->m_Prefix) factor *= kSiPrefix[static_cast<int>(si->m_Prefix->m_enum)];
+      if (si->m_Prefix) {
+        const int prefix = static_cast<int>(si->m_Prefix->m_enum);
+        if (prefix < 0 || prefix >= static_cast<int>(std::size(kSiPrefix))) return std::nullopt;
+        factor *= kSiPrefix[prefix];
+      }
       return factor;
     }
     if (auto conversion = std::dynamic_pointer_cast<IfcConversionBasedUnit>(unit)) {

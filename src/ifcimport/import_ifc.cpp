@@ -793,7 +793,7 @@ class Builder {
     j["id"] = id;
     j["type"] = RowOf(part.shape).part_type;
     j["attributes"] = Attributes(attributes);
-    references.push_back(j);
+    references.push_back(std::move(j));
     return id;
   }
 
@@ -867,7 +867,7 @@ class Builder {
             route["end_styles"] = Json::array({part.ports[0].style, part.ports[1].style});
           j["route"] = route;
         }
-        parts.push_back(j);
+        parts.push_back(std::move(j));
         ++part_count;
       }
       std::map<std::string, std::string> attributes{{"V_Name", line.id}};
@@ -877,7 +877,11 @@ class Builder {
         if (!line.system->predefined.empty()) attributes["IFC PredefinedType"] = line.system->predefined;
         if (!line.system->description.empty()) attributes["IFC Description"] = line.system->description;
       }
-      lines.push_back({{"id", line.id}, {"attributes", Attributes(attributes)}, {"parts", parts}});
+      Json line_json;
+      line_json["id"] = line.id;
+      line_json["attributes"] = Attributes(attributes);
+      line_json["parts"] = std::move(parts);
+      lines.push_back(std::move(line_json));
     }
     Json equipment = Json::array();
     for (const Part& part : parts_) {
@@ -892,7 +896,7 @@ class Builder {
       j["attributes"] = Attributes(attributes);
       j["ports"] = Json::array();
       for (const PartPort& port : part.ports) j["ports"].push_back(PortJson(part, port));
-      equipment.push_back(j);
+      equipment.push_back(std::move(j));
     }
     int connections = 0;
     for (const auto& [ports, id] : connection_of_)
@@ -912,9 +916,10 @@ class Builder {
     model["units"] = "mm";
     model["description"] = "Imported from " + name_ + " (" + m_.schema + ") by pcfgen import-ifc";
     if (!m_.project_name.empty()) model["root"] = {{"id", "ROOT"}, {"attributes", {{"V_Name", m_.project_name}}}};
-    model["references"] = references;
-    if (!equipment.empty()) model["equipment"] = equipment;
-    model["pipelines"] = lines;
+    model["references"] = std::move(references);
+    const int equipment_count = static_cast<int>(equipment.size());
+    if (!equipment.empty()) model["equipment"] = std::move(equipment);
+    model["pipelines"] = std::move(lines);
 
     IfcImportResult result;
     result.schema = m_.schema;
@@ -931,7 +936,7 @@ class Builder {
                                          "\nLength," + length + "\nWeight,kg\nBolt diameter,mm\nBolt length,mm\n";
     result.project.folders = {"isogen/Imported/Final-Basic", "tmp"};
     result.pipelines = static_cast<int>(pipelines_.size());
-    result.equipment = static_cast<int>(equipment.size());
+    result.equipment = equipment_count;
     result.parts = part_count;
     const auto list = [](const std::map<Key, std::vector<long long>>& from, std::vector<IfcReportLine>& to) {
       for (const auto& [key, ids] : from) to.push_back({key.first, key.second, ids});

@@ -216,6 +216,14 @@ TEST_F(ImportIfc, BadInputIsNamedWithItsNumber) {
       {"a port of the wrong attribute count",
        Ifc(pipe + "#40=IFCDISTRIBUTIONPORT('g40',$,'3',$,$,$,$,.SINK.);\n"), 1,
        "lost: 1 IfcDistributionPort (has the wrong number of attributes for IFC4 (expecting 10, having 8); #40)"},
+      {"ports connected apart", Ifc(pipe + PipeAlongX(200, "P-2", 1010, 2000) + Connect(90, 120, 210)), 0,
+       "noted: 1 IfcRelConnectsPorts (connects ports that lie apart (the PCF shows the gap; first 10 mm); #90)"},
+      {"a pipe segment that is not straight",
+       Ifc(pipe + Port(10, 0, 500, 0, -1, 0, 0) + Port(20, 500, 1000, 0, 0, 1, 0) +
+           Element(30, "IFCPIPESEGMENT", "P-9", ".FLEXIBLESEGMENT.", "#10,#20")),
+       1,
+       "lost: 1 IfcPipeSegment FLEXIBLESEGMENT (its ports do not face apart along one line; import-ifc reads straight "
+       "pipe segments only; #30)"},
       {"an entity no schema has", Ifc(pipe + "#40=IFCFOOBAR('x');\n"), 0,
        "not read: 1 IFCFOOBAR (not of the schema) (the IFC reader knows no such entity; #40)"},
       {"no length unit", Ifc(PipeAlongX(100, "P-1", 0, 1000)), 0,
