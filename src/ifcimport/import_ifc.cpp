@@ -283,9 +283,12 @@ class Builder {
     const std::size_t n = ports.size();
     const auto dir = [&](std::size_t i) { return PortOf(ports[i]).dir; };
     const auto at = [&](std::size_t i) { return PortOf(ports[i]).at; };
-    const auto straight = [&]() {
-      return n == 2 && Opposite(dir(0), dir(1)) && OffLine(at(1), at(0), dir(0)) <= kMeetMm;
+    // Two ports that face apart along one line, each out of the part (a
+    // port's Z axis points out of its element; ports at one point face apart).
+    const auto apart = [&](std::size_t i, std::size_t j) {
+      return Opposite(dir(i), dir(j)) && OffLine(at(j), at(i), dir(i)) <= kMeetMm && Dot(at(j) - at(i), dir(j)) >= -kMeetMm;
     };
+    const auto straight = [&]() { return n == 2 && apart(0, 1); };
     const auto angled = [&](const char* kind) -> bool {
       if (n != 2) return false;
       const auto meet = Meet(at(0), dir(0), at(1), dir(1));
@@ -308,7 +311,7 @@ class Builder {
     const auto run_first = [&]() {
       for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
-          if (Opposite(dir(i), dir(j)) && OffLine(at(j), at(i), dir(i)) <= kMeetMm) {
+          if (apart(i, j)) {
             std::vector<int> ordered{ports[i], ports[j]};
             for (std::size_t k = 0; k < n; ++k)
               if (k != i && k != j) ordered.push_back(ports[k]);
@@ -330,7 +333,9 @@ class Builder {
         return std::nullopt;
       }
       if (!straight()) {
-        why = "its ports do not face apart along one line; import-ifc reads straight pipe segments only";
+        why = Opposite(dir(0), dir(1)) && OffLine(at(1), at(0), dir(0)) <= kMeetMm
+                  ? "its ports face into it; a port's Z axis points out of its element"
+                  : "its ports do not face apart along one line; import-ifc reads straight pipe segments only";
         return std::nullopt;
       }
       return Shape::Pipe;
@@ -364,7 +369,7 @@ class Builder {
       }
       if (predefined == "TRANSITION") {
         if (!count(2, "a transition")) return std::nullopt;
-        if (!Opposite(dir(0), dir(1))) {
+        if (!Opposite(dir(0), dir(1)) || Dot(at(1) - at(0), dir(1)) < -kMeetMm) {
           why = "its ports do not face apart, so the transition is no reducer";
           return std::nullopt;
         }
@@ -824,6 +829,7 @@ class Builder {
     if (!port.size.empty()) a["V_NominalSize"] = port.size;
     if (!port.style.empty()) a["V_EndStyle"] = port.style;
     if (!p.flow.empty()) a["IFC FlowDirection"] = p.flow;
+    if (!p.system_type.empty()) a["IFC SystemType"] = p.system_type;
     if (!p.name.empty()) a["V_Name"] = p.name;
     a["IFC Entity"] = "IfcDistributionPort #" + std::to_string(p.id);
     j["attributes"] = Attributes(a);

@@ -40,11 +40,13 @@ inline std::string Port(long long id, double x, double y, double z, double dx, d
 // (#id+1) and NominalDiameter `dn` mm in Pset_PipeSegmentTypeCommon and
 // ConnectionType WELDED on its ports (#id+2 .. #id+6).
 inline std::string Element(long long id, const std::string& entity, const std::string& name,
-                           const std::string& predefined, const std::string& ports, double dn = 100) {
+                           const std::string& predefined, const std::string& ports, double dn = 100,
+                           const std::string& object_type = "$") {
   std::string pset = entity == "IFCPIPESEGMENT" ? "Pset_PipeSegmentTypeCommon"
                      : entity == "IFCVALVE"     ? "Pset_ValveTypeCommon"
                                                 : "Pset_PipeFittingTypeCommon";
-  return N(id) + "=" + entity + "('g" + std::to_string(id) + "',$,'" + name + "',$,$,$,$,$," + predefined + ");\n" +
+  return N(id) + "=" + entity + "('g" + std::to_string(id) + "',$,'" + name + "',$," + object_type + ",$,$,$," +
+         predefined + ");\n" +
          N(id + 1) + "=IFCRELNESTS('n" + std::to_string(id) + "',$,$,$," + N(id) + ",(" + ports + "));\n" +
          N(id + 2) + "=IFCPROPERTYSET('s" + std::to_string(id) + "',$,'" + pset + "',$,(" + N(id + 3) + "));\n" +
          N(id + 3) + "=IFCPROPERTYSINGLEVALUE('NominalDiameter',$,IFCPOSITIVELENGTHMEASURE(" + std::to_string(dn) +

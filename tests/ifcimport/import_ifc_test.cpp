@@ -28,8 +28,8 @@ class ImportIfc : public Scratch {
   }
 };
 
-// The fixtures' PCFs come out as their goldens, the projects pass check and
-// run through the sketch runner into a drawing.
+// The fixtures' PCFs come out as their goldens, the projects pass check,
+// run through the sketch runner into a drawing, and their PCFs into a report.
 TEST_F(ImportIfc, FixturesGiveTheirGoldenPcfs) {
   struct Case {
     const char* ifc;
@@ -70,6 +70,9 @@ TEST_F(ImportIfc, FixturesGiveTheirGoldenPcfs) {
     const Outcome generated = Shell("pcfgen generate proj --run-isogen --import\n");
     EXPECT_EQ(generated.exit_code, 0) << generated.out << generated.err;
     EXPECT_TRUE(fs::exists(dir_ / "proj/drawings")) << generated.out;
+    const Outcome report = Shell("pcfgen report line.pcf -o line.html\n");
+    EXPECT_EQ(report.exit_code, 0) << report.out << report.err;
+    EXPECT_TRUE(fs::exists(dir_ / "line.html"));
   }
 }
 
@@ -122,6 +125,10 @@ TEST_F(ImportIfc, EachKindOfPartBecomesItsRecord) {
        Port(10, 0, 0, 0, -1, 0, 0) + Port(20, 50, 0, 0, 1, 0, 0) +
            Element(30, "IFCPIPEFITTING", "S", ".USERDEFINED.", "#10,#20"),
        "kept: 1 IfcPipeFitting USERDEFINED (MISC-COMPONENT; #30)"},
+      {"user-defined valve, named by its object type",
+       Port(10, 0, 0, 0, -1, 0, 0) + Port(20, 80, 0, 0, 1, 0, 0) +
+           Element(30, "IFCVALVE", "KV", ".USERDEFINED.", "#10,#20", 100, "'Knife gate'"),
+       "kept: 1 IfcValve USERDEFINED (VALVE; #30)"},
       {"flow meter",
        Port(10, 0, 0, 0, -1, 0, 0) + Port(20, 300, 0, 0, 1, 0, 0) +
            Element(30, "IFCFLOWMETER", "FM", ".WATERMETER.", "#10,#20"),
@@ -143,6 +150,14 @@ TEST_F(ImportIfc, EachKindOfPartBecomesItsRecord) {
     const Outcome check = Shell("pcfgen check proj\n");
     EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
   }
+  // The symbol of a USERDEFINED element is its ObjectType.
+  fs::remove_all(dir_ / "proj");
+  ASSERT_EQ(Import(Ifc(Millimetres() + Port(10, 0, 0, 0, -1, 0, 0) + Port(20, 80, 0, 0, 1, 0, 0) +
+                       Element(30, "IFCVALVE", "KV", ".USERDEFINED.", "#10,#20", 100, "'Knife gate'")))
+                .exit_code,
+            0);
+  EXPECT_EQ(ReadFile(dir_ / "proj/tables/ISOSymbols.csv"),
+            "PipingSymbol,ISOSymbol,ISOComponent\nIfcValve Knife gate,VV,VALVE\n");
 }
 
 // Bad input: a message with the instance's number, exit 2 when nothing can
@@ -224,6 +239,11 @@ TEST_F(ImportIfc, BadInputIsNamedWithItsNumber) {
        1,
        "lost: 1 IfcPipeSegment FLEXIBLESEGMENT (its ports do not face apart along one line; import-ifc reads straight "
        "pipe segments only; #30)"},
+      {"a pipe segment whose ports face into it",
+       Ifc(pipe + Port(10, 0, 500, 0, 1, 0, 0) + Port(20, 500, 500, 0, -1, 0, 0) +
+           Element(30, "IFCPIPESEGMENT", "P-8", ".RIGIDSEGMENT.", "#10,#20")),
+       1,
+       "lost: 1 IfcPipeSegment RIGIDSEGMENT (its ports face into it; a port's Z axis points out of its element; #30)"},
       {"an entity no schema has", Ifc(pipe + "#40=IFCFOOBAR('x');\n"), 0,
        "not read: 1 IFCFOOBAR (not of the schema) (the IFC reader knows no such entity; #40)"},
       {"no length unit", Ifc(PipeAlongX(100, "P-1", 0, 1000)), 0,
