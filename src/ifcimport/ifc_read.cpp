@@ -393,31 +393,46 @@ class Reader {
 
   // The placement's frame in world millimetres; empty, with the reason, when
   // its chain cannot be followed.
+  // A placement's frame, or why there is none, kept once worked out: many
+  // ports share the placements above them.
+  struct Placed {
+    std::optional<Frame> frame;
+    std::string why;
+  };
+
   std::optional<Frame> World(const shared_ptr<IfcObjectPlacement>& placement, std::string& why) {
     std::vector<shared_ptr<IfcLocalPlacement>> chain;
     std::set<const BuildingEntity*> seen;
     shared_ptr<IfcObjectPlacement> at = placement;
+    Frame world;
     while (at) {
+      if (const auto known = placed_.find(at.get()); known != placed_.end()) {
+        if (!known->second.frame) {
+          why = known->second.why;
+          return Remember(chain, std::nullopt, why);
+        }
+        world = *known->second.frame;
+        break;
+      }
       if (auto grid = std::dynamic_pointer_cast<IfcGridPlacement>(at)) {
         why = "its placement #" + std::to_string(grid->m_entity_id) + " is an IfcGridPlacement, which import-ifc does not read";
-        return std::nullopt;
+        return Remember(chain, std::nullopt, why);
       }
       auto local = std::dynamic_pointer_cast<IfcLocalPlacement>(at);
       if (!local) {
         why = "its placement #" + std::to_string(at->m_entity_id) + " is no IfcLocalPlacement";
-        return std::nullopt;
+        return Remember(chain, std::nullopt, why);
       }
       if (!seen.insert(local.get()).second) {
         why = "its placement chain loops at #" + std::to_string(local->m_entity_id);
-        return std::nullopt;
+        return Remember(chain, std::nullopt, why);
       }
       chain.push_back(local);
       at = local->m_PlacementRelTo;
     }
-    Frame world;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       const auto local = Local(**it, why);
-      if (!local) return std::nullopt;
+      if (!local) return Remember(chain, std::nullopt, why);
       Frame next;
       next.o = world.Point(local->o);
       next.x = world.Direction(local->x);
@@ -425,11 +440,19 @@ class Reader {
       next.z = world.Direction(local->z);
       if (!Finite(next.o)) {
         why = "its placement #" + std::to_string((*it)->m_entity_id) + " lies too far out to be read";
-        return std::nullopt;
+        return Remember(chain, std::nullopt, why);
       }
       world = next;
+      placed_[it->get()] = {world, ""};
     }
     return world;
+  }
+
+  // A chain that cannot be followed is so for every placement below the fault.
+  std::optional<Frame> Remember(const std::vector<shared_ptr<IfcLocalPlacement>>& chain, std::optional<Frame> frame,
+                                const std::string& why) {
+    for (const auto& local : chain) placed_.emplace(local.get(), Placed{frame, why});
+    return frame;
   }
 
   std::optional<Vec3> DirectionOf(const shared_ptr<IfcDirection>& d, std::string& why) {
@@ -717,6 +740,7 @@ class Reader {
   shared_ptr<BuildingModel> model_;
   IfcModelData out_;
   std::map<const BuildingEntity*, int> element_index_, port_index_;
+  std::map<const BuildingEntity*, Placed> placed_;
   std::map<const BuildingEntity*, std::vector<shared_ptr<IfcPropertySet>>> port_sets_;
   std::set<std::string> port_set_names_;
   std::set<std::string> reported_;

@@ -144,6 +144,19 @@ class Scanner {
     std::size_t close = end;
     while (close > i && Blank(text_[close - 1])) --close;
     if (close <= i || text_[close - 1] != ')') return Failed(begin, "#" + std::to_string(id) + " does not end with ')'");
+    // No IFC entity nests its lists more than a few deep; a file that does
+    // would only drive the IFC reader's recursion.
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t at = i; at < close; ++at) {
+      const char c = text_[at];
+      if (c == '\'') in_string = !in_string;  // '' toggles twice
+      if (in_string) continue;
+      if (c == '(' && ++depth > kMostNesting)
+        return Failed(begin, "#" + std::to_string(id) + " nests its lists more than " + std::to_string(kMostNesting) +
+                                 " deep");
+      if (c == ')') --depth;
+    }
     if (file_.instances.size() >= kMostInstances)
       return Failed(begin, "more than " + std::to_string(kMostInstances) + " entity instances");
     const auto [it, added] = type_index_.emplace(type, static_cast<std::uint32_t>(file_.types.size()));

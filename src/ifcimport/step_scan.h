@@ -40,6 +40,7 @@ struct StepError {
 };
 
 inline constexpr std::size_t kMostInstances = 8'000'000;
+inline constexpr int kMostNesting = 32;
 
 std::variant<StepFile, StepError> ScanStep(std::string_view text);
 

@@ -63,6 +63,8 @@ TEST(StepScan, WhatIsNoStepFileIsNamedWithItsLine) {
       {"ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=IFCX();\n\n#1=IFCY();\nENDSEC;\nEND-ISO-10303-21;\n",
        "line 7: #1 is given a second time"},
       {"ISO-10303-21;\nDATA;\n", "line 2: a DATA section outside the sections"},
+      {"ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#7=IFCX(" + std::string(33, '(') + std::string(34, ')') + ";\n",
+       "line 5: #7 nests its lists more than 32 deep"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
