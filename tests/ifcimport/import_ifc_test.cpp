@@ -301,7 +301,8 @@ TEST_F(ImportIfc, RunsWithoutSystemAreOnePipelineEach) {
   EXPECT_EQ(model["pipelines"][1]["id"], "RUN-2");
   o = Import(text);
   EXPECT_EQ(o.exit_code, 2);
-  EXPECT_NE(o.err.find("is not empty"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("proj: is not empty; import-ifc writes only into a new or empty folder"), std::string::npos)
+      << o.err;
   o = Import(text, " --force");
   EXPECT_EQ(o.exit_code, 0) << o.err;
 }
