@@ -167,6 +167,20 @@ struct Table {
   }
 };
 
+// "kept: 2 IfcPipeSegment RIGIDSEGMENT (PIPE; #20, #40)": the count, the
+// first five numbers and why.
+std::string ReportLineText(const char* heading, const IfcReportLine& line) {
+  std::vector<long long> numbered;
+  for (long long id : line.ids)
+    if (id != 0) numbered.push_back(id);
+  std::string ids;
+  const std::size_t shown = std::min<std::size_t>(numbered.size(), 5);
+  for (std::size_t i = 0; i < shown; ++i) ids += (i ? ", #" : "#") + std::to_string(numbered[i]);
+  if (numbered.size() > shown) ids += ", ...";
+  return std::string(heading) + std::to_string(line.ids.size()) + " " + line.what + " (" + line.why +
+         (ids.empty() ? "" : "; " + ids) + ")\n";
+}
+
 struct PartPort {
   int port = -1;  // index into the model's ports
   std::string name;
@@ -219,23 +233,9 @@ class Builder {
   std::string Refusal() {
     std::string text = "the model holds no piping element import-ifc can use (IfcPipeSegment, IfcPipeFitting, "
                        "IfcValve, IfcFlowMeter, IfcFlowInstrument, IfcTank or their IFC2X3 forms)";
-    for (const auto& [key, ids] : lost_) text += "\n" + Line("lost: ", key, ids);
+    for (const auto& [key, ids] : lost_) text += "\n" + ReportLineText("lost: ", {key.first, key.second, ids});
+    if (!lost_.empty()) text.pop_back();
     return text;
-  }
-
-  static std::string IdsText(const std::vector<long long>& ids) {
-    std::string text;
-    const std::size_t shown = std::min<std::size_t>(ids.size(), 5);
-    for (std::size_t i = 0; i < shown; ++i) text += (i ? ", #" : "#") + std::to_string(ids[i]);
-    if (ids.size() > shown) text += ", ...";
-    return text;
-  }
-  static std::string Line(const char* heading, const Key& key, const std::vector<long long>& ids) {
-    std::vector<long long> numbered;
-    for (long long id : ids)
-      if (id != 0) numbered.push_back(id);
-    return std::string(heading) + std::to_string(ids.size()) + " " + key.first + " (" + key.second +
-           (numbered.empty() ? "" : "; " + IdsText(numbered)) + ")";
   }
 
   // The IFC4 class an element stands for: its own, or for the IFC2X3 forms its type object's.
@@ -975,18 +975,6 @@ class Builder {
   std::map<Key, std::vector<long long>> kept_, assumed_, noted_, not_read_, lost_;
   std::map<std::string, std::pair<int, long long>> counts_not_read_;
 };
-
-std::string ReportLineText(const char* heading, const IfcReportLine& line) {
-  std::vector<long long> numbered;
-  for (long long id : line.ids)
-    if (id != 0) numbered.push_back(id);
-  std::string ids;
-  const std::size_t shown = std::min<std::size_t>(numbered.size(), 5);
-  for (std::size_t i = 0; i < shown; ++i) ids += (i ? ", #" : "#") + std::to_string(numbered[i]);
-  if (numbered.size() > shown) ids += ", ...";
-  return std::string(heading) + std::to_string(line.ids.size()) + " " + line.what + " (" + line.why +
-         (ids.empty() ? "" : "; " + ids) + ")\n";
-}
 
 }  // namespace
 
