@@ -30,8 +30,7 @@ int RunImportIfc(const ImportIfcOptions& options) {
     return kExitBadInput;
   }
   const auto& result = std::get<ifcimport::IfcImportResult>(imported);
-  if (std::string problem = pcfimport::WriteProject(result.project, options.project, options.force);
-      !problem.empty()) {
+  if (std::string problem = pcfimport::WriteProject(result.project, options.project, options.force); !problem.empty()) {
     // The writer is import-pcf's and names it.
     if (const auto at = problem.find("import-pcf"); at != std::string::npos) problem.replace(at, 10, "import-ifc");
     std::cerr << problem << '\n';

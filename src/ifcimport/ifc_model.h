@@ -21,32 +21,32 @@ using Properties = std::map<std::string, std::string>;  // "Pset_X.Name" -> valu
 struct IfcPortData {
   long long id = 0;  // STEP instance number
   std::string name;
-  bool placed = false;  // its placement chain gave a position and a Z axis
-  Vec3 at, dir;         // world, millimetres; dir: the Z axis, out of its element
-  std::string flow;          // FlowDirection: SOURCE, SINK, SOURCEANDSINK, NOTDEFINED or empty
-  std::string port_type;     // IFC4 PredefinedType: PIPE, DUCT, CABLE, ... or empty
-  std::string system_type;   // IFC4 SystemType or empty
+  bool placed = false;                     // its placement chain gave a position and a Z axis
+  Vec3 at, dir;                            // world, millimetres; dir: the Z axis, out of its element
+  std::string flow;                        // FlowDirection: SOURCE, SINK, SOURCEANDSINK, NOTDEFINED or empty
+  std::string port_type;                   // IFC4 PredefinedType: PIPE, DUCT, CABLE, ... or empty
+  std::string system_type;                 // IFC4 SystemType or empty
   std::optional<double> nominal_diameter;  // mm, from Pset_DistributionPortTypePipe
   std::string connection_type;             // its ConnectionType as written
   Properties properties;
-  int element = -1;  // index into IfcModelData::elements; -1: of no element
+  int element = -1;               // index into IfcModelData::elements; -1: of no element
   std::string placement_problem;  // why it has no position, when not placed
 };
 
 struct IfcElementData {
   long long id = 0;
-  std::string entity;        // IfcPipeSegment, IfcFlowFitting, ...
-  long long type_id = 0;     // its type object, 0 for none
-  std::string type_entity;   // IfcPipeFittingType, ... or empty
-  std::string type_name;     // the type object's Name
+  std::string entity;       // IfcPipeSegment, IfcFlowFitting, ...
+  long long type_id = 0;    // its type object, 0 for none
+  std::string type_entity;  // IfcPipeFittingType, ... or empty
+  std::string type_name;    // the type object's Name
   std::string type_description;
-  std::string predefined;    // the occurrence's PredefinedType, else the type object's
-  std::string object_type;   // ObjectType, else the type object's ElementType (USERDEFINED)
+  std::string predefined;   // the occurrence's PredefinedType, else the type object's
+  std::string object_type;  // ObjectType, else the type object's ElementType (USERDEFINED)
   std::string name, tag, description, global_id;
-  Properties properties;       // the occurrence's own property sets
-  Properties type_properties;  // those of its type object
+  Properties properties;                   // the occurrence's own property sets
+  Properties type_properties;              // those of its type object
   std::optional<double> nominal_diameter;  // mm, from the element's or its type's common property set
-  std::vector<int> ports;      // indices into IfcModelData::ports, in the order the model lists them
+  std::vector<int> ports;                  // indices into IfcModelData::ports, in the order the model lists them
 };
 
 struct IfcSystemData {
@@ -57,7 +57,7 @@ struct IfcSystemData {
 };
 
 struct IfcConnectionData {
-  long long id = 0;  // the IfcRelConnectsPorts
+  long long id = 0;        // the IfcRelConnectsPorts
   int from = -1, to = -1;  // indices into IfcModelData::ports
 };
 

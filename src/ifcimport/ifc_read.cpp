@@ -69,39 +69,75 @@ namespace {
 // The piping elements, their ports and type objects, the systems and the
 // project: the roots of what is handed to the IFC reader.
 const std::set<std::string>& RootTypes() {
-  static const std::set<std::string> kTypes = {
-      "IFCPROJECT", "IFCPIPESEGMENT", "IFCPIPEFITTING", "IFCVALVE", "IFCFLOWMETER", "IFCFLOWINSTRUMENT",
-      "IFCFLOWSTORAGEDEVICE", "IFCTANK", "IFCFLOWSEGMENT", "IFCFLOWFITTING", "IFCFLOWCONTROLLER",
-      "IFCDISTRIBUTIONCONTROLELEMENT", "IFCDISTRIBUTIONPORT", "IFCPIPESEGMENTTYPE", "IFCPIPEFITTINGTYPE",
-      "IFCVALVETYPE", "IFCFLOWMETERTYPE", "IFCFLOWINSTRUMENTTYPE", "IFCTANKTYPE", "IFCSYSTEM",
-      "IFCDISTRIBUTIONSYSTEM", "IFCDISTRIBUTIONCIRCUIT"};
+  static const std::set<std::string> kTypes = {"IFCPROJECT",
+                                               "IFCPIPESEGMENT",
+                                               "IFCPIPEFITTING",
+                                               "IFCVALVE",
+                                               "IFCFLOWMETER",
+                                               "IFCFLOWINSTRUMENT",
+                                               "IFCFLOWSTORAGEDEVICE",
+                                               "IFCTANK",
+                                               "IFCFLOWSEGMENT",
+                                               "IFCFLOWFITTING",
+                                               "IFCFLOWCONTROLLER",
+                                               "IFCDISTRIBUTIONCONTROLELEMENT",
+                                               "IFCDISTRIBUTIONPORT",
+                                               "IFCPIPESEGMENTTYPE",
+                                               "IFCPIPEFITTINGTYPE",
+                                               "IFCVALVETYPE",
+                                               "IFCFLOWMETERTYPE",
+                                               "IFCFLOWINSTRUMENTTYPE",
+                                               "IFCTANKTYPE",
+                                               "IFCSYSTEM",
+                                               "IFCDISTRIBUTIONSYSTEM",
+                                               "IFCDISTRIBUTIONCIRCUIT"};
   return kTypes;
 }
 
 // Relationships, kept when they name a root.
 const std::set<std::string>& RelationshipTypes() {
-  static const std::set<std::string> kTypes = {"IFCRELNESTS",          "IFCRELCONNECTSPORTTOELEMENT",
-                                               "IFCRELCONNECTSPORTS",  "IFCRELDEFINESBYTYPE",
-                                               "IFCRELDEFINESBYPROPERTIES", "IFCRELASSIGNSTOGROUP"};
+  static const std::set<std::string> kTypes = {
+      "IFCRELNESTS",         "IFCRELCONNECTSPORTTOELEMENT", "IFCRELCONNECTSPORTS",
+      "IFCRELDEFINESBYTYPE", "IFCRELDEFINESBYPROPERTIES",   "IFCRELASSIGNSTOGROUP"};
   return kTypes;
 }
 
 // What the kept instances may refer to and the import reads: placements,
 // units and properties. Geometry, styles and owner histories are left out.
 const std::set<std::string>& ResourceTypes() {
-  static const std::set<std::string> kTypes = {
-      "IFCLOCALPLACEMENT", "IFCGRIDPLACEMENT", "IFCAXIS2PLACEMENT3D", "IFCAXIS2PLACEMENT2D", "IFCCARTESIANPOINT",
-      "IFCDIRECTION", "IFCUNITASSIGNMENT", "IFCSIUNIT", "IFCCONVERSIONBASEDUNIT", "IFCCONVERSIONBASEDUNITWITHOFFSET",
-      "IFCMEASUREWITHUNIT", "IFCDIMENSIONALEXPONENTS", "IFCPROPERTYSET", "IFCPROPERTYSINGLEVALUE",
-      "IFCPROPERTYENUMERATEDVALUE", "IFCPROPERTYENUMERATION", "IFCPROPERTYLISTVALUE"};
+  static const std::set<std::string> kTypes = {"IFCLOCALPLACEMENT",
+                                               "IFCGRIDPLACEMENT",
+                                               "IFCAXIS2PLACEMENT3D",
+                                               "IFCAXIS2PLACEMENT2D",
+                                               "IFCCARTESIANPOINT",
+                                               "IFCDIRECTION",
+                                               "IFCUNITASSIGNMENT",
+                                               "IFCSIUNIT",
+                                               "IFCCONVERSIONBASEDUNIT",
+                                               "IFCCONVERSIONBASEDUNITWITHOFFSET",
+                                               "IFCMEASUREWITHUNIT",
+                                               "IFCDIMENSIONALEXPONENTS",
+                                               "IFCPROPERTYSET",
+                                               "IFCPROPERTYSINGLEVALUE",
+                                               "IFCPROPERTYENUMERATEDVALUE",
+                                               "IFCPROPERTYENUMERATION",
+                                               "IFCPROPERTYLISTVALUE"};
   return kTypes;
 }
 
 // The element entities import-ifc reads, by IFC++'s class name.
 const std::set<std::string>& ElementClasses() {
-  static const std::set<std::string> kClasses = {
-      "IfcPipeSegment", "IfcPipeFitting", "IfcValve", "IfcFlowMeter", "IfcFlowInstrument", "IfcFlowStorageDevice",
-      "IfcTank", "IfcFlowSegment", "IfcFlowFitting", "IfcFlowController", "IfcDistributionControlElement"};
+  static const std::set<std::string> kClasses = {"IfcPipeSegment",
+                                                 "IfcPipeFitting",
+                                                 "IfcValve",
+                                                 "IfcFlowMeter",
+                                                 "IfcFlowInstrument",
+                                                 "IfcFlowStorageDevice",
+                                                 "IfcTank",
+                                                 "IfcFlowSegment",
+                                                 "IfcFlowFitting",
+                                                 "IfcFlowController",
+                                                 "IfcDistributionControlElement"};
   return kClasses;
 }
 
@@ -169,7 +205,8 @@ struct Frame {
   Vec3 Direction(Vec3 d) const { return Add(Scale(x, d.x), Add(Scale(y, d.y), Scale(z, d.z))); }
 };
 
-const double kSiPrefix[] = {1e18, 1e15, 1e12, 1e9, 1e6, 1e3, 1e2, 1e1, 1e-1, 1e-2, 1e-3, 1e-6, 1e-9, 1e-12, 1e-15, 1e-18};
+const double kSiPrefix[] = {1e18, 1e15, 1e12, 1e9,  1e6,  1e3,   1e2,   1e1,
+                            1e-1, 1e-2, 1e-3, 1e-6, 1e-9, 1e-12, 1e-15, 1e-18};
 
 class Reader {
  public:
@@ -181,8 +218,10 @@ class Reader {
     std::vector<bool> keep = Keep();
     // A header of our own: the reader stumbles on headers it does not expect,
     // and the schema is known already.
-    const std::string header = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
-                               "FILE_SCHEMA(('" + out_.schema + "'));\nENDSEC;\n";
+    const std::string header =
+        "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+        "FILE_SCHEMA(('" +
+        out_.schema + "'));\nENDSEC;\n";
     std::string kept = KeptText(text_, file_, keep, header);
     if (kept.size() > (kPipingTextLimitMb << 20))
       return "its piping instances take " + std::to_string(kept.size() >> 20) + " MB, more than the " +
@@ -319,7 +358,8 @@ class Reader {
       }
       if (why.rfind("Wrong parameter count", 0) == 0 && why.find("expecting") != std::string::npos) {
         const std::string counts = why.substr(why.find("expecting"));
-        why = "has the wrong number of attributes for " + out_.schema + " (" + counts.substr(0, counts.find(". ")) + ")";
+        why =
+            "has the wrong number of attributes for " + out_.schema + " (" + counts.substr(0, counts.find(". ")) + ")";
       }
       if (reported_.insert(std::to_string(id) + why).second) out_.problems.push_back({entity, id, why, true});
     }
@@ -415,7 +455,8 @@ class Reader {
         break;
       }
       if (auto grid = std::dynamic_pointer_cast<IfcGridPlacement>(at)) {
-        why = "its placement #" + std::to_string(grid->m_entity_id) + " is an IfcGridPlacement, which import-ifc does not read";
+        why = "its placement #" + std::to_string(grid->m_entity_id) +
+              " is an IfcGridPlacement, which import-ifc does not read";
         return Remember(chain, std::nullopt, why);
       }
       auto local = std::dynamic_pointer_cast<IfcLocalPlacement>(at);
@@ -682,7 +723,8 @@ class Reader {
       for (const auto& object : rel->m_RelatedObjects)
         if (object && rel->m_RelatingObject) attach(rel->m_RelatingObject.get(), object.get(), *rel);
     for (const auto& rel : All<IfcRelConnectsPortToElement>())
-      if (rel->m_RelatingPort && rel->m_RelatedElement) attach(rel->m_RelatedElement.get(), rel->m_RelatingPort.get(), *rel);
+      if (rel->m_RelatingPort && rel->m_RelatedElement)
+        attach(rel->m_RelatedElement.get(), rel->m_RelatingPort.get(), *rel);
   }
 
   void Connections() {
@@ -753,9 +795,12 @@ std::variant<IfcModelData, std::string> ReadIfcText(const std::string& text) {
   if (const auto* error = std::get_if<StepError>(&scanned)) return error->message;
   const StepFile& file = std::get<StepFile>(scanned);
   if (file.schemas.empty()) return std::string("the header names no schema (FILE_SCHEMA)");
-  const std::string& schema = file.schemas.front();
-  if (schema != "IFC4" && schema != "IFC2X3")
-    return "its schema " + schema + " is not one import-ifc reads (IFC4, IFC2X3)";
+  // Writers name the corrigenda and addenda too: IFC2X3_TC1, IFC4_ADD2.
+  const std::string& named = file.schemas.front();
+  const std::string schema = named == "IFC2X3" || named.rfind("IFC2X3_", 0) == 0  ? "IFC2X3"
+                             : named == "IFC4" || named.rfind("IFC4_ADD", 0) == 0 ? "IFC4"
+                                                                                  : "";
+  if (schema.empty()) return "its schema " + named + " is not one import-ifc reads (IFC4, IFC2X3)";
   return Reader(text, file, schema).Run();
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double kMeetMm = 0.5;     // port axes closer than this meet; connected ports this close coincide
+constexpr double kMeetMm = 0.5;       // port axes closer than this meet; connected ports this close coincide
 constexpr double kParallel = 0.9998;  // cos 1.15 degrees: directions this close are parallel
 
 Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -74,8 +74,22 @@ bool Opposite(Vec3 a, Vec3 b) { return Dot(a, b) < -kParallel; }
 
 // What a part becomes: its model type, ISO component, SKEY and record keyword.
 enum class Shape {
-  Pipe, Elbow, Tee, Cross, Reducer, EccentricReducer, Coupling, Cap, Valve, ValveAngle, Valve3, Valve4,
-  Instrument, InstrumentAngle, InstrumentDial, Misc
+  Pipe,
+  Elbow,
+  Tee,
+  Cross,
+  Reducer,
+  EccentricReducer,
+  Coupling,
+  Cap,
+  Valve,
+  ValveAngle,
+  Valve3,
+  Valve4,
+  Instrument,
+  InstrumentAngle,
+  InstrumentDial,
+  Misc
 };
 struct ShapeRow {
   Shape shape;
@@ -113,9 +127,9 @@ const ShapeRow& RowOf(Shape s) {
 // blanks, '-' and '_' are left out before the look-up.
 std::string EndCodeOf(const std::string& connection_type) {
   static const std::map<std::string, std::string> kCodes = {
-      {"WELDED", "BW"},      {"BUTTWELD", "BW"}, {"BUTTWELDED", "BW"}, {"BW", "BW"},       {"SOCKET", "SW"},
-      {"SOCKETWELD", "SW"},  {"SOCKETWELDED", "SW"}, {"SW", "SW"},   {"FLANGED", "FL"},  {"FLANGE", "FL"},
-      {"FL", "FL"},          {"THREADED", "SC"}, {"SCREWED", "SC"},    {"SC", "SC"}};
+      {"WELDED", "BW"},     {"BUTTWELD", "BW"},     {"BUTTWELDED", "BW"}, {"BW", "BW"},      {"SOCKET", "SW"},
+      {"SOCKETWELD", "SW"}, {"SOCKETWELDED", "SW"}, {"SW", "SW"},         {"FLANGED", "FL"}, {"FLANGE", "FL"},
+      {"FL", "FL"},         {"THREADED", "SC"},     {"SCREWED", "SC"},    {"SC", "SC"}};
   std::string key;
   for (char c : connection_type)
     if (c != ' ' && c != '-' && c != '_') key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -231,8 +245,9 @@ class Builder {
   void Kept(const std::string& what, const std::string& why, long long id) { kept_[{what, why}].push_back(id); }
 
   std::string Refusal() {
-    std::string text = "the model holds no piping element import-ifc can use (IfcPipeSegment, IfcPipeFitting, "
-                       "IfcValve, IfcFlowMeter, IfcFlowInstrument, IfcTank or their IFC2X3 forms)";
+    std::string text =
+        "the model holds no piping element import-ifc can use (IfcPipeSegment, IfcPipeFitting, "
+        "IfcValve, IfcFlowMeter, IfcFlowInstrument, IfcTank or their IFC2X3 forms)";
     for (const auto& [key, ids] : lost_) text += "\n" + ReportLineText("lost: ", {key.first, key.second, ids});
     if (!lost_.empty()) text.pop_back();
     return text;
@@ -243,10 +258,12 @@ class Builder {
     static const std::set<std::string> kGeneric = {"IfcFlowSegment", "IfcFlowFitting", "IfcFlowController",
                                                    "IfcDistributionControlElement", "IfcFlowStorageDevice"};
     if (!kGeneric.count(e.entity)) return e.entity;
-    static const std::map<std::string, std::string> kByType = {
-        {"IfcPipeSegmentType", "IfcPipeSegment"}, {"IfcPipeFittingType", "IfcPipeFitting"},
-        {"IfcValveType", "IfcValve"},             {"IfcFlowMeterType", "IfcFlowMeter"},
-        {"IfcFlowInstrumentType", "IfcFlowInstrument"}, {"IfcTankType", "IfcTank"}};
+    static const std::map<std::string, std::string> kByType = {{"IfcPipeSegmentType", "IfcPipeSegment"},
+                                                               {"IfcPipeFittingType", "IfcPipeFitting"},
+                                                               {"IfcValveType", "IfcValve"},
+                                                               {"IfcFlowMeterType", "IfcFlowMeter"},
+                                                               {"IfcFlowInstrumentType", "IfcFlowInstrument"},
+                                                               {"IfcTankType", "IfcTank"}};
     if (const auto it = kByType.find(e.type_entity); it != kByType.end()) return it->second;
     if (e.entity == "IfcFlowStorageDevice") return "IfcTank";
     return "";
@@ -286,7 +303,8 @@ class Builder {
     // Two ports that face apart along one line, each out of the part (a
     // port's Z axis points out of its element; ports at one point face apart).
     const auto apart = [&](std::size_t i, std::size_t j) {
-      return Opposite(dir(i), dir(j)) && OffLine(at(j), at(i), dir(i)) <= kMeetMm && Dot(at(j) - at(i), dir(j)) >= -kMeetMm;
+      return Opposite(dir(i), dir(j)) && OffLine(at(j), at(i), dir(i)) <= kMeetMm &&
+             Dot(at(j) - at(i), dir(j)) >= -kMeetMm;
     };
     const auto straight = [&]() { return n == 2 && apart(0, 1); };
     const auto angled = [&](const char* kind) -> bool {
@@ -388,8 +406,8 @@ class Builder {
         return Shape::Coupling;
       }
       if (n == 2 && straight()) return Shape::Misc;
-      why = n == 2 ? "its ports do not face apart along one line" : "a fitting of " + std::to_string(n) +
-                                                                         " ports without a predefined type the PCF can draw";
+      why = n == 2 ? "its ports do not face apart along one line"
+                   : "a fitting of " + std::to_string(n) + " ports without a predefined type the PCF can draw";
       return std::nullopt;
     }
     const bool valve = logical == "IfcValve";
@@ -427,9 +445,9 @@ class Builder {
       const std::string subtype = Subtype(e);
       std::string what = e.entity;
       if (logical.empty()) {
-        const std::string why =
-            e.type_entity.empty() ? "its kind is told by a type object, and it has none"
-                                  : "its type object is an " + e.type_entity + ", no piping import-ifc reads";
+        const std::string why = e.type_entity.empty()
+                                    ? "its kind is told by a type object, and it has none"
+                                    : "its type object is an " + e.type_entity + ", no piping import-ifc reads";
         not_read_[{e.entity, why}].push_back(e.id);
         continue;
       }
@@ -450,8 +468,8 @@ class Builder {
       Part part;
       part.element = static_cast<int>(i);
       part.what = what;
-      const bool end_fitting = logical == "IfcPipeFitting" && (e.predefined == "ENTRY" || e.predefined == "EXIT") &&
-                               ports.size() == 1;
+      const bool end_fitting =
+          logical == "IfcPipeFitting" && (e.predefined == "ENTRY" || e.predefined == "EXIT") && ports.size() == 1;
       if (logical == "IfcTank" || end_fitting) {
         if (ports.empty()) {
           Lost(what, "it has no pipe port, so no line can end on it", e.id);
@@ -483,7 +501,8 @@ class Builder {
       parts_.push_back(part);
     }
     for (const IfcPortData& port : m_.ports)
-      if (port.element < 0) Lost("IfcDistributionPort", "a port of no element (no IfcRelNests nor IfcRelConnectsPortToElement)", port.id);
+      if (port.element < 0)
+        Lost("IfcDistributionPort", "a port of no element (no IfcRelNests nor IfcRelConnectsPortToElement)", port.id);
   }
 
   // The connections between the parts' ports; each port takes one.
@@ -502,8 +521,8 @@ class Builder {
       }
       const double gap = Length(PortOf(c.from).at - PortOf(c.to).at);
       if (gap > kMeetMm)
-        Noted("IfcRelConnectsPorts", "connects ports that lie apart (the PCF shows the gap; first " +
-                                         Number(Round(gap, 0.01)) + " mm)", c.id);
+        Noted("IfcRelConnectsPorts",
+              "connects ports that lie apart (the PCF shows the gap; first " + Number(Round(gap, 0.01)) + " mm)", c.id);
       peer_[static_cast<std::size_t>(c.from)] = c.to;
       peer_[static_cast<std::size_t>(c.to)] = c.from;
       connection_of_[{std::min(c.from, c.to), std::max(c.from, c.to)}] = c.id;
@@ -529,7 +548,8 @@ class Builder {
   // parts are walked from an end, the run before the branches.
   void Pipelines() {
     std::vector<int> part_of_element(m_.elements.size(), -1);
-    for (std::size_t p = 0; p < parts_.size(); ++p) part_of_element[static_cast<std::size_t>(parts_[p].element)] = static_cast<int>(p);
+    for (std::size_t p = 0; p < parts_.size(); ++p)
+      part_of_element[static_cast<std::size_t>(parts_[p].element)] = static_cast<int>(p);
     std::vector<int> system_of(parts_.size(), -1);
     for (std::size_t s = 0; s < m_.systems.size(); ++s)
       for (int e : m_.systems[s].elements) {
@@ -759,9 +779,10 @@ class Builder {
              "out",
              e.id);
       if (!unknown_style.empty())
-        Lost(part.what, "its ConnectionType \"" + unknown_style +
-                            "\" names no ISOGEN end style import-ifc knows; add its row to "
-                            "tables/ISOEndStyleMapping.csv",
+        Lost(part.what,
+             "its ConnectionType \"" + unknown_style +
+                 "\" names no ISOGEN end style import-ifc knows; add its row to "
+                 "tables/ISOEndStyleMapping.csv",
              e.id);
       else if (no_style && part.shape != Shape::Pipe)
         Lost(part.what, "a port without ConnectionType: its end style is unknown, so its SKEY cannot be completed",
@@ -932,7 +953,8 @@ class Builder {
     result.unit = m_.unit;
     auto& files = result.project.files;
     files["model.json"] = model.dump(2) + "\n";
-    for (const starter::StarterFile& file : starter::FilesOf("ifc")) files[std::string(file.path)] = std::string(file.text);
+    for (const starter::StarterFile& file : starter::FilesOf("ifc"))
+      files[std::string(file.path)] = std::string(file.text);
     files["tables/ISOSymbols.csv"] = symbols.Text();
     files["tables/ISOComponentOptions.csv"] = options.Text();
     files["tables/ISOEndStyleMapping.csv"] = end_styles_.Text();
@@ -966,8 +988,8 @@ class Builder {
   std::vector<int> peer_;       // model port -> the model port it is connected to
   std::map<std::pair<int, int>, long long> connection_of_;
   std::vector<Pipeline> pipelines_;
-  std::vector<int> group_;       // part -> its pipeline
-  std::vector<bool> visited_;    // parts walked
+  std::vector<int> group_;     // part -> its pipeline
+  std::vector<bool> visited_;  // parts walked
   std::set<std::string> taken_;
   std::map<std::string, std::string> reference_ids_;
   Table sizes_{"NominalSize,ISOGenSize", {}, {}};

@@ -49,9 +49,9 @@ class Scanner {
       } else if (where == Header) {
         if (statement.substr(0, 11) == "FILE_SCHEMA") Schemas(statement);
       } else {
-        return Fail(begin, where == Data ? "expected an entity instance (#123=IFC...(...);), not \"" +
-                                               Shortened(statement) + "\""
-                                         : "expected a section, not \"" + Shortened(statement) + "\"");
+        return Fail(begin, where == Data
+                               ? "expected an entity instance (#123=IFC...(...);), not \"" + Shortened(statement) + "\""
+                               : "expected a section, not \"" + Shortened(statement) + "\"");
       }
     }
     if (file_.header_end == 0) return StepError{"the file has no DATA section"};
@@ -135,7 +135,8 @@ class Scanner {
     if (i < end && text_[i] == '(') {
       type.clear();  // a complex instance: several types in one
     } else {
-      while (i < end && Upper(text_[i])) type += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[i++])));
+      while (i < end && Upper(text_[i]))
+        type += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[i++])));
       if (type.empty()) return Failed(begin, "#" + std::to_string(id) + " has no entity type");
       while (i < end && Blank(text_[i])) ++i;
       if (i >= end || text_[i] != '(') return Failed(begin, "#" + std::to_string(id) + "=" + type + " has no '('");
@@ -143,7 +144,8 @@ class Scanner {
     // The attributes end with the last ')' before ';'.
     std::size_t close = end;
     while (close > i && Blank(text_[close - 1])) --close;
-    if (close <= i || text_[close - 1] != ')') return Failed(begin, "#" + std::to_string(id) + " does not end with ')'");
+    if (close <= i || text_[close - 1] != ')')
+      return Failed(begin, "#" + std::to_string(id) + " does not end with ')'");
     // No IFC entity nests its lists more than a few deep; a file that does
     // would only drive the IFC reader's recursion.
     int depth = 0;
@@ -153,8 +155,8 @@ class Scanner {
       if (c == '\'') in_string = !in_string;  // '' toggles twice
       if (in_string) continue;
       if (c == '(' && ++depth > kMostNesting)
-        return Failed(begin, "#" + std::to_string(id) + " nests its lists more than " + std::to_string(kMostNesting) +
-                                 " deep");
+        return Failed(
+            begin, "#" + std::to_string(id) + " nests its lists more than " + std::to_string(kMostNesting) + " deep");
       if (c == ')') --depth;
     }
     if (file_.instances.size() >= kMostInstances)
@@ -261,7 +263,8 @@ std::string KeptText(std::string_view text, const StepFile& file, const std::vec
       } else {
         // Out of its list, with one of the commas beside it.
         std::size_t next = digits_end;
-        while (next < in.end && (text[next] == ' ' || text[next] == '\n' || text[next] == '\r' || text[next] == '\t')) ++next;
+        while (next < in.end && (text[next] == ' ' || text[next] == '\n' || text[next] == '\r' || text[next] == '\t'))
+          ++next;
         if (next < in.end && text[next] == ',') {
           digits_end = next + 1;
         } else {

@@ -17,17 +17,17 @@ namespace ifcimport {
 
 struct StepInstance {
   long long id = 0;
-  std::uint32_t type = 0;    // index into StepFile::types
-  std::size_t begin = 0;     // "#id=...;" in the text
+  std::uint32_t type = 0;  // index into StepFile::types
+  std::size_t begin = 0;   // "#id=...;" in the text
   std::size_t end = 0;
-  std::size_t args = 0;      // where the attributes start (after the type name)
+  std::size_t args = 0;  // where the attributes start (after the type name)
 };
 
 struct StepFile {
-  std::vector<std::string> schemas;    // FILE_SCHEMA's names, upper case
-  std::size_t header_end = 0;          // the text before the first DATA section
-  std::vector<std::string> types;      // entity type names, upper case; "" for a complex instance
-  std::vector<StepInstance> instances; // in file order
+  std::vector<std::string> schemas;                      // FILE_SCHEMA's names, upper case
+  std::size_t header_end = 0;                            // the text before the first DATA section
+  std::vector<std::string> types;                        // entity type names, upper case; "" for a complex instance
+  std::vector<StepInstance> instances;                   // in file order
   std::vector<std::pair<long long, std::size_t>> by_id;  // (id, index into instances), sorted
 
   // The instance of `id`, or null.

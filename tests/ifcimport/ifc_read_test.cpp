@@ -127,23 +127,23 @@ TEST(IfcRead, PlacementsThatCannotBeFollowedSayWhy) {
 // IFC2X3: the element's kind, predefined type, name and size from its type
 // object; ports attached by IfcRelConnectsPortToElement; the system.
 TEST(IfcRead, Ifc2x3ElementsTakeTheirTypeObjects) {
-  const IfcModelData m = Read(Ifc(
-      Millimetres() +
-          "#10=IFCFLOWCONTROLLER('g10',$,'V-1','A valve',$,$,$,'TAG-1');\n"
-          "#11=IFCVALVETYPE('g11',$,'GLOBE-50',$,$,(#12),$,$,$,.REGULATING.);\n"
-          "#12=IFCPROPERTYSET('g12',$,'Pset_ValveTypeCommon',$,(#13,#14));\n"
-          "#13=IFCPROPERTYSINGLEVALUE('NominalDiameter',$,IFCPOSITIVELENGTHMEASURE(50.),$);\n"
-          "#14=IFCPROPERTYENUMERATEDVALUE('ValveOperation',$,(IFCLABEL('WHEEL'),IFCLABEL('GEAR')),$);\n"
-          "#15=IFCRELDEFINESBYTYPE('g15',$,$,$,(#10),#11);\n" +
-          Port(20, 0, 0, 0, -1, 0, 0, ".SINK.", "") + Port(30, 100, 0, 0, 1, 0, 0, ".SOURCE.", "") +
-          "#40=IFCRELCONNECTSPORTTOELEMENT('g40',$,$,$,#20,#10);\n"
-          "#41=IFCRELCONNECTSPORTTOELEMENT('g41',$,$,$,#30,#10);\n"
-          "#42=IFCPROPERTYSET('g42',$,'Pset_DistributionPortTypePipe',$,(#43,#44));\n"
-          "#43=IFCPROPERTYSINGLEVALUE('ConnectionType',$,IFCLABEL('THREADED'),$);\n"
-          "#44=IFCPROPERTYSINGLEVALUE('NominalDiameter',$,IFCPOSITIVELENGTHMEASURE(40.),$);\n"
-          "#45=IFCRELDEFINESBYPROPERTIES('g45',$,$,$,(#30),#42);\n"
-          "#50=IFCSYSTEM('g50',$,'L-9',$,$);\n#51=IFCRELASSIGNSTOGROUP('g51',$,$,$,(#10),$,#50);\n",
-      "IFC2X3"));
+  const IfcModelData m =
+      Read(Ifc(Millimetres() +
+                   "#10=IFCFLOWCONTROLLER('g10',$,'V-1','A valve',$,$,$,'TAG-1');\n"
+                   "#11=IFCVALVETYPE('g11',$,'GLOBE-50',$,$,(#12),$,$,$,.REGULATING.);\n"
+                   "#12=IFCPROPERTYSET('g12',$,'Pset_ValveTypeCommon',$,(#13,#14));\n"
+                   "#13=IFCPROPERTYSINGLEVALUE('NominalDiameter',$,IFCPOSITIVELENGTHMEASURE(50.),$);\n"
+                   "#14=IFCPROPERTYENUMERATEDVALUE('ValveOperation',$,(IFCLABEL('WHEEL'),IFCLABEL('GEAR')),$);\n"
+                   "#15=IFCRELDEFINESBYTYPE('g15',$,$,$,(#10),#11);\n" +
+                   Port(20, 0, 0, 0, -1, 0, 0, ".SINK.", "") + Port(30, 100, 0, 0, 1, 0, 0, ".SOURCE.", "") +
+                   "#40=IFCRELCONNECTSPORTTOELEMENT('g40',$,$,$,#20,#10);\n"
+                   "#41=IFCRELCONNECTSPORTTOELEMENT('g41',$,$,$,#30,#10);\n"
+                   "#42=IFCPROPERTYSET('g42',$,'Pset_DistributionPortTypePipe',$,(#43,#44));\n"
+                   "#43=IFCPROPERTYSINGLEVALUE('ConnectionType',$,IFCLABEL('THREADED'),$);\n"
+                   "#44=IFCPROPERTYSINGLEVALUE('NominalDiameter',$,IFCPOSITIVELENGTHMEASURE(40.),$);\n"
+                   "#45=IFCRELDEFINESBYPROPERTIES('g45',$,$,$,(#30),#42);\n"
+                   "#50=IFCSYSTEM('g50',$,'L-9',$,$);\n#51=IFCRELASSIGNSTOGROUP('g51',$,$,$,(#10),$,#50);\n",
+               "IFC2X3"));
   EXPECT_EQ(m.schema, "IFC2X3");
   ASSERT_EQ(m.elements.size(), 1u);
   const IfcElementData& e = m.elements[0];
@@ -169,11 +169,29 @@ TEST(IfcRead, Ifc2x3ElementsTakeTheirTypeObjects) {
   EXPECT_EQ(m.systems[0].elements, std::vector<int>{0});
 }
 
+TEST(IfcRead, SchemasAreNamedWithTheirCorrigenda) {
+  for (const char* schema : {"IFC2X3_TC1", "IFC4_ADD2", "IFC4_ADD2_TC1"}) {
+    SCOPED_TRACE(schema);
+    const auto read = ReadIfcText(Ifc(Millimetres(), schema));
+    ASSERT_TRUE(std::holds_alternative<IfcModelData>(read));
+    EXPECT_EQ(std::get<IfcModelData>(read).schema, std::string(schema).substr(0, schema[3] == '4' ? 4 : 6));
+  }
+  for (const char* schema : {"IFC4X3", "IFC2X2_FINAL", "IFC4X1", "CONFIG_CONTROL_DESIGN"}) {
+    SCOPED_TRACE(schema);
+    const auto read = ReadIfcText(Ifc(Millimetres(), schema));
+    ASSERT_TRUE(std::holds_alternative<std::string>(read));
+    EXPECT_EQ(std::get<std::string>(read),
+              "its schema " + std::string(schema) + " is not one import-ifc reads (IFC4, IFC2X3)");
+  }
+}
+
 // Text in STEP's encodings comes out as UTF-8.
 TEST(IfcRead, NamesAreUtf8) {
   const IfcModelData m = Read(Ifc(Millimetres() + "#10=IFCPIPESEGMENT('g',$,'Stra\\X2\\00DF\\X0\\e',$,$,$,$,$,$);\n"));
   ASSERT_EQ(m.elements.size(), 1u);
-  EXPECT_EQ(m.elements[0].name, "Stra\xC3\x9F" "e");
+  EXPECT_EQ(m.elements[0].name,
+            "Stra\xC3\x9F"
+            "e");
 }
 
 }  // namespace

@@ -46,12 +46,11 @@ inline std::string Element(long long id, const std::string& entity, const std::s
                      : entity == "IFCVALVE"     ? "Pset_ValveTypeCommon"
                                                 : "Pset_PipeFittingTypeCommon";
   return N(id) + "=" + entity + "('g" + std::to_string(id) + "',$,'" + name + "',$," + object_type + ",$,$,$," +
-         predefined + ");\n" +
-         N(id + 1) + "=IFCRELNESTS('n" + std::to_string(id) + "',$,$,$," + N(id) + ",(" + ports + "));\n" +
-         N(id + 2) + "=IFCPROPERTYSET('s" + std::to_string(id) + "',$,'" + pset + "',$,(" + N(id + 3) + "));\n" +
-         N(id + 3) + "=IFCPROPERTYSINGLEVALUE('NominalDiameter',$,IFCPOSITIVELENGTHMEASURE(" + std::to_string(dn) +
-         "),$);\n" + N(id + 4) + "=IFCRELDEFINESBYPROPERTIES('d" + std::to_string(id) + "',$,$,$,(" + N(id) + ")," +
-         N(id + 2) + ");\n" + N(id + 5) + "=IFCPROPERTYSET('c" + std::to_string(id) +
+         predefined + ");\n" + N(id + 1) + "=IFCRELNESTS('n" + std::to_string(id) + "',$,$,$," + N(id) + ",(" + ports +
+         "));\n" + N(id + 2) + "=IFCPROPERTYSET('s" + std::to_string(id) + "',$,'" + pset + "',$,(" + N(id + 3) +
+         "));\n" + N(id + 3) + "=IFCPROPERTYSINGLEVALUE('NominalDiameter',$,IFCPOSITIVELENGTHMEASURE(" +
+         std::to_string(dn) + "),$);\n" + N(id + 4) + "=IFCRELDEFINESBYPROPERTIES('d" + std::to_string(id) +
+         "',$,$,$,(" + N(id) + ")," + N(id + 2) + ");\n" + N(id + 5) + "=IFCPROPERTYSET('c" + std::to_string(id) +
          "',$,'Pset_DistributionPortTypePipe',$,(" + N(id + 6) + "));\n" + N(id + 6) +
          "=IFCPROPERTYSINGLEVALUE('ConnectionType',$,IFCLABEL('WELDED'),$);\n" + N(id + 7) +
          "=IFCRELDEFINESBYPROPERTIES('e" + std::to_string(id) + "',$,$,$,(" + ports + ")," + N(id + 5) + ");\n";

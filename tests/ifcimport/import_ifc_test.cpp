@@ -60,7 +60,8 @@ TEST_F(ImportIfc, FixturesGiveTheirGoldenPcfs) {
     fs::remove_all(dir_ / "proj");
     const Outcome imported = Shell("pcfgen import-ifc '" + kFixtures + c.ifc + "' -o proj\n");
     EXPECT_EQ(imported.exit_code, 0) << imported.out << imported.err;
-    for (const std::string& line : c.report) EXPECT_NE(imported.out.find(line + "\n"), std::string::npos) << line << "\n" << imported.out;
+    for (const std::string& line : c.report)
+      EXPECT_NE(imported.out.find(line + "\n"), std::string::npos) << line << "\n" << imported.out;
     const Outcome check = Shell("pcfgen check proj\n");
     EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
     EXPECT_EQ(check.out.find("error"), std::string::npos) << check.out;
@@ -89,7 +90,8 @@ TEST_F(ImportIfc, PipeAndCapGiveTheGoldenModel) {
             "IfcPipeFitting OBSTRUCTION,CA,CAP\n");
   EXPECT_EQ(ReadFile(dir_ / "proj/tables/ISOEndStyleMapping.csv"), "EndStyle,ISOgenEndStyle\nSOCKETWELD,SW\n");
   EXPECT_EQ(ReadFile(dir_ / "proj/tables/ISONominalSizeMapping.csv"), "NominalSize,ISOGenSize\n25mm,25\n");
-  EXPECT_EQ(ReadFile(dir_ / "proj/tables/ISOComponentOptions.csv"), "COMPONENT-IDENTIFIER,COMPONENT-OPTION\nPIPE,NAME\nCAP,NAME\n");
+  EXPECT_EQ(ReadFile(dir_ / "proj/tables/ISOComponentOptions.csv"),
+            "COMPONENT-IDENTIFIER,COMPONENT-OPTION\nPIPE,NAME\nCAP,NAME\n");
   EXPECT_EQ(Shell("pcfgen check proj\n").exit_code, 0);
 }
 
@@ -168,8 +170,9 @@ TEST_F(ImportIfc, BadInputIsNamedWithItsNumber) {
                                 "#30=IFCPIPESEGMENT('g30',$,'P',$,$,$,$,$,.RIGIDSEGMENT.);\n"
                                 "#31=IFCRELNESTS('n30',$,$,$,#30,(#10,#20));\n";
   // A cap on the pipe's end whose port is #40, given by the case.
-  const std::string cap = "#50=IFCPIPEFITTING('g50',$,'CAP',$,$,$,$,$,.OBSTRUCTION.);\n"
-                          "#51=IFCRELNESTS('n50',$,$,$,#50,(#40));\n";
+  const std::string cap =
+      "#50=IFCPIPEFITTING('g50',$,'CAP',$,$,$,$,$,.OBSTRUCTION.);\n"
+      "#51=IFCRELNESTS('n50',$,$,$,#50,(#40));\n";
   struct Case {
     const char* name;
     std::string text;
@@ -177,7 +180,8 @@ TEST_F(ImportIfc, BadInputIsNamedWithItsNumber) {
     const char* says;
   } cases[] = {
       {"not STEP", "hello, world\n", 2, "case.ifc: not an IFC file in STEP form: it does not begin with ISO-10303-21;"},
-      {"unknown schema", Ifc(pipe, "IFC4X3"), 2, "case.ifc: its schema IFC4X3 is not one import-ifc reads (IFC4, IFC2X3)"},
+      {"unknown schema", Ifc(pipe, "IFC4X3"), 2,
+       "case.ifc: its schema IFC4X3 is not one import-ifc reads (IFC4, IFC2X3)"},
       {"no schema", Replaced(Ifc(pipe), "FILE_SCHEMA(('IFC4'));", ""), 2, "the header names no schema"},
       {"no piping", Ifc(Millimetres() + "#10=IFCWALL('w',$,'W',$,$,$,$,$,.STANDARD.);\n"), 2,
        "case.ifc: the model holds no piping element import-ifc can use"},
@@ -191,19 +195,19 @@ TEST_F(ImportIfc, BadInputIsNamedWithItsNumber) {
        "lost: 1 IfcRelConnectsPorts (connects a port to nothing: it names no two ports of the file; #90)"},
       {"a port connected to a wall", Ifc(pipe + Connect(90, 110, 95) + "#95=IFCWALL('w',$,'W',$,$,$,$,$,$);\n"), 1,
        "lost: 1 IfcRelConnectsPorts (connects a port to nothing: it names no two ports of the file; #90)"},
-      {"a loop",
-       Ifc(pipe + PipeAlongX(200, "P-2", 1000, 0) + Connect(90, 120, 210) + Connect(91, 220, 110)), 1,
+      {"a loop", Ifc(pipe + PipeAlongX(200, "P-2", 1000, 0) + Connect(90, 120, 210) + Connect(91, 220, 110)), 1,
        "lost: 1 IfcRelConnectsPorts (closes a loop; a PCF runs from end to end, so the import leaves this connection "
        "out; #91)"},
       {"two ports of one element", Ifc(pipe + Connect(90, 110, 120)), 1,
        "lost: 1 IfcRelConnectsPorts (connects two ports of one element; #90)"},
-      {"a port placed nowhere",
-       Ifc(pipe + "#40=IFCDISTRIBUTIONPORT('g40',$,'3',$,$,$,$,$,.PIPE.,$);\n" + cap),
-       1, "lost: 1 IfcPipeFitting OBSTRUCTION (its port #40 cannot be placed: it has no placement; #50)"},
+      {"a port placed nowhere", Ifc(pipe + "#40=IFCDISTRIBUTIONPORT('g40',$,'3',$,$,$,$,$,.PIPE.,$);\n" + cap), 1,
+       "lost: 1 IfcPipeFitting OBSTRUCTION (its port #40 cannot be placed: it has no placement; #50)"},
       {"a placement chain that loops",
-       Ifc(pipe + "#40=IFCDISTRIBUTIONPORT('g40',$,'3',$,$,#41,$,$,.PIPE.,$);\n"
-                  "#41=IFCLOCALPLACEMENT(#42,#43);\n#42=IFCLOCALPLACEMENT(#41,#43);\n"
-                  "#43=IFCAXIS2PLACEMENT3D(#44,$,$);\n#44=IFCCARTESIANPOINT((0.,0.,0.));\n" + cap),
+       Ifc(pipe +
+           "#40=IFCDISTRIBUTIONPORT('g40',$,'3',$,$,#41,$,$,.PIPE.,$);\n"
+           "#41=IFCLOCALPLACEMENT(#42,#43);\n#42=IFCLOCALPLACEMENT(#41,#43);\n"
+           "#43=IFCAXIS2PLACEMENT3D(#44,$,$);\n#44=IFCCARTESIANPOINT((0.,0.,0.));\n" +
+           cap),
        1, "its port #40 cannot be placed: its placement chain loops at #41; #50)"},
       {"a port of no element", Ifc(pipe + Port(40, 5, 5, 5, 1, 0, 0)), 1,
        "lost: 1 IfcDistributionPort (a port of no element (no IfcRelNests nor IfcRelConnectsPortToElement); #40)"},
@@ -228,8 +232,7 @@ TEST_F(ImportIfc, BadInputIsNamedWithItsNumber) {
        1,
        "lost: 1 IfcPipeSegment RIGIDSEGMENT (its ConnectionType \"GLUED\" names no ISOGEN end style import-ifc knows; "
        "add its row to tables/ISOEndStyleMapping.csv; #30)"},
-      {"a port of the wrong attribute count",
-       Ifc(pipe + "#40=IFCDISTRIBUTIONPORT('g40',$,'3',$,$,$,$,.SINK.);\n"), 1,
+      {"a port of the wrong attribute count", Ifc(pipe + "#40=IFCDISTRIBUTIONPORT('g40',$,'3',$,$,$,$,.SINK.);\n"), 1,
        "lost: 1 IfcDistributionPort (has the wrong number of attributes for IFC4 (expecting 10, having 8); #40)"},
       {"ports connected apart", Ifc(pipe + PipeAlongX(200, "P-2", 1010, 2000) + Connect(90, 120, 210)), 0,
        "noted: 1 IfcRelConnectsPorts (connects ports that lie apart (the PCF shows the gap; first 10 mm); #90)"},
@@ -249,8 +252,8 @@ TEST_F(ImportIfc, BadInputIsNamedWithItsNumber) {
       {"no length unit", Ifc(PipeAlongX(100, "P-1", 0, 1000)), 0,
        "assumed: 1 length unit (the model names none; its lengths are read as millimetres)"},
       {"a grid placement",
-       Ifc(pipe + "#40=IFCDISTRIBUTIONPORT('g40',$,'3',$,$,#41,$,$,.PIPE.,$);\n#41=IFCGRIDPLACEMENT($,$);\n" + cap),
-       1, "its placement #41 is an IfcGridPlacement, which import-ifc does not read; #50)"},
+       Ifc(pipe + "#40=IFCDISTRIBUTIONPORT('g40',$,'3',$,$,#41,$,$,.PIPE.,$);\n#41=IFCGRIDPLACEMENT($,$);\n" + cap), 1,
+       "its placement #41 is an IfcGridPlacement, which import-ifc does not read; #50)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,9 +290,8 @@ TEST_F(ImportIfc, FilesThatAreNoFilesOrTooLargeAreRefused) {
 // Parts in no system make a pipeline per connected run; --force writes
 // into a folder that is not empty.
 TEST_F(ImportIfc, RunsWithoutSystemAreOnePipelineEach) {
-  const std::string text =
-      Ifc(Millimetres() + PipeAlongX(100, "A-1", 0, 1000) + PipeAlongX(200, "A-2", 1000, 2000) + Connect(90, 120, 210) +
-          PipeAlongX(300, "B-1", 5000, 6000));
+  const std::string text = Ifc(Millimetres() + PipeAlongX(100, "A-1", 0, 1000) + PipeAlongX(200, "A-2", 1000, 2000) +
+                               Connect(90, 120, 210) + PipeAlongX(300, "B-1", 5000, 6000));
   Outcome o = Import(text);
   EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
   EXPECT_NE(o.out.find("imported: 2 pipelines, 3 parts (IFC4, lengths in millimetre)\n"), std::string::npos) << o.out;
