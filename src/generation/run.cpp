@@ -17,6 +17,7 @@
 #include "host/runtime.h"
 #include "mapping/classification.h"
 #include "mapping/run_registry.h"
+#include "mapping/table_access.h"
 #include "mapping/tapping_record.h"
 #include "output/error_log.h"
 #include "output/pcf_output.h"
@@ -372,6 +373,8 @@ HRESULT ORNL3dISOGenCreate::GeneratePCF(const ORNUnicodeString& pcf_path, const 
   };
   return generation::Barrier(
       [&] {
+        // What the services read of the tables is kept until the run closes.
+        const mapping::RunTables tables;
         generation::Run run(*this, pcf_path, error_log_path, split_points);
         return run.Execute(error_key);
       },

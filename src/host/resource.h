@@ -2,6 +2,8 @@
 // (queried on a transient "ORNPiping" object) and read as an ORNICkeSheet.
 #pragma once
 
+#include <cstdint>
+
 #include "host/lists.h"
 #include "host/ptr.h"
 #include "host/text.h"
@@ -46,4 +48,17 @@ class ORNICkeSheetRowIndex : public ORNBaseUnknown {
   // The same for the cell without the blanks Strip removes at both ends;
   // `text` is compared as given.
   virtual int FindTrimmedRow(int column, const ORNUnicodeString& text, int from_row) = 0;
+};
+
+// The version of the project's tables, queried on ORNIEnsResource. This
+// host's own addition, like the row index: another host may have none, and
+// the module then reads every table afresh on every call.
+class ORNIEnsResourceVersion : public ORNBaseUnknown {
+ public:
+  ORN_DECLARE_IID(ORNIEnsResourceVersion);
+  // A number that moves whenever a table read could answer otherwise than
+  // before: a table added, replaced or removed, or a change in how the host
+  // answers (its injected faults, in the file host). The same number twice
+  // promises the same answers in between.
+  virtual std::uint64_t GetTablesVersion() = 0;
 };

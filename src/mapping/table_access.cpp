@@ -21,36 +21,107 @@ void ReportMissingTable(MissingTableReport report) {
   if (report == MissingTableReport::Show) (void)ORNEnsServErrorHandler::DisplayErrorPnl(1, message, title, false);
 }
 
+thread_local RunTables* t_current_run = nullptr;
+
 }  // namespace
 
-HRESULT TableAccess::Open(const ORNUnicodeString& table_name, MissingTableReport report) {
-  object_ = MakeObject<ORNObject>(ORN_PIPING_LATE_TYPE);
-  if (!object_) return E_FAIL;
-  HRESULT hr = object_->QueryInterface(ORNIEnsResource::IID, resource_.PutVoid());
-  if (FAILED(hr) || !resource_) {
-    (void)resource_.Detach();  // a refused query leaves nothing to release
+RunTables::RunTables() : previous_(t_current_run) { t_current_run = this; }
+RunTables::~RunTables() { t_current_run = previous_; }
+RunTables* RunTables::Current() { return t_current_run; }
+
+std::shared_ptr<KeptTable> RunTables::Find(const ORNUnicodeString& name) {
+  if (!version_) return nullptr;
+  const std::uint64_t now = version_->GetTablesVersion();
+  if (!stamped_ || now != stamp_) {
+    tables_.clear();
+    stamp_ = now;
+    stamped_ = true;
+    return nullptr;
+  }
+  for (const auto& kept : tables_)
+    if (kept->name.View() == name.View()) return kept;
+  return nullptr;
+}
+
+HRESULT TableAccess::OpenAfresh(const ORNUnicodeString& table_name, MissingTableReport report, KeptTable& into) {
+  into.object = MakeObject<ORNObject>(ORN_PIPING_LATE_TYPE);
+  if (!into.object) return E_FAIL;
+  HRESULT hr = into.object->QueryInterface(ORNIEnsResource::IID, into.resource.PutVoid());
+  if (FAILED(hr) || !into.resource) {
+    (void)into.resource.Detach();  // a refused query leaves nothing to release
     return FAILED(hr) ? hr : E_NOINTERFACE;
   }
-  hr = resource_->GetResourceTable(table_name, kNoFilter, kNoFilter, 0, table_.Put());
-  if (FAILED(hr) || !table_) {
+  hr = into.resource->GetResourceTable(table_name, kNoFilter, kNoFilter, 0, into.table.Put());
+  if (FAILED(hr) || !into.table) {
     ReportMissingTable(report);
     return E_FAIL;
   }
-  hr = table_->QueryInterface(ORNICkeSheet::IID, sheet_.PutVoid());
-  if (FAILED(hr) || !sheet_) {
-    (void)sheet_.Detach();
+  hr = into.table->QueryInterface(ORNICkeSheet::IID, into.sheet.PutVoid());
+  if (FAILED(hr) || !into.sheet) {
+    (void)into.sheet.Detach();
     return FAILED(hr) ? hr : E_NOINTERFACE;
   }
-  row_index_ = Query<ORNICkeSheetRowIndex>(sheet_);
+  into.row_index = Query<ORNICkeSheetRowIndex>(into.sheet);
+  return S_OK;
+}
+
+void TableAccess::Use(std::shared_ptr<KeptTable> kept) {
+  kept_ = std::move(kept);
+  sheet_ = kept_->sheet.Get();
+  row_index_ = kept_->row_index.Get();
+}
+
+HRESULT TableAccess::Open(const ORNUnicodeString& table_name, MissingTableReport report) {
+  RunTables* run = RunTables::Current();
+  if (run != nullptr) {
+    if (auto kept = run->Find(table_name)) {
+      Use(std::move(kept));
+      return S_OK;
+    }
+  }
+  const HRESULT hr = OpenAfresh(table_name, report, own_);
+  if (FAILED(hr)) return hr;
+  if (run != nullptr && !run->asked_) {
+    // The run's first table: only now is there a host to ask for its
+    // version, and what was read before asking is not kept.
+    run->asked_ = true;
+    run->version_ = Query<ORNIEnsResourceVersion>(own_.resource);
+  } else if (run != nullptr && run->stamped_) {
+    // Find took the version before this look-up, so a change during it shows at the next.
+    own_.name = table_name;
+    auto kept = std::make_shared<KeptTable>(std::move(own_));
+    own_ = KeptTable();
+    run->tables_.push_back(kept);
+    Use(std::move(kept));
+    return S_OK;
+  }
+  sheet_ = own_.sheet.Get();
+  row_index_ = own_.row_index.Get();
   return S_OK;
 }
 
 bool TableAccess::ReadHeader(int min_rows) {
-  if (!sheet_) return false;
-  row_count_ = sheet_->GetRowCount();
+  if (sheet_ == nullptr) return false;
+  KeptTable& t = kept_ ? *kept_ : own_;
+  if (!kept_ || !t.counted) {
+    t.row_count = sheet_->GetRowCount();
+    t.counted = true;
+  }
+  row_count_ = t.row_count;
   if (row_count_ < min_rows) return false;
-  header_ = sheet_->GetRow(1);
+  if (!kept_ || !t.header_read) {
+    t.header = sheet_->GetRow(1);
+    t.header_read = true;
+  }
+  header_ = t.header;
   return header_ != nullptr;
+}
+
+void* TableAccess::KeptValue(const void* slot, std::shared_ptr<void> (*make)()) const {
+  for (const auto& [at, value] : kept_->values)
+    if (at == slot) return value.get();
+  kept_->values.emplace_back(slot, make());
+  return kept_->values.back().second.get();
 }
 
 const ORNListValORNUnicodeString& TableAccess::NoHeader() {
@@ -95,8 +166,8 @@ int TableAccess::ScanRows(int column, const ORNUnicodeString& text, int from_row
 }
 
 int TableAccess::FindTrimmedRow(int column, const ORNUnicodeString& text, int from_row) const {
-  if (!sheet_ || column < 1) return 0;
-  if (row_index_) return row_index_->FindTrimmedRow(column, text, from_row);
+  if (sheet_ == nullptr || column < 1) return 0;
+  if (row_index_ != nullptr) return row_index_->FindTrimmedRow(column, text, from_row);
   for (int row = from_row < 1 ? 1 : from_row; row <= row_count_; ++row) {
     const auto cell = TrimmedView(row, column);
     if (cell && *cell == text.View()) return row;
@@ -111,7 +182,7 @@ std::optional<std::string_view> TableAccess::TrimmedView(int row, int column) co
 }
 
 std::optional<ORNUnicodeString> TableAccess::Cell(int row, int column) const {
-  if (!sheet_ || column < 1) return std::nullopt;
+  if (sheet_ == nullptr || column < 1) return std::nullopt;
   const ORNUnicodeString* cell = sheet_->GetCell(row, column);
   if (cell == nullptr) return std::nullopt;
   return *cell;
@@ -124,7 +195,7 @@ std::optional<ORNUnicodeString> TableAccess::TrimmedCell(int row, int column) co
 }
 
 std::optional<std::string_view> TableAccess::TrimmedCellView(int row, int column) const {
-  if (!sheet_ || column < 1) return std::nullopt;
+  if (sheet_ == nullptr || column < 1) return std::nullopt;
   const ORNUnicodeString* cell = sheet_->GetCell(row, column);
   if (cell == nullptr) return std::nullopt;
   return orn::TrimBlanks(cell->View());

@@ -1,11 +1,15 @@
 // Shared access to a resource table for the mapping services: the transient
-// "ORNPiping" object, the table by name, its header and its cells.
+// "ORNPiping" object, the table by name, its header and its cells; and what
+// a generation run keeps of the tables it opened.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/guarded.h"
 #include "host/lists.h"
@@ -19,15 +23,75 @@ namespace mapping {
 // report without showing it, or build and show it.
 enum class MissingTableReport { None, Build, Show };
 
+// One opened table with what was read of it; shared by the accesses of a
+// run that keeps it.
+struct KeptTable {
+  ORNUnicodeString name;
+  ORNPtr<ORNBaseUnknown> object;
+  ORNPtr<ORNIEnsResource> resource;
+  ORNPtr<ORNBaseUnknown> table;
+  ORNPtr<ORNICkeSheet> sheet;
+  ORNPtr<ORNICkeSheetRowIndex> row_index;
+  bool counted = false, header_read = false;
+  int row_count = 0;
+  const ORNListValORNUnicodeString* header = nullptr;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> values;  // by KeptSlot
+};
+
+// What one generation run keeps of the tables its services open: an opened
+// table, its row count and header, and what the services work out from them
+// (KeptSlot), until the run ends or the host's tables version moves. Armed
+// for this thread while it lives; a service called with none armed reads
+// its table afresh on every call. A host without a tables version keeps
+// nothing.
+class RunTables {
+ public:
+  RunTables();
+  ~RunTables();
+  RunTables(const RunTables&) = delete;
+  RunTables& operator=(const RunTables&) = delete;
+
+ private:
+  friend class TableAccess;
+  // The armed one of this thread, or null.
+  static RunTables* Current();
+  // The kept table of that name, when the host's version has not moved since it was kept.
+  std::shared_ptr<KeptTable> Find(const ORNUnicodeString& name);
+
+  RunTables* previous_;
+  bool asked_ = false;                      // for the version, at the first table the run opened
+  ORNPtr<ORNIEnsResourceVersion> version_;  // empty on a host without one
+  std::uint64_t stamp_ = 0;  // the version at which `tables_` were read
+  bool stamped_ = false;
+  std::vector<std::shared_ptr<KeptTable>> tables_;
+};
+
+// Names one value of type T that a service works out from a table (the
+// columns it needs, its answers) and keeps with it for the run. A constant
+// of the service's own; its address is the key.
+template <class T>
+struct KeptSlot {};
+
 // One opened table. Holds the transient object, the resource interface, the
 // table and its sheet, and releases them all when it goes.
 class TableAccess {
  public:
-  // Looks `table_name` up again (nothing is cached). S_OK, or the failure
+  // Looks `table_name` up again, or takes the table the armed run keeps of
+  // that name while the host's tables version stays. S_OK, or the failure
   // code the service returns: E_FAIL without a transient object or table,
-  // the query's code when an interface is refused.
+  // the query's code when an interface is refused. A failure is never kept:
+  // the missing-table report comes on every call.
   // A service looked up on every component passes a name built once.
   [[nodiscard]] HRESULT Open(const ORNUnicodeString& table_name, MissingTableReport report = MissingTableReport::Build);
+
+  // The value of `slot` kept with this table for the run, made empty (T{})
+  // on first use; null when nothing is kept, and the service works its value
+  // out on every call. Call after Open succeeded.
+  template <class T>
+  T* Kept(const KeptSlot<T>& slot) const {
+    if (!kept_) return nullptr;
+    return static_cast<T*>(KeptValue(&slot, [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
+  }
 
   // Reads the row count and the header row. False when there are fewer than
   // `min_rows` rows or no header row: the operation ends without a match.
@@ -58,7 +122,7 @@ class TableAccess {
   // (GetRow) for all its cells, as lookups scan long tables cell by cell.
   // Inline: lookups call it for several cells of every matching row.
   const ORNUnicodeString* CellRef(int row, int column) const {
-    if (!sheet_ || column < 1) return nullptr;
+    if (sheet_ == nullptr || column < 1) return nullptr;
     if (row != current_row_) {
       current_row_ = row;
       current_cells_ = sheet_->GetRow(row);
@@ -74,8 +138,8 @@ class TableAccess {
   // match: through the host's row index when it has one, else by a scan of
   // the cells. Call after ReadHeader.
   int FindRow(int column, const ORNUnicodeString& text, int from_row) const {
-    if (!sheet_ || column < 1) return 0;
-    if (row_index_) return row_index_->FindRow(column, text, from_row);
+    if (sheet_ == nullptr || column < 1) return 0;
+    if (row_index_ != nullptr) return row_index_->FindRow(column, text, from_row);
     return ScanRows(column, text, from_row);
   }
   // The same for the trimmed cell (TrimmedView) equal to `text`.
@@ -91,12 +155,15 @@ class TableAccess {
   static const ORNListValORNUnicodeString& NoHeader();
   // FindRow on a host without a row index.
   int ScanRows(int column, const ORNUnicodeString& text, int from_row) const;
+  // The first look-up of the table through the host.
+  HRESULT OpenAfresh(const ORNUnicodeString& table_name, MissingTableReport report, KeptTable& into);
+  void Use(std::shared_ptr<KeptTable> kept);
+  void* KeptValue(const void* slot, std::shared_ptr<void> (*make)()) const;
 
-  ORNPtr<ORNBaseUnknown> object_;
-  ORNPtr<ORNIEnsResource> resource_;
-  ORNPtr<ORNBaseUnknown> table_;
-  ORNPtr<ORNICkeSheet> sheet_;
-  ORNPtr<ORNICkeSheetRowIndex> row_index_;  // empty on a host without one
+  KeptTable own_;                    // a table read for this access alone
+  std::shared_ptr<KeptTable> kept_;  // or the one the run keeps
+  ORNICkeSheet* sheet_ = nullptr;
+  ORNICkeSheetRowIndex* row_index_ = nullptr;  // null on a host without one
   int row_count_ = 0;
   const ORNListValORNUnicodeString* header_ = nullptr;
   mutable int current_row_ = 0;

@@ -4,6 +4,9 @@
 #include "mapping/table_access.h"
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "mapping/iso_attribute_mapping.h"
 #include "mapping_fixture.h"
@@ -133,3 +136,149 @@ TEST_F(TableAccess, TrimmedCellsLoseBlanksAtBothEndsOnly) {
 }
 
 }  // namespace
+
+// What a generation run keeps of its tables (RunTables): the same answers as
+// reading afresh, whatever changes in the middle of the run.
+namespace run_tables {
+
+using mapping_test::MappingTest;
+using mapping_test::Shown;
+
+const std::vector<std::vector<std::string>> kMapping = {
+    {"AttributeName", "ISOgenAttributeName", "Type"},
+    {"V_PartNumber", "ITEM-CODE", "Component"},
+    {"V_Line", "PIPELINE-REFERENCE", "Pipeline"},
+};
+
+class RunTablesTest : public MappingTest {
+ protected:
+  // "hr name" of one attribute-name lookup.
+  std::string Lookup(const char* type, const char* keyword) {
+    const ORNUnicodeString t(type), k(keyword);
+    std::optional<ORNUnicodeString> name;
+    bool instance = false;
+    const HRESULT hr = service_->GetAttributeName(&t, &k, &name, &instance);
+    return std::to_string(hr) + " " + Shown(name);
+  }
+  void SetUp() override {
+    MappingTest::SetUp();
+    session_->GetTables().Put("ISOAttributeMapping", kMapping);
+    service_ = MakeObject<ORNEPipISOAttributeMapping>();
+  }
+  void TearDown() override {
+    service_.Reset();
+    MappingTest::TearDown();
+  }
+  ORNPtr<ORNEPipISOAttributeMapping> service_;
+};
+
+TEST_F(RunTablesTest, ATableChangedInTheMiddleOfARunIsReadAgainAtItsNextCall) {
+  const mapping::RunTables run;
+  EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_PartNumber");
+  EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_PartNumber");  // now from what the run keeps
+  session_->GetTables().Put("ISOAttributeMapping", {{"AttributeName", "ISOgenAttributeName", "Type"},
+                                                    {"V_Code", "ITEM-CODE", "Component"}});
+  EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_Code");
+  EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_Code");
+  session_->GetTables().Remove("ISOAttributeMapping");
+  EXPECT_EQ(Lookup("Component", "ITEM-CODE"), std::to_string(E_FAIL) + " null");
+}
+
+// The calls of a run give what reading afresh gives, call for call, whether
+// a fault is set up before the run or after its first calls, fails at once or
+// after some calls, or refuses an interface.
+TEST_F(RunTablesTest, FaultsFireAsWhenEveryCallReadsAfresh) {
+  struct Fault {
+    const char* operation;  // or the interface refused
+    bool refusal;
+    int after;
+  };
+  const Fault faults[] = {
+      {"ORNIEnsResource::GetResourceTable", false, 0}, {"ORNIEnsResource::GetResourceTable", false, 2},
+      {"ORNICkeSheet::GetRowCount", false, 0},         {"ORNICkeSheet::GetRowCount", false, 3},
+      {"ORNICkeSheet::GetRow", false, 0},              {"ORNICkeSheet::GetRow", false, 1},
+      {"ORNICkeSheet::GetRow", false, 4},              {"ORNICkeSheetRowIndex::FindRow", false, 0},
+      {"ORNICkeSheetRowIndex::FindRow", false, 2},     {"ORNIEnsResource", true, 0},
+      {"ORNICkeSheet", true, 0},                       {"ORNICkeSheetRowIndex", true, 0},
+      {"ORNIEnsResourceVersion", true, 0},
+  };
+  const char* const keywords[] = {"ITEM-CODE", "PIPELINE-REFERENCE", "ITEM-CODE", "NONE", "ITEM-CODE"};
+  for (const Fault& fault : faults) {
+    for (const int set_at : {0, 2}) {  // before the first call, or after two
+      SCOPED_TRACE(std::string(fault.operation) + " after " + std::to_string(fault.after) + ", set at call " +
+                   std::to_string(set_at));
+      std::vector<std::string> afresh, kept;
+      for (const bool in_run : {false, true}) {
+        Faults().Clear();
+        std::optional<mapping::RunTables> run;
+        if (in_run) run.emplace();
+        auto& answers = in_run ? kept : afresh;
+        for (int call = 0; call < 10; ++call) {
+          if (call == set_at) {
+            if (fault.refusal) {
+              Faults().RefuseInterface(fault.operation);
+            } else {
+              Faults().FailOperation(fault.operation, fault.after);
+            }
+          }
+          const char* keyword = keywords[call % 5];
+          answers.push_back(Lookup(keyword[0] == 'P' ? "Pipeline" : "Component", keyword));
+        }
+      }
+      EXPECT_EQ(kept, afresh);
+      // A fault that fails at once fires at the first call after it is set up.
+      if (!fault.refusal && fault.after == 0) {
+        EXPECT_NE(kept[static_cast<std::size_t>(set_at)], "0 V_PartNumber");
+      }
+    }
+  }
+  Faults().Clear();
+}
+
+// A run keeps host objects between calls (the table it read) and lets them
+// go at its end; the next run reads its tables again, here another project's.
+TEST_F(RunTablesTest, TwoRunsDoNotShareWhatTheyKept) {
+  const std::size_t before = orn::LiveObjectCount();
+  {
+    const mapping::RunTables run;
+    EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_PartNumber");
+    EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_PartNumber");
+    EXPECT_GT(orn::LiveObjectCount(), before);
+  }
+  EXPECT_EQ(orn::LiveObjectCount(), before);
+
+  session_.reset();
+  filehost::LoadErrors errors;
+  session_ = filehost::Session::Open(PCFGEN_FIXTURES "/mapping/project", errors);
+  ASSERT_TRUE(session_);
+  session_->GetTables().Put("ISOAttributeMapping", {{"AttributeName", "ISOgenAttributeName", "Type"},
+                                                    {"V_Other", "ITEM-CODE", "Component"}});
+  {
+    const mapping::RunTables run;
+    EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_Other");
+    EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_Other");
+  }
+  EXPECT_EQ(orn::LiveObjectCount(), before);
+}
+
+// Outside a run a call holds nothing once it returns, and sees every change.
+TEST_F(RunTablesTest, DirectCallsOutsideARunReadAfresh) {
+  const std::size_t before = orn::LiveObjectCount();
+  EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_PartNumber");
+  EXPECT_EQ(orn::LiveObjectCount(), before);
+  {
+    const mapping::RunTables run;
+    (void)Lookup("Component", "ITEM-CODE");
+  }
+  // A run that ended leaves nothing armed.
+  session_->GetTables().Put("ISOAttributeMapping", {{"AttributeName", "ISOgenAttributeName", "Type"},
+                                                    {"V_Code", "ITEM-CODE", "Component"}});
+  EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_Code");
+  EXPECT_EQ(orn::LiveObjectCount(), before);
+  Faults().FailOperation("ORNICkeSheet::GetRowCount", 1);
+  EXPECT_EQ(Lookup("Component", "ITEM-CODE"), "0 V_Code");
+  EXPECT_EQ(Lookup("Component", "ITEM-CODE"), std::to_string(E_FAIL) + " null");
+  Faults().Clear();
+}
+
+}  // namespace run_tables

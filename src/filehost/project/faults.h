@@ -2,11 +2,19 @@
 // through the host rather than by mocking the module's own classes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace filehost {
+
+// The version ORNIEnsResourceVersion answers, one for the whole process: it
+// moves when a table is put or removed, a session opens or closes, and when
+// faults are set up, cleared or count a call (a counted call changes what
+// the next one answers). Kept here, below the tables, as faults move it too.
+std::uint64_t TablesVersion();
+void TablesChanged();
 
 // How an injected fault shows: the call's failure, or an exception out of
 // the host call (a faulty host, or memory running out).

@@ -28,6 +28,7 @@ std::unique_ptr<Session> Session::Open(const std::string& directory, LoadErrors&
     return nullptr;
   }
   Session* self = s.get();
+  TablesChanged();  // what a module kept of another project's tables is not this one's
   orn::SetQueryFilter([self](std::string_view late_type, std::string_view iface) {
     return self->faults_.IsInterfaceRefused(late_type, iface);
   });
@@ -36,7 +37,10 @@ std::unique_ptr<Session> Session::Open(const std::string& directory, LoadErrors&
 
 Session::~Session() {
   Session* self = this;
-  if (current_.compare_exchange_strong(self, nullptr)) orn::SetQueryFilter(nullptr);
+  if (current_.compare_exchange_strong(self, nullptr)) {
+    orn::SetQueryFilter(nullptr);
+    TablesChanged();
+  }
 }
 
 }  // namespace filehost

@@ -13,25 +13,9 @@
 #include "host/resource.h"
 
 namespace filehost {
-
-const Tables::Entry* Tables::FindEntry(std::string_view name) const {
-  const std::size_t n = name.size();
-  const std::size_t key = n == 0 ? 0
-                                 : n * 31 + static_cast<unsigned char>(name[0]) * 7 +
-                                       static_cast<unsigned char>(name[n / 2]) * 131 +
-                                       static_cast<unsigned char>(name[n - 1]);
-  Recent& recent = recent_[key % kRecentSlots];
-  if (recent.entry != nullptr && recent.name == name) return recent.entry;
-  auto it = tables_.find(name);
-  if (it == tables_.end()) return nullptr;
-  recent.name.assign(name);
-  recent.entry = &it->second;
-  return recent.entry;
-}
-
 std::shared_ptr<const Table> Tables::Find(std::string_view name) const {
-  const Entry* entry = FindEntry(name);
-  return entry == nullptr ? nullptr : entry->table;
+  const auto it = tables_.find(name);
+  return it == tables_.end() ? nullptr : it->second;
 }
 
 void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& rows, std::string file,
@@ -56,13 +40,13 @@ void Tables::Put(std::string name, const std::vector<std::vector<std::string>>& 
       table->trimmed_index[c][ORNUnicodeString(cells[c]).Strip().Utf8()].push_back(number);
     }
   }
-  tables_[std::move(name)] = Entry{std::move(table), {}};
-  for (Recent& r : recent_) r.entry = nullptr;
+  tables_[std::move(name)] = std::move(table);
+  TablesChanged();
 }
 
 void Tables::Remove(std::string_view name) {
   if (auto it = tables_.find(name); it != tables_.end()) tables_.erase(it);
-  for (Recent& r : recent_) r.entry = nullptr;
+  TablesChanged();
 }
 
 std::vector<std::string> Tables::Names() const {
@@ -198,9 +182,20 @@ class TableSheet final : public orn::RefCounted, public ORNICkeSheet, public ORN
   std::shared_ptr<const Table> table_;  // stays valid after the session closes
 };
 
-class ProjectResources final : public orn::RefCounted, public ORNIEnsResource {
+class ProjectResources final : public orn::RefCounted, public ORNIEnsResource, public ORNIEnsResourceVersion {
  public:
-  ORN_IMPLEMENT_UNKNOWN(ORNIEnsResource)
+  // Refusals for every type reach it, as they reach a sheet.
+  HRESULT QueryInterface(const ORNIID& iid, void** out) override {
+    if (out != nullptr && InterfaceRefused("", iid.name)) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    return orn::QueryFor<ORNIEnsResource, ORNIEnsResourceVersion>(this, iid, out);
+  }
+  unsigned long AddRef() override { return AddRefImpl(); }
+  unsigned long Release() override { return ReleaseImpl(); }
+
+  std::uint64_t GetTablesVersion() override { return TablesVersion(); }
 
   HRESULT GetResourceTable(const ORNUnicodeString& name, const ORNListValORNUnicodeString& /*filter_names*/,
                            const ORNListValORNUnicodeString& /*filter_values*/, int /*flag*/,
@@ -210,12 +205,9 @@ class ProjectResources final : public orn::RefCounted, public ORNIEnsResource {
     if (Injected("ORNIEnsResource::GetResourceTable")) return E_FAIL;
     Session* s = Session::Current();
     if (s == nullptr) return E_FAIL;
-    ORNBaseUnknown* sheet = s->GetTables().Sheet(name.View());
-    s->GetRuntime().missing_table = sheet == nullptr ? name.Utf8() : std::string();
-    if (sheet == nullptr) return E_FAIL;
-    sheet->AddRef();
-    *table = sheet;
-    return S_OK;
+    *table = s->GetTables().NewSheet(name.View());
+    s->GetRuntime().missing_table = *table == nullptr ? name.Utf8() : std::string();
+    return *table == nullptr ? E_FAIL : S_OK;
   }
 };
 
@@ -233,11 +225,6 @@ const ORNMetaClass* ResourcesMeta() {
 ORNBaseUnknown* NewResources() { return static_cast<ORNIEnsResource*>(new ProjectResources()); }
 
 HRESULT CreateResources(ORNBaseUnknown* extended, ORNBaseUnknown* outer, ORNBaseUnknown** out) {
-  // Every lookup asks a new transient object; they share the project's one.
-  if (Session* s = Session::Current(); s != nullptr && out != nullptr) {
-    *out = nullptr;
-    return s->GetTables().Resources()->QueryInterface(ORNIEnsResource::IID, reinterpret_cast<void**>(out));
-  }
   return ToCreateBOA(extended, outer, ResourcesMeta(), ORNIEnsResource::IID, NewResources, out);
 }
 
@@ -253,17 +240,10 @@ ORNOMModule* RegisterResources() {
 
 }  // namespace
 
-ORNBaseUnknown* Tables::Sheet(std::string_view name) const {
-  const Entry* found = FindEntry(name);
-  if (found == nullptr) return nullptr;
-  const Entry& entry = *found;
-  if (!entry.sheet) entry.sheet = ORNPtr<ORNBaseUnknown>::Adopt(static_cast<ORNICkeSheet*>(new TableSheet(entry.table)));
-  return entry.sheet.Get();
-}
-
-ORNBaseUnknown* Tables::Resources() const {
-  if (!resources_) resources_ = ORNPtr<ORNBaseUnknown>::Adopt(NewResources());
-  return resources_.Get();
+ORNBaseUnknown* Tables::NewSheet(std::string_view name) const {
+  const auto table = Find(name);
+  if (!table) return nullptr;
+  return static_cast<ORNICkeSheet*>(new TableSheet(table));
 }
 
 }  // namespace filehost

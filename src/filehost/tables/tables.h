@@ -34,7 +34,7 @@ struct Table {
 class Tables {
  public:
   Tables() = default;
-  Tables(const Tables&) = delete;  // the lately asked entries point into the map
+  Tables(const Tables&) = delete;
   Tables& operator=(const Tables&) = delete;
   virtual ~Tables() = default;
   // Null when the project has no table of that exact name.
@@ -46,29 +46,12 @@ class Tables {
   void Remove(std::string_view name);
   std::vector<std::string> Names() const;  // in name order
 
-  // The sheet object of a table, made on first use and then handed out to
-  // every lookup (a lookup opens its table afresh on every call); null when
-  // there is no such table. Goes when the table is replaced or removed.
-  ORNBaseUnknown* Sheet(std::string_view name) const;
-  // The one resource interface object of the project, made on first use.
-  ORNBaseUnknown* Resources() const;
+  // A new sheet object of the table, holding one reference; null when there
+  // is no such table. It reads the table as it was when asked for.
+  ORNBaseUnknown* NewSheet(std::string_view name) const;
 
  private:
-  struct Entry {
-    std::shared_ptr<const Table> table;
-    mutable ORNPtr<ORNBaseUnknown> sheet;
-  };
-  std::unordered_map<std::string, Entry, Table::TextHash, std::equal_to<>> tables_;
-  mutable ORNPtr<ORNBaseUnknown> resources_;
-  // The entries of names asked lately, by a few of their characters: the
-  // module opens some ten tables over and over. Cleared when tables change.
-  struct Recent {
-    std::string name;
-    const Entry* entry = nullptr;
-  };
-  static constexpr std::size_t kRecentSlots = 32;
-  mutable Recent recent_[kRecentSlots];
-  const Entry* FindEntry(std::string_view name) const;
+  std::unordered_map<std::string, std::shared_ptr<const Table>, Table::TextHash, std::equal_to<>> tables_;
 };
 
 // Loads the project's tables/ (a project without one has no tables);

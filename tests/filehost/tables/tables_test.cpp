@@ -1,5 +1,6 @@
 #include "filehost/tables/tables.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -272,14 +273,12 @@ TEST_F(ResourceTables, FindTrimmedRowComparesTheCellWithoutItsBlanks) {
   EXPECT_EQ(sheet->FindTrimmedRow(1, "a", 2), 0);
 }
 
-// Lookups share one sheet a table; a table put anew is served from then on,
-// while a sheet already handed out keeps the rows it had.
+// A table put anew is served from then on, while a sheet already handed out
+// keeps the rows it had.
 TEST_F(ResourceTables, ATablePutAnewIsServedAndAnOpenSheetKeepsItsRows) {
   session_->GetTables().Put("Swap", {{"K"}, {"old"}});
-  ORNPtr<ORNICkeSheet> first, again;
+  ORNPtr<ORNICkeSheet> first;
   ASSERT_EQ(Sheet("Swap", first), S_OK);
-  ASSERT_EQ(Sheet("Swap", again), S_OK);
-  EXPECT_EQ(first, again);
   session_->GetTables().Put("Swap", {{"K"}, {"new"}, {"more"}});
   ORNPtr<ORNICkeSheet> fresh;
   ASSERT_EQ(Sheet("Swap", fresh), S_OK);
@@ -338,6 +337,46 @@ TEST_F(ResourceTables, MissingTableAndInjectedFailures) {
 
   faults.RefuseInterface("ORNIEnsResource", ORN_PIPING_LATE_TYPE);
   EXPECT_EQ(Sheet("ISOUnitMapping", sheet), E_NOINTERFACE);
+}
+
+// The tables version moves with everything that may change what a table
+// read answers, and stays while nothing does.
+TEST_F(ResourceTables, TheTablesVersionMovesWhenTablesOrFaultsChange) {
+  auto resource = QueryOnTransient<ORNIEnsResource>("ORNPiping");
+  auto version = Query<ORNIEnsResourceVersion>(resource);
+  ASSERT_TRUE(version);
+  auto& faults = session_->GetFaults();
+  std::uint64_t last = version->GetTablesVersion();
+  const auto moved = [&] {
+    const std::uint64_t now = version->GetTablesVersion();
+    const bool changed = now != last;
+    last = now;
+    return changed;
+  };
+  ORNPtr<ORNICkeSheet> sheet;
+  ASSERT_EQ(Sheet("Quoted", sheet), S_OK);
+  (void)sheet->GetRowCount();
+  (void)sheet->GetCell(2, 1);
+  EXPECT_FALSE(moved()) << "reads";
+  session_->GetTables().Put("New", {{"K"}});
+  EXPECT_TRUE(moved()) << "a table put";
+  session_->GetTables().Remove("New");
+  EXPECT_TRUE(moved()) << "a table removed";
+  faults.FailOperation("ORNICkeSheet::GetCell", 5);
+  EXPECT_TRUE(moved()) << "a failure set up";
+  (void)sheet->GetRowCount();
+  EXPECT_FALSE(moved()) << "a call the failure does not count";
+  (void)sheet->GetCell(2, 1);
+  EXPECT_TRUE(moved()) << "a call it counts";
+  faults.RefuseInterface("ORNICkeSheetRowIndex");
+  EXPECT_TRUE(moved()) << "a refusal set up";
+  faults.Clear();
+  EXPECT_TRUE(moved()) << "faults cleared";
+
+  // Refused, the host answers as one without a version.
+  faults.RefuseInterface("ORNIEnsResourceVersion");
+  EXPECT_FALSE(Query<ORNIEnsResourceVersion>(resource));
+  faults.Clear();
 }
 
 }  // namespace
