@@ -45,6 +45,94 @@ MappingColumns FindColumns(const mapping::TableAccess& table, bool with_owner) {
   return c;
 }
 
+// What a lookup hands back, kept with the table for the run by its inputs.
+struct NameAnswer {
+  HRESULT result = S_OK;
+  std::optional<ORNUnicodeString> name;
+  bool instance = false;
+};
+struct KeywordsAnswer {
+  HRESULT result = S_OK;
+  std::vector<ORNUnicodeString> keywords;
+};
+const mapping::KeptSlot<mapping::KeptAnswers<NameAnswer>> kNames;
+const mapping::KeptSlot<mapping::KeptAnswers<KeywordsAnswer>> kTypeKeywords;
+const mapping::KeptSlot<mapping::KeptAnswers<KeywordsAnswer>> kSourceKeywords;
+
+NameAnswer LookUpName(const mapping::TableAccess& table, const ORNUnicodeString& type,
+                      const ORNUnicodeString& iso_attribute_name, bool owner_switch) {
+  NameAnswer a;
+  const auto [name_col, keyword_col, type_col, owner_col] = FindColumns(table, owner_switch);
+  if (name_col == 0 || keyword_col == 0 || type_col == 0) return {E_FAIL, {}, false};
+
+  // Only rows whose keyword cell is the keyword can match (FindRow answers
+  // no other); visit them in order.
+  for (int row = table.FindRow(keyword_col, iso_attribute_name, 2); row != 0;
+       row = table.FindRow(keyword_col, iso_attribute_name, row + 1)) {
+    a.instance = false;
+    const ORNUnicodeString* row_type = table.CellRef(row, type_col);
+    if (!row_type || !(*row_type == type)) continue;
+    const ORNUnicodeString* name = table.CellRef(row, name_col);
+    if (!name) continue;  // a short row matches nothing
+    if (owner_col != 0) {
+      const ORNUnicodeString* owner = table.CellRef(row, owner_col);
+      a.instance = owner && owner->View() == kInstanceOwner;
+    }
+    if (name->IsEmpty()) {
+      a.result = E_FAIL;
+      return a;
+    }
+    a.name = *name;
+    return a;
+  }
+  return a;
+}
+
+KeywordsAnswer ListKeywords(const mapping::TableAccess& table, const ORNUnicodeString& type) {
+  const MappingColumns columns = FindColumns(table, false);
+  const int keyword_col = columns.keyword, type_col = columns.type;
+  if (keyword_col == 0 || type_col == 0) return {E_FAIL, {}};
+
+  // FindRow answers only rows of the type.
+  KeywordsAnswer a;
+  for (int row = table.FindRow(type_col, type, 2); row != 0; row = table.FindRow(type_col, type, row + 1)) {
+    const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
+    if (!keyword || keyword->IsEmpty()) continue;
+    // A keyword appears once, at the place of its last row.
+    if (const auto seen = std::find(a.keywords.begin(), a.keywords.end(), *keyword); seen != a.keywords.end())
+      a.keywords.erase(seen);
+    a.keywords.push_back(*keyword);
+  }
+  if (a.keywords.empty()) a.result = S_FALSE;
+  return a;
+}
+
+KeywordsAnswer KeywordsOfSource(const mapping::TableAccess& table, const ORNUnicodeString& type,
+                                const ORNUnicodeString& attribute_name) {
+  const MappingColumns columns = FindColumns(table, false);
+  const int name_col = columns.name, keyword_col = columns.keyword, type_col = columns.type;
+  if (name_col == 0 || keyword_col == 0 || type_col == 0) return {E_FAIL, {}};
+
+  // Every matching row counts; the result is that of the last one. FindRow
+  // answers only rows of the name.
+  KeywordsAnswer a;
+  for (int row = table.FindRow(name_col, attribute_name, 2); row != 0;
+       row = table.FindRow(name_col, attribute_name, row + 1)) {
+    const ORNUnicodeString* row_type = table.CellRef(row, type_col);
+    const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
+    if (!row_type || !keyword || !(*row_type == type)) continue;
+    if (keyword->IsEmpty()) {
+      a.result = E_FAIL;
+    } else {
+      // Room for the few rows a source usually has, taken once.
+      if (a.keywords.empty()) a.keywords.reserve(kUsualNames);
+      a.keywords.push_back(*keyword);
+      a.result = S_OK;
+    }
+  }
+  return a;
+}
+
 }  // namespace
 
 HRESULT ORNEPipISOAttributeMapping::GetAttributeName(const ORNUnicodeString* type,
@@ -61,27 +149,12 @@ HRESULT ORNEPipISOAttributeMapping::GetAttributeName(const ORNUnicodeString* typ
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return E_FAIL;
-    const auto [name_col, keyword_col, type_col, owner_col] = FindColumns(table, owner_switch);
-    if (name_col == 0 || keyword_col == 0 || type_col == 0) return E_FAIL;
-
-    // Only rows whose keyword cell is the keyword can match (FindRow answers
-    // no other); visit them in order.
-    for (int row = table.FindRow(keyword_col, *iso_attribute_name, 2); row != 0;
-         row = table.FindRow(keyword_col, *iso_attribute_name, row + 1)) {
-      *instance = false;
-      const ORNUnicodeString* row_type = table.CellRef(row, type_col);
-      if (!row_type || !(*row_type == *type)) continue;
-      const ORNUnicodeString* name = table.CellRef(row, name_col);
-      if (!name) continue;  // a short row matches nothing
-      if (owner_col != 0) {
-        const ORNUnicodeString* owner = table.CellRef(row, owner_col);
-        *instance = owner && owner->View() == kInstanceOwner;
-      }
-      if (name->IsEmpty()) return E_FAIL;
-      *attribute_name = *name;
-      return S_OK;
-    }
-    return S_OK;
+    const auto a = mapping::KeptAnswer(
+        table, kNames, [&](mapping::AnswerKey& k) { k.Add(*type).Add(*iso_attribute_name).Add(owner_switch); },
+        [&] { return LookUpName(table, *type, *iso_attribute_name, owner_switch); });
+    *attribute_name = a->name;
+    *instance = a->instance;
+    return a->result;
   });
 }
 
@@ -92,22 +165,10 @@ HRESULT ORNEPipISOAttributeMapping::ListISOAttributeNames(const ORNUnicodeString
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return E_FAIL;
-    const MappingColumns columns = FindColumns(table, false);
-    const int keyword_col = columns.keyword, type_col = columns.type;
-    if (keyword_col == 0 || type_col == 0) return E_FAIL;
-
-    // FindRow answers only rows of the type.
-    std::vector<ORNUnicodeString> keywords;
-    for (int row = table.FindRow(type_col, *type, 2); row != 0; row = table.FindRow(type_col, *type, row + 1)) {
-      const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
-      if (!keyword || keyword->IsEmpty()) continue;
-      // A keyword appears once, at the place of its last row.
-      if (const auto seen = std::find(keywords.begin(), keywords.end(), *keyword); seen != keywords.end())
-        keywords.erase(seen);
-      keywords.push_back(*keyword);
-    }
-    if (keywords.empty()) return S_FALSE;
-    *names = orn::MakeStringList(std::move(keywords)).Detach();
+    const auto a = mapping::KeptAnswer(
+        table, kTypeKeywords, [&](mapping::AnswerKey& k) { k.Add(*type); }, [&] { return ListKeywords(table, *type); });
+    if (a->result != S_OK) return a->result;
+    *names = orn::MakeStringList(a->keywords).Detach();
     return S_OK;
   });
 }
@@ -121,27 +182,13 @@ HRESULT ORNEPipISOAttributeMapping::GetISOAttributeNames(const ORNUnicodeString*
     mapping::TableAccess table;
     if (const HRESULT hr = table.Open(kTable); FAILED(hr)) return hr;
     if (!table.ReadHeader()) return E_FAIL;
-    const MappingColumns columns = FindColumns(table, false);
-    const int name_col = columns.name, keyword_col = columns.keyword, type_col = columns.type;
-    if (name_col == 0 || keyword_col == 0 || type_col == 0) return E_FAIL;
-
-    // Every matching row counts; the result is that of the last one. FindRow
-    // answers only rows of the name.
-    HRESULT result = S_OK;
-    for (int row = table.FindRow(name_col, *attribute_name, 2); row != 0;
-         row = table.FindRow(name_col, *attribute_name, row + 1)) {
-      const ORNUnicodeString* row_type = table.CellRef(row, type_col);
-      const ORNUnicodeString* keyword = table.CellRef(row, keyword_col);
-      if (!row_type || !keyword || !(*row_type == *type)) continue;
-      if (keyword->IsEmpty()) {
-        result = E_FAIL;
-      } else {
-        // Room for the few rows a source usually has, taken once.
-        if (iso_attribute_names->Size() == 0) iso_attribute_names->Reserve(kUsualNames);
-        iso_attribute_names->Append(*keyword);
-        result = S_OK;
-      }
+    const auto a =
+        mapping::KeptAnswer(table, kSourceKeywords, [&](mapping::AnswerKey& k) { k.Add(*type).Add(*attribute_name); },
+                            [&] { return KeywordsOfSource(table, *type, *attribute_name); });
+    if (!a->keywords.empty()) {
+      iso_attribute_names->Reserve(static_cast<int>(a->keywords.size()));
+      for (const ORNUnicodeString& keyword : a->keywords) iso_attribute_names->Append(keyword);
     }
-    return result;
+    return a->result;
   });
 }

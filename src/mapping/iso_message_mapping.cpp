@@ -45,6 +45,69 @@ bool TakeTexts(const mapping::TableAccess& table, int row, ORNUnicodeString& col
   return true;
 }
 
+// A matching row's columns 7 to 9; `found` false leaves the caller's texts as they were.
+struct MessageAnswer {
+  bool found = false;
+  ORNUnicodeString column7, column8, column9;
+};
+const mapping::KeptSlot<mapping::KeptAnswers<MessageAnswer>> kImbedded;
+const mapping::KeptSlot<mapping::KeptAnswers<MessageAnswer>> kComponent;
+
+MessageAnswer LookUpImbedded(const mapping::TableAccess& table, int mode, const ORNUnicodeString& type_keyword,
+                             const ORNUnicodeString& skey) {
+  MessageAnswer a;
+  for (int row = 1; row <= table.RowCount(); ++row) {
+    if (!SameIgnoringCase(table.Cell(row, kKindColumn), "Imbedded")) continue;
+    const bool match = mode == ORN_MESSAGE_BY_TYPE ? SameExactly(table.Cell(row, kTypeColumn), type_keyword)
+                                                   : SameExactly(table.Cell(row, kSkey1Column), skey);
+    if (match && TakeTexts(table, row, a.column7, a.column8, a.column9)) {
+      a.found = true;
+      break;
+    }
+  }
+  return a;
+}
+
+MessageAnswer LookUpComponent(const mapping::TableAccess& table, int mode, const ORNUnicodeString& type_keyword,
+                              const ORNUnicodeString& skey1, const ORNUnicodeString& end_style1,
+                              const ORNUnicodeString& skey2, const ORNUnicodeString& end_style2) {
+  MessageAnswer a;
+  for (int row = 1; row <= table.RowCount(); ++row) {
+    if (!SameIgnoringCase(table.Cell(row, kKindColumn), "Component")) continue;
+    bool match = false;
+    switch (mode) {
+      case ORN_MESSAGE_BY_TYPE_END_STYLE:
+        match = SameIgnoringCase(table.Cell(row, kTypeColumn), type_keyword) &&
+                SameIgnoringCase(table.Cell(row, kEndStyle1Column), end_style1);
+        break;
+      case ORN_MESSAGE_BY_SKEY_PAIR:
+        match = SameIgnoringCase(table.Cell(row, kSkey1Column), skey1) &&
+                SameIgnoringCase(table.Cell(row, kSkey2Column), skey2);
+        break;
+      case ORN_MESSAGE_BY_END_STYLE_PAIR:
+        match = SameIgnoringCase(table.Cell(row, kEndStyle1Column), end_style1) &&
+                SameIgnoringCase(table.Cell(row, kEndStyle2Column), end_style2);
+        break;
+      default:
+        break;  // any other mode matches nothing
+    }
+    if (match && TakeTexts(table, row, a.column7, a.column8, a.column9)) {
+      a.found = true;
+      break;
+    }
+  }
+  return a;
+}
+
+// Hands a kept answer out as the operation does.
+void TakeAnswer(const MessageAnswer& a, ORNUnicodeString& column7, ORNUnicodeString& column8,
+                ORNUnicodeString& column9) {
+  if (!a.found) return;
+  column7 = a.column7;
+  column8 = a.column8;
+  column9 = a.column9;
+}
+
 }  // namespace
 
 HRESULT ORNEPipISOMessageMapping::GetImbeddedMessage(int mode, const ORNUnicodeString& type_keyword,
@@ -56,12 +119,10 @@ HRESULT ORNEPipISOMessageMapping::GetImbeddedMessage(int mode, const ORNUnicodeS
   return mapping::GuardedCall([&]() -> HRESULT {
     mapping::TableAccess table;
     if (const HRESULT hr = OpenMessages(table); FAILED(hr)) return hr;
-    for (int row = 1; row <= table.RowCount(); ++row) {
-      if (!SameIgnoringCase(table.Cell(row, kKindColumn), "Imbedded")) continue;
-      const bool match = mode == ORN_MESSAGE_BY_TYPE ? SameExactly(table.Cell(row, kTypeColumn), type_keyword)
-                                                     : SameExactly(table.Cell(row, kSkey1Column), skey);
-      if (match && TakeTexts(table, row, column7, column8, column9)) break;
-    }
+    const auto a = mapping::KeptAnswer(
+        table, kImbedded, [&](mapping::AnswerKey& k) { k.Add(mode).Add(type_keyword).Add(skey); },
+        [&] { return LookUpImbedded(table, mode, type_keyword, skey); });
+    TakeAnswer(*a, column7, column8, column9);
     return S_OK;
   });
 }
@@ -81,30 +142,12 @@ HRESULT ORNEPipISOMessageMapping::GetComponentMessage(int mode, const ORNUnicode
   return mapping::GuardedCall([&]() -> HRESULT {
     mapping::TableAccess table;
     if (const HRESULT hr = OpenMessages(table); FAILED(hr)) return hr;
-    for (int row = 1; row <= table.RowCount(); ++row) {
-      if (!SameIgnoringCase(table.Cell(row, kKindColumn), "Component")) continue;
-      bool match = false;
-      switch (mode) {
-        case ORN_MESSAGE_BY_TYPE_END_STYLE:
-          match = SameIgnoringCase(table.Cell(row, kTypeColumn), type_keyword) &&
-                  SameIgnoringCase(table.Cell(row, kEndStyle1Column), end_style1);
-          break;
-        case ORN_MESSAGE_BY_SKEY_PAIR:
-          match = SameIgnoringCase(table.Cell(row, kSkey1Column), skey1) &&
-                  SameIgnoringCase(table.Cell(row, kSkey2Column), skey2);
-          break;
-        case ORN_MESSAGE_BY_END_STYLE_PAIR:
-          match = SameIgnoringCase(table.Cell(row, kEndStyle1Column), end_style1) &&
-                  SameIgnoringCase(table.Cell(row, kEndStyle2Column), end_style2);
-          break;
-        default:
-          break;  // any other mode matches nothing
-      }
-      if (match && TakeTexts(table, row, column7, column8, column9)) {
-        found = true;
-        break;
-      }
-    }
+    const auto a = mapping::KeptAnswer(
+        table, kComponent,
+        [&](mapping::AnswerKey& k) { k.Add(mode).Add(type_keyword).Add(skey1).Add(end_style1).Add(skey2).Add(end_style2); },
+        [&] { return LookUpComponent(table, mode, type_keyword, skey1, end_style1, skey2, end_style2); });
+    TakeAnswer(*a, column7, column8, column9);
+    found = a->found;
     return S_OK;
   });
 }

@@ -79,30 +79,31 @@ HRESULT TableAccess::Open(const ORNUnicodeString& table_name, MissingTableReport
       return S_OK;
     }
   }
-  const HRESULT hr = OpenAfresh(table_name, report, own_);
-  if (FAILED(hr)) return hr;
-  if (run != nullptr && !run->asked_) {
-    // The run's first table: only now is there a host to ask for its
-    // version, and what was read before asking is not kept.
-    run->asked_ = true;
-    run->version_ = Query<ORNIEnsResourceVersion>(own_.resource);
-  } else if (run != nullptr && run->stamped_) {
+  if (run != nullptr && run->stamped_) {
     // Find took the version before this look-up, so a change during it shows at the next.
-    own_.name = table_name;
-    auto kept = std::make_shared<KeptTable>(std::move(own_));
-    own_ = KeptTable();
+    auto kept = std::make_shared<KeptTable>();
+    if (const HRESULT hr = OpenAfresh(table_name, report, *kept); FAILED(hr)) return hr;
+    kept->name = table_name;
     run->tables_.push_back(kept);
     Use(std::move(kept));
     return S_OK;
   }
-  sheet_ = own_.sheet.Get();
-  row_index_ = own_.row_index.Get();
+  own_ = std::make_unique<KeptTable>();
+  if (const HRESULT hr = OpenAfresh(table_name, report, *own_); FAILED(hr)) return hr;
+  if (run != nullptr && !run->asked_) {
+    // The run's first table: only now is there a host to ask for its
+    // version, and what was read before asking is not kept.
+    run->asked_ = true;
+    run->version_ = Query<ORNIEnsResourceVersion>(own_->resource);
+  }
+  sheet_ = own_->sheet.Get();
+  row_index_ = own_->row_index.Get();
   return S_OK;
 }
 
 bool TableAccess::ReadHeader(int min_rows) {
   if (sheet_ == nullptr) return false;
-  KeptTable& t = kept_ ? *kept_ : own_;
+  KeptTable& t = kept_ ? *kept_ : *own_;
   if (!kept_ || !t.counted) {
     t.row_count = sheet_->GetRowCount();
     t.counted = true;
@@ -115,6 +116,13 @@ bool TableAccess::ReadHeader(int min_rows) {
   }
   header_ = t.header;
   return header_ != nullptr;
+}
+
+AnswerKey& AnswerKey::Spill(std::string_view part) {
+  if (!large_) large_ = std::make_unique<std::string>(small_, size_);
+  const auto n = static_cast<std::uint32_t>(part.size());
+  large_->append(reinterpret_cast<const char*>(&n), sizeof n).append(part);
+  return *this;
 }
 
 void* TableAccess::KeptValue(const void* slot, std::shared_ptr<void> (*make)()) const {

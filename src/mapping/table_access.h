@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -160,7 +164,7 @@ class TableAccess {
   void Use(std::shared_ptr<KeptTable> kept);
   void* KeptValue(const void* slot, std::shared_ptr<void> (*make)()) const;
 
-  KeptTable own_;                    // a table read for this access alone
+  std::unique_ptr<KeptTable> own_;   // a table read for this access alone
   std::shared_ptr<KeptTable> kept_;  // or the one the run keeps
   ORNICkeSheet* sheet_ = nullptr;
   ORNICkeSheetRowIndex* row_index_ = nullptr;  // null on a host without one
@@ -169,6 +173,96 @@ class TableAccess {
   mutable int current_row_ = 0;
   mutable const ORNListValORNUnicodeString* current_cells_ = nullptr;
 };
+
+// The texts of a service's inputs as one key, each part with its length in
+// front so that no two lists of parts give the same key.
+class AnswerKey {
+ public:
+  AnswerKey() = default;
+  AnswerKey(const AnswerKey&) = delete;
+  AnswerKey& operator=(const AnswerKey&) = delete;
+  AnswerKey& Add(std::string_view part) {
+    const auto n = static_cast<std::uint32_t>(part.size());
+    if (large_ || size_ + sizeof n + part.size() > sizeof small_) return Spill(part);
+    std::memcpy(small_ + size_, &n, sizeof n);
+    std::memcpy(small_ + size_ + sizeof n, part.data(), part.size());
+    size_ += sizeof n + part.size();
+    return *this;
+  }
+  AnswerKey& Add(const ORNUnicodeString& part) { return Add(part.View()); }
+  AnswerKey& Add(bool flag) { return Add(std::string_view(flag ? "1" : "0")); }
+  AnswerKey& Add(int number) { return Add(std::string_view(reinterpret_cast<const char*>(&number), sizeof number)); }
+  std::string_view View() const { return large_ ? std::string_view(*large_) : std::string_view(small_, size_); }
+
+ private:
+  AnswerKey& Spill(std::string_view part);
+  char small_[240];  // most keys: a few short texts, without an allocation
+  std::size_t size_ = 0;
+  std::unique_ptr<std::string> large_;
+};
+
+// The answers a service keeps with its table for the run, by their key.
+template <class Answer>
+class KeptAnswers {
+ public:
+  const Answer* Find(std::string_view key) const {
+    const auto it = answers_.find(key);
+    return it == answers_.end() ? nullptr : &it->second;
+  }
+  const Answer& Keep(std::string_view key, Answer answer) {
+    return answers_.insert_or_assign(std::string(key), std::move(answer)).first->second;
+  }
+
+ private:
+  // Keys are short; eight bytes a step.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      std::uint64_t h = 0xcbf29ce484222325ULL ^ key.size();
+      std::size_t i = 0;
+      for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + i, 8);
+        h = (h ^ word) * 0x100000001b3ULL;
+        h ^= h >> 29;
+      }
+      std::uint64_t tail = 0;
+      std::memcpy(&tail, key.data() + i, key.size() - i);
+      h = (h ^ tail) * 0x100000001b3ULL;
+      return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+  };
+  std::unordered_map<std::string, Answer, Hash, std::equal_to<>> answers_;
+};
+
+// An answer that the run keeps, or one worked out for this call alone.
+template <class Answer>
+class AnswerRef {
+ public:
+  explicit AnswerRef(const Answer* kept) : kept_(kept) {}
+  explicit AnswerRef(Answer own) : own_(std::move(own)) {}
+  const Answer& operator*() const { return kept_ != nullptr ? *kept_ : *own_; }
+  const Answer* operator->() const { return &**this; }
+
+ private:
+  const Answer* kept_ = nullptr;
+  std::optional<Answer> own_;
+};
+
+// A service's answer to inputs that `key` names: the one the run keeps with
+// the opened table, else `work`'s (kept when the run keeps the table). The
+// answer may depend only on the table and the key: a switch it reads is
+// read before and is part of the key.
+template <class Answer, class Key, class Work>
+AnswerRef<Answer> KeptAnswer(const TableAccess& table, const KeptSlot<KeptAnswers<Answer>>& slot, Key&& key,
+                             Work&& work) {
+  KeptAnswers<Answer>* kept = table.Kept(slot);
+  if (kept == nullptr) return AnswerRef<Answer>(work());
+  AnswerKey k;
+  key(k);
+  if (const Answer* answer = kept->Find(k.View())) return AnswerRef<Answer>(answer);
+  return AnswerRef<Answer>(&kept->Keep(k.View(), work()));
+}
 
 // Runs a service body so that no exception crosses the host interface.
 template <class F>
