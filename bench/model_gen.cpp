@@ -102,9 +102,65 @@ void Pipeline(std::string& out, std::size_t index, std::size_t parts) {
 
 }  // namespace
 
+std::string LaidOut(const std::string& text, Layout layout) {
+  if (layout == Layout::AsWritten) return text;
+  const bool indented = layout == Layout::Indented;
+  std::string out;
+  out.reserve(indented ? text.size() * 2 : text.size());
+  int depth = 0;
+  const auto line = [&] {
+    out += '\n';
+    out.append(static_cast<std::size_t>(2 * depth), ' ');
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      const std::size_t start = i++;
+      while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+      out.append(text, start, i - start + 1);
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (!indented) {
+      out += c;
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      // An empty object or array stays as it is.
+      std::size_t next = i + 1;
+      while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r'))
+        ++next;
+      if (next < text.size() && (text[next] == '}' || text[next] == ']')) {
+        out += c;
+        out += text[next];
+        i = next;
+        continue;
+      }
+      out += c;
+      ++depth;
+      line();
+    } else if (c == '}' || c == ']') {
+      --depth;
+      line();
+      out += c;
+    } else if (c == ',') {
+      out += c;
+      line();
+    } else if (c == ':') {
+      out += ": ";
+    } else {
+      out += c;
+    }
+  }
+  out += '\n';
+  return out;
+}
+
 // Writes `out_dir`/model.json.
-bool WriteModelFile(const std::string& out_dir, const std::string& text, std::string* error) {
+bool WriteModelFile(const std::string& out_dir, const std::string& raw_text, std::string* error, Layout layout) {
   const std::string path = (std::filesystem::path(out_dir) / "model.json").string();
+  const std::string laid_out = layout == Layout::AsWritten ? std::string() : LaidOut(raw_text, layout);
+  const std::string& text = layout == Layout::AsWritten ? raw_text : laid_out;
   std::ofstream file(path, std::ios::binary);
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
   file.close();
@@ -152,14 +208,14 @@ std::string GenerateModelText(std::size_t components, std::size_t parts_per_pipe
 }
 
 bool WriteModel(const std::string& out_dir, std::size_t components, std::string* error,
-                std::size_t parts_per_pipeline) {
+                std::size_t parts_per_pipeline, Layout layout) {
   std::error_code ec;
   std::filesystem::create_directories(out_dir, ec);
   if (ec) {
     if (error) *error = out_dir + ": " + ec.message();
     return false;
   }
-  return WriteModelFile(out_dir, GenerateModelText(components, parts_per_pipeline), error);
+  return WriteModelFile(out_dir, GenerateModelText(components, parts_per_pipeline), error, layout);
 }
 
 }  // namespace pcfgen::bench
@@ -230,10 +286,31 @@ void AppendCopies(std::string& out, const ordered_json& list, std::size_t copies
   }
 }
 
+// All parts of every copy of every pipeline, as the parts of one pipeline:
+// the first one's, under its own id and attributes.
+void AppendOnePipeline(std::string& out, const ordered_json& pipelines, std::size_t copies) {
+  ordered_json one = pipelines.front();
+  ordered_json& all = one["parts"] = ordered_json::array();
+  for (std::size_t k = 0; k < copies; ++k) {
+    const Copier copier("-K" + std::to_string(k + 1), kPlantSpacing * static_cast<double>(k));
+    for (const auto& pipeline : pipelines) {
+      if (!pipeline.contains("parts")) continue;
+      for (const auto& part : pipeline["parts"]) {
+        ordered_json copy = part;
+        copier.Object(copy);
+        all.push_back(std::move(copy));
+      }
+    }
+  }
+  for (auto it = one.begin(); it != one.end(); ++it)
+    if (it.key() == "id") it.value() = it.value().get<std::string>() + "-K1";
+  out += one.dump();
+}
+
 }  // namespace
 
 std::string GeneratePlantText(std::size_t components, const std::string& demo_model, std::size_t* parts,
-                              std::string* error) {
+                              std::string* error, bool one_pipeline) {
   const ordered_json demo = ordered_json::parse(demo_model, nullptr, false);
   if (!demo.is_object() || !demo.contains("pipelines") || !demo["pipelines"].is_array()) {
     if (error) *error = "the demo model has no pipelines";
@@ -258,7 +335,11 @@ std::string GeneratePlantText(std::size_t components, const std::string& demo_mo
     if (!demo.contains(list)) continue;
     out += ",\n\"" + std::string(list) + "\":[\n";
     bool first = true;
-    AppendCopies(out, demo[list], copies, first);
+    if (one_pipeline && std::string_view(list) == "pipelines") {
+      AppendOnePipeline(out, demo[list], copies);
+    } else {
+      AppendCopies(out, demo[list], copies, first);
+    }
     out += "]";
   }
   out += "}\n";
@@ -266,7 +347,7 @@ std::string GeneratePlantText(std::size_t components, const std::string& demo_mo
 }
 
 bool WritePlant(const std::string& demo_dir, const std::string& out_dir, std::size_t components, std::size_t* parts,
-                std::string* error) {
+                std::string* error, Layout layout, bool one_pipeline) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(out_dir, ec);
@@ -287,8 +368,8 @@ bool WritePlant(const std::string& demo_dir, const std::string& out_dir, std::si
   std::ifstream in(fs::path(demo_dir) / "model.json", std::ios::binary);
   std::ostringstream demo;
   demo << in.rdbuf();
-  const std::string text = GeneratePlantText(components, demo.str(), parts, error);
-  return !text.empty() && WriteModelFile(out_dir, text, error);
+  const std::string text = GeneratePlantText(components, demo.str(), parts, error, one_pipeline);
+  return !text.empty() && WriteModelFile(out_dir, text, error, layout);
 }
 
 }  // namespace pcfgen::bench

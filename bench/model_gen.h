@@ -9,6 +9,16 @@
 
 namespace pcfgen::bench {
 
+// How a generated model.json is laid out: as the generator writes it (a
+// plant's items one a line, the synthetic model indented), on one line (no
+// line break at all, as most JSON writers give), or indented two blanks a
+// level, one value a line.
+enum class Layout { AsWritten, OneLine, Indented };
+
+// `text` (well-formed JSON) laid out as `layout` says; the values stay byte
+// for byte, only the blanks and line breaks between them change.
+std::string LaidOut(const std::string& text, Layout layout);
+
 // Parts per generated pipeline; the last pipeline takes the remainder.
 inline constexpr std::size_t kPartsPerPipeline = 60;
 
@@ -18,25 +28,28 @@ std::string GenerateModelText(std::size_t components, std::size_t parts_per_pipe
 
 // Writes `out_dir`/model.json (creating the directory); false on an I/O failure.
 bool WriteModel(const std::string& out_dir, std::size_t components, std::string* error = nullptr,
-                std::size_t parts_per_pipeline = kPartsPerPipeline);
+                std::size_t parts_per_pipeline = kPartsPerPipeline, Layout layout = Layout::AsWritten);
 
-// Writes `text` as `out_dir`/model.json; false on an I/O failure.
-bool WriteModelFile(const std::string& out_dir, const std::string& text, std::string* error = nullptr);
+// Writes `text` as `out_dir`/model.json, laid out as `layout` says; false on an I/O failure.
+bool WriteModelFile(const std::string& out_dir, const std::string& text, std::string* error = nullptr,
+                    Layout layout = Layout::AsWritten);
 
 // The text of a model.json of copies of the demo plant's pipelines, spools
 // and equipment side by side (ids suffixed "-K<copy>", each copy
 // kPlantSpacing mm above the last), enough copies for at least `components`
 // parts; they share the demo's references. `demo_model` is the demo's
 // model.json; `parts` gets the number of parts written. Empty when
-// `demo_model` is not a model this can copy.
+// `demo_model` is not a model this can copy. With `one_pipeline` every part
+// of every copy goes into one pipeline, the first copy's first.
 std::string GeneratePlantText(std::size_t components, const std::string& demo_model, std::size_t* parts = nullptr,
-                              std::string* error = nullptr);
+                              std::string* error = nullptr, bool one_pipeline = false);
 
 inline constexpr double kPlantSpacing = 10'000.0;
 
 // Writes a project into `out_dir`: the demo project `demo_dir` without its
 // model and scratch folder, and a plant of at least `components` parts.
 bool WritePlant(const std::string& demo_dir, const std::string& out_dir, std::size_t components,
-                std::size_t* parts = nullptr, std::string* error = nullptr);
+                std::size_t* parts = nullptr, std::string* error = nullptr, Layout layout = Layout::AsWritten,
+                bool one_pipeline = false);
 
 }  // namespace pcfgen::bench

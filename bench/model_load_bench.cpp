@@ -65,6 +65,29 @@ BENCHMARK(BM_ReadModelPath)
     ->ArgNames({"components", "tracked"})
     ->Unit(benchmark::kMillisecond);
 
+// One pipeline of N parts, indented or on one line (as most JSON writers
+// write it): the lines of its objects are counted once over the text, so
+// both stay linear in N.
+void BM_ReadOnePipeline(benchmark::State& state) {
+  const auto parts = static_cast<std::size_t>(state.range(0));
+  const auto layout = state.range(1) != 0 ? pcfgen::bench::Layout::OneLine : pcfgen::bench::Layout::AsWritten;
+  std::string text = pcfgen::bench::LaidOut(pcfgen::bench::GenerateModelText(parts, parts), layout);
+  text.reserve(text.size() + filehost::json::kPadding);
+  for (auto _ : state) {
+    auto model = filehost::ReadModelFast(text, text.capacity(), "model.json");
+    if (!model) {
+      state.SkipWithError("the generated model did not load");
+      break;
+    }
+    benchmark::DoNotOptimize(model.get());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ReadOnePipeline)
+    ->ArgsProduct({{5750, 23000, 92000}, {0, 1}})
+    ->ArgNames({"parts", "one_line"})
+    ->Unit(benchmark::kMillisecond);
+
 // One object with N attributes, or one part with N ports: the duplicate-key
 // and port-name checks must stay linear in N.
 std::string WideModel(std::size_t n, bool ports) {

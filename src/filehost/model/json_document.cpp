@@ -49,12 +49,16 @@ class BraceScanner {
     }
   }
 
-  // The line of the last "{" found.
+  // The line of the last "{" found. Every byte is counted once: text
+  // without a line break (a file on one line) is not searched again.
   int Line() {
     const char* upto = at_ - 1;
     while (counted_ < upto) {
       const char* nl = static_cast<const char*>(std::memchr(counted_, '\n', static_cast<std::size_t>(upto - counted_)));
-      if (nl == nullptr) break;
+      if (nl == nullptr) {
+        counted_ = upto;
+        break;
+      }
       ++line_;
       counted_ = nl + 1;
     }

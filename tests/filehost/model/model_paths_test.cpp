@@ -218,6 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
              Wrap(R"({"a\"{b": "}{", "c\\": "\\", "d": "\"{\"", "e": 2.25, "\u00e9{": 0.125})"), true},
         Text{"lines_of_objects", "{\n\"spools\": [\n{\"id\": \"S\"},\n\n  {\"id\": \"T\", \"comment\": \"{\\n\"}]}",
              true},
+        // Lines are counted once over the text, however many objects share one.
+        Text{"objects_sharing_lines",
+             "{\"spools\": [{\"id\": \"S\"}, {\"id\": \"T\", \"reference\": {\"id\": \"R\", \"type\": \"X\"}},"
+             " {\"id\": \"U\"}],\n\"equipment\": [{\"id\": \"E\", \"type\": \"T\"}, {\"id\": \"F\", \"type\": "
+             "\"T\"},\n\n{\"id\": \"G\", \"type\": \"T\"}]}",
+             true},
         Text{"byte_order_mark", "\xEF\xBB\xBF{\"spools\": [{\"id\": \"S\"}]}", false},
         Text{"empty_inline_reference", R"({"spools": [{"id": "S", "reference": {}}]})", false},
         Text{"number_beyond_a_double", Wrap(R"({"a": 1e400})"), false},
