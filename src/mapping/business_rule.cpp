@@ -4,12 +4,21 @@
 #include "host/business_rule.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
+#include "mapping/table_access.h"
 #include "output/error_log.h"
 
 namespace mapping {
 namespace {
 constexpr const char* kRuleSource = "KORVELANDIUM-DEFINED";
-}
+
+// The rule a run was handed for the role, kept for the run: each record
+// still gets a fresh context, and the rule runs on it.
+struct KeptRule {
+  ORNUnicodeString resource;
+  ORNPtr<ORNIEnsComputationRule> rule;
+};
+const KeptSlot<KeptRule> kRule;
+}  // namespace
 
 HRESULT GetRuleAttributeNames(ORNICluISOAttributeMapping* mapping, const char* type,
                               ORNListValORNUnicodeString& names) {
@@ -23,16 +32,25 @@ HRESULT GetRuleAttributeNames(ORNICluISOAttributeMapping* mapping, const char* t
 HRESULT ComputeRuleAttributeValues(ORNBaseUnknown* object, const ORNListValORNUnicodeString& names,
                                    const char* component_name, ORNListValORNUnicodeString& values) {
   if (object == nullptr || names.Size() == 0) return S_OK;
-  auto resources = QueryOnTransient<ORNIEnsSpecResource>(ORN_PIPING_LATE_TYPE);
-  if (!resources) return E_FAIL;
+  const std::shared_ptr<KeptRule> kept = RunTables::Keep(kRule);
   ORNUnicodeString resource;
-  if (FAILED(resources->GetResourceForRole(ORN_ROLE_COMPUTE_PCF_ATTRIBUTES, resource)) || resource.IsEmpty())
-    return E_FAIL;
+  ORNPtr<ORNIEnsComputationRule> rule;
+  if (kept && kept->rule) {
+    resource = kept->resource;
+    rule = kept->rule;
+  } else {
+    auto resources = QueryOnTransient<ORNIEnsSpecResource>(ORN_PIPING_LATE_TYPE);
+    if (!resources) return E_FAIL;
+    if (FAILED(resources->GetResourceForRole(ORN_ROLE_COMPUTE_PCF_ATTRIBUTES, resource)) || resource.IsEmpty())
+      return E_FAIL;
+  }
 
   ORNPtr<ORNIEnsRuleContext> context;
-  ORNPtr<ORNIEnsComputationRule> rule;
   if (FAILED(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(resource, context)) || !context) return E_FAIL;
-  if (FAILED(ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(resource, rule)) || !rule) return E_FAIL;
+  if (!rule) {
+    if (FAILED(ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(resource, rule)) || !rule) return E_FAIL;
+    if (kept) *kept = KeptRule{resource, rule};
+  }
 
   ORNUnicodeString rule_name;
   if (FAILED(context->GetRuleName(rule_name)) || rule_name.Compare(resource) != ORN_TEXT_IDENTICAL) return E_FAIL;

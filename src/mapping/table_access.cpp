@@ -29,18 +29,32 @@ RunTables::RunTables() : previous_(t_current_run) { t_current_run = this; }
 RunTables::~RunTables() { t_current_run = previous_; }
 RunTables* RunTables::Current() { return t_current_run; }
 
-std::shared_ptr<KeptTable> RunTables::Find(const ORNUnicodeString& name) {
-  if (!version_) return nullptr;
+bool RunTables::Holds() {
   const std::uint64_t now = version_->GetTablesVersion();
-  if (!stamped_ || now != stamp_) {
-    tables_.clear();
-    stamp_ = now;
-    stamped_ = true;
-    return nullptr;
-  }
+  if (stamped_ && now == stamp_) return true;
+  tables_.clear();
+  values_.clear();
+  stamp_ = now;
+  stamped_ = true;
+  return false;
+}
+
+std::shared_ptr<KeptTable> RunTables::Find(const ORNUnicodeString& name) {
+  if (!version_ || !Holds()) return nullptr;
   for (const auto& kept : tables_)
     if (kept->name.View() == name.View()) return kept;
   return nullptr;
+}
+
+std::shared_ptr<void> RunTables::KeepValue(const void* slot, std::shared_ptr<void> (*make)()) {
+  RunTables* run = Current();
+  if (run == nullptr || !run->version_) return nullptr;
+  if (run->Holds()) {
+    for (const auto& [at, value] : run->values_)
+      if (at == slot) return value;
+  }
+  run->values_.emplace_back(slot, make());
+  return run->values_.back().second;
 }
 
 HRESULT TableAccess::OpenAfresh(const ORNUnicodeString& table_name, MissingTableReport report, KeptTable& into) {

@@ -42,6 +42,12 @@ struct KeptTable {
   std::vector<std::pair<const void*, std::shared_ptr<void>>> values;  // by KeptSlot
 };
 
+// Names one value of type T that a service keeps for the run: worked out
+// from a table (the columns it needs, its answers) or handed to it. A constant
+// of the service's own; its address is the key.
+template <class T>
+struct KeptSlot {};
+
 // What one generation run keeps of the tables its services open: an opened
 // table, its row count and header, and what the services work out from them
 // (KeptSlot), until the run ends or the host's tables version moves. Armed
@@ -55,10 +61,25 @@ class RunTables {
   RunTables(const RunTables&) = delete;
   RunTables& operator=(const RunTables&) = delete;
 
+  // A value of type T the armed run keeps beside its tables (what a service
+  // was handed through them, such as the company rule), made empty (T{}) on
+  // first use; the run lets it go with the tables, when it ends or the
+  // host's tables version moves. Null with no run armed, before the run
+  // opened its first table, or on a host without a tables version.
+  template <class T>
+  static std::shared_ptr<T> Keep(const KeptSlot<T>& slot) {
+    std::shared_ptr<void> value = KeepValue(&slot, [] { return std::shared_ptr<void>(std::make_shared<T>()); });
+    return std::shared_ptr<T>(value, static_cast<T*>(value.get()));
+  }
+
  private:
   friend class TableAccess;
   // The armed one of this thread, or null.
   static RunTables* Current();
+  static std::shared_ptr<void> KeepValue(const void* slot, std::shared_ptr<void> (*make)());
+  // Whether what the run keeps still holds: false, with everything dropped,
+  // when the host's version moved since it was kept (or nothing is kept yet).
+  bool Holds();
   // The kept table of that name, when the host's version has not moved since it was kept.
   std::shared_ptr<KeptTable> Find(const ORNUnicodeString& name);
 
@@ -68,13 +89,8 @@ class RunTables {
   std::uint64_t stamp_ = 0;  // the version at which `tables_` were read
   bool stamped_ = false;
   std::vector<std::shared_ptr<KeptTable>> tables_;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> values_;  // by KeptSlot
 };
-
-// Names one value of type T that a service works out from a table (the
-// columns it needs, its answers) and keeps with it for the run. A constant
-// of the service's own; its address is the key.
-template <class T>
-struct KeptSlot {};
 
 // One opened table. Holds the transient object, the resource interface, the
 // table and its sheet, and releases them all when it goes.

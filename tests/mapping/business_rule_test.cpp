@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "filehost/model/model.h"
 #include "filehost/project/session.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
+#include "mapping/table_access.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -74,6 +79,52 @@ TEST_F(BusinessRule, RuleKeywordsOfAType) {
   ORNListValORNUnicodeString none;
   EXPECT_EQ(mapping::GetRuleAttributeNames(nullptr, "Pipeline", none), E_INVALIDARG);
   EXPECT_EQ(mapping::GetRuleAttributeNames(attribute_mapping.Get(), "", none), E_INVALIDARG);
+}
+
+// Within a run the rule's script is found and read once: a record after an
+// edit or the script's removal still runs what the run found. The next run
+// finds the script again and runs the edit.
+TEST(BusinessRuleInARun, TheScriptIsFoundOncePerRunAndAnEditShowsInTheNext) {
+  const testing_support::ScratchDir scratch;
+  std::filesystem::copy(PCFGEN_FIXTURES "/header/rule", scratch.Dir(), std::filesystem::copy_options::recursive);
+  const std::string script = scratch.Path("rules/header_values.lua");
+  filehost::LoadErrors errors;
+  auto session = filehost::Session::Open(scratch.Dir(), errors);
+  ASSERT_TRUE(session);
+  ORNPtr<ORNBaseUnknown> pipe = session->GetModel().FindObject("PIPE-1");
+  ASSERT_TRUE(pipe);
+  auto attribute_mapping = QueryOnTransient<ORNICluISOAttributeMapping>("ORNPiping");
+  ASSERT_TRUE(attribute_mapping);
+  ORNListValORNUnicodeString names;
+  names.Append("PIPELINE-REFERENCE");
+  const auto value = [&]() -> std::string {
+    ORNListValORNUnicodeString rule_names, values;
+    // As a record does: the rule's keywords first, from the table.
+    if (FAILED(mapping::GetRuleAttributeNames(attribute_mapping.Get(), "Pipeline", rule_names))) return "no names";
+    if (FAILED(mapping::ComputeRuleAttributeValues(pipe.Get(), names, nullptr, values))) return "failed";
+    return values.Size() == 1 ? values.At1(1).Utf8() : "?";
+  };
+  const auto rewrite = [&](const char* line) { (void)scratch.Write("rules/header_values.lua", std::string("return {\"") + line + "\"}\n"); };
+
+  std::optional<mapping::RunTables> run(std::in_place);
+  EXPECT_EQ(value(), "RULE-LINE");
+  EXPECT_EQ(value(), "RULE-LINE");  // the rule the run was handed
+  rewrite("EDITED");
+  EXPECT_EQ(value(), "RULE-LINE");
+  std::filesystem::remove(script);
+  EXPECT_EQ(value(), "RULE-LINE");
+  run.reset();
+  EXPECT_EQ(value(), "failed");  // no run: the script is asked for, and it is gone
+
+  rewrite("EDITED");
+  run.emplace();
+  EXPECT_EQ(value(), "EDITED");
+  EXPECT_EQ(value(), "EDITED");
+  run.reset();
+  rewrite("AGAIN");
+  EXPECT_EQ(value(), "AGAIN");  // outside a run every record finds it again
+  attribute_mapping.Reset();
+  pipe.Reset();
 }
 
 }  // namespace

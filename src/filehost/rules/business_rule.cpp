@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -69,20 +70,24 @@ std::string ScriptPathOf(const std::string& directory, const std::map<std::strin
 }
 
 // The path last worked out, with what it was worked out from: the host
-// looks the rule up twice for every record it is run for.
+// looks the rule up for every record it is run for. `held` counts the
+// computation rules made from it that are still held; a new path starts a
+// new count.
 struct FoundScript {
   std::string directory;
   std::map<std::string, std::string> bindings;
   std::string name;
   std::string path;
   std::string display_name;
+  std::shared_ptr<std::atomic<int>> held = std::make_shared<std::atomic<int>>(0);
 };
+thread_local FoundScript t_found;
 
 }  // namespace
 
 std::optional<RuleScript> FindRuleScript(Session& session, const std::string& name) {
   if (!IsPlainRuleName(name)) return std::nullopt;
-  static thread_local FoundScript last;
+  FoundScript& last = t_found;
   const auto& bindings = session.GetSettings().business_rules;
   if (last.path.empty() || last.name != name || last.directory != session.Directory() || last.bindings != bindings) {
     last.path.clear();
@@ -92,14 +97,19 @@ std::optional<RuleScript> FindRuleScript(Session& session, const std::string& na
     last.bindings = bindings;
     last.name = name;
     last.path = std::move(path);
+    last.held = std::make_shared<std::atomic<int>>(0);
   }
-  // The file is asked after every time: it may have gone. A plain stat,
-  // as a path object costs more than the call.
-  struct stat status {};
-  if (::stat(last.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  RuleScript found{last.path, {}, false, {}};
+  if (last.held->load() == 0) {
+    // The file is asked every time no rule of it is held: it may have gone.
+    // A plain stat, as a path object costs more than the call.
+    if (::stat(last.path.c_str(), &found.status) != 0 || !S_ISREG(found.status.st_mode)) return std::nullopt;
+    found.asked = true;
+  }
   if (last.display_name.empty())
     last.display_name = DisplayName(std::filesystem::path(last.directory), std::filesystem::path(last.path));
-  return RuleScript{last.path, last.display_name};
+  found.display_name = last.display_name;
+  return found;
 }
 
 namespace {
@@ -198,10 +208,22 @@ class RuleContext : public orn::RefCounted, public ORNIEnsRuleContext {
   std::map<std::string, ORNListValORNUnicodeString> parameters_;
 };
 
+// A rule made from a script found and read when it is made: every run of
+// it runs that text. While it is held, FindRuleScript takes the script as found.
 class LuaComputationRule : public orn::RefCounted, public ORNIEnsComputationRule {
  public:
   ORN_IMPLEMENT_UNKNOWN(ORNIEnsComputationRule)
-  explicit LuaComputationRule(RuleScript script) : script_(std::move(script)) {}
+  explicit LuaComputationRule(RuleScript script)
+      : script_(std::move(script)),
+        text_(ReadRuleScript(script_.path, script_.display_name, script_.asked ? &script_.status : nullptr)),
+        held_(t_found.path == script_.path ? t_found.held : nullptr) {
+    if (held_) ++*held_;
+  }
+  ~LuaComputationRule() override {
+    if (held_) --*held_;
+  }
+  LuaComputationRule(const LuaComputationRule&) = delete;
+  LuaComputationRule& operator=(const LuaComputationRule&) = delete;
 
   HRESULT Execute(ORNICkeObject* object, ORNIEnsRuleContext* context,
                   const ORNListValORNBaseUnknown_var& /*parameters*/) override {
@@ -240,7 +262,12 @@ class LuaComputationRule : public orn::RefCounted, public ORNIEnsComputationRule
         return std::nullopt;
       return value.Utf8();
     };
-    const RuleOutcome outcome = RunRuleFile(script_.path, script_.display_name, input, reader);
+    RuleOutcome outcome;
+    if (text_.text) {
+      outcome = RunRuleSource(*text_.text, script_.display_name, input, reader);
+    } else {
+      outcome.error = text_.error;
+    }
     if (!outcome.Ok()) {
       std::fprintf(stderr, "business rule failed: %s\n", outcome.error.c_str());
       return E_FAIL;
@@ -252,6 +279,8 @@ class LuaComputationRule : public orn::RefCounted, public ORNIEnsComputationRule
   }
 
   RuleScript script_;
+  ScriptText text_;
+  std::shared_ptr<std::atomic<int>> held_;  // the count of rules made from the script found last
 };
 
 }  // namespace

@@ -69,7 +69,7 @@ namespace {
 struct ReadScript {
   std::string path;
   struct stat status {};
-  std::string text;
+  std::shared_ptr<const std::string> text;
 };
 thread_local ReadScript t_script;
 
@@ -81,26 +81,36 @@ bool Unchanged(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-RuleOutcome RunRuleFile(const std::string& path, const std::string& display_name, const RuleInput& input,
-                        const RuleAttributeReader& reader, const RuleLimits& limits) {
+ScriptText ReadRuleScript(const std::string& path, const std::string& display_name, const struct stat* known) {
   struct stat status {};
-  const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-  if (regular && t_script.path == path && Unchanged(status, t_script.status))
-    return RunRuleSource(t_script.text, display_name, input, reader, limits);
+  if (known != nullptr) {
+    status = *known;
+  } else if (::stat(path.c_str(), &status) != 0) {
+    status.st_mode = 0;
+  }
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular && t_script.path == path && Unchanged(status, t_script.status)) return {t_script.text, {}};
   t_script.path.clear();
   FileText read = ReadProjectFile(path, kRuleLimitMb);
-  if (!read.Ok()) {
-    RuleOutcome outcome;
-    outcome.error = display_name + ": cannot read the rule script: it " + read.problem;
-    return outcome;
-  }
+  if (!read.Ok()) return {nullptr, display_name + ": cannot read the rule script: it " + read.problem};
+  auto text = std::make_shared<const std::string>(std::move(read.text));
   if (regular) {
-    t_script.text = std::move(read.text);
+    t_script.text = text;
     t_script.status = status;
     t_script.path = path;
-    return RunRuleSource(t_script.text, display_name, input, reader, limits);
   }
-  return RunRuleSource(read.text, display_name, input, reader, limits);
+  return {std::move(text), {}};
+}
+
+RuleOutcome RunRuleFile(const std::string& path, const std::string& display_name, const RuleInput& input,
+                        const RuleAttributeReader& reader, const RuleLimits& limits) {
+  const ScriptText script = ReadRuleScript(path, display_name);
+  if (!script.text) {
+    RuleOutcome outcome;
+    outcome.error = script.error;
+    return outcome;
+  }
+  return RunRuleSource(*script.text, display_name, input, reader, limits);
 }
 
 }  // namespace filehost

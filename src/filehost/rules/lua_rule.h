@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct stat;
 
 namespace filehost {
 
@@ -33,6 +36,17 @@ struct RuleOutcome {
   std::string error;
   [[nodiscard]] bool Ok() const { return error.empty(); }
 };
+
+// The text of the rule script at `path`, or why it cannot be read (naming
+// it `display_name`). Read again only when the file changed since it was
+// last read (its size or times); `status`, when given, is the file's state
+// as the caller just asked it.
+struct ScriptText {
+  std::shared_ptr<const std::string> text;
+  std::string error;
+};
+ScriptText ReadRuleScript(const std::string& path, const std::string& display_name,
+                          const struct stat* status = nullptr);
 
 // Runs the rule script at `path`; `display_name` is how messages name the file.
 [[nodiscard]] RuleOutcome RunRuleFile(const std::string& path, const std::string& display_name,

@@ -2,6 +2,7 @@
 // a role, its context and its run on a design object.
 #include "filehost/rules/business_rule.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "filehost/project/settings.h"
 #include "host/business_rule.h"
 #include "host/object_model.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -143,6 +145,37 @@ TEST_F(RuleHost, ContextKeepsOrReplacesParameters) {
   EXPECT_EQ(values.Size(), 2);
   EXPECT_EQ(context->GetListParameter("Q", values), E_FAIL);
   EXPECT_EQ(values.Size(), 0);
+}
+
+// A computation rule runs the script as it was when the rule was made, and
+// while it is held the script counts as found without the file being asked
+// (a generation run holds its rule for the run); once let go, the file is
+// asked again.
+TEST(RuleHeld, TheScriptIsTakenAsFoundWhileARuleOfItIsHeld) {
+  const testing_support::ScratchDir scratch;
+  std::filesystem::copy(kProject, scratch.Dir(), std::filesystem::copy_options::recursive);
+  filehost::LoadErrors errors;
+  auto session = filehost::Session::Open(scratch.Dir(), errors);
+  ASSERT_TRUE(session) << (errors.empty() ? "" : errors[0].Render());
+  const ORNUnicodeString name("compute_attributes");
+  ORNPtr<ORNIEnsComputationRule> rule;
+  ASSERT_EQ(ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(name, rule), S_OK);
+  std::filesystem::remove(scratch.Path("rules/compute_attributes.lua"));
+
+  ORNPtr<ORNIEnsRuleContext> context;
+  ASSERT_EQ(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(name, context), S_OK);
+  ASSERT_EQ(context->SetListParameter(orn::rule::kListISOAttributeNames, List({"COMPONENT"}), true), S_OK);
+  ASSERT_EQ(context->SetListParameter(orn::rule::kComponentName, List({"VALVE"}), true), S_OK);
+  auto object = MakeObject<DesignObject>();
+  ASSERT_EQ(rule->Execute(object.Get(), context.Get(), {}), S_OK);
+  ORNListValORNUnicodeString values;
+  ASSERT_EQ(context->GetListParameter(orn::rule::kListAttributeValues, values), S_OK);
+  EXPECT_EQ(values.At1(1), ORNUnicodeString("VALVE"));
+
+  rule.Reset();
+  context.Reset();
+  EXPECT_EQ(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(name, context), E_FAIL);
+  EXPECT_EQ(ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(name, rule), E_FAIL);
 }
 
 }  // namespace
