@@ -5,6 +5,7 @@
 #include <cctype>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "host/business_rule.h"
 #include "host/guarded.h"
@@ -14,6 +15,7 @@
 #include "host/runtime.h"
 #include "mapping/classification.h"
 #include "mapping/line_object.h"
+#include "mapping/table_access.h"
 #include "output/error_log.h"
 
 namespace mapping {
@@ -35,6 +37,49 @@ std::optional<ORNUnicodeString> RuleValue(const RuleLists& rule, const ORNUnicod
 
 enum class Flavour { Text, Boolean };
 
+// What an attribute mapping service answered for a type and a keyword, kept
+// for the run (the run's keyword plan): a record asks for some forty
+// keywords, the same for every record of the run, and the answers change
+// only with the tables. Kept per service object, which the plan holds, so
+// that no other object takes its address.
+struct NameAnswer {
+  HRESULT result = S_OK;
+  std::optional<ORNUnicodeString> name;
+  bool instance = false;
+};
+struct NamePlan {
+  ORNPtr<ORNICluISOAttributeMapping> service;
+  KeptAnswers<NameAnswer> answers;
+};
+using NamePlans = std::vector<NamePlan>;
+const KeptSlot<NamePlans> kNamePlans;
+constexpr std::size_t kMostPlans = 8;  // the run's few services; others are asked every time
+
+// The answer of `mapping` for `type` and `keyword`: from the run's plan when
+// it has one, else asked now (and kept when the run keeps plans).
+HRESULT AttributeName(ORNICluISOAttributeMapping* mapping, const ORNUnicodeString& type,
+                      const ORNUnicodeString& keyword, std::optional<ORNUnicodeString>& name, bool& instance) {
+  const std::shared_ptr<NamePlans> plans = RunTables::Keep(kNamePlans);
+  NamePlan* plan = nullptr;
+  if (plans) {
+    for (NamePlan& p : *plans)
+      if (p.service.Get() == mapping) plan = &p;
+    if (plan == nullptr && plans->size() < kMostPlans) plan = &plans->emplace_back(NamePlan{ORNPtr(mapping), {}});
+  }
+  if (plan == nullptr) return mapping->GetAttributeName(&type, &keyword, &name, &instance);
+  AnswerKey key;
+  key.Add(type).Add(keyword);
+  const NameAnswer* answer = plan->answers.Find(key.View());
+  if (answer == nullptr) {
+    NameAnswer asked;
+    asked.result = mapping->GetAttributeName(&type, &keyword, &asked.name, &asked.instance);
+    answer = &plan->answers.Keep(key.View(), std::move(asked));
+  }
+  name = answer->name;
+  instance = answer->instance;
+  return answer->result;
+}
+
 // Steps shared by the text and the boolean resolution: the raw value, or
 // nothing (S_OK) when the source gives none, or a failure.
 HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
@@ -45,7 +90,7 @@ HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, co
   const ORNUnicodeString type_text(type);
   std::optional<ORNUnicodeString> name;
   bool instance = false;
-  if (FAILED(mapping->GetAttributeName(&type_text, &keyword_text, &name, &instance)) || !name || name->IsEmpty())
+  if (FAILED(AttributeName(mapping, type_text, keyword_text, name, instance)) || !name || name->IsEmpty())
     return E_FAIL;
   // Identity is equality of the bytes; the fixed sources need no text built.
   if (name->View() == kUserDefinedSource) return S_OK;
