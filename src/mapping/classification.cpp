@@ -4,6 +4,10 @@
 #include "mapping/classification.h"
 
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "host/design.h"
 #include "host/object_model.h"
@@ -11,6 +15,7 @@
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
 #include "mapping/business_rule.h"
+#include "mapping/table_access.h"
 #include "output/error_log.h"
 #include "vocabulary/vocabulary.h"
 
@@ -25,7 +30,77 @@ bool IsUnset(const ORNUnicodeString& value) { return value.IsEmpty() || value.Se
 
 }  // namespace
 
+namespace {
+
+// What each component's classification gave, kept for the run: the run and
+// its writers classify a component and its neighbours many times over. A
+// classification that logged or ran the rule is not kept: each call of it
+// logs and runs again. Entries hold their object, so no other object takes
+// its address.
+struct Classified {
+  HRESULT result = S_OK;
+  // What the classification set; the rest is left as the caller had it.
+  std::optional<int> type_code;
+  std::optional<ORNUnicodeString> type_keyword;
+  std::optional<Skey> skey;
+};
+struct ObjectClasses {
+  ORNPtr<ORNBaseUnknown> object;
+  std::optional<std::pair<ORNUnicodeString, ORNUnicodeString>> symbol;  // and end style
+  KeptAnswers<Classified> classes;  // by symbol and option
+};
+using KeptClasses = std::unordered_map<ORNBaseUnknown*, ObjectClasses>;
+const KeptSlot<KeptClasses> kClasses;
+
+ObjectClasses* ClassesOf(const std::shared_ptr<KeptClasses>& kept, ORNBaseUnknown* component) {
+  if (!kept) return nullptr;
+  ObjectClasses& entry = (*kept)[component];
+  if (!entry.object) entry.object = ORNPtr<ORNBaseUnknown>(component);
+  return &entry;
+}
+
+HRESULT ResolveSymbolAfresh(ORNBaseUnknown* component, ORNUnicodeString& symbol, ORNUnicodeString& end_style);
+Classified ClassifyAfresh(ORNBaseUnknown* component, const ORNUnicodeString& symbol, const ORNUnicodeString* option,
+                          bool& keep);
+
+}  // namespace
+
 HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, ORNUnicodeString& end_style) {
+  if (component == nullptr) return ResolveSymbolAfresh(component, symbol, end_style);
+  ObjectClasses* kept = ClassesOf(RunTables::Keep(kClasses), component);
+  if (kept != nullptr && kept->symbol) {
+    symbol = kept->symbol->first;
+    end_style = kept->symbol->second;
+    return S_OK;
+  }
+  const HRESULT hr = ResolveSymbolAfresh(component, symbol, end_style);
+  if (kept != nullptr) kept->symbol.emplace(symbol, end_style);
+  return hr;
+}
+
+HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& symbol, const ORNUnicodeString* option,
+                          int& type_code, ORNUnicodeString& type_keyword, Skey& skey) {
+  const auto apply = [&](const Classified& c) {
+    if (c.type_code) type_code = *c.type_code;
+    if (c.type_keyword) type_keyword = *c.type_keyword;
+    if (c.skey) skey = *c.skey;
+    return c.result;
+  };
+  const std::shared_ptr<KeptClasses> classes = component != nullptr ? RunTables::Keep(kClasses) : nullptr;
+  ObjectClasses* kept = ClassesOf(classes, component);
+  bool keep = true;
+  if (kept == nullptr) return apply(ClassifyAfresh(component, symbol, option, keep));
+  AnswerKey key;
+  key.Add(symbol).Add(option != nullptr).Add(option != nullptr ? option->View() : std::string_view());
+  if (const Classified* c = kept->classes.Find(key.View())) return apply(*c);
+  Classified c = ClassifyAfresh(component, symbol, option, keep);
+  if (!keep) return apply(c);
+  return apply(kept->classes.Keep(key.View(), std::move(c)));
+}
+
+namespace {
+
+HRESULT ResolveSymbolAfresh(ORNBaseUnknown* component, ORNUnicodeString& symbol, ORNUnicodeString& end_style) {
   symbol = ORNUnicodeString();
   end_style = ORNUnicodeString();
   if (component == nullptr) return S_OK;
@@ -76,14 +151,19 @@ HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, O
   return S_OK;
 }
 
-HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& symbol, const ORNUnicodeString* option,
-                          int& type_code, ORNUnicodeString& type_keyword, Skey& skey) {
+Classified ClassifyAfresh(ORNBaseUnknown* component, const ORNUnicodeString& symbol, const ORNUnicodeString* option,
+                          bool& keep) {
+  Classified c;
+  const auto failed = [&c] {
+    c.result = E_FAIL;
+    return c;
+  };
   const bool rule_on = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
 
   auto spec = QueryOnTransient<ORNICluSpecificationValues>(ORN_PIPING_LATE_TYPE);
-  if (!spec) return E_FAIL;
-  if (symbol.IsEmpty()) return E_FAIL;
-  if (option != nullptr && option->IsEmpty()) return E_FAIL;
+  if (!spec) return failed();
+  if (symbol.IsEmpty()) return failed();
+  if (option != nullptr && option->IsEmpty()) return failed();
 
   HRESULT hr = S_OK;
   ORNUnicodeString skey_text;
@@ -92,13 +172,15 @@ HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& sym
 
   if (rule_on) {
     auto attribute_mapping = QueryOnTransient<ORNICluISOAttributeMapping>(ORN_PIPING_LATE_TYPE);
-    if (!attribute_mapping) return E_FAIL;
+    if (!attribute_mapping) return failed();
     ORNListValORNUnicodeString names;
     if (FAILED(attribute_mapping->GetISOAttributeNames(&kComponentType, &kRuleSource, &names))) {
-      if (FAILED(pcf::LogCatalogError(kRuleSource, kAttributeMappingErrorKey))) return E_FAIL;
+      keep = false;  // the failure is logged at every call
+      if (FAILED(pcf::LogCatalogError(kRuleSource, kAttributeMappingErrorKey))) return failed();
       names.RemoveAll();
     }
     if (const int p = names.Locate("SKEY"); p != 0) {
+      keep = false;  // the rule runs at every call
       from_rule = true;
       ORNListValORNUnicodeString values;
       hr = ComputeRuleAttributeValues(component, names, nullptr, values);
@@ -110,27 +192,30 @@ HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& sym
     std::optional<ORNUnicodeString> iso_symbol;
     if (FAILED(spec->GetISOSymbol(&symbol, &iso_symbol, &iso_component, option)) || !iso_symbol ||
         iso_symbol->IsEmpty())
-      return E_FAIL;
+      return failed();
     skey_text = *iso_symbol;
   }
 
   const std::string skey8 = ORNConvertTo8Bit(skey_text);
   if (skey8.size() <= 4) {
-    skey = Skey(std::string_view(skey8.c_str()));  // up to a NUL, as a C string reads it
+    c.skey = Skey(std::string_view(skey8.c_str()));  // up to a NUL, as a C string reads it
     if (iso_component) {
-      type_keyword = *iso_component;
-      type_code = vocabulary::TypeCodeOfIsoType(ORNConvertTo8Bit(*iso_component));
+      c.type_keyword = *iso_component;
+      c.type_code = vocabulary::TypeCodeOfIsoType(ORNConvertTo8Bit(*iso_component));
     }
   } else {
-    type_keyword = skey_text;
+    c.type_keyword = skey_text;
     if (skey8 == "GASKET" || skey8 == "NOZZLE" || skey8 == "BALLOON" || skey8 == "REINFORCE") {
-      type_code = vocabulary::TypeCodeOfIsoType(skey8);
+      c.type_code = vocabulary::TypeCodeOfIsoType(skey8);
     } else if (iso_component) {
-      type_keyword = *iso_component;
+      c.type_keyword = *iso_component;
     }
   }
-  return hr;
+  c.result = hr;
+  return c;
 }
+
+}  // namespace
 
 ComponentClass ClassifyNeighbour(ORNBaseUnknown* component) {
   ComponentClass c;

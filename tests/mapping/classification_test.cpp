@@ -14,6 +14,7 @@
 #include "filehost/project/settings.h"
 #include "filehost/tables/tables.h"
 #include "host/runtime.h"
+#include "mapping/table_access.h"
 #include "output/pcf_output.h"
 #include "text_compare.h"
 #include "vocabulary/vocabulary.h"
@@ -207,6 +208,41 @@ TEST_F(Classification, ANeighbourIsClassifiedWithoutOption) {
   EXPECT_TRUE(unset.symbol.IsEmpty());
   EXPECT_EQ(unset.type_code, 0);
   EXPECT_EQ(unset.result, S_OK);  // not tried
+}
+
+// Within a run what a classification gave is kept, what it left as the
+// caller had it too, and a change of the tables is seen at the next call. A
+// classification that logs is not kept: each call logs again.
+TEST_F(Classification, ARunKeepsWhatAClassificationGaveButNotWhatItLogged) {
+  const mapping::RunTables run;
+  const ClassCase cases[] = {
+      {"FL-1", "WeldNeckFlange", S_OK, 100, "FLANGE", "FLWN"},
+      {"GK-1", "Gasket", S_OK, 120, "GASKET", ""},                     // SKEY buffer untouched
+      {"LONG-1", "Balloon", S_OK, -1, "MISC-COMPONENT", ""},           // code unchanged
+      {"FL-1", "NoSuchSymbol", E_FAIL, -1, "", ""},
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ExpectClasses([this](const char* id) { return Object(id); }, cases, std::size(cases));
+    ORNUnicodeString symbol, end_style;
+    EXPECT_EQ(mapping::ResolveSymbolName(Object("FL-1").Get(), symbol, end_style), S_OK);
+    EXPECT_EQ(symbol.Utf8(), "WeldNeckFlange");
+  }
+  session_->GetTables().Put("ISOSymbols", {{"PipingSymbol", "ISOSymbol", "ISOComponent"},
+                                           {"WeldNeckFlange", "FLGA", "FLANGE-BLIND"}});
+  const ClassCase changed[] = {{"FL-1", "WeldNeckFlange", S_OK, 101, "FLANGE-BLIND", "FLGA"}};
+  ExpectClasses([this](const char* id) { return Object(id); }, changed, 1);
+
+  RuleOn();
+  session_->GetTables().Put("ISOAttributeMapping", {{"AttributeName", "ISOGenAttributeName", "Type"},
+                                                    {"KORVELANDIUM-DEFINED", "SKEY", "Component"},
+                                                    {"KORVELANDIUM-DEFINED", "", "Component"}});
+  OpenLog();
+  ExpectClasses([this](const char* id) { return Object(id); }, changed, 1);
+  ExpectClasses([this](const char* id) { return Object(id); }, changed, 1);
+  EXPECT_EQ(CloseLog(),
+            "\n[The attribute value could not be resolved. For : KORVELANDIUM-DEFINED]\n"
+            "\n[The attribute value could not be resolved. For : KORVELANDIUM-DEFINED]\n");
 }
 
 }  // namespace
