@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/design.h"
 #include "host/object_model.h"
@@ -64,12 +65,68 @@ Text InsulationSpecOf(ORNBaseUnknown* component) {
   return text;
 }
 
-// One collection run: the resolutions share the component, the service,
-// the rule lists and the failure trail.
+// The keywords asked of every record, each with its place in the run's keyword plan.
+#define PCFGEN_KEYWORD(name, text) const PlannedKeyword name(kComponent, text)
+PCFGEN_KEYWORD(kAdditionalItem, "ADDITIONAL-ITEM");
+PCFGEN_KEYWORD(kComponentRemarkNumber, "COMPONENT-REMARK-NUMBER");
+PCFGEN_KEYWORD(kDomainType, "DOMAIN-TYPE");
+PCFGEN_KEYWORD(kItemCode, "ITEM-CODE");
+PCFGEN_KEYWORD(kRepeatPartNumber, "REPEAT-PART-NUMBER");
+PCFGEN_KEYWORD(kCategory, "CATEGORY");
+PCFGEN_KEYWORD(kEndConnection, "END-CONNECTION");
+PCFGEN_KEYWORD(kEndPosition, "END-POSITION");
+PCFGEN_KEYWORD(kTapConnection, "TAP-CONNECTION");
+PCFGEN_KEYWORD(kContinuation, "CONTINUATION");
+PCFGEN_KEYWORD(kPaintingSpec, "PAINTING-SPEC");
+PCFGEN_KEYWORD(kTracingOn, "TRACING-ON");
+PCFGEN_KEYWORD(kTracingSpec, "TRACING-SPEC");
+PCFGEN_KEYWORD(kBopElevation, "BOP-ELEVATION");
+PCFGEN_KEYWORD(kDetailSketchIdentifier, "DETAIL-SKETCH-IDENTIFIER");
+PCFGEN_KEYWORD(kMessage, "MESSAGE");
+PCFGEN_KEYWORD(kNameKeyword, "NAME");
+PCFGEN_KEYWORD(kTagKeyword, "TAG");
+PCFGEN_KEYWORD(kPlantArea, "PLANT-AREA");
+PCFGEN_KEYWORD(kSpecialStatus, "SPECIAL-STATUS");
+PCFGEN_KEYWORD(kSpoolIdentifier, "SPOOL-IDENTIFIER");
+PCFGEN_KEYWORD(kUniqueComponentIdentifier, "UNIQUE-COMPONENT-IDENTIFIER");
+PCFGEN_KEYWORD(kWaste, "WASTE");
+PCFGEN_KEYWORD(kWeight, "WEIGHT");
+PCFGEN_KEYWORD(kWeight1, "WEIGHT1");
+PCFGEN_KEYWORD(kWeight2, "WEIGHT2");
+PCFGEN_KEYWORD(kSupportWeldPrefixErection, "SUPPORT-WELD-PREFIX-ERECTION");
+PCFGEN_KEYWORD(kSupportWeldPrefixFabrication, "SUPPORT-WELD-PREFIX-FABRICATION");
+PCFGEN_KEYWORD(kSupportWeldPrefixOffshore, "SUPPORT-WELD-PREFIX-OFFSHORE");
+PCFGEN_KEYWORD(kWeldPrefixErection, "WELD-PREFIX-ERECTION");
+PCFGEN_KEYWORD(kWeldPrefixFabrication, "WELD-PREFIX-FABRICATION");
+PCFGEN_KEYWORD(kWeldPrefixOffshore, "WELD-PREFIX-OFFSHORE");
+PCFGEN_KEYWORD(kWeldPrefixGeneral, "WELD-PREFIX-GENERAL");
+PCFGEN_KEYWORD(kWeldRemarkNumber, "WELD-REMARK-NUMBER");
+PCFGEN_KEYWORD(kWeldSpec, "WELD-SPEC");
+PCFGEN_KEYWORD(kWeldThicknessRating, "WELD-THICKNESS-RATING");
+PCFGEN_KEYWORD(kRepeatWeldIdentifier, "REPEAT-WELD-IDENTIFIER");
+#undef PCFGEN_KEYWORD
+const PlannedKeyword kMiscSpec[] = {{kComponent, "MISC-SPEC1"}, {kComponent, "MISC-SPEC2"}, {kComponent, "MISC-SPEC3"},
+                                    {kComponent, "MISC-SPEC4"}, {kComponent, "MISC-SPEC5"}};
+
+// The keywords of a numbered group, 1 to 10.
+using NumberedKeywords = std::array<PlannedKeyword, 10>;
+template <std::size_t... I>
+NumberedKeywords Group(const char* type, std::string_view stem, std::index_sequence<I...>) {
+  return {PlannedKeyword(type, std::string(stem) + std::to_string(I + 1))...};
+}
+NumberedKeywords Group(const char* type, std::string_view stem) {
+  return Group(type, stem, std::make_index_sequence<10>());
+}
+const NumberedKeywords kComponentAttributes = Group(kComponent, "COMPONENT-ATTRIBUTE");
+const NumberedKeywords kWeldAttributes = Group(kComponent, "WELD-ATTRIBUTE");
+const NumberedKeywords kSpoolAttributes = Group(kSpool, "SPOOL-ATTRIBUTE");
+
+// One collection run: the resolutions share the component, the service's
+// keyword plan, the rule lists and the failure trail.
 class Collector {
  public:
   Collector(ORNBaseUnknown* component, ORNICluISOAttributeMapping* mapping, ComponentAttributeBlock& block)
-      : component_(component), mapping_(mapping), b_(block) {}
+      : component_(component), mapping_(mapping), plan_(mapping), b_(block) {}
 
   HRESULT Run(const ComponentKey* key, bool message) {
     if (orn::sw::DomainSwitchOn(orn::sw::kPCFBL)) {
@@ -85,13 +142,11 @@ class Collector {
   }
 
  private:
-  // `Keyword`: a literal, or a text built once for the keywords asked on every component.
-  template <class Keyword>
-  HRESULT Resolve(const Keyword& keyword, Text& field, ORNBaseUnknown* on = nullptr, const char* type = kComponent) {
-    return ResolveAttributeValue(on != nullptr ? on : component_, mapping_, type, keyword, Rule(), &field);
+  HRESULT Resolve(const PlannedKeyword& keyword, Text& field, ORNBaseUnknown* on = nullptr) {
+    return ResolveAttributeValue(on != nullptr ? on : component_, plan_, keyword, Rule(), &field);
   }
-  HRESULT Flag(const char* keyword, std::int32_t& flag) {
-    return ResolveBooleanAttribute(component_, mapping_, kComponent, keyword, Rule(), &flag);
+  HRESULT Flag(const PlannedKeyword& keyword, std::int32_t& flag) {
+    return ResolveBooleanAttribute(component_, plan_, keyword, Rule(), &flag);
   }
   RuleLists Rule() const { return RuleLists{&names_, &values_}; }
   // Extends the failure trail when `hr` failed.
@@ -103,20 +158,20 @@ class Collector {
   void Material() {
     MaterialInfo& m = b_.material;
     m = MaterialInfo{};
-    (void)Resolve("ADDITIONAL-ITEM", m.additional_item);
-    (void)Resolve("COMPONENT-REMARK-NUMBER", m.component_remark_number);
-    (void)Resolve("DOMAIN-TYPE", m.domain_type);
-    (void)Resolve("ITEM-CODE", m.item_code);
-    (void)Resolve("REPEAT-PART-NUMBER", m.repeat_part_number);
-    (void)Resolve("CATEGORY", m.category);
+    (void)Resolve(kAdditionalItem, m.additional_item);
+    (void)Resolve(kComponentRemarkNumber, m.component_remark_number);
+    (void)Resolve(kDomainType, m.domain_type);
+    (void)Resolve(kItemCode, m.item_code);
+    (void)Resolve(kRepeatPartNumber, m.repeat_part_number);
+    (void)Resolve(kCategory, m.category);
   }
 
   void EndConnection() {
     b_.end = EndConnectionInfo{};
-    (void)Resolve("END-CONNECTION", b_.end.end_connection);
-    (void)Resolve("END-POSITION", b_.end.end_position);
-    (void)Resolve("TAP-CONNECTION", b_.end.tap_connection);
-    (void)Flag("CONTINUATION", b_.end.continuation);
+    (void)Resolve(kEndConnection, b_.end.end_connection);
+    (void)Resolve(kEndPosition, b_.end.end_position);
+    (void)Resolve(kTapConnection, b_.end.tap_connection);
+    (void)Flag(kContinuation, b_.end.continuation);
   }
 
   void Specification() {
@@ -126,48 +181,41 @@ class Collector {
     s.insulated = insulated;
     if (!orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation) && s.insulated == 1)
       s.insulation_spec = InsulationSpecOf(component_);
-    static constexpr const char* kMisc[] = {"MISC-SPEC1", "MISC-SPEC2", "MISC-SPEC3", "MISC-SPEC4", "MISC-SPEC5"};
-    for (std::size_t i = 0; i < s.misc_spec.size(); ++i) (void)Resolve(kMisc[i], s.misc_spec[i]);
-    (void)Resolve("PAINTING-SPEC", s.painting_spec);
+    for (std::size_t i = 0; i < s.misc_spec.size(); ++i) (void)Resolve(kMiscSpec[i], s.misc_spec[i]);
+    (void)Resolve(kPaintingSpec, s.painting_spec);
     // The part's own main specification, where the model names one.
     ORNUnicodeString type_name, specification;
     if (auto object = Query<ORNIEnsObject>(component_);
         object && SUCCEEDED(object->GetTypeName(&type_name)) &&
         SUCCEEDED(GetMainSpecificationName(component_, type_name, specification)))
       s.piping_spec = specification.Utf8();
-    (void)Flag("TRACING-ON", s.tracing_on);
-    if (s.tracing_on != 0) (void)Resolve("TRACING-SPEC", s.tracing_spec);
+    (void)Flag(kTracingOn, s.tracing_on);
+    if (s.tracing_on != 0) (void)Resolve(kTracingSpec, s.tracing_spec);
   }
 
-  // The keywords of a numbered group, 1 to 10, as texts built once.
-  using NumberedKeywords = std::array<ORNUnicodeString, 10>;
-  static NumberedKeywords Group(std::string_view stem) {
-    NumberedKeywords keywords;
-    for (std::size_t i = 0; i < keywords.size(); ++i)
-      keywords[i] = ORNUnicodeString(std::string(stem) + std::to_string(i + 1));
-    return keywords;
-  }
-  static inline const NumberedKeywords kComponentAttributes = Group("COMPONENT-ATTRIBUTE");
-  static inline const NumberedKeywords kWeldAttributes = Group("WELD-ATTRIBUTE");
-  static inline const NumberedKeywords kSpoolAttributes = Group("SPOOL-ATTRIBUTE");
   // The trail notes of the spool group, each led by a comma.
-  static inline const NumberedKeywords kSpoolTrailNotes = Group(",SPOOL-ATTRIBUTE");
+  static std::array<ORNUnicodeString, 10> TrailNotes(std::string_view stem) {
+    std::array<ORNUnicodeString, 10> notes;
+    for (std::size_t i = 0; i < notes.size(); ++i) notes[i] = ORNUnicodeString(std::string(stem) + std::to_string(i + 1));
+    return notes;
+  }
+  static inline const std::array<ORNUnicodeString, 10> kSpoolTrailNotes = TrailNotes(",SPOOL-ATTRIBUTE");
 
   void Numbered(const NumberedKeywords& keywords, std::array<Text, 10>& fields, ORNBaseUnknown* on = nullptr,
-                const char* type = kComponent, const NumberedKeywords* trail_notes = nullptr) {
+                const std::array<ORNUnicodeString, 10>* trail_notes = nullptr) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const HRESULT hr = Resolve(keywords[i], fields[i], on, type);
+      const HRESULT hr = Resolve(keywords[i], fields[i], on);
       if (trail_notes != nullptr) (void)Trail(hr, (*trail_notes)[i].View());
     }
   }
 
   // A weight keyword read as a number; nothing is logged for these.
-  HRESULT Weight(const char* keyword, double& field) {
-    const ORNUnicodeString type(kComponent), iso(keyword);
-    std::optional<ORNUnicodeString> name;
+  HRESULT Weight(const PlannedKeyword& keyword, double& field) {
+    const ORNUnicodeString* name = nullptr;
     bool instance = false;
-    if (FAILED(mapping_->GetAttributeName(&type, &iso, &name, &instance))) return E_FAIL;
-    if (!name || name->IsEmpty() || name->View() == kUserDefinedSource || name->View() == kRuleDefinedSource)
+    if (FAILED(plan_.AttributeName(keyword, name, instance))) return E_FAIL;
+    if (name == nullptr || name->IsEmpty() || name->View() == kUserDefinedSource ||
+        name->View() == kRuleDefinedSource)
       return S_OK;
     ORNUnicodeString value;
     if (instance) {
@@ -190,21 +238,21 @@ class Collector {
       u.key_keyword = key->keyword;
       u.key_skey = key->skey;
     }
-    if (FAILED(Resolve("BOP-ELEVATION", u.bop_elevation))) u.failure_trail = "BOP-ELEVATION";
-    (void)Trail(Resolve("DETAIL-SKETCH-IDENTIFIER", u.detail_sketch_identifier), ", DETAIL-SKETCH-IDENTIFIER");
-    (void)Trail(Resolve("MESSAGE", u.message), ", MESSAGE");
-    if (u.name_or_tag == NameOrTag::Name) (void)Trail(Resolve("NAME", u.name), ", NAME");
-    if (u.name_or_tag == NameOrTag::Tag) (void)Trail(Resolve("TAG", u.tag), ", TAG");
-    (void)Trail(Resolve("PLANT-AREA", u.plant_area), ", PLANT-AREA");
-    (void)Trail(Flag("SPECIAL-STATUS", u.special_status), ", SPECIAL-STATUS");
+    if (FAILED(Resolve(kBopElevation, u.bop_elevation))) u.failure_trail = "BOP-ELEVATION";
+    (void)Trail(Resolve(kDetailSketchIdentifier, u.detail_sketch_identifier), ", DETAIL-SKETCH-IDENTIFIER");
+    (void)Trail(Resolve(kMessage, u.message), ", MESSAGE");
+    if (u.name_or_tag == NameOrTag::Name) (void)Trail(Resolve(kNameKeyword, u.name), ", NAME");
+    if (u.name_or_tag == NameOrTag::Tag) (void)Trail(Resolve(kTagKeyword, u.tag), ", TAG");
+    (void)Trail(Resolve(kPlantArea, u.plant_area), ", PLANT-AREA");
+    (void)Trail(Flag(kSpecialStatus, u.special_status), ", SPECIAL-STATUS");
 
     SpoolIdentifier();
-    const HRESULT uci = Resolve("UNIQUE-COMPONENT-IDENTIFIER", u.unique_component_identifier);
+    const HRESULT uci = Resolve(kUniqueComponentIdentifier, u.unique_component_identifier);
     if (FAILED(uci) && !u.unique_component_identifier) u.failure_trail += ", UNIQUE-COMPONENT-IDENTIFIER";
-    (void)Trail(Resolve("WASTE", u.waste), ", WASTE");
-    (void)Trail(Weight("WEIGHT", u.weight), ", WEIGHT");
-    (void)Trail(Weight("WEIGHT1", u.weight1), ", WEIGHT");
-    (void)Trail(Weight("WEIGHT2", u.weight2), ", WEIGHT");
+    (void)Trail(Resolve(kWaste, u.waste), ", WASTE");
+    (void)Trail(Weight(kWeight, u.weight), ", WEIGHT");
+    (void)Trail(Weight(kWeight1, u.weight1), ", WEIGHT");
+    (void)Trail(Weight(kWeight2, u.weight2), ", WEIGHT");
 
     const DirectionTexts directions = ComputeDirectionAttributes(component_, u.spindle_direction.has_value());
     if (directions.direction) u.direction = directions.direction;
@@ -215,17 +263,17 @@ class Collector {
     Numbered(kComponentAttributes, u.component_attributes);
 
     auto& p = u.weld_prefixes;
-    (void)Trail(Resolve("SUPPORT-WELD-PREFIX-ERECTION", p[0]), ", SUPPORT-WELD-PREFIX-ERECTION");
-    (void)Trail(Resolve("SUPPORT-WELD-PREFIX-FABRICATION", p[1]), ", SUPPORT-WELD-PREFIX-FABRICATION");
-    (void)Trail(Resolve("SUPPORT-WELD-PREFIX-OFFSHORE", p[2]), ", SUPPORT-WELD-PREFIX-OFFSHORE");
-    (void)Trail(Resolve("WELD-PREFIX-ERECTION", p[3]), ", WELD-PREFIX-ERECTION");
-    (void)Trail(Resolve("WELD-PREFIX-FABRICATION", p[4]), ", WELD-PREFIX-FABRICATION");
-    const HRESULT result = Trail(Resolve("WELD-PREFIX-OFFSHORE", p[5]), ", WELD-PREFIX-OFFSHORE");
-    (void)Trail(Resolve("WELD-PREFIX-GENERAL", p[6]), ",WELD-PREFIX-GENERAL");
-    (void)Trail(Resolve("WELD-REMARK-NUMBER", u.weld_remark_number), ",WELD-REMARK-NUMBER");
-    (void)Trail(Resolve("WELD-SPEC", u.weld_spec), ",WELD-SPEC");
-    (void)Trail(Resolve("WELD-THICKNESS-RATING", p[7]), ",WELD-THICKNESS-RATING");
-    (void)Trail(Resolve("REPEAT-WELD-IDENTIFIER", u.repeat_weld_identifier), ",REPEAT-WELD-IDENTIFIER");
+    (void)Trail(Resolve(kSupportWeldPrefixErection, p[0]), ", SUPPORT-WELD-PREFIX-ERECTION");
+    (void)Trail(Resolve(kSupportWeldPrefixFabrication, p[1]), ", SUPPORT-WELD-PREFIX-FABRICATION");
+    (void)Trail(Resolve(kSupportWeldPrefixOffshore, p[2]), ", SUPPORT-WELD-PREFIX-OFFSHORE");
+    (void)Trail(Resolve(kWeldPrefixErection, p[3]), ", WELD-PREFIX-ERECTION");
+    (void)Trail(Resolve(kWeldPrefixFabrication, p[4]), ", WELD-PREFIX-FABRICATION");
+    const HRESULT result = Trail(Resolve(kWeldPrefixOffshore, p[5]), ", WELD-PREFIX-OFFSHORE");
+    (void)Trail(Resolve(kWeldPrefixGeneral, p[6]), ",WELD-PREFIX-GENERAL");
+    (void)Trail(Resolve(kWeldRemarkNumber, u.weld_remark_number), ",WELD-REMARK-NUMBER");
+    (void)Trail(Resolve(kWeldSpec, u.weld_spec), ",WELD-SPEC");
+    (void)Trail(Resolve(kWeldThicknessRating, p[7]), ",WELD-THICKNESS-RATING");
+    (void)Trail(Resolve(kRepeatWeldIdentifier, u.repeat_weld_identifier), ",REPEAT-WELD-IDENTIFIER");
     Numbered(kWeldAttributes, u.weld_attributes);
 
     SpoolAttributes();
@@ -240,7 +288,7 @@ class Collector {
       u.failure_trail += ", SPOOL-IDENTIFIER";
       return;
     }
-    (void)Resolve("SPOOL-IDENTIFIER", u.spool_identifier, spool.Get());
+    (void)Resolve(kSpoolIdentifier, u.spool_identifier, spool.Get());
     if (!u.spool_identifier) u.spool_identifier = *name;
   }
 
@@ -252,7 +300,7 @@ class Collector {
     bool unknown = !physical || FAILED(physical->GetParentSpool(spool.Put()));
     if (!unknown && spool) {
       if (Query<ORNIEnsSpool>(spool)) {
-        Numbered(kSpoolAttributes, u.spool_attributes, spool.Get(), kSpool, &kSpoolTrailNotes);
+        Numbered(kSpoolAttributes, u.spool_attributes, spool.Get(), &kSpoolTrailNotes);
       } else {
         unknown = true;
       }
@@ -262,6 +310,7 @@ class Collector {
 
   ORNBaseUnknown* component_;
   ORNICluISOAttributeMapping* mapping_;
+  const KeywordPlan plan_;
   ComponentAttributeBlock& b_;
   ORNListValORNUnicodeString names_, values_;
 };

@@ -2,6 +2,7 @@
 // attributes and the rule lists; failures go to the run's error log.
 #include "mapping/attribute_values.h"
 
+#include <atomic>
 #include <cctype>
 #include <new>
 #include <utility>
@@ -37,65 +38,110 @@ std::optional<ORNUnicodeString> RuleValue(const RuleLists& rule, const ORNUnicod
 
 enum class Flavour { Text, Boolean };
 
-// What an attribute mapping service answered for a type and a keyword, kept
-// for the run (the run's keyword plan): a record asks for some forty
-// keywords, the same for every record of the run, and the answers change
-// only with the tables. Kept per service object, which the plan holds, so
-// that no other object takes its address.
+// What an attribute mapping service answered for a type and a keyword.
 struct NameAnswer {
   HRESULT result = S_OK;
   std::optional<ORNUnicodeString> name;
   bool instance = false;
 };
-struct NamePlan {
+
+std::atomic<std::size_t> g_planned_keywords{0};
+
+}  // namespace
+
+// The plans of a run, one per service object, which each holds so that no
+// other object takes its address: answers by a planned keyword's place, and
+// by the texts for any other keyword.
+struct KeywordPlan::Kept {
   ORNPtr<ORNICluISOAttributeMapping> service;
-  KeptAnswers<NameAnswer> answers;
+  std::vector<std::unique_ptr<NameAnswer>> by_place;  // apart, so that an answer stays where it is
+  KeptAnswers<NameAnswer> by_text;
 };
-using NamePlans = std::vector<NamePlan>;
+
+namespace {
+
+using NamePlans = std::vector<std::unique_ptr<KeywordPlan::Kept>>;
 const KeptSlot<NamePlans> kNamePlans;
 constexpr std::size_t kMostPlans = 8;  // the run's few services; others are asked every time
 
-// The answer of `mapping` for `type` and `keyword`: from the run's plan when
-// it has one, else asked now (and kept when the run keeps plans).
-HRESULT AttributeName(ORNICluISOAttributeMapping* mapping, const ORNUnicodeString& type,
-                      const ORNUnicodeString& keyword, std::optional<ORNUnicodeString>& name, bool& instance) {
+}  // namespace
+
+PlannedKeyword::PlannedKeyword(const char* type, std::string_view keyword)
+    : type_(type), type_text_(type), text_(std::string(keyword)), index_(g_planned_keywords++) {}
+
+KeywordPlan::KeywordPlan(ORNICluISOAttributeMapping* mapping) : mapping_(mapping) {
+  if (mapping == nullptr) return;
   const std::shared_ptr<NamePlans> plans = RunTables::Keep(kNamePlans);
-  NamePlan* plan = nullptr;
-  if (plans) {
-    for (NamePlan& p : *plans)
-      if (p.service.Get() == mapping) plan = &p;
-    if (plan == nullptr && plans->size() < kMostPlans) plan = &plans->emplace_back(NamePlan{ORNPtr(mapping), {}});
+  if (!plans) return;
+  for (const auto& kept : *plans)
+    if (kept->service.Get() == mapping) kept_ = kept.get();
+  if (kept_ == nullptr && plans->size() < kMostPlans) {
+    plans->push_back(std::make_unique<Kept>());
+    kept_ = plans->back().get();
+    kept_->service = ORNPtr<ORNICluISOAttributeMapping>(mapping);
   }
-  if (plan == nullptr) return mapping->GetAttributeName(&type, &keyword, &name, &instance);
-  AnswerKey key;
-  key.Add(type).Add(keyword);
-  const NameAnswer* answer = plan->answers.Find(key.View());
-  if (answer == nullptr) {
-    NameAnswer asked;
-    asked.result = mapping->GetAttributeName(&type, &keyword, &asked.name, &asked.instance);
-    answer = &plan->answers.Keep(key.View(), std::move(asked));
+  if (kept_ != nullptr) plans_ = plans;
+}
+
+KeywordPlan::~KeywordPlan() = default;
+
+HRESULT KeywordPlan::AttributeName(const PlannedKeyword& keyword, const ORNUnicodeString*& name,
+                                   bool& instance) const {
+  if (kept_ == nullptr) return AttributeName(keyword.TypeText(), keyword.Text(), name, instance);
+  if (kept_->by_place.size() <= keyword.Index()) kept_->by_place.resize(g_planned_keywords.load());
+  std::unique_ptr<NameAnswer>& answer = kept_->by_place[keyword.Index()];
+  if (!answer) {
+    auto asked = std::make_unique<NameAnswer>();
+    asked->result = mapping_->GetAttributeName(&keyword.TypeText(), &keyword.Text(), &asked->name, &asked->instance);
+    answer = std::move(asked);
   }
-  name = answer->name;
+  name = answer->name ? &*answer->name : nullptr;
   instance = answer->instance;
   return answer->result;
 }
 
+HRESULT KeywordPlan::AttributeName(const ORNUnicodeString& type, const ORNUnicodeString& keyword,
+                                   const ORNUnicodeString*& name, bool& instance) const {
+  const NameAnswer* answer = nullptr;
+  AnswerKey key;
+  if (kept_ != nullptr) {
+    key.Add(type).Add(keyword);
+    answer = kept_->by_text.Find(key.View());
+  }
+  if (answer == nullptr) {
+    asked_ = Asked{};
+    asked_.result = mapping_->GetAttributeName(&type, &keyword, &asked_.name, &asked_.instance);
+    if (kept_ == nullptr) {
+      name = asked_.name ? &*asked_.name : nullptr;
+      instance = asked_.instance;
+      return asked_.result;
+    }
+    answer = &kept_->by_text.Keep(key.View(), NameAnswer{asked_.result, asked_.name, asked_.instance});
+  }
+  name = answer->name ? &*answer->name : nullptr;
+  instance = answer->instance;
+  return answer->result;
+}
+
+namespace {
+
 // Steps shared by the text and the boolean resolution: the raw value, or
 // nothing (S_OK) when the source gives none, or a failure.
-HRESULT RawValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
-                 const ORNUnicodeString& keyword_text, const RuleLists& rule, Flavour flavour,
-                 std::optional<ORNUnicodeString>& raw) {
+constexpr std::string_view kUserDefined = kUserDefinedSource;
+constexpr std::string_view kRuleDefined = kRuleDefinedSource;
+
+// `ask` gives the attribute mapping's answer for the keyword.
+template <class Ask>
+HRESULT RawValue(ORNBaseUnknown* object, const ORNUnicodeString& keyword_text, const RuleLists& rule, Flavour flavour,
+                 Ask&& ask, std::optional<ORNUnicodeString>& raw) {
   raw.reset();
-  if (*type == '\0' || keyword_text.IsEmpty()) return E_FAIL;
-  const ORNUnicodeString type_text(type);
-  std::optional<ORNUnicodeString> name;
+  const ORNUnicodeString* name = nullptr;
   bool instance = false;
-  if (FAILED(AttributeName(mapping, type_text, keyword_text, name, instance)) || !name || name->IsEmpty())
-    return E_FAIL;
+  if (FAILED(ask(name, instance)) || name == nullptr || name->IsEmpty()) return E_FAIL;
   // Identity is equality of the bytes; the fixed sources need no text built.
-  if (name->View() == kUserDefinedSource) return S_OK;
+  if (name->View() == kUserDefined) return S_OK;
   const bool rule_on = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
-  if (name->View() == kRuleDefinedSource) {
+  if (name->View() == kRuleDefined) {
     if (rule_on) raw = RuleValue(rule, keyword_text);
     return raw ? S_OK : S_FALSE;
   }
@@ -130,25 +176,58 @@ HRESULT LogFailure(const ORNUnicodeString* keyword) {
   return pcf::LogCatalogError(keyword != nullptr ? *keyword : ORNUnicodeString(), kAttributeMappingErrorKey);
 }
 
-// What both resolvers share: the arguments, the raw value, an empty value as
-// a failure, and the log line of every failure. `accept` takes a non-empty
-// value. A null `keyword` is a missing argument.
+// What the resolvers share: the raw value, an empty value as a failure, and
+// the log line of every failure. `accept` takes a non-empty value.
+template <class Ask, class Accept>
+HRESULT ResolveWith(ORNBaseUnknown* object, const ORNUnicodeString& keyword, RuleLists rule, Flavour flavour,
+                    Ask&& ask, Accept&& accept) {
+  const HRESULT hr = orn::Guarded([&]() -> HRESULT {
+    std::optional<ORNUnicodeString> raw;
+    const HRESULT got = RawValue(object, keyword, rule, flavour, ask, raw);
+    if (FAILED(got)) return got;
+    if (!raw) return S_OK;
+    if (raw->IsEmpty()) return E_FAIL;
+    accept(*raw);
+    return S_OK;
+  });
+  return FAILED(hr) ? LogFailure(&keyword) : hr;
+}
+
+// The same with the keyword's type and text given: a missing argument is logged.
 template <class Accept>
 HRESULT ResolveWith(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
                     const ORNUnicodeString* keyword, RuleLists rule, Flavour flavour, bool has_out, Accept&& accept) {
-  HRESULT hr = E_INVALIDARG;
-  if (object != nullptr && mapping != nullptr && type != nullptr && keyword != nullptr && has_out) {
-    hr = orn::Guarded([&]() -> HRESULT {
-      std::optional<ORNUnicodeString> raw;
-      const HRESULT got = RawValue(object, mapping, type, *keyword, rule, flavour, raw);
-      if (FAILED(got)) return got;
-      if (!raw) return S_OK;
-      if (raw->IsEmpty()) return E_FAIL;
-      accept(*raw);
-      return S_OK;
-    });
-  }
-  return FAILED(hr) ? LogFailure(keyword) : hr;
+  if (object == nullptr || mapping == nullptr || type == nullptr || keyword == nullptr || !has_out)
+    return LogFailure(keyword);
+  if (*type == '\0' || keyword->IsEmpty()) return LogFailure(keyword);
+  const KeywordPlan plan(mapping);
+  const ORNUnicodeString type_text(type);
+  const auto ask = [&](const ORNUnicodeString*& name, bool& instance) {
+    return plan.AttributeName(type_text, *keyword, name, instance);
+  };
+  return ResolveWith(object, *keyword, rule, flavour, ask, accept);
+}
+
+// The same for a planned keyword.
+template <class Accept>
+HRESULT ResolveWith(ORNBaseUnknown* object, const KeywordPlan& plan, const PlannedKeyword& keyword, RuleLists rule,
+                    Flavour flavour, bool has_out, Accept&& accept) {
+  if (object == nullptr || plan.Service() == nullptr || !has_out) return LogFailure(&keyword.Text());
+  if (*keyword.Type() == '\0' || keyword.Text().IsEmpty()) return LogFailure(&keyword.Text());
+  const auto ask = [&](const ORNUnicodeString*& name, bool& instance) {
+    return plan.AttributeName(keyword, name, instance);
+  };
+  return ResolveWith(object, keyword.Text(), rule, flavour, ask, accept);
+}
+
+void AcceptText(const ORNUnicodeString& raw, std::optional<std::string>* value) {
+  if (!raw.IsEqualIgnoringCase(kUnset)) *value = raw.Utf8();
+}
+
+void AcceptBoolean(const ORNUnicodeString& raw, std::int32_t* flag) {
+  const std::string bytes = ORNConvertTo8Bit(raw);
+  if (bytes == "false") *flag = 0;
+  if (bytes == "true") *flag = 1;
 }
 
 }  // namespace
@@ -156,9 +235,13 @@ HRESULT ResolveWith(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping,
 HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
                               const ORNUnicodeString& keyword, RuleLists rule, std::optional<std::string>* value) {
   return ResolveWith(object, mapping, type, &keyword, rule, Flavour::Text, value != nullptr,
-                     [&](const ORNUnicodeString& raw) {
-                       if (!raw.IsEqualIgnoringCase(kUnset)) *value = raw.Utf8();
-                     });
+                     [&](const ORNUnicodeString& raw) { AcceptText(raw, value); });
+}
+
+HRESULT ResolveAttributeValue(ORNBaseUnknown* object, const KeywordPlan& plan, const PlannedKeyword& keyword,
+                              RuleLists rule, std::optional<std::string>* value) {
+  return ResolveWith(object, plan, keyword, rule, Flavour::Text, value != nullptr,
+                     [&](const ORNUnicodeString& raw) { AcceptText(raw, value); });
 }
 
 HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
@@ -172,11 +255,13 @@ HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, ORNICluISOAttributeMappi
   if (keyword == nullptr) return LogFailure(nullptr);  // as in ResolveAttributeValue
   const ORNUnicodeString text(keyword);
   return ResolveWith(object, mapping, type, &text, rule, Flavour::Boolean, flag != nullptr,
-                     [&](const ORNUnicodeString& raw) {
-                       const std::string bytes = ORNConvertTo8Bit(raw);
-                       if (bytes == "false") *flag = 0;
-                       if (bytes == "true") *flag = 1;
-                     });
+                     [&](const ORNUnicodeString& raw) { AcceptBoolean(raw, flag); });
+}
+
+HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, const KeywordPlan& plan, const PlannedKeyword& keyword,
+                                RuleLists rule, std::int32_t* flag) {
+  return ResolveWith(object, plan, keyword, rule, Flavour::Boolean, flag != nullptr,
+                     [&](const ORNUnicodeString& raw) { AcceptBoolean(raw, flag); });
 }
 
 HRESULT FindAttributeParm(ORNBaseUnknown* object, const ORNUnicodeString& name, ORNPtr<ORNICkeParm>& parm) {

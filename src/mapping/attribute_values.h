@@ -3,9 +3,12 @@
 // the spool name and connection reference texts built from such values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/lists.h"
 #include "host/ptr.h"
@@ -28,6 +31,58 @@ struct RuleLists {
   const ORNListValORNUnicodeString* values = nullptr;
 };
 
+// A keyword a writer asks of every record: its type ("Component",
+// "Pipeline", "Spool") and text, built once (a constant of the writer's),
+// and its place in the run's keyword plan.
+class PlannedKeyword {
+ public:
+  PlannedKeyword(const char* type, std::string_view keyword);
+  PlannedKeyword(const PlannedKeyword&) = delete;
+  PlannedKeyword& operator=(const PlannedKeyword&) = delete;
+  const char* Type() const { return type_; }
+  const ORNUnicodeString& TypeText() const { return type_text_; }
+  const ORNUnicodeString& Text() const { return text_; }
+  std::size_t Index() const { return index_; }
+
+ private:
+  const char* type_;
+  ORNUnicodeString type_text_, text_;
+  std::size_t index_;
+};
+
+// The run's keyword plan for one attribute mapping service: what it answered
+// for each keyword (GetAttributeName), asked once a run and kept until the
+// run ends or the host's tables change, as every record of the run asks the
+// same keywords. Made once for a record's keywords. Outside a run it keeps
+// nothing, and every keyword is asked of the service.
+class KeywordPlan {
+ public:
+  explicit KeywordPlan(ORNICluISOAttributeMapping* mapping);
+  ~KeywordPlan();
+  KeywordPlan(const KeywordPlan&) = delete;
+  KeywordPlan& operator=(const KeywordPlan&) = delete;
+  ORNICluISOAttributeMapping* Service() const { return mapping_; }
+
+  // GetAttributeName's answer: `name` points at the attribute name (null for
+  // none), valid until the next question.
+  HRESULT AttributeName(const PlannedKeyword& keyword, const ORNUnicodeString*& name, bool& instance) const;
+  HRESULT AttributeName(const ORNUnicodeString& type, const ORNUnicodeString& keyword, const ORNUnicodeString*& name,
+                        bool& instance) const;
+
+  struct Kept;
+
+ private:
+  ORNICluISOAttributeMapping* mapping_;
+  std::shared_ptr<void> plans_;  // holds `kept_` for this plan's life
+  Kept* kept_ = nullptr;
+  struct Asked {
+    HRESULT result = S_OK;
+    std::optional<ORNUnicodeString> name;
+    bool instance = false;
+  };
+  mutable Asked asked_;  // an answer not kept
+};
+
 // The UTF-8 value of `keyword` for `object` of `type` ("Component",
 // "Pipeline", "Spool"). `value` is set only when a value is found. A failure
 // is logged under the keyword and the logging result returned, so the caller
@@ -39,10 +94,16 @@ HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping
 HRESULT ResolveAttributeValue(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
                               const ORNUnicodeString& keyword, RuleLists rule, std::optional<std::string>* value);
 
+// The same for a planned keyword, through the plan made for the record.
+HRESULT ResolveAttributeValue(ORNBaseUnknown* object, const KeywordPlan& plan, const PlannedKeyword& keyword,
+                              RuleLists rule, std::optional<std::string>* value);
+
 // `flag` becomes 1 for the value "true" and 0 for "false" (exact bytes);
 // any other value leaves it as it was.
 HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping, const char* type,
                                 const char* keyword, RuleLists rule, std::int32_t* flag);
+HRESULT ResolveBooleanAttribute(ORNBaseUnknown* object, const KeywordPlan& plan, const PlannedKeyword& keyword,
+                                RuleLists rule, std::int32_t* flag);
 
 // The attribute interface of `object` for its own type name; E_FAIL when it
 // gives none.
