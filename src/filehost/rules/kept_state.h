@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "filehost/rules/lua_run.h"
@@ -17,9 +18,11 @@ namespace {
 
 // A state kept between runs with the default limits, as the host runs its
 // rule once per record: opening the libraries and compiling the rule cost
-// far more than the run. Each run gets globals and library tables copied
-// from the pristine ones, so nothing one run sets is seen by the next; a run
-// that fails takes the state with it.
+// far more than the run. Each run gets globals copied from the pristine
+// ones, and fresh copies of the library tables its rule can reach, so
+// nothing one run sets is seen by the next; a library the rule cannot reach
+// is handed over as copied once, as no run can change it. A run that fails
+// takes the state with it.
 class KeptState {
  public:
   ~KeptState() {
@@ -54,8 +57,44 @@ constexpr lua_Integer kPristineStringMeta = 2;
 constexpr lua_Integer kGlobalEntries = 3;
 constexpr lua_Integer kStringMetaEntries = 4;
 constexpr lua_Integer kLibraryEntries = 5;  // library table -> its entries
+constexpr lua_Integer kLibraryCopies = 6;   // library table -> the copy no run can reach
 int g_registry_anchor = 0;  // its address keys the pristine tables in the registry
 
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether `text` holds `word` as a whole word: anywhere, comments and
+// strings too, so that every use of the name in code counts.
+bool NamesWord(std::string_view text, std::string_view word) {
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const bool before = at > 0 && IsNameCharacter(text[at - 1]);
+    const bool after = at + word.size() < text.size() && IsNameCharacter(text[at + word.size()]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+// Which libraries a rule can reach, from its text: a library table is
+// reached by its global name, or through the globals (_G, _ENV), the string
+// metatable (getmetatable) or a chunk loaded from a text built at run time
+// (load); the rule's text is all that runs. Anything else cannot change a
+// library.
+void Reach(const std::string& text, Sandbox& s) {
+  s.reaches_all = false;
+  s.reached.clear();
+  for (const char* word : {"_G", "_ENV", "getmetatable", "load"})
+    if (NamesWord(text, word)) s.reaches_all = true;
+  for (const char* library : {LUA_STRLIBNAME, LUA_TABLIBNAME, LUA_MATHLIBNAME, LUA_UTF8LIBNAME})
+    if (NamesWord(text, library)) s.reached.emplace_back(library);
+}
+
+bool Reached(const Sandbox& s, std::string_view library) {
+  if (s.reaches_all) return true;
+  for (const std::string& name : s.reached)
+    if (name == library) return true;
+  return false;
+}
 // Pushes the entries of the table at `index` laid out flat.
 void PushEntries(lua_State* L, int index) {
   index = lua_absindex(L, index);
@@ -109,6 +148,8 @@ int KeptState::Prepare(lua_State* L) {
     }
   }
   lua_rawseti(L, pristine, kLibraryEntries);
+  lua_newtable(L);
+  lua_rawseti(L, pristine, kLibraryCopies);
   lua_pop(L, 1);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
   return 0;
@@ -139,8 +180,11 @@ int KeptState::Rerun(lua_State* L) {
   const int old_globals = lua_gettop(L);
   lua_rawgeti(L, pristine, kLibraryEntries);
   const int libraries = lua_gettop(L);
+  lua_rawgeti(L, pristine, kLibraryCopies);
+  const int copies = lua_gettop(L);
   lua_rawgeti(L, pristine, kGlobalEntries);
   const int entries = lua_gettop(L);
+  const Sandbox& s = SandboxOf(L);
   const auto n = static_cast<lua_Integer>(lua_rawlen(L, entries));
   lua_createtable(L, 0, static_cast<int>(n / 2) + 4);  // room for the run's parameters
   const int globals = lua_gettop(L);
@@ -150,10 +194,24 @@ int KeptState::Rerun(lua_State* L) {
       if (lua_rawequal(L, -1, old_globals) != 0) {
         lua_pop(L, 1);
         lua_pushvalue(L, globals);  // _G
-      } else {
-        (void)lua_rawget(L, libraries);  // a library
+      } else if (lua_type(L, -2) != LUA_TSTRING || Reached(s, lua_tostring(L, -2))) {
+        (void)lua_rawget(L, libraries);  // a library the rule can reach: a fresh copy
         PushCopy(L, -1);
         lua_remove(L, -2);
+      } else {
+        lua_pushvalue(L, -1);
+        if (lua_rawget(L, copies) == LUA_TTABLE) {
+          lua_remove(L, -2);  // the copy no run can reach
+        } else {
+          lua_pop(L, 1);
+          lua_pushvalue(L, -1);
+          (void)lua_rawget(L, libraries);
+          PushCopy(L, -1);
+          lua_remove(L, -2);  // library, copy
+          lua_pushvalue(L, -1);
+          lua_insert(L, -3);  // copy, library, copy
+          lua_rawset(L, copies);
+        }
       }
     }
     lua_rawset(L, globals);
@@ -200,6 +258,7 @@ RuleOutcome KeptState::Run(const std::string& source, const std::string& display
     s_.chunk = LUA_NOREF;
   }
   const bool loaded = s_.chunk != LUA_NOREF;
+  if (!loaded) Reach(source, s_);
   s_.keep_chunk = !loaded;
   lua_settop(L_, 0);
   lua_pushcfunction(L_, &Rerun);

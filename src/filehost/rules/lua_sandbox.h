@@ -91,6 +91,10 @@ struct Sandbox {
   // run (LUA_NOREF: none), and whether to keep the one this run loads.
   int chunk = LUA_NOREF;
   bool keep_chunk = false;
+  // In a kept state: the libraries the rule's text can reach (Reach), which
+  // a run gets fresh copies of; the others it gets as no run could change them.
+  bool reaches_all = true;
+  std::vector<std::string> reached;
   BlockPool blocks;  // the state is closed before its sandbox goes
 };
 

@@ -235,4 +235,33 @@ TEST(BusinessRule, AScriptEditedOnDiskIsReadAgain) {
   EXPECT_NE(gone.error.find("rules/edited.lua: cannot read"), std::string::npos) << gone.error;
 }
 
+// A rule that names no library gets the library tables as copied once, as it
+// cannot change them; one that reaches a library, by its name or through
+// the globals, the string metatable or a loaded chunk, gets fresh copies.
+// Either way what one run changed is gone for the next.
+TEST(BusinessRule, ALibraryReachedInAnyWayIsWholeForTheNextRun) {
+  const filehost::RuleInput input{{"A"}, std::nullopt};
+  const filehost::RuleAttributeReader none = [](const std::string&, bool) { return std::optional<std::string>(); };
+  const auto run = [&](const char* source) {
+    const auto outcome = filehost::RunRuleSource(source, "rules/reach.lua", input, none);
+    EXPECT_TRUE(outcome.Ok()) << source << ": " << outcome.error;
+    return outcome.values.empty() ? std::string("?") : outcome.values.front();
+  };
+  const char* const tamperers[] = {
+      "_G['str' .. 'ing'].upper = nil; _G['str' .. 'ing'].extra = 1; return { 'x' }",
+      "local e = _ENV; e['str' .. 'ing'].upper = function() return 'leaked' end; return { 'x' }",
+      "getmetatable('').__index.upper = nil; return { 'x' }",
+      "load('str' .. 'ing.upper = nil')(); return { 'x' }",
+      "string.upper = nil; return { 'x' }",
+  };
+  for (const char* tamperer : tamperers) {
+    SCOPED_TRACE(tamperer);
+    EXPECT_EQ(run("return { ('a'):upper() }"), "A");
+    EXPECT_EQ(run(tamperer), "x");
+    // Words that only contain a library's name are no use of it.
+    EXPECT_EQ(run("local tables, mathematics = 1, 2 -- strings\nreturn { ('a'):upper() .. tostring(('a').extra) }"),
+              "Anil");
+  }
+}
+
 }  // namespace
