@@ -56,6 +56,7 @@ struct KeywordPlan::Kept {
   ORNPtr<ORNICluISOAttributeMapping> service;
   std::vector<std::unique_ptr<NameAnswer>> by_place;  // apart, so that an answer stays where it is
   KeptAnswers<NameAnswer> by_text;
+  KeptAnswers<std::optional<std::vector<ORNUnicodeString>>> keywords;  // by type
 };
 
 namespace {
@@ -121,6 +122,34 @@ HRESULT KeywordPlan::AttributeName(const ORNUnicodeString& type, const ORNUnicod
   name = answer->name ? &*answer->name : nullptr;
   instance = answer->instance;
   return answer->result;
+}
+
+namespace {
+
+std::optional<std::vector<ORNUnicodeString>> ListKeywords(ORNICluISOAttributeMapping* mapping,
+                                                          const ORNUnicodeString& type) {
+  ORNPtr<ORNIStringList> list;
+  if (FAILED(mapping->ListISOAttributeNames(&type, list.Put())) || !list) return std::nullopt;
+  unsigned int count = 0;
+  if (FAILED(list->Count(&count))) return std::nullopt;
+  std::vector<ORNUnicodeString> keywords(count);
+  for (unsigned int i = 0; i < count; ++i)
+    if (FAILED(list->Item(i, &keywords[i]))) keywords[i] = ORNUnicodeString();
+  return keywords;
+}
+
+}  // namespace
+
+const std::vector<ORNUnicodeString>* KeywordPlan::Keywords(const ORNUnicodeString& type) const {
+  if (kept_ == nullptr) {
+    listed_ = ListKeywords(mapping_, type);
+    return listed_ ? &*listed_ : nullptr;
+  }
+  AnswerKey key;
+  key.Add(type);
+  const auto* kept = kept_->keywords.Find(key.View());
+  if (kept == nullptr) kept = &kept_->keywords.Keep(key.View(), ListKeywords(mapping_, type));
+  return *kept ? &**kept : nullptr;
 }
 
 namespace {

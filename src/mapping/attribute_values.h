@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/lists.h"
 #include "host/ptr.h"
@@ -68,6 +69,9 @@ class KeywordPlan {
   HRESULT AttributeName(const PlannedKeyword& keyword, const ORNUnicodeString*& name, bool& instance) const;
   HRESULT AttributeName(const ORNUnicodeString& type, const ORNUnicodeString& keyword, const ORNUnicodeString*& name,
                         bool& instance) const;
+  // ListISOAttributeNames's keywords of `type` (an item it cannot give is
+  // empty), or null when it gives no list; valid until the next question.
+  const std::vector<ORNUnicodeString>* Keywords(const ORNUnicodeString& type) const;
 
   struct Kept;
 
@@ -81,6 +85,7 @@ class KeywordPlan {
     bool instance = false;
   };
   mutable Asked asked_;  // an answer not kept
+  mutable std::optional<std::vector<ORNUnicodeString>> listed_;  // a list not kept
 };
 
 // The UTF-8 value of `keyword` for `object` of `type` ("Component",

@@ -60,18 +60,6 @@ bool ReadAttribute(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, cons
 }
 
 // The keywords the mapping gives for `type`; none when the call fails or gives no list.
-std::optional<std::vector<ORNUnicodeString>> Keywords(ORNICluISOAttributeMapping* mapping,
-                                                      const ORNUnicodeString& type) {
-  ORNPtr<ORNIStringList> list;
-  if (FAILED(mapping->ListISOAttributeNames(&type, list.Put())) || !list) return std::nullopt;
-  unsigned int count = 0;
-  if (FAILED(list->Count(&count))) return std::nullopt;
-  std::vector<ORNUnicodeString> keywords(count);
-  for (unsigned int i = 0; i < count; ++i)
-    if (FAILED(list->Item(i, &keywords[i]))) keywords[i] = ORNUnicodeString();
-  return keywords;
-}
-
 std::vector<ORNUnicodeString> Texts(ORNIStringList* list) {
   std::vector<ORNUnicodeString> texts;
   unsigned int count = 0;
@@ -95,8 +83,9 @@ class MaterialsPass {
   // `fallback_code` is the item code when the component's own cannot be read.
   void ComponentItem(ORNBaseUnknown* component, const ORNUnicodeString& fallback_code = {});
   bool ItemCode(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, ORNUnicodeString& code);
-  void Description(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, const std::vector<ORNUnicodeString>& keywords);
-  void Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes);
+  void Description(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, const mapping::KeywordPlan& plan,
+                   const std::vector<ORNUnicodeString>& keywords);
+  void Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, const mapping::KeywordPlan& plan);
 
   const PcfSink& sink_;
   const mapping::WrittenSupports& supports_;
@@ -193,11 +182,13 @@ void MaterialsPass::ComponentItem(ORNBaseUnknown* component, const ORNUnicodeStr
 
   const auto description_types = Texts(description_types_.Get());
   if (description_types.empty()) return;
-  const auto keywords = Keywords(mapping_.Get(), description_types.front());
+  // The run's keyword plan, for this component's keywords.
+  const mapping::KeywordPlan plan(mapping_.Get());
+  const std::vector<ORNUnicodeString>* listed = plan.Keywords(description_types.front());
   // Without description rows the item is its code alone.
-  if (!keywords) return;
-  Description(component, attributes.Get(), *keywords);
-  Categories(component, attributes.Get());
+  if (listed == nullptr) return;
+  Description(component, attributes.Get(), plan, *listed);
+  Categories(component, attributes.Get(), plan);
 }
 
 bool MaterialsPass::ItemCode(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, ORNUnicodeString& code) {
@@ -221,14 +212,14 @@ bool MaterialsPass::ItemCode(ORNBaseUnknown* component, ORNIEnsAttribute* attrib
 }
 
 void MaterialsPass::Description(ORNBaseUnknown* component, ORNIEnsAttribute* attributes,
-                                const std::vector<ORNUnicodeString>& keywords) {
+                                const mapping::KeywordPlan& plan, const std::vector<ORNUnicodeString>& keywords) {
   const ORNUnicodeString type(kDescriptionType);
   ORNUnicodeString description;
   for (const auto& keyword : keywords) {
     if (keyword.IsEmpty()) continue;
-    std::optional<ORNUnicodeString> name;
+    const ORNUnicodeString* name = nullptr;
     bool instance = false;
-    if (FAILED(mapping_->GetAttributeName(&type, &keyword, &name, &instance)) || !name || name->IsEmpty()) continue;
+    if (FAILED(plan.AttributeName(type, keyword, name, instance)) || name == nullptr || name->IsEmpty()) continue;
     ORNUnicodeString value;
     if (!ReadAttribute(component, attributes, *name, instance, Fallback::ByName, value)) continue;
     if (value.IsEmpty() || IsUnset(value)) continue;
@@ -238,15 +229,17 @@ void MaterialsPass::Description(ORNBaseUnknown* component, ORNIEnsAttribute* att
   if (!description.IsEmpty()) out_.Attribute(kDescriptionType).Value(description).End(" \n");
 }
 
-void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes) {
+void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes,
+                               const mapping::KeywordPlan& plan) {
   for (const auto& type : Texts(category_types_.Get())) {
-    const auto keywords = Keywords(mapping_.Get(), type);
-    if (!keywords || keywords->empty()) continue;
+    const std::vector<ORNUnicodeString>* listed = plan.Keywords(type);
+    if (listed == nullptr || listed->empty()) continue;
+    const std::vector<ORNUnicodeString>& keywords = *listed;
     ORNUnicodeString values;
-    for (const auto& keyword : *keywords) {
-      std::optional<ORNUnicodeString> name;
+    for (const auto& keyword : keywords) {
+      const ORNUnicodeString* name = nullptr;
       bool instance = false;
-      if (FAILED(mapping_->GetAttributeName(&type, &keyword, &name, &instance)) || !name || name->IsEmpty())
+      if (FAILED(plan.AttributeName(type, keyword, name, instance)) || name == nullptr || name->IsEmpty())
         continue;
       ORNUnicodeString value;
       if (!ReadAttribute(component, attributes, *name, instance, Fallback::None, value)) continue;
@@ -256,7 +249,7 @@ void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attr
       values.Append(value);
     }
     // The line is labelled with the type's last keyword.
-    const ORNUnicodeString& label = keywords->back();
+    const ORNUnicodeString& label = keywords.back();
     if (!values.IsEmpty() && !label.IsEmpty()) out_.Attribute(label).Value(values).End(" \n");
   }
 }
