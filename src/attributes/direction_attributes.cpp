@@ -4,6 +4,7 @@
 #include "attributes/direction_attributes.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "geometry/component_ports.h"
@@ -13,6 +14,7 @@
 #include "host/geometry.h"
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
+#include "mapping/table_access.h"
 #include "attributes/direction_tables.h"
 
 namespace mapping {
@@ -27,7 +29,7 @@ constexpr double kZeroWord = 1e-6;
 
 const ORNMathVector kEast{1, 0, 0}, kNorth{0, 1, 0}, kUp{0, 0, 1};
 
-SkewWords LoadSkewWords() {
+SkewWords ReadSkewWords() {
   static constexpr const char* kKeys[] = {"uStrEast_other_than_0_90_180",  "uStrWest_other_than_0_90_180",
                                           "uStrNorth_other_than_0_90_180", "uStrSouth_other_than_0_90_180",
                                           "uStrUp_other_than_0_90_180",    "uStrDown_other_than_0_90_180"};
@@ -40,6 +42,16 @@ SkewWords LoadSkewWords() {
     words[i] = message.IsEmpty() ? kExact[i] : message.BuildMessage().Utf8();
   }
   return words;
+}
+
+// The catalog's words, read once a run (the run keeps them), else at every call.
+const mapping::KeptSlot<std::optional<SkewWords>> kSkewWords;
+
+SkewWords LoadSkewWords() {
+  const auto kept = mapping::RunTables::Keep(kSkewWords);
+  if (!kept) return ReadSkewWords();
+  if (!*kept) *kept = ReadSkewWords();
+  return **kept;
 }
 
 // The component's placement; the global axes when it has none.
