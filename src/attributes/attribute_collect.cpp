@@ -13,6 +13,7 @@
 #include "attributes/attribute_block.h"
 #include "mapping/attribute_values.h"
 #include "mapping/business_rule.h"
+#include "mapping/table_access.h"
 #include "attributes/direction_attributes.h"
 #include "output/error_log.h"
 #include "output/pcf_output.h"
@@ -20,6 +21,7 @@
 namespace mapping {
 namespace {
 
+const KeptSlot<ORNPtr<ORNICluSpecificationValues>> kSpecificationService;
 constexpr const char* kComponent = "Component";
 constexpr const char* kSpool = "Spool";
 constexpr std::string_view kName = "NAME";
@@ -361,7 +363,7 @@ HRESULT ApplyComponentOptions(const char* identifier, ORNBaseUnknown* component,
   block.options = {};
   block.supplementary.name_or_tag = NameOrTag::Neither;
   HRESULT hr = E_FAIL;
-  auto service = QueryOnTransient<ORNICluSpecificationValues>(ORN_PIPING_LATE_TYPE);
+  auto service = KeptService(ORN_PIPING_LATE_TYPE, kSpecificationService);
   ORNPtr<ORNIStringList> list;
   unsigned int count = 0;
   if (service) {

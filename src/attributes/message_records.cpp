@@ -21,6 +21,7 @@
 #include "mapping/iso_message_mapping.h"
 #include "mapping/line_object.h"
 #include "mapping/run_registry.h"
+#include "mapping/table_access.h"
 #include "output/line_writer.h"
 #include "output/pcf_output.h"
 #include "output/point_lines.h"
@@ -28,6 +29,7 @@
 namespace mapping {
 namespace {
 
+const KeptSlot<ORNPtr<ORNICluISOMessageMapping>> kMessageService;
 constexpr const char* kEndStyleAttribute = "V_EndStyle";
 constexpr int kLineParts = 2;
 constexpr double kJointTolerance = 0.000001;
@@ -334,7 +336,7 @@ HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, const pcf::PcfSink& sin
                               const char* skey) {
   if (component == nullptr || keyword == nullptr || skey == nullptr || OldMethodWithoutStream(sink))
     return E_INVALIDARG;
-  auto service = QueryOnTransient<ORNICluISOMessageMapping>(ORN_PIPING_LATE_TYPE);
+  auto service = KeptService(ORN_PIPING_LATE_TYPE, kMessageService);
   if (!service) return E_FAIL;
   const ORNUnicodeString k(keyword), s(skey);
   if (WithoutMessages(k)) return S_OK;
@@ -351,7 +353,7 @@ HRESULT WriteJointMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, 
   RunRegistry& run = TheRunRegistry();
   MessageScope scope;
   if (FAILED(scope.Build(component))) return E_FAIL;
-  auto service = QueryOnTransient<ORNICluISOMessageMapping>(ORN_PIPING_LATE_TYPE);
+  auto service = KeptService(ORN_PIPING_LATE_TYPE, kMessageService);
   if (!service) return E_FAIL;
   const ORNUnicodeString k1(keyword), s1(skey);
   if (WithoutMessages(k1)) return S_OK;

@@ -23,6 +23,8 @@ namespace mapping {
 namespace {
 
 const ORNUnicodeString kComponentType("Component");
+const KeptSlot<ORNPtr<ORNICluSpecificationValues>> kSpecificationService;
+const KeptSlot<ORNPtr<ORNICluISOAttributeMapping>> kAttributeService;
 const ORNUnicodeString kRuleSource(kRuleDefinedSource);
 
 // "<Unset>" and the like: the host marks an unset value with "Unset" after one character.
@@ -105,7 +107,7 @@ HRESULT ResolveSymbolAfresh(ORNBaseUnknown* component, ORNUnicodeString& symbol,
   end_style = ORNUnicodeString();
   if (component == nullptr) return S_OK;
 
-  auto spec = QueryOnTransient<ORNICluSpecificationValues>(ORN_PIPING_LATE_TYPE);
+  auto spec = KeptService(ORN_PIPING_LATE_TYPE, kSpecificationService);
   if (!spec) return S_OK;
   ORNUnicodeString attribute_name;
   if (FAILED(spec->GetPipingSymbolAttributeName(attribute_name))) return S_OK;
@@ -160,7 +162,7 @@ Classified ClassifyAfresh(ORNBaseUnknown* component, const ORNUnicodeString& sym
   };
   const bool rule_on = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
 
-  auto spec = QueryOnTransient<ORNICluSpecificationValues>(ORN_PIPING_LATE_TYPE);
+  auto spec = KeptService(ORN_PIPING_LATE_TYPE, kSpecificationService);
   if (!spec) return failed();
   if (symbol.IsEmpty()) return failed();
   if (option != nullptr && option->IsEmpty()) return failed();
@@ -171,7 +173,7 @@ Classified ClassifyAfresh(ORNBaseUnknown* component, const ORNUnicodeString& sym
   bool from_rule = false;
 
   if (rule_on) {
-    auto attribute_mapping = QueryOnTransient<ORNICluISOAttributeMapping>(ORN_PIPING_LATE_TYPE);
+    auto attribute_mapping = KeptService(ORN_PIPING_LATE_TYPE, kAttributeService);
     if (!attribute_mapping) return failed();
     ORNListValORNUnicodeString names;
     if (FAILED(attribute_mapping->GetISOAttributeNames(&kComponentType, &kRuleSource, &names))) {

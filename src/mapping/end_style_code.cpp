@@ -11,6 +11,7 @@
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
+#include "mapping/table_access.h"
 #include "output/error_log.h"
 
 namespace mapping {
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* kEndStyleAttribute = "V_EndStyle";
 constexpr const char* kRouteJoin = " X ";
 constexpr const char* kMappingErrorKey = "EndStyleMappingError";
+const KeptSlot<ORNPtr<ORNICluISOEndStyleMapping>> kEndStyleService;
 
 // The host's end style text; empty when there is none to be had.
 ORNUnicodeString HostEndStyle(ORNBaseUnknown* component, ORNBaseUnknown* port) {
@@ -49,7 +51,7 @@ ORNUnicodeString HostEndStyle(ORNBaseUnknown* component, ORNBaseUnknown* port) {
 bool MapEndStyle(const ORNUnicodeString& text, char* code) {
   if (text.IsEmpty()) return false;
   std::optional<ORNUnicodeString> iso;
-  auto service = QueryOnTransient<ORNICluISOEndStyleMapping>(ORN_PIPING_LATE_TYPE);
+  auto service = KeptService(ORN_PIPING_LATE_TYPE, kEndStyleService);
   if (!service || FAILED(service->GetISOEndStyle(&text, &iso)) || !iso || iso->IsEmpty()) return false;
   if (iso->Utf8().size() == 2) std::memcpy(code, iso->c_str(), 3);
   return true;

@@ -17,6 +17,7 @@
 
 #include "host/guarded.h"
 #include "host/lists.h"
+#include "host/object_model.h"
 #include "host/ptr.h"
 #include "host/resource.h"
 #include "host/text.h"
@@ -278,6 +279,19 @@ AnswerRef<Answer> KeptAnswer(const TableAccess& table, const KeptSlot<KeptAnswer
   key(k);
   if (const Answer* answer = kept->Find(k.View())) return AnswerRef<Answer>(answer);
   return AnswerRef<Answer>(&kept->Keep(k.View(), work()));
+}
+
+// The mapping service `I` queried on a transient object of `late_type`,
+// kept for the run in `slot` (the services keep nothing between calls, so one
+// object serves every call of the run); a fresh one with no run armed. Not
+// for a service that keeps a value of its own (the unit mapping).
+template <class I>
+ORNPtr<I> KeptService(const char* late_type, const KeptSlot<ORNPtr<I>>& slot) {
+  const std::shared_ptr<ORNPtr<I>> kept = RunTables::Keep(slot);
+  if (kept && *kept) return *kept;
+  ORNPtr<I> service = QueryOnTransient<I>(late_type);
+  if (kept) *kept = service;
+  return service;
 }
 
 // Runs a service body so that no exception crosses the host interface.

@@ -21,6 +21,7 @@
 #include "mapping/classification.h"
 #include "mapping/end_style_code.h"
 #include "mapping/run_registry.h"
+#include "mapping/table_access.h"
 #include "output/error_log.h"
 #include "output/line_writer.h"
 #include "output/pcf_output.h"
@@ -29,6 +30,8 @@
 namespace pcf {
 namespace {
 
+const mapping::KeptSlot<ORNPtr<ORNICluISOBoltMapping>> kBoltService;
+const mapping::KeptSlot<ORNPtr<ORNICluISOBoltAttributeValues>> kBoltValuesService;
 constexpr const char* kUserDefined = "USER-DEFINED";
 constexpr const char* kUnset = "<Unset>";
 constexpr const char* kMappingHeader = "ISO-BoltMapping";
@@ -225,7 +228,7 @@ BoltSet LookUpBoltSet(ORNBaseUnknown* part, const char* type_keyword, bool gener
     set.params.insert(set.params.end(), {rating, end_style, standard, sub_part_type});
   }
 
-  auto mapping = QueryOnTransient<ORNICluISOBoltMapping>(ORN_PIPING_LATE_TYPE);
+  auto mapping = mapping::KeptService(ORN_PIPING_LATE_TYPE, kBoltService);
   if (!mapping ||
       FAILED(mapping->GetBoltMapping(size, end_style, rating, standard, sub_part_type, specification, set.bolt,
                                      set.quantity)) ||
@@ -233,7 +236,7 @@ BoltSet LookUpBoltSet(ORNBaseUnknown* part, const char* type_keyword, bool gener
     set.state = route ? State::NoneDue : State::NoBolt;
     return set;
   }
-  auto bolt_values = QueryOnTransient<ORNICluISOBoltAttributeValues>(ORN_PIPING_LATE_TYPE);
+  auto bolt_values = mapping::KeptService(ORN_PIPING_LATE_TYPE, kBoltValuesService);
   if (!bolt_values || FAILED(bolt_values->GetBoltAttributeValues(set.bolt, set.names, set.values)) ||
       set.names.Size() == 0 || set.values.Size() == 0) {
     set.state = State::NoAttributes;

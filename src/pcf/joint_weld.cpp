@@ -14,6 +14,7 @@
 #include "mapping/classification.h"
 #include "mapping/line_object.h"
 #include "mapping/run_registry.h"
+#include "mapping/table_access.h"
 #include "output/line_writer.h"
 #include "output/point_lines.h"
 #include "output/pcf_output.h"
@@ -23,6 +24,8 @@ namespace {
 
 // Two positions closer than this (host millimetres) are one joint.
 constexpr double kJointTolerance = 0.000001;
+const mapping::KeptSlot<ORNPtr<ORNICluISOWeldMapping>> kWeldService;
+const mapping::KeptSlot<ORNPtr<ORNICluISOWeldAttributeValues>> kWeldValuesService;
 constexpr const char* kEndStyleAttribute = "V_EndStyle";
 constexpr const char* kUserDefined = "USER-DEFINED";
 
@@ -164,8 +167,8 @@ class JointScope {
 // The WELD record of one joint; false when the mapping gives the joint no
 // weld type or the type no attribute names, and then nothing is written.
 bool WriteWeldRecord(const Joint& joint, double size, const PcfSink& sink) {
-  auto weld_types = QueryOnTransient<ORNICluISOWeldMapping>(ORN_PIPING_LATE_TYPE);
-  auto attributes = QueryOnTransient<ORNICluISOWeldAttributeValues>(ORN_PIPING_LATE_TYPE);
+  auto weld_types = mapping::KeptService(ORN_PIPING_LATE_TYPE, kWeldService);
+  auto attributes = mapping::KeptService(ORN_PIPING_LATE_TYPE, kWeldValuesService);
   if (!weld_types || !attributes) return false;
   std::optional<ORNUnicodeString> weld_type;
   if (FAILED(weld_types->GetISOWeldType(&joint.first_style, &joint.second_style, &weld_type)) || !weld_type ||
