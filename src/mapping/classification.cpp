@@ -3,10 +3,12 @@
 // vocabulary.
 #include "mapping/classification.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "host/design.h"
@@ -37,8 +39,7 @@ namespace {
 // What each component's classification gave, kept for the run: the run and
 // its writers classify a component and its neighbours many times over. A
 // classification that logged or ran the rule is not kept: each call of it
-// logs and runs again. Entries hold their object, so no other object takes
-// its address.
+// logs and runs again.
 struct Classified {
   HRESULT result = S_OK;
   // What the classification set; the rest is left as the caller had it.
@@ -46,19 +47,30 @@ struct Classified {
   std::optional<ORNUnicodeString> type_keyword;
   std::optional<Skey> skey;
 };
+// One component's: its symbol and end style, and its classes by symbol and
+// option (a component is classified one or two ways). The entry holds its
+// object, so no other object takes its address.
 struct ObjectClasses {
   ORNPtr<ORNBaseUnknown> object;
-  std::optional<std::pair<ORNUnicodeString, ORNUnicodeString>> symbol;  // and end style
-  KeptAnswers<Classified> classes;  // by symbol and option
+  std::optional<std::pair<ORNUnicodeString, ORNUnicodeString>> symbol;
+  std::vector<std::pair<std::string, Classified>> classes;
 };
-using KeptClasses = std::unordered_map<ORNBaseUnknown*, ObjectClasses>;
+// The components classified lately, by their address: a component's
+// neighbours are classified while it is written, near it in the run's order,
+// so a few thousand cover them, and neither memory nor the lookups grow with
+// the plant. An object taking a slot lets the earlier one go.
+constexpr std::size_t kClassSlots = 4096;
+struct KeptClasses {
+  std::vector<ObjectClasses> slots = std::vector<ObjectClasses>(kClassSlots);
+};
 const KeptSlot<KeptClasses> kClasses;
 
-ObjectClasses* ClassesOf(const std::shared_ptr<KeptClasses>& kept, ORNBaseUnknown* component) {
-  if (!kept) return nullptr;
-  ObjectClasses& entry = (*kept)[component];
-  if (!entry.object) entry.object = ORNPtr<ORNBaseUnknown>(component);
-  return &entry;
+ObjectClasses* ClassesOf(KeptClasses* kept, ORNBaseUnknown* component) {
+  if (kept == nullptr) return nullptr;
+  const auto address = reinterpret_cast<std::uintptr_t>(component);
+  ObjectClasses& slot = kept->slots[((address >> 4) * 0x9E3779B97F4A7C15ULL >> 40) % kClassSlots];
+  if (slot.object.Get() != component) slot = ObjectClasses{ORNPtr<ORNBaseUnknown>(component), {}, {}};
+  return &slot;
 }
 
 HRESULT ResolveSymbolAfresh(ORNBaseUnknown* component, ORNUnicodeString& symbol, ORNUnicodeString& end_style);
@@ -69,14 +81,15 @@ Classified ClassifyAfresh(ORNBaseUnknown* component, const ORNUnicodeString& sym
 
 HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, ORNUnicodeString& end_style) {
   if (component == nullptr) return ResolveSymbolAfresh(component, symbol, end_style);
-  ObjectClasses* kept = ClassesOf(RunTables::Keep(kClasses), component);
-  if (kept != nullptr && kept->symbol) {
+  const std::shared_ptr<KeptClasses> classes = RunTables::Keep(kClasses);
+  if (const ObjectClasses* kept = ClassesOf(classes.get(), component); kept != nullptr && kept->symbol) {
     symbol = kept->symbol->first;
     end_style = kept->symbol->second;
     return S_OK;
   }
   const HRESULT hr = ResolveSymbolAfresh(component, symbol, end_style);
-  if (kept != nullptr) kept->symbol.emplace(symbol, end_style);
+  // Taken again: what the resolution called may have taken the slot.
+  if (ObjectClasses* kept = ClassesOf(classes.get(), component)) kept->symbol.emplace(symbol, end_style);
   return hr;
 }
 
@@ -89,15 +102,18 @@ HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& sym
     return c.result;
   };
   const std::shared_ptr<KeptClasses> classes = component != nullptr ? RunTables::Keep(kClasses) : nullptr;
-  ObjectClasses* kept = ClassesOf(classes, component);
   bool keep = true;
-  if (kept == nullptr) return apply(ClassifyAfresh(component, symbol, option, keep));
+  if (!classes) return apply(ClassifyAfresh(component, symbol, option, keep));
   AnswerKey key;
   key.Add(symbol).Add(option != nullptr).Add(option != nullptr ? option->View() : std::string_view());
-  if (const Classified* c = kept->classes.Find(key.View())) return apply(*c);
+  for (const auto& [at, c] : ClassesOf(classes.get(), component)->classes)
+    if (at == key.View()) return apply(c);
   Classified c = ClassifyAfresh(component, symbol, option, keep);
   if (!keep) return apply(c);
-  return apply(kept->classes.Keep(key.View(), std::move(c)));
+  // Taken again: what the classification called may have taken the slot.
+  auto& kept = ClassesOf(classes.get(), component)->classes;
+  kept.emplace_back(std::string(key.View()), std::move(c));
+  return apply(kept.back().second);
 }
 
 namespace {
