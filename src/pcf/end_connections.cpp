@@ -2,9 +2,13 @@
 #include "pcf/end_connections.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/design.h"
@@ -57,11 +61,67 @@ bool IsNozzle(int type_code, const ORNUnicodeString& symbol) {
   return at != std::string::npos;
 }
 
-bool Holds(const std::vector<ORNMathPoint>& written, const ORNMathPoint& at) {
-  return std::any_of(written.begin(), written.end(), [&](const ORNMathPoint& p) {
-    return ORNL3dMathServices::CheckIfPointsAreSame(p, at, kJointTolerance);
-  });
-}
+// The ends written so far, found by the cell of a grid they lie in: a plant
+// has ends by the hundred thousand, and each new one is looked for among
+// them. A cell is far wider than the tolerance, so an end the same as a
+// written one lies in its cell or a neighbouring one. Ends too far out for
+// the grid are looked for one by one; one that is not finite is the same as
+// none (its distance to any is not a number).
+class WrittenEnds {
+ public:
+  bool Holds(const ORNMathPoint& at) const {
+    const auto same = [&at](const ORNMathPoint& p) {
+      return ORNL3dMathServices::CheckIfPointsAreSame(p, at, kJointTolerance);
+    };
+    Cell cell{};
+    switch (CellOf(at, cell)) {
+      case Place::None: return false;
+      case Place::Far: return std::any_of(far_.begin(), far_.end(), same);
+      case Place::Grid: break;
+    }
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy)
+        for (std::int64_t dz = -1; dz <= 1; ++dz) {
+          const auto found = cells_.find(Cell{cell[0] + dx, cell[1] + dy, cell[2] + dz});
+          if (found != cells_.end() && std::any_of(found->second.begin(), found->second.end(), same)) return true;
+        }
+    // A far end may still be the same as one near the grid's edge.
+    return std::any_of(far_.begin(), far_.end(), same);
+  }
+  void Add(const ORNMathPoint& at) {
+    Cell cell{};
+    switch (CellOf(at, cell)) {
+      case Place::None: return;
+      case Place::Far: far_.push_back(at); return;
+      case Place::Grid: cells_[cell].push_back(at); return;
+    }
+  }
+
+ private:
+  using Cell = std::array<std::int64_t, 3>;
+  enum class Place { Grid, Far, None };
+  static constexpr double kCellSize = 1.0;      // host millimetres
+  static constexpr double kGridReach = 1e15;  // cells out from the origin
+  static Place CellOf(const ORNMathPoint& at, Cell& cell) {
+    for (int i = 0; i < 3; ++i)
+      if (!std::isfinite(at.Data()[i])) return Place::None;
+    for (int i = 0; i < 3; ++i) {
+      const double c = std::floor(at.Data()[i] / kCellSize);
+      if (std::fabs(c) > kGridReach - 2) return Place::Far;
+      cell[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(c);
+    }
+    return Place::Grid;
+  }
+  struct CellHash {
+    std::size_t operator()(const Cell& c) const {
+      std::uint64_t h = 0xcbf29ce484222325ULL;
+      for (const std::int64_t v : c) h = (h ^ static_cast<std::uint64_t>(v)) * 0x100000001b3ULL;
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_map<Cell, std::vector<ORNMathPoint>, CellHash> cells_;
+  std::vector<ORNMathPoint> far_;
+};
 
 std::string IdentifierOf(ORNBaseUnknown* object) {
   ORNUnicodeString id;
@@ -98,8 +158,8 @@ class Pass {
   ORNICluISOAttributeMapping* mapping_;
   const PcfSink& sink_;
   const double scale_ = sink_.Units().CoOrdsScale();
-  std::vector<ORNMathPoint> equipment_ends_;  // host millimetres
-  std::vector<ORNMathPoint> pipeline_ends_;
+  WrittenEnds equipment_ends_;  // host millimetres
+  WrittenEnds pipeline_ends_;
 };
 
 Outcome Pass::Component(ORNBaseUnknown* component) {
@@ -191,7 +251,7 @@ std::optional<ORNMathPoint> Pass::Position(const Joint& joint, bool& unusable) c
 }
 
 Outcome Pass::WriteEquipmentEnd(const Joint& joint, const ORNMathPoint& at) {
-  if (Holds(equipment_ends_, at)) return Outcome::Done;
+  if (equipment_ends_.Holds(at)) return Outcome::Done;
   std::optional<std::string> reference;
   (void)mapping::ResolveAttributeValue(joint.other, mapping_, "Component", "CONNECTION-REFERENCE", {}, &reference);
   if (!reference || reference->empty()) {
@@ -202,18 +262,18 @@ Outcome Pass::WriteEquipmentEnd(const Joint& joint, const ORNMathPoint& at) {
   if (!reference || reference->empty()) reference = IdentifierOf(joint.other);
   if (!WriteRecord("END-CONNECTION-EQUIPMENT", at, "CONNECTION-REFERENCE", reference.value_or(std::string())))
     return Outcome::WriteFailed;
-  equipment_ends_.push_back(at);
+  equipment_ends_.Add(at);
   return Outcome::Done;
 }
 
 Outcome Pass::WritePipelineEnd(const Joint& joint, const ORNMathPoint& at) {
-  if (Holds(pipeline_ends_, at)) return Outcome::Done;
+  if (pipeline_ends_.Holds(at)) return Outcome::Done;
   std::string reference;
   if (FAILED(mapping::BuildConnectionReference(joint.component, joint.other, mapping_, 1, reference)))
     reference.clear();
   if (reference.empty()) reference = IdentifierOf(joint.other);
   if (!WriteRecord("END-CONNECTION-PIPELINE", at, "PIPELINE-REFERENCE", reference)) return Outcome::WriteFailed;
-  pipeline_ends_.push_back(at);
+  pipeline_ends_.Add(at);
   return Outcome::Done;
 }
 
