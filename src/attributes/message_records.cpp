@@ -102,8 +102,9 @@ class MessageScope {
       if (FAILED(ListMembers(kind, group.Get(), listed))) return E_FAIL;
       cached.group = group;
       cached.members.clear();
+      cached.held.clear();
       for (const auto& member : listed)
-        if (member) cached.members.insert(member.Get());
+        if (member && cached.members.insert(member.Get()).second) cached.held.push_back(member);
     }
     members_ = &cached.members;
     return S_OK;
@@ -172,8 +173,11 @@ std::optional<std::pair<const ORNBaseUnknown*, int>> PlaceOnLine(ORNBaseUnknown*
     auto logical = Query<ORNIEnsLogicalLine>(line);
     if (logical && SUCCEEDED(logical->ListLineMembers(kLineParts, &members))) {
       int index = 0;
-      for (const auto& member : members)
-        if (member) order.index.emplace(Query<ORNBaseUnknown>(member).Get(), index++);
+      for (const auto& member : members) {
+        if (!member) continue;
+        auto base = Query<ORNBaseUnknown>(member);
+        if (order.index.emplace(base.Get(), index++).second) order.held.push_back(std::move(base));
+      }
     }
     found = orders.emplace(line.Get(), std::move(order)).first;
   }

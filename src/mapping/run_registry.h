@@ -52,18 +52,22 @@ class RunRegistry {
 
   // The members of the pipeline or spool a message scope was last built
   // for, so that the parts of one group are listed once in a run and not
-  // once for each of them.
+  // once for each of them. The members are held, so an identity in the set
+  // cannot be released and come back as another object within the run.
   struct GroupMembers {
     ORNPtr<ORNBaseUnknown> group;
     std::unordered_set<const ORNBaseUnknown*> members;
+    std::vector<ORNPtr<ORNBaseUnknown>> held;
   };
   GroupMembers& MessageScopeGroup() { return scope_group_; }
 
   // The parts of a pipeline in line order, listed once per run, so the two
-  // parts of a joint are always taken in the same order.
+  // parts of a joint are always taken in the same order (the parts held, as
+  // for the scope's members).
   struct LineOrder {
     ORNPtr<ORNBaseUnknown> line;
     std::unordered_map<const ORNBaseUnknown*, int> index;
+    std::vector<ORNPtr<ORNBaseUnknown>> held;
   };
   std::unordered_map<const ORNBaseUnknown*, LineOrder>& LineOrders() { return line_orders_; }
 
