@@ -161,11 +161,13 @@ TEST_F(Outcomes, AFailedRunDoesNotShowTheFilesOfAnEarlierOne) {
 // the earlier run's.
 TEST_F(Outcomes, AnUnfinishedPcfIsShownAsWhatItIs) {
   ASSERT_EQ(Shell("pcfgen pcf proj -o proj/L-100.pcf").exit_code, 0);
+  const std::string earlier = ReadFile(dir_ / "proj/L-100.pcf");
   fs::remove(dir_ / "proj/tables/ISOUnitMapping.csv");
   const Outcome o = Shell("pcfgen pcf proj -o proj/L-100.pcf");
   EXPECT_EQ(o.exit_code, 1) << o.err;
   EXPECT_EQ(o.out, "PCF: (none written; what was written is in proj/L-100.pcf.part)\nerror log: proj/L-100.pcf.log\n");
-  EXPECT_FALSE(fs::exists(dir_ / "proj/L-100.pcf"));
+  // The earlier run's PCF is not this run's to remove.
+  EXPECT_EQ(ReadFile(dir_ / "proj/L-100.pcf"), earlier);
   EXPECT_TRUE(fs::exists(dir_ / "proj/L-100.pcf.part"));
 
   const std::string too_long = "proj/" + std::string(251, 'L');
