@@ -16,6 +16,7 @@
 
 #include "cli/commands.h"
 #include "cli/each_pipeline.h"
+#include "cli/folder_lock.h"
 #include "cli/host_setup.h"
 #include "cli/outcome.h"
 #include "cli/run_report.h"
@@ -119,12 +120,9 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
     return outcome;
   }
 
-  const fs::path inputs = fs::path(ORNL3dISOGenSettingData::GetISOGenRootPath().Utf8()) /
-                          fs::path(ORNL3dISOGenSettingData::GetISOGenProjectPath().Utf8()).filename() / "INPUTS";
   FileTimes times;
-  times.NoteFolder(inputs, ".pcf");
-  times.NoteFolder(inputs, ORN_PARTIAL_FILE_SUFFIX);
   times.Note(ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8());
+  ForgetEarlierOutputs();
   const std::set<fs::path> documents_before = DocumentFolders(filehost::DrawingsDirectory());
 
   bool run_isogen = options.run_isogen, import_drawings = options.import_drawings;
@@ -136,19 +134,19 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
 
   // Read after the run: the recording mode may move the error log.
   const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
-  const auto written = times.WrittenIn(inputs, ".pcf");
+  const PcfOfRun run_pcf = TakePcfOfRun();
   const bool log_written = times.Written(log);
-  const auto partial = times.WrittenIn(inputs, ORN_PARTIAL_FILE_SUFFIX);
   RunReport report(options.run.json);
-  report.PcfWritten(written.empty() ? fs::path() : written.back(), partial.empty() ? fs::path() : partial.back(), times);
+  report.PcfWritten(run_pcf);
   report.Written("error log", log, times);
   if (options.import_drawings) {
     ReportNewDocuments(report, filehost::DrawingsDirectory(), documents_before, SUCCEEDED(hr));
     if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
   }
-  const fs::path pcf = written.empty() ? fs::path() : written.back();
+  const fs::path pcf = run_pcf.pcf;
+  const bool pcf_written = !run_pcf.pcf.empty() || !run_pcf.partial.empty();
   const std::string what_failed =
-      FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string();
+      FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, pcf_written, log) : std::string();
   // The counts of the PCF run; a log this run did not write counts nothing.
   outcome.counts = CountRun(session, SelectedComponents(selection.objects), log_written ? log : std::string());
   outcome.counted = log_written;
@@ -160,8 +158,8 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
   if (times.Written(pcf)) report.Written("report", page, times);
   if (!options.out.empty()) {
     std::error_code ec;
-    for (const fs::path& file : {pcf, fs::path(log), page}) {
-      if (!times.Written(file)) continue;
+    for (const fs::path& file : {pcf, log_written ? fs::path(log) : fs::path(), page}) {
+      if (file.empty() || !times.Written(file)) continue;
       fs::copy_file(file, fs::path(options.out) / file.filename(), fs::copy_options::overwrite_existing, ec);
       if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
     }
@@ -171,7 +169,7 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
   report.Finish();
   outcome.hr = hr;
   outcome.key = error_key.Utf8();
-  if (!written.empty() && times.Written(written.back())) outcome.pcf = written.back();
+  outcome.pcf = pcf;
   return outcome;
 }
 
@@ -179,6 +177,9 @@ int RunGenerate(const GenerateOptions& options) {
   if (options.each_pipeline) return options.worker ? RunPipelineWorker(options) : RunEachPipeline(options);
   HostSetup host;
   if (!SetUpHost(options.run.project, options.run.module, host)) return kExitBadInput;
+  // Runs of one project share its error log and ORNTemp's runner files,
+  // which the module names alike for every run: they take turns.
+  const FolderLock lock = FolderLock::Take(options.run.project, "this project");
   if (!options.out.empty() && !fs::is_directory(options.out)) {
     std::cerr << "--out: " << options.out << " is not a directory\n";
     return kExitBadInput;

@@ -68,13 +68,11 @@ int RunPcf(const PcfOptions& options) {
     ORNUnicodeString error_key;
     bool split_points = options.split_points;
     FileTimes times;
-    const std::string partial = options.output + ORN_PARTIAL_FILE_SUFFIX;
-    times.Note(options.output);
-    times.Note(partial);
     times.Note(log);
+    ForgetEarlierOutputs();
     const HRESULT hr = generator->GeneratePCF(options.output, log, error_key, &split_points);
     RunReport report(options.json);
-    report.PcfWritten(options.output, partial, times);
+    report.PcfWritten(TakePcfOfRun());
     report.Written("error log", log, times);
     const bool log_written = times.Written(log);
     const RunCounts counts = CountRun(*host.session, SelectedComponents(selection.objects), log);
