@@ -14,7 +14,6 @@
 #include <set>
 #include <thread>
 
-#include "cli/folder_lock.h"
 #include "cli/host_setup.h"
 #include "cli/run_report.h"
 #include "cli/worker_pool.h"
@@ -220,8 +219,6 @@ int RunEachPipeline(const GenerateOptions& options) {
     std::cerr << "--out: cannot make the directory " << options.out << (ec ? ": " + ec.message() : "") << '\n';
     return kExitBadInput;
   }
-  // Two such runs into one folder would write the same pipelines' folders.
-  const FolderLock lock = FolderLock::Take(out, "the output folder");
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   const int jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(options.jobs), tasks.size()));
   auto drawn = start - std::chrono::seconds(1);

@@ -18,6 +18,7 @@
 #include "cli/each_pipeline.h"
 #include "cli/folder_lock.h"
 #include "cli/host_setup.h"
+#include "cli/output_check.h"
 #include "cli/outcome.h"
 #include "cli/run_report.h"
 #include "filehost/drawing/drawing_document.h"
@@ -74,6 +75,33 @@ std::string KeylessFailure(const GenerateOptions& options, bool pcf_written, con
   }
   if (options.import_drawings) return "the drawing import refused the generator's input";
   return "the run stopped without saying why; see the error log " + log;
+}
+
+// --out: copies of the PCF, its report page and the error log. A PCF or page
+// of that name there is an earlier one (its name is unique only in INPUTS),
+// kept; the log copy is the latest log. Each copy is written beside its
+// place and renamed, so a full disk leaves the earlier file whole.
+void CopyOut(filehost::Session& session, const fs::path& out, const fs::path& pcf, const fs::path& page,
+             const fs::path& log) {
+  OutputCheck outputs(session);
+  for (const fs::path& file : {pcf, page, log}) {
+    if (file.empty()) continue;
+    const fs::path target = fs::path(out) / file.filename();
+    std::error_code ec;
+    if (file != log && fs::symlink_status(target, ec).type() != fs::file_type::not_found) {
+      std::cerr << "--out: " << target.string() << " exists already and is kept; this run's is " << file.string()
+                << '\n';
+      continue;
+    }
+    const fs::path partial = target.string() + ORN_PARTIAL_FILE_SUFFIX;
+    if (!outputs.Allow("--out", target) || !outputs.Allow("the partial file of --out", partial)) continue;
+    fs::copy_file(file, partial, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(partial, target, ec);
+    if (ec) {
+      std::cerr << "--out: cannot copy " << file.string() << " to " << target.string() << ": " << ec.message() << '\n';
+      fs::remove(partial, ec);
+    }
+  }
 }
 
 }  // namespace
@@ -156,14 +184,7 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
                                            : fs::path();
   // The report was not there to note before the run: Written holds for it.
   if (times.Written(pcf)) report.Written("report", page, times);
-  if (!options.out.empty()) {
-    std::error_code ec;
-    for (const fs::path& file : {pcf, log_written ? fs::path(log) : fs::path(), page}) {
-      if (file.empty() || !times.Written(file)) continue;
-      fs::copy_file(file, fs::path(options.out) / file.filename(), fs::copy_options::overwrite_existing, ec);
-      if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
-    }
-  }
+  if (!options.out.empty()) CopyOut(session, options.out, pcf, page, log_written ? fs::path(log) : fs::path());
   // GenerateIsometrics hands out a key only when it fails.
   report.Outcome("generation", hr, error_key, what_failed, log_written ? log : std::string(), counts);
   report.Finish();
@@ -184,6 +205,9 @@ int RunGenerate(const GenerateOptions& options) {
     std::cerr << "--out: " << options.out << " is not a directory\n";
     return kExitBadInput;
   }
+  const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
+  if (!log.empty() && !OutputCheck(*host.session).Allow("isogen.error_log in project.toml", log))
+    return kExitBadInput;
   Selection selection;
   if (!ResolveSelection(*host.session, options.run.selection, selection)) return kExitBadInput;
   return SUCCEEDED(RunGeneration(*host.session, options, selection).hr) ? kExitOk : kExitRunFailed;

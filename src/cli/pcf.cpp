@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/host_setup.h"
+#include "cli/output_check.h"
 #include "cli/outcome.h"
 #include "host/runtime.h"
 
@@ -54,6 +55,11 @@ int RunPcf(const PcfOptions& options) {
     return kExitBadInput;
   HostSetup host;
   if (!SetUpHost(options.project, options.module, host)) return kExitBadInput;
+  OutputCheck outputs(*host.session);
+  if (!outputs.Allow("--output", options.output) ||
+      !outputs.Allow("the partial file of --output", options.output + ORN_PARTIAL_FILE_SUFFIX) ||
+      !outputs.Allow("--log", log))
+    return kExitBadInput;
   int exit_code = kExitRunFailed;
   {
     Selection selection;

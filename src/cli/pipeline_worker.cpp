@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/each_pipeline.h"
+#include "cli/folder_lock.h"
 #include "cli/generate.h"
 #include "cli/host_setup.h"
 #include "cli/worker_messages.h"
@@ -105,6 +106,9 @@ Message RunPipeline(filehost::Session& session, const GenerateOptions& options, 
   Captured printed;
   try {
     if (MoveIntoFolder(session.GetSettings(), project, base / task[2])) {
+      // Another run of this pipeline into the same --out (a task of an array
+      // job given it twice) would share its folder's files: they take turns.
+      const FolderLock lock = FolderLock::Take(base / task[2], "the pipeline's folder");
       Selection selection;
       if (SelectPipeline(session, task[1], selection)) outcome = RunGeneration(session, options, selection);
     }

@@ -119,7 +119,8 @@ TEST_F(RunsAtOnce, AHeldNameIsPassedByAndAHeldProjectWaitedFor) {
   EXPECT_NE(waited.out.find("/INPUTS/L-100.pcf\n"), std::string::npos) << waited.out;
 }
 
-// --each-pipeline runs into one folder take turns; each writes every PCF.
+// --each-pipeline runs into one folder take turns on a pipeline's folder;
+// each writes every PCF.
 TEST_F(RunsAtOnce, EachPipelineRunsIntoOneFolderTakeTurns) {
   StartTogether("pcfgen generate proj --each-pipeline --out out --jobs 2");
   for (int i = 1; i <= kRuns; ++i) EXPECT_EQ(Of("rc", i), "0\n") << Of("e", i);
