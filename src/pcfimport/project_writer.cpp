@@ -4,8 +4,12 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "filehost/project/project_file.h"
 
 #include "pcfimport/import_data.h"
 #include "pcfimport/import_pcf.h"
@@ -213,26 +217,102 @@ std::string RenderReport(const ImportResult& result, const std::string& file) {
   return out.str();
 }
 
+namespace {
+
+// A path of the project as given, "tables/x.csv", split into its names.
+std::vector<fs::path> Prefixes(const fs::path& relative) {
+  std::vector<fs::path> out;
+  fs::path at;
+  for (const fs::path& name : relative) {
+    at /= name;
+    out.push_back(at);
+  }
+  return out;
+}
+
+// Makes the folder `relative` under `root`. A link on the way is replaced by
+// a folder of its own (--force writes the project, not what a link reaches).
+std::string MakeFolder(const fs::path& root, const fs::path& relative) {
+  for (const fs::path& prefix : Prefixes(relative)) {
+    const fs::path at = root / prefix;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(at, ec);
+    if (fs::is_directory(status)) continue;
+    if (fs::is_symlink(status) && !fs::remove(at, ec)) return at.string() + ": the link cannot be replaced: " + ec.message();
+    if (fs::exists(status) && !fs::is_symlink(status)) return at.string() + ": exists and is not a folder";
+    if (!fs::create_directory(at, ec) && ec) return at.string() + ": cannot be made: " + ec.message();
+  }
+  return {};
+}
+
+// How large the loader lets each kind of file be: a project it would refuse
+// is not written.
+std::size_t LimitMb(const std::string& path) {
+  if (path == "model.json") return filehost::kModelLimitMb;
+  if (path == "project.toml") return filehost::kSettingsLimitMb;
+  if (path.rfind("tables/", 0) == 0) return filehost::kTableLimitMb;
+  if (path.rfind("catalogs/", 0) == 0) return filehost::kCatalogLimitMb;
+  return filehost::kRuleLimitMb;
+}
+
+}  // namespace
+
 std::string WriteProject(const ImportResult& result, const std::string& dir, bool force) {
   std::error_code ec;
   const fs::path root(dir);
-  if (fs::exists(root, ec)) {
+  const fs::file_status root_status = fs::symlink_status(root, ec);
+  if (fs::is_symlink(root_status) && !fs::exists(fs::status(root, ec)))
+    return dir + ": is a symbolic link to nothing (its target does not exist); import-pcf writes into a new or empty "
+                 "folder";
+  if (fs::exists(fs::status(root, ec))) {
     if (!fs::is_directory(root, ec)) return dir + ": exists and is not a folder";
     if (!fs::is_empty(root, ec) && !force)
       return dir + ": is not empty; import-pcf writes only into a new or empty folder (--force writes over its files)";
   }
-  for (const auto& folder : result.folders) {
-    fs::create_directories(root / folder, ec);
-    if (ec) return (root / folder).string() + ": cannot be made: " + ec.message();
+  for (const auto& [path, text] : result.files) {
+    const std::size_t limit = LimitMb(path);
+    if (text.size() > (limit << 20))
+      return dir + ": " + path + " would hold " + std::to_string(text.size() >> 20) + " MB, more than the " +
+             std::to_string(limit) + " MB pcfgen reads; nothing was written (split the PCF into smaller ones)";
   }
+  fs::create_directories(root, ec);
+  if (ec) return dir + ": cannot be made: " + ec.message();
+  for (const auto& folder : result.folders)
+    if (std::string problem = MakeFolder(root, folder); !problem.empty()) return problem;
+  for (const auto& [path, text] : result.files)
+    if (std::string problem = MakeFolder(root, fs::path(path).parent_path()); !problem.empty()) return problem;
+
+  // Every file is written beside its place first and renamed only when all
+  // are whole, so a full disk leaves the project as it was.
+  std::vector<std::pair<fs::path, fs::path>> written;  // partial, target
+  const auto discard = [&] {
+    std::error_code ignored;
+    for (const auto& [partial, target] : written) fs::remove(partial, ignored);
+  };
   for (const auto& [path, text] : result.files) {
     const fs::path target = root / path;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return target.parent_path().string() + ": cannot be made: " + ec.message();
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    const fs::path partial = target.string() + ".part";
+    if (fs::is_directory(fs::symlink_status(target, ec))) {
+      discard();
+      return target.string() + ": is a folder; nothing was written";
+    }
+    fs::remove(partial, ec);  // a link or file of that name: never written through
+    written.emplace_back(partial, target);
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) return target.string() + ": cannot be written";
+    if (!out) {
+      discard();
+      return target.string() + ": cannot be written (disk full?); nothing was written";
+    }
+  }
+  for (const auto& [partial, target] : written) {
+    // rename replaces a link of the target's name, not what it points to.
+    fs::rename(partial, target, ec);
+    if (ec) {
+      discard();
+      return target.string() + ": cannot be put in place: " + ec.message();
+    }
   }
   return {};
 }
