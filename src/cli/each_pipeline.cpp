@@ -2,11 +2,14 @@
 // folder, the workers' progress on a terminal and the summary at the end.
 #include "cli/each_pipeline.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -123,6 +126,65 @@ std::vector<std::string> WorkerArguments(const GenerateOptions& options, const f
   return argv;
 }
 
+// The CPUs this process may run on (taskset, cgroups' cpusets).
+std::size_t UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A number in kB from a "Name:   123 kB" line of /proc/self/status or
+// /proc/meminfo; 0 when there is none.
+std::uint64_t ProcKb(const char* file, const std::string& name) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, name.size() + 1, name + ":") == 0) return std::strtoull(line.c_str() + name.size() + 1, nullptr, 10);
+  return 0;
+}
+
+// Bytes this process may still take: what the system has available, less
+// when a cgroup (a container, a batch job) allows less; 0 when unknown.
+std::uint64_t AvailableMemory() {
+  std::uint64_t available = ProcKb("/proc/meminfo", "MemAvailable") << 10;
+  std::ifstream max_file("/sys/fs/cgroup/memory.max"), current_file("/sys/fs/cgroup/memory.current");
+  std::string max_text;
+  std::uint64_t current = 0;
+  if (max_file >> max_text && max_text != "max" && current_file >> current) {
+    const std::uint64_t max = std::strtoull(max_text.c_str(), nullptr, 10);
+    const std::uint64_t left = max > current ? max - current : 0;
+    if (available == 0 || left < available) available = left;
+  }
+  return available;
+}
+
+// How many workers run: no more than asked, than pipelines, than CPUs, nor
+// than the memory holds, at about what this process holds with the project
+// loaded, twice over for a run's own records. Says why when fewer than asked.
+std::size_t WorkerCount(std::size_t asked, std::size_t pipelines) {
+  std::size_t jobs = std::min(asked, pipelines);
+  const std::size_t cpus = UsableCpus();
+  if (jobs > cpus) {
+    std::cerr << "--jobs " << asked << ": " << cpus << (cpus == 1 ? " worker" : " workers")
+              << ", one for each CPU this process may use\n";
+    jobs = cpus;
+  }
+  const std::uint64_t per_worker = 2 * (ProcKb("/proc/self/status", "VmRSS") << 10);
+  const std::uint64_t available = AvailableMemory();
+  if (per_worker > 0 && available > 0) {
+    const auto fit = static_cast<std::size_t>(std::max<std::uint64_t>(1, available * 3 / 4 / per_worker));
+    if (jobs > fit) {
+      std::cerr << "--jobs " << asked << ": " << fit << (fit == 1 ? " worker" : " workers") << ", as "
+                << (available >> 20) << " MB of memory is available and a worker takes about " << (per_worker >> 20)
+                << " MB\n";
+      jobs = fit;
+    }
+  }
+  return std::max<std::size_t>(jobs, 1);
+}
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -185,10 +247,9 @@ int RunEachPipeline(const GenerateOptions& options) {
   // only wait, and there may be fewer pipelines than --jobs.
   std::optional<WorkerPool> pool;
   if (!options.list_pipelines)
-    pool.emplace(WorkerArguments(options, out),
-                 std::min<std::size_t>(static_cast<std::size_t>(options.jobs),
-                                       std::max(1u, std::thread::hardware_concurrency())));
+    pool.emplace(WorkerArguments(options, out), std::min(static_cast<std::size_t>(options.jobs), UsableCpus()));
   std::vector<PipelineTask> tasks;
+  std::size_t worker_count = 1;
   {
     // The module is loaded too, so that a module that cannot be is said once, here.
     HostSetup host;
@@ -209,6 +270,8 @@ int RunEachPipeline(const GenerateOptions& options) {
       std::cerr << "--pipelines-from: " << options.pipelines_from << " names no pipeline\n";
       return kExitBadInput;
     }
+    // Measured with the project loaded, as a worker holds it.
+    if (!options.list_pipelines) worker_count = WorkerCount(static_cast<std::size_t>(options.jobs), tasks.size());
   }
   if (options.list_pipelines) {
     for (const auto& task : tasks) std::cout << task.id << '\n';
@@ -220,7 +283,7 @@ int RunEachPipeline(const GenerateOptions& options) {
     return kExitBadInput;
   }
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
-  const int jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(options.jobs), tasks.size()));
+  const int jobs = static_cast<int>(worker_count);
   auto drawn = start - std::chrono::seconds(1);
   const auto progress = [&](const PoolProgress& p) {
     // Redrawn a few times a second at most: a thousand quick pipelines need not be a thousand lines.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/stop_signals.h"
 #include "cli/usage_hints.h"
 
 int main(int argc, char** argv) {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     return code == 0 ? pcfgen::cli::kExitOk : pcfgen::cli::kExitBadInput;
   }
 
+  pcfgen::cli::InstallStopHandlers();
   if (*init_cmd) return pcfgen::cli::RunInit(init);
   if (*check_cmd) return pcfgen::cli::RunCheck(check);
   if (*pcf_cmd) return pcfgen::cli::RunPcf(pcf);

@@ -13,6 +13,7 @@
 #include "cli/folder_lock.h"
 #include "cli/generate.h"
 #include "cli/host_setup.h"
+#include "cli/stop_signals.h"
 #include "cli/worker_messages.h"
 #include "cli/worker_pool.h"
 #include "filehost/project/session.h"
@@ -133,6 +134,9 @@ Message RunPipeline(filehost::Session& session, const GenerateOptions& options, 
 }  // namespace
 
 int RunPipelineWorker(const GenerateOptions& options) {
+  // A parent stopped by a signal stops its workers; one killed outright
+  // cannot, so a worker asks the system to stop it then.
+  StopWithParent();
   // Nothing this worker starts (the runner) may hold its pipes: the parent
   // knows that a worker ended by their closing.
   if (::fcntl(kWorkerTaskFd, F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(kWorkerResultFd, F_SETFD, FD_CLOEXEC) != 0) {
