@@ -15,12 +15,14 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "cli/host_setup.h"
 #include "cli/run_report.h"
 #include "cli/worker_pool.h"
 #include "filehost/model/model.h"
+#include "filehost/project/project_file.h"
 #include "filehost/project/session.h"
 
 namespace pcfgen::cli {
@@ -90,28 +92,47 @@ std::vector<std::string> FolderNames(const std::vector<std::string>& ids) {
   return names;
 }
 
+// A list of pipelines is read whole, and only from a regular file this large.
+constexpr std::size_t kPipelineListLimitMb = 16;
+// Unknown names said one by one, then counted.
+constexpr int kUnknownShown = 20;
+// How much of a line a message shows.
+constexpr std::size_t kLineShown = 120;
+
+std::string Shown(const std::string& line) {
+  if (line.size() <= kLineShown) return line;
+  std::size_t cut = kLineShown;
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  return line.substr(0, cut) + "… (" + std::to_string(line.size()) + " bytes)";
+}
+
 // The pipelines FILE names, one id or name a line (blank lines and lines
 // starting with '#' skipped), as flags on the model's pipeline list.
 bool ReadPipelineList(const filehost::Model& model, const std::string& file, std::vector<bool>& chosen) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << "--pipelines-from: cannot read " << file << '\n';
+  const filehost::FileText read = filehost::ReadProjectFile(file, kPipelineListLimitMb);
+  if (!read.Ok()) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec)))
+      std::cerr << "--pipelines-from: cannot read " << file << '\n';
+    else
+      std::cerr << "--pipelines-from: " << file << ' ' << read.problem << '\n';
     return false;
   }
   const std::vector<std::string> ids = model.PipelineIds();
+  std::istringstream in(read.text);
   std::string line;
-  bool known = true;
+  int unknown = 0;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     const std::vector<std::string> named = PipelinesNamed(model, line);
-    if (named.empty()) {
-      std::cerr << file << ':' << number << ": no pipeline \"" << line << "\" in model.json\n";
-      known = false;
-    }
+    if (named.empty() && ++unknown <= kUnknownShown)
+      std::cerr << file << ':' << number << ": no pipeline \"" << Shown(line) << "\" in model.json\n";
     for (const auto& id : named) chosen[std::find(ids.begin(), ids.end(), id) - ids.begin()] = true;
   }
-  return known;
+  if (unknown > kUnknownShown)
+    std::cerr << file << ": and " << unknown - kUnknownShown << " more lines that name no pipeline\n";
+  return unknown == 0;
 }
 
 // The worker's command line: this command's project, module and run options.

@@ -228,7 +228,7 @@ TEST_F(EachPipeline, BadUsageStopsBeforeAnyRun) {
   WriteFile(dir_ / "empty/model.json", R"({ "format": 1, "units": "mm", "root": { "id": "PLANT" } })");
   const struct {
     const char* command;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"pcfgen generate proj --each-pipeline --out out --jobs 0",
        "--jobs: 0 is no number of worker processes; give 1 or more\n"},
@@ -252,6 +252,18 @@ TEST_F(EachPipeline, BadUsageStopsBeforeAnyRun) {
        "list.txt:2: no pipeline \"L-999\" in model.json\n"},
       {"printf '# none\\n' >list.txt && pcfgen generate proj --each-pipeline --out out --pipelines-from list.txt",
        "--pipelines-from: list.txt names no pipeline\n"},
+      // Read whole and only from a bounded regular file: /dev/zero or a FIFO neither floods nor stalls it.
+      {"pcfgen generate proj --each-pipeline --out out --pipelines-from /dev/zero",
+       "--pipelines-from: /dev/zero is a character device, not a regular file\n"},
+      {"mkfifo fifo && pcfgen generate proj --each-pipeline --out out --pipelines-from fifo",
+       "--pipelines-from: fifo is a FIFO, not a regular file\n"},
+      {"mkdir folder && pcfgen generate proj --each-pipeline --out out --pipelines-from folder",
+       "--pipelines-from: folder is a directory, not a regular file\n"},
+      {"head -c 300 /dev/zero | tr '\\0' x >long.txt && "
+       "pcfgen generate proj --each-pipeline --out out --pipelines-from long.txt",
+       "long.txt:1: no pipeline \"" + std::string(120, 'x') + "… (300 bytes)\" in model.json\n"},
+      {"seq 1 25 | sed 's/^/L-9/' >many.txt && pcfgen generate proj --each-pipeline --out out --pipelines-from many.txt",
+       "many.txt:20: no pipeline \"L-920\" in model.json\nmany.txt: and 5 more lines that name no pipeline\n"},
       {"pcfgen generate proj --each-pipeline --out out --json",
        "--each-pipeline prints a table of the pipelines' runs; --json is the outcome of one run\n"},
       {"pcfgen generate proj --each-pipeline --out out --worker",
