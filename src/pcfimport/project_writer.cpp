@@ -129,6 +129,57 @@ struct References {
 
 }  // namespace
 
+namespace {
+
+Json PartJson(const ImportedModel& m, const Part& p, const std::string& reference) {
+  Json j;
+  j["id"] = p.id;
+  j["type"] = p.type;
+  j["reference"] = reference;
+  if (!p.spool.empty()) j["spool"] = p.spool;
+  if (p.support) j["kinds"] = Json::array({"support"});
+  std::map<std::string, std::string> instance = p.instance;
+  if (!p.route && !p.style.empty()) instance["V_EndStyle"] = p.style;
+  if (!instance.empty()) j["attributes"] = Attributes(instance);
+  j["ports"] = Json::array();
+  for (const Port& port : p.ports) j["ports"].push_back(PortJson(port));
+  if (p.route) j["route"] = RouteJson(p, m.tolerance);
+  if (p.up) {
+    const Vec seed = std::fabs(p.up->x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
+    const Vec x = Unit(seed - *p.up * Dot(seed, *p.up), {1, 0, 0});
+    j["reference_axis"] = {{"x", Point(x)}, {"y", Point(Cross(*p.up, x))}};
+  }
+  if (!p.tapping_ports.empty()) j["tapping"] = {{"at_key_point", p.tapping_at_key_point}, {"ports", p.tapping_ports}};
+  if (!p.insulation.empty()) {
+    j["insulation"] = Json::array();
+    for (const Insulation& ins : p.insulation)
+      j["insulation"].push_back({{"id", ins.id},
+                                 {"segments", {ins.from, ins.to}},
+                                 {"extremities", {Point(ins.first), Point(ins.last)}},
+                                 {"attributes", Attributes(ins.attributes)}});
+  }
+  return j;
+}
+
+// Appends `text` (JSON as dump(2) writes it, whose texts hold no line break)
+// as if it stood `spaces` deeper.
+void AppendIndented(std::string& out, const std::string& text, std::size_t spaces) {
+  std::size_t from = 0;
+  for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', from)) {
+    out.append(text, from, nl + 1 - from).append(spaces, ' ');
+    from = nl + 1;
+  }
+  out.append(text, from, std::string::npos);
+}
+
+// `text` without its last `tail`, which dump(2) ends an empty last member with.
+void DropTail(std::string& text, const char* tail) {
+  const std::size_t n = std::char_traits<char>::length(tail);
+  if (text.size() >= n && text.compare(text.size() - n, n, tail) == 0) text.resize(text.size() - n);
+}
+
+}  // namespace
+
 std::string ModelJson(const ImportedModel& m) {
   std::set<std::string> ids;
   for (const Part& p : m.parts) {
@@ -140,43 +191,15 @@ std::string ModelJson(const ImportedModel& m) {
   for (const Equipment& e : m.equipment) ids.insert(e.id);
   References references{Json::array(), {}, ids};
 
-  Json pipelines = Json::array();
-  for (std::size_t line = 0; line < m.pipelines.size(); ++line) {
-    Json parts = Json::array();
-    for (const Part& p : m.parts) {
-      if (p.pipeline != static_cast<int>(line)) continue;
-      Json j;
-      j["id"] = p.id;
-      j["type"] = p.type;
-      j["reference"] = references.Of(p);
-      if (!p.spool.empty()) j["spool"] = p.spool;
-      if (p.support) j["kinds"] = Json::array({"support"});
-      std::map<std::string, std::string> instance = p.instance;
-      if (!p.route && !p.style.empty()) instance["V_EndStyle"] = p.style;
-      if (!instance.empty()) j["attributes"] = Attributes(instance);
-      j["ports"] = Json::array();
-      for (const Port& port : p.ports) j["ports"].push_back(PortJson(port));
-      if (p.route) j["route"] = RouteJson(p, m.tolerance);
-      if (p.up) {
-        const Vec seed = std::fabs(p.up->x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
-        const Vec x = Unit(seed - *p.up * Dot(seed, *p.up), {1, 0, 0});
-        j["reference_axis"] = {{"x", Point(x)}, {"y", Point(Cross(*p.up, x))}};
-      }
-      if (!p.tapping_ports.empty())
-        j["tapping"] = {{"at_key_point", p.tapping_at_key_point}, {"ports", p.tapping_ports}};
-      if (!p.insulation.empty()) {
-        j["insulation"] = Json::array();
-        for (const Insulation& ins : p.insulation)
-          j["insulation"].push_back({{"id", ins.id},
-                                     {"segments", {ins.from, ins.to}},
-                                     {"extremities", {Point(ins.first), Point(ins.last)}},
-                                     {"attributes", Attributes(ins.attributes)}});
-      }
-      parts.push_back(j);
-    }
-    const Pipeline& pipeline = m.pipelines[line];
-    pipelines.push_back({{"id", pipeline.id}, {"attributes", Attributes(pipeline.attributes)}, {"parts", parts}});
-  }
+  // Each pipeline's parts in PCF order; the references are named in the
+  // order the parts are written, pipeline by pipeline.
+  std::vector<std::vector<std::size_t>> parts_of(m.pipelines.size());
+  for (std::size_t i = 0; i < m.parts.size(); ++i)
+    if (m.parts[i].pipeline >= 0 && static_cast<std::size_t>(m.parts[i].pipeline) < m.pipelines.size())
+      parts_of[static_cast<std::size_t>(m.parts[i].pipeline)].push_back(i);
+  std::vector<std::string> reference_of(m.parts.size());
+  for (const auto& parts : parts_of)
+    for (const std::size_t i : parts) reference_of[i] = references.Of(m.parts[i]);
 
   Json model;
   model["format"] = 1;
@@ -196,8 +219,40 @@ std::string ModelJson(const ImportedModel& m) {
                                     {"attributes", Attributes(e.attributes)},
                                     {"ports", Json::array({PortJson(e.port)})}});
   }
-  model["pipelines"] = pipelines;
-  return model.dump(2) + "\n";
+  model["pipelines"] = Json::array();
+  std::string out = model.dump(2);
+  model = Json();
+  if (m.pipelines.empty()) return out + "\n";
+
+  // The pipelines are written part by part as dump(2) would write them whole,
+  // so that no more than one part is held as JSON at a time; past what the
+  // loader reads the text is cut short, for the writer to refuse.
+  const std::size_t limit = filehost::kModelLimitMb << 20;
+  DropTail(out, "[]\n}");
+  out += "[\n";
+  for (std::size_t line = 0; line < m.pipelines.size() && out.size() <= limit; ++line) {
+    const Pipeline& pipeline = m.pipelines[line];
+    std::string head =
+        Json{{"id", pipeline.id}, {"attributes", Attributes(pipeline.attributes)}, {"parts", Json::array()}}.dump(2);
+    out += "    ";
+    if (parts_of[line].empty()) {
+      AppendIndented(out, head, 4);
+    } else {
+      DropTail(head, "[]\n}");
+      AppendIndented(out, head, 4);
+      out += "[\n";
+      for (std::size_t k = 0; k < parts_of[line].size() && out.size() <= limit; ++k) {
+        const std::size_t i = parts_of[line][k];
+        out += "        ";
+        AppendIndented(out, PartJson(m, m.parts[i], reference_of[i]).dump(2), 8);
+        out += k + 1 < parts_of[line].size() ? ",\n" : "\n";
+      }
+      out += "      ]\n    }";
+    }
+    out += line + 1 < m.pipelines.size() ? ",\n" : "\n";
+  }
+  out += "  ]\n}\n";
+  return out;
 }
 
 std::string RenderReport(const ImportResult& result, const std::string& file) {
@@ -272,8 +327,8 @@ std::string WriteProject(const ImportResult& result, const std::string& dir, boo
   for (const auto& [path, text] : result.files) {
     const std::size_t limit = LimitMb(path);
     if (text.size() > (limit << 20))
-      return dir + ": " + path + " would hold " + std::to_string(text.size() >> 20) + " MB, more than the " +
-             std::to_string(limit) + " MB pcfgen reads; nothing was written (split the PCF into smaller ones)";
+      return dir + ": " + path + " would be larger than the " + std::to_string(limit) +
+             " MB pcfgen reads; nothing was written (split the PCF into smaller ones)";
   }
   fs::create_directories(root, ec);
   if (ec) return dir + ": cannot be made: " + ec.message();

@@ -71,7 +71,7 @@ TEST_F(ProjectWriter, AProjectTheLoaderWouldRefuseIsNotWritten) {
   result.files["model.json"] = "{}\n";
   result.files["tables/ISOSymbols.csv"] = std::string((std::size_t{64} << 20) + 1, 'x');
   const std::string problem = pcfimport::WriteProject(result, (dir_ / "big").string(), false);
-  EXPECT_NE(problem.find("tables/ISOSymbols.csv would hold 64 MB, more than the 64 MB pcfgen reads; nothing was written"),
+  EXPECT_NE(problem.find("tables/ISOSymbols.csv would be larger than the 64 MB pcfgen reads; nothing was written"),
             std::string::npos)
       << problem;
   EXPECT_FALSE(exists(dir_ / "big"));
