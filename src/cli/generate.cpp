@@ -167,6 +167,8 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
   RunReport report(options.run.json);
   report.PcfWritten(run_pcf);
   report.Written("error log", log, times);
+  // A log cut short is named once, then no longer pointed to as the record of the run.
+  const bool log_whole = log_written && !ErrorLogCutShort(hr, log);
   if (options.import_drawings) {
     ReportNewDocuments(report, filehost::DrawingsDirectory(), documents_before, SUCCEEDED(hr));
     if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
@@ -176,17 +178,17 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
   const std::string what_failed =
       FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, pcf_written, log) : std::string();
   // The counts of the PCF run; a log this run did not write counts nothing.
-  outcome.counts = CountRun(session, SelectedComponents(selection.objects), log_written ? log : std::string());
-  outcome.counted = log_written;
-  const RunCounts* counts = log_written ? &outcome.counts : nullptr;
-  const fs::path page = times.Written(pcf) ? WriteRunReport(pcf, log_written ? log : std::string(), hr, error_key,
+  outcome.counts = CountRun(session, SelectedComponents(selection.objects), log_whole ? log : std::string());
+  outcome.counted = log_whole;
+  const RunCounts* counts = log_whole ? &outcome.counts : nullptr;
+  const fs::path page = times.Written(pcf) ? WriteRunReport(pcf, log_whole ? log : std::string(), hr, error_key,
                                                             what_failed, counts)
                                            : fs::path();
   // The report was not there to note before the run: Written holds for it.
   if (times.Written(pcf)) report.Written("report", page, times);
   if (!options.out.empty()) CopyOut(session, options.out, pcf, page, log_written ? fs::path(log) : fs::path());
   // GenerateIsometrics hands out a key only when it fails.
-  report.Outcome("generation", hr, error_key, what_failed, log_written ? log : std::string(), counts);
+  report.Outcome("generation", hr, error_key, what_failed, log_whole ? log : std::string(), counts);
   report.Finish();
   outcome.hr = hr;
   outcome.key = error_key.Utf8();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -140,6 +141,26 @@ void RunReport::Written(const char* label, const fs::path& path, const FileTimes
     return;
   }
   std::cout << label << ": " << (written ? path.string() : std::string("(none written)")) << '\n';
+}
+
+bool ErrorLogCutShort(HRESULT hr, const fs::path& log) {
+  if (SUCCEEDED(hr) || log.empty()) return false;
+  std::ifstream in(log, std::ios::binary);
+  if (!in) return false;
+  // The last line is all that is read, so a log of any size costs nothing.
+  constexpr std::streamoff kTail = 4096;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(std::max<std::streamoff>(0, size - kTail));
+  std::string tail(static_cast<std::size_t>(std::min(size, kTail)), '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<std::size_t>(in.gcount()));
+  if (!tail.empty() && tail.back() == '\n') tail.pop_back();
+  const std::string last = tail.substr(tail.rfind('\n') == std::string::npos ? 0 : tail.rfind('\n') + 1);
+  if (!last.empty() && last.front() == '[' && last.back() == ']' && last.find(" For : ") != std::string::npos)
+    return false;
+  std::cerr << "error log " << log.string() << " is cut short: it lacks the run's closing line (the disk full?)\n";
+  return true;
 }
 
 void ForgetEarlierOutputs() { (void)filehost::TakeReservedOutputs(); }

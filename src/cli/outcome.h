@@ -37,6 +37,11 @@ struct PcfOfRun {
   std::filesystem::path pcf;
   std::filesystem::path partial;
 };
+// A failed run ends its error log with one summary line ("[TEXT For :
+// SUBJECT]"): a log of a failed run without it was cut short (the disk
+// filled, say), and it says so on standard error. False for a whole log.
+bool ErrorLogCutShort(HRESULT hr, const std::filesystem::path& log);
+
 // Forgets what earlier runs reserved; called before a run.
 void ForgetEarlierOutputs();
 PcfOfRun TakePcfOfRun();

@@ -80,7 +80,7 @@ int RunPcf(const PcfOptions& options) {
     RunReport report(options.json);
     report.PcfWritten(TakePcfOfRun());
     report.Written("error log", log, times);
-    const bool log_written = times.Written(log);
+    const bool log_written = times.Written(log) && !ErrorLogCutShort(hr, log);
     const RunCounts counts = CountRun(*host.session, SelectedComponents(selection.objects), log);
     // Only an error log that cannot be opened ends the run without a key.
     report.Outcome("the PCF run", hr, error_key, "the error log " + log + " could not be opened",
