@@ -63,6 +63,8 @@ OutputCheck::OutputCheck(filehost::Session& session) {
 
 OutputCheck::OutputCheck(const fs::path& input) { inputs_.push_back({Resolved(input), "the file read"}); }
 
+void OutputCheck::Input(const fs::path& input, const std::string& what) { inputs_.push_back({Resolved(input), what}); }
+
 bool OutputCheck::Allow(const std::string& what, const fs::path& path) {
   const fs::path resolved = Resolved(path);
   const auto refuse = [&](const std::string& why) {

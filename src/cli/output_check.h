@@ -22,6 +22,8 @@ class OutputCheck {
   explicit OutputCheck(filehost::Session& session);
   // The inputs of one file (import-pcf's PCF) and nothing else.
   explicit OutputCheck(const std::filesystem::path& input);
+  // One more file read, `what` it is ("the error log read").
+  void Input(const std::filesystem::path& input, const std::string& what);
 
   // True when `path` may be written as the output `what` ("--output",
   // "--log", "isogen.error_log in project.toml"); otherwise says why, with

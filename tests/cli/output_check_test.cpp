@@ -74,6 +74,27 @@ TEST_F(OutputChecks, AnErrorLogSettingThatNamesAnInputIsRefused) {
   ExpectProjectAsItWas();
 }
 
+// The report of a PCF never takes the place of the PCF or the log it reads.
+TEST_F(OutputChecks, AReportNeverReplacesWhatItReads) {
+  ASSERT_EQ(Shell("pcfgen pcf proj -o L.pcf >/dev/null").exit_code, 0);
+  const std::string pcf = ReadFile(dir_ / "L.pcf");
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"L.pcf -o L.pcf", "--output: L.pcf is the file read, not an output"},
+      {"L.pcf --log L.pcf.log -o L.pcf.log", "--output: L.pcf.log is the error log read, not an output"},
+      {"L.pcf -o fifo", "--output: fifo is a FIFO, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome o = Shell(std::string("pcfgen report ") + c.arguments);
+    EXPECT_EQ(o.exit_code, 2);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(ReadFile(dir_ / "L.pcf"), pcf);
+}
+
 // --out keeps a PCF of the same name from an earlier run (its name is unique
 // only in INPUTS, which the user may have emptied since) and says which one
 // this run's is.
