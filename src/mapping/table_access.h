@@ -202,7 +202,8 @@ class AnswerKey {
     const auto n = static_cast<std::uint32_t>(part.size());
     if (large_ || size_ + sizeof n + part.size() > sizeof small_) return Spill(part);
     std::memcpy(small_ + size_, &n, sizeof n);
-    std::memcpy(small_ + size_ + sizeof n, part.data(), part.size());
+    // An empty part may have no data at all, which memcpy may not be given.
+    if (!part.empty()) std::memcpy(small_ + size_ + sizeof n, part.data(), part.size());
     size_ += sizeof n + part.size();
     return *this;
   }
