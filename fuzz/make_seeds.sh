@@ -19,3 +19,17 @@ seed catalog_fuzz $(find examples tests/fixtures src/filehost/project/catalogs -
 seed pcf_reader_fuzz $(find tests/fixtures -type f -name '*.pcf' | sort)
 seed pcf_import_fuzz $(find tests/fixtures -type f -name '*.pcf' | sort)
 seed ifc_import_fuzz $(find tests/fixtures -type f -name '*.ifc' | sort)
+# A rule's pattern functions: a byte for the function, the pattern's length,
+# the pattern, the subject.
+pattern_seed() {  # pattern_seed NAME OP PATTERN SUBJECT
+  mkdir -p fuzz/corpus/lua_pattern_fuzz
+  printf "\\$(printf %03o "$2")\\$(printf %03o "${#3}")%s%s" "$3" "$4" >"fuzz/corpus/lua_pattern_fuzz/$1"
+}
+pattern_seed trim 0 '%s*(.-)%s*$' '  trim me  '
+pattern_seed pair 1 '(%w+)%s*=%s*(%w+)' 'key = value'
+pattern_seed fields 2 '[^,]*' 'a,b,,c'
+pattern_seed balanced 3 '%b()' 'f(a(b)c) g()'
+pattern_seed frontier 0 '%f[%w]%w+' 'THE (quick) fox'
+pattern_seed positions 6 '()a()' 'banana'
+pattern_seed backref 1 '(a)(b)%1' 'abab'
+pattern_seed names 7 '[%a_][%w_]*' '_id9 x'

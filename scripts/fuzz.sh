@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(model_fuzz csv_fuzz settings_fuzz catalog_fuzz pcf_reader_fuzz pcf_import_fuzz ifc_import_fuzz)
+((${#targets[@]})) || targets=(model_fuzz csv_fuzz settings_fuzz catalog_fuzz pcf_reader_fuzz pcf_import_fuzz ifc_import_fuzz
+  lua_pattern_fuzz)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers -j "$(nproc)"

@@ -2,22 +2,27 @@
 // folder, the workers' progress on a terminal and the summary at the end.
 #include "cli/each_pipeline.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "cli/host_setup.h"
 #include "cli/run_report.h"
 #include "cli/worker_pool.h"
 #include "filehost/model/model.h"
+#include "filehost/project/project_file.h"
 #include "filehost/project/session.h"
 
 namespace pcfgen::cli {
@@ -87,28 +92,47 @@ std::vector<std::string> FolderNames(const std::vector<std::string>& ids) {
   return names;
 }
 
+// A list of pipelines is read whole, and only from a regular file this large.
+constexpr std::size_t kPipelineListLimitMb = 16;
+// Unknown names said one by one, then counted.
+constexpr int kUnknownShown = 20;
+// How much of a line a message shows.
+constexpr std::size_t kLineShown = 120;
+
+std::string Shown(const std::string& line) {
+  if (line.size() <= kLineShown) return line;
+  std::size_t cut = kLineShown;
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  return line.substr(0, cut) + "… (" + std::to_string(line.size()) + " bytes)";
+}
+
 // The pipelines FILE names, one id or name a line (blank lines and lines
 // starting with '#' skipped), as flags on the model's pipeline list.
 bool ReadPipelineList(const filehost::Model& model, const std::string& file, std::vector<bool>& chosen) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << "--pipelines-from: cannot read " << file << '\n';
+  const filehost::FileText read = filehost::ReadProjectFile(file, kPipelineListLimitMb);
+  if (!read.Ok()) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec)))
+      std::cerr << "--pipelines-from: cannot read " << file << '\n';
+    else
+      std::cerr << "--pipelines-from: " << file << ' ' << read.problem << '\n';
     return false;
   }
   const std::vector<std::string> ids = model.PipelineIds();
+  std::istringstream in(read.text);
   std::string line;
-  bool known = true;
+  int unknown = 0;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     const std::vector<std::string> named = PipelinesNamed(model, line);
-    if (named.empty()) {
-      std::cerr << file << ':' << number << ": no pipeline \"" << line << "\" in model.json\n";
-      known = false;
-    }
+    if (named.empty() && ++unknown <= kUnknownShown)
+      std::cerr << file << ':' << number << ": no pipeline \"" << Shown(line) << "\" in model.json\n";
     for (const auto& id : named) chosen[std::find(ids.begin(), ids.end(), id) - ids.begin()] = true;
   }
-  return known;
+  if (unknown > kUnknownShown)
+    std::cerr << file << ": and " << unknown - kUnknownShown << " more lines that name no pipeline\n";
+  return unknown == 0;
 }
 
 // The worker's command line: this command's project, module and run options.
@@ -121,6 +145,65 @@ std::vector<std::string> WorkerArguments(const GenerateOptions& options, const f
   if (options.run_isogen) argv.push_back("--run-isogen");
   if (options.import_drawings) argv.push_back("--import");
   return argv;
+}
+
+// The CPUs this process may run on (taskset, cgroups' cpusets).
+std::size_t UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A number in kB from a "Name:   123 kB" line of /proc/self/status or
+// /proc/meminfo; 0 when there is none.
+std::uint64_t ProcKb(const char* file, const std::string& name) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, name.size() + 1, name + ":") == 0) return std::strtoull(line.c_str() + name.size() + 1, nullptr, 10);
+  return 0;
+}
+
+// Bytes this process may still take: what the system has available, less
+// when a cgroup (a container, a batch job) allows less; 0 when unknown.
+std::uint64_t AvailableMemory() {
+  std::uint64_t available = ProcKb("/proc/meminfo", "MemAvailable") << 10;
+  std::ifstream max_file("/sys/fs/cgroup/memory.max"), current_file("/sys/fs/cgroup/memory.current");
+  std::string max_text;
+  std::uint64_t current = 0;
+  if (max_file >> max_text && max_text != "max" && current_file >> current) {
+    const std::uint64_t max = std::strtoull(max_text.c_str(), nullptr, 10);
+    const std::uint64_t left = max > current ? max - current : 0;
+    if (available == 0 || left < available) available = left;
+  }
+  return available;
+}
+
+// How many workers run: no more than asked, than pipelines, than CPUs, nor
+// than the memory holds, at about what this process holds with the project
+// loaded, twice over for a run's own records. Says why when fewer than asked.
+std::size_t WorkerCount(std::size_t asked, std::size_t pipelines) {
+  std::size_t jobs = std::min(asked, pipelines);
+  const std::size_t cpus = UsableCpus();
+  if (jobs > cpus) {
+    std::cerr << "--jobs " << asked << ": " << cpus << (cpus == 1 ? " worker" : " workers")
+              << ", one for each CPU this process may use\n";
+    jobs = cpus;
+  }
+  const std::uint64_t per_worker = 2 * (ProcKb("/proc/self/status", "VmRSS") << 10);
+  const std::uint64_t available = AvailableMemory();
+  if (per_worker > 0 && available > 0) {
+    const auto fit = static_cast<std::size_t>(std::max<std::uint64_t>(1, available * 3 / 4 / per_worker));
+    if (jobs > fit) {
+      std::cerr << "--jobs " << asked << ": " << fit << (fit == 1 ? " worker" : " workers") << ", as "
+                << (available >> 20) << " MB of memory is available and a worker takes about " << (per_worker >> 20)
+                << " MB\n";
+      jobs = fit;
+    }
+  }
+  return std::max<std::size_t>(jobs, 1);
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -185,10 +268,9 @@ int RunEachPipeline(const GenerateOptions& options) {
   // only wait, and there may be fewer pipelines than --jobs.
   std::optional<WorkerPool> pool;
   if (!options.list_pipelines)
-    pool.emplace(WorkerArguments(options, out),
-                 std::min<std::size_t>(static_cast<std::size_t>(options.jobs),
-                                       std::max(1u, std::thread::hardware_concurrency())));
+    pool.emplace(WorkerArguments(options, out), std::min(static_cast<std::size_t>(options.jobs), UsableCpus()));
   std::vector<PipelineTask> tasks;
+  std::size_t worker_count = 1;
   {
     // The module is loaded too, so that a module that cannot be is said once, here.
     HostSetup host;
@@ -209,6 +291,8 @@ int RunEachPipeline(const GenerateOptions& options) {
       std::cerr << "--pipelines-from: " << options.pipelines_from << " names no pipeline\n";
       return kExitBadInput;
     }
+    // Measured with the project loaded, as a worker holds it.
+    if (!options.list_pipelines) worker_count = WorkerCount(static_cast<std::size_t>(options.jobs), tasks.size());
   }
   if (options.list_pipelines) {
     for (const auto& task : tasks) std::cout << task.id << '\n';
@@ -220,7 +304,7 @@ int RunEachPipeline(const GenerateOptions& options) {
     return kExitBadInput;
   }
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
-  const int jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(options.jobs), tasks.size()));
+  const int jobs = static_cast<int>(worker_count);
   auto drawn = start - std::chrono::seconds(1);
   const auto progress = [&](const PoolProgress& p) {
     // Redrawn a few times a second at most: a thousand quick pipelines need not be a thousand lines.

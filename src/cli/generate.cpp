@@ -16,7 +16,9 @@
 
 #include "cli/commands.h"
 #include "cli/each_pipeline.h"
+#include "cli/folder_lock.h"
 #include "cli/host_setup.h"
+#include "cli/output_check.h"
 #include "cli/outcome.h"
 #include "cli/run_report.h"
 #include "filehost/drawing/drawing_document.h"
@@ -75,6 +77,33 @@ std::string KeylessFailure(const GenerateOptions& options, bool pcf_written, con
   return "the run stopped without saying why; see the error log " + log;
 }
 
+// --out: copies of the PCF, its report page and the error log. A PCF or page
+// of that name there is an earlier one (its name is unique only in INPUTS),
+// kept; the log copy is the latest log. Each copy is written beside its
+// place and renamed, so a full disk leaves the earlier file whole.
+void CopyOut(filehost::Session& session, const fs::path& out, const fs::path& pcf, const fs::path& page,
+             const fs::path& log) {
+  OutputCheck outputs(session);
+  for (const fs::path& file : {pcf, page, log}) {
+    if (file.empty()) continue;
+    const fs::path target = fs::path(out) / file.filename();
+    std::error_code ec;
+    if (file != log && fs::symlink_status(target, ec).type() != fs::file_type::not_found) {
+      std::cerr << "--out: " << target.string() << " exists already and is kept; this run's is " << file.string()
+                << '\n';
+      continue;
+    }
+    const fs::path partial = target.string() + ORN_PARTIAL_FILE_SUFFIX;
+    if (!outputs.Allow("--out", target) || !outputs.Allow("the partial file of --out", partial)) continue;
+    fs::copy_file(file, partial, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(partial, target, ec);
+    if (ec) {
+      std::cerr << "--out: cannot copy " << file.string() << " to " << target.string() << ": " << ec.message() << '\n';
+      fs::remove(partial, ec);
+    }
+  }
+}
+
 }  // namespace
 
 void AddGenerateOptions(CLI::App& cmd, GenerateOptions& options) {
@@ -119,12 +148,9 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
     return outcome;
   }
 
-  const fs::path inputs = fs::path(ORNL3dISOGenSettingData::GetISOGenRootPath().Utf8()) /
-                          fs::path(ORNL3dISOGenSettingData::GetISOGenProjectPath().Utf8()).filename() / "INPUTS";
   FileTimes times;
-  times.NoteFolder(inputs, ".pcf");
-  times.NoteFolder(inputs, ORN_PARTIAL_FILE_SUFFIX);
   times.Note(ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8());
+  ForgetEarlierOutputs();
   const std::set<fs::path> documents_before = DocumentFolders(filehost::DrawingsDirectory());
 
   bool run_isogen = options.run_isogen, import_drawings = options.import_drawings;
@@ -136,42 +162,37 @@ GenerationOutcome RunGeneration(filehost::Session& session, const GenerateOption
 
   // Read after the run: the recording mode may move the error log.
   const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
-  const auto written = times.WrittenIn(inputs, ".pcf");
+  const PcfOfRun run_pcf = TakePcfOfRun();
   const bool log_written = times.Written(log);
-  const auto partial = times.WrittenIn(inputs, ORN_PARTIAL_FILE_SUFFIX);
   RunReport report(options.run.json);
-  report.PcfWritten(written.empty() ? fs::path() : written.back(), partial.empty() ? fs::path() : partial.back(), times);
+  report.PcfWritten(run_pcf);
   report.Written("error log", log, times);
+  // A log cut short is named once, then no longer pointed to as the record of the run.
+  const bool log_whole = log_written && !ErrorLogCutShort(hr, log);
   if (options.import_drawings) {
     ReportNewDocuments(report, filehost::DrawingsDirectory(), documents_before, SUCCEEDED(hr));
     if (!filehost::LastDrawingError().empty()) std::cerr << "drawing import: " << filehost::LastDrawingError() << '\n';
   }
-  const fs::path pcf = written.empty() ? fs::path() : written.back();
+  const fs::path pcf = run_pcf.pcf;
+  const bool pcf_written = !run_pcf.pcf.empty() || !run_pcf.partial.empty();
   const std::string what_failed =
-      FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, !written.empty(), log) : std::string();
+      FAILED(hr) && error_key.IsEmpty() ? KeylessFailure(options, pcf_written, log) : std::string();
   // The counts of the PCF run; a log this run did not write counts nothing.
-  outcome.counts = CountRun(session, SelectedComponents(selection.objects), log_written ? log : std::string());
-  outcome.counted = log_written;
-  const RunCounts* counts = log_written ? &outcome.counts : nullptr;
-  const fs::path page = times.Written(pcf) ? WriteRunReport(pcf, log_written ? log : std::string(), hr, error_key,
+  outcome.counts = CountRun(session, SelectedComponents(selection.objects), log_whole ? log : std::string());
+  outcome.counted = log_whole;
+  const RunCounts* counts = log_whole ? &outcome.counts : nullptr;
+  const fs::path page = times.Written(pcf) ? WriteRunReport(pcf, log_whole ? log : std::string(), hr, error_key,
                                                             what_failed, counts)
                                            : fs::path();
   // The report was not there to note before the run: Written holds for it.
   if (times.Written(pcf)) report.Written("report", page, times);
-  if (!options.out.empty()) {
-    std::error_code ec;
-    for (const fs::path& file : {pcf, fs::path(log), page}) {
-      if (!times.Written(file)) continue;
-      fs::copy_file(file, fs::path(options.out) / file.filename(), fs::copy_options::overwrite_existing, ec);
-      if (ec) std::cerr << "--out: cannot copy " << file << ": " << ec.message() << '\n';
-    }
-  }
+  if (!options.out.empty()) CopyOut(session, options.out, pcf, page, log_written ? fs::path(log) : fs::path());
   // GenerateIsometrics hands out a key only when it fails.
-  report.Outcome("generation", hr, error_key, what_failed, log_written ? log : std::string(), counts);
+  report.Outcome("generation", hr, error_key, what_failed, log_whole ? log : std::string(), counts);
   report.Finish();
   outcome.hr = hr;
   outcome.key = error_key.Utf8();
-  if (!written.empty() && times.Written(written.back())) outcome.pcf = written.back();
+  outcome.pcf = pcf;
   return outcome;
 }
 
@@ -179,10 +200,16 @@ int RunGenerate(const GenerateOptions& options) {
   if (options.each_pipeline) return options.worker ? RunPipelineWorker(options) : RunEachPipeline(options);
   HostSetup host;
   if (!SetUpHost(options.run.project, options.run.module, host)) return kExitBadInput;
+  // Runs of one project share its error log and ORNTemp's runner files,
+  // which the module names alike for every run: they take turns.
+  const FolderLock lock = FolderLock::Take(options.run.project, "this project");
   if (!options.out.empty() && !fs::is_directory(options.out)) {
     std::cerr << "--out: " << options.out << " is not a directory\n";
     return kExitBadInput;
   }
+  const std::string log = ORNL3dISOGenSettingData::GetISOGenErrorPath().Utf8();
+  if (!log.empty() && !OutputCheck(*host.session).Allow("isogen.error_log in project.toml", log))
+    return kExitBadInput;
   Selection selection;
   if (!ResolveSelection(*host.session, options.run.selection, selection)) return kExitBadInput;
   return SUCCEEDED(RunGeneration(*host.session, options, selection).hr) ? kExitOk : kExitRunFailed;

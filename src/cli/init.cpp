@@ -23,6 +23,11 @@ constexpr const char* kFolders[] = {"isogen/Starter/Final-Basic", "tmp"};
 int RunInit(const InitOptions& options) {
   const fs::path dir(options.directory);
   std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(dir, ec)) && !fs::exists(dir, ec)) {
+    std::cerr << options.directory << ": is a symbolic link to nothing (its target does not exist); init writes "
+                                      "only into a new or empty folder\n";
+    return kExitBadInput;
+  }
   if (fs::exists(dir, ec) && !(fs::is_directory(dir, ec) && fs::is_empty(dir, ec))) {
     std::cerr << options.directory << ": exists and is not an empty folder; init writes only into a new or empty "
                                       "folder, so no file of yours is replaced\n";

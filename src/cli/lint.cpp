@@ -42,7 +42,12 @@ int RunLint(const LintOptions& options) {
   std::size_t problems = 0, notes = 0, unreadable = 0, failing = 0;
   for (const std::string& file : options.files) {
     const pcfread::LintReport report = pcfread::LintPcfFile(file, lint);
-    for (const pcfread::PcfError& e : report.findings) std::cout << e.Render() << '\n';
+    // A file of a million faults says enough with its first thousand.
+    constexpr std::size_t kShown = 1000;
+    for (std::size_t i = 0; i < report.findings.size() && i < kShown; ++i)
+      std::cout << report.findings[i].Render() << '\n';
+    if (report.findings.size() > kShown)
+      std::cout << file << ": and " << report.findings.size() - kShown << " more\n";
     notes += report.Notes();
     if (!report.readable)
       ++unreadable;

@@ -2,11 +2,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/stop_signals.h"
 #include "cli/usage_hints.h"
 
 int main(int argc, char** argv) {
@@ -69,13 +72,25 @@ int main(int argc, char** argv) {
     return code == 0 ? pcfgen::cli::kExitOk : pcfgen::cli::kExitBadInput;
   }
 
-  if (*init_cmd) return pcfgen::cli::RunInit(init);
-  if (*check_cmd) return pcfgen::cli::RunCheck(check);
-  if (*pcf_cmd) return pcfgen::cli::RunPcf(pcf);
-  if (*generate_cmd) return pcfgen::cli::RunGenerate(generate);
-  if (*lint_cmd) return pcfgen::cli::RunLint(lint);
-  if (*import_pcf_cmd) return pcfgen::cli::RunImportPcf(import_pcf);
-  if (*report_cmd) return pcfgen::cli::RunReportCommand(report);
-  if (*import_ifc_cmd) return pcfgen::cli::RunImportIfc(import_ifc);
+  pcfgen::cli::InstallStopHandlers();
+  // Memory that runs out anywhere (a PCF of millions of records, a plant too
+  // large for the machine) ends the command with a word, not an abort.
+  try {
+    if (*init_cmd) return pcfgen::cli::RunInit(init);
+    if (*check_cmd) return pcfgen::cli::RunCheck(check);
+    if (*pcf_cmd) return pcfgen::cli::RunPcf(pcf);
+    if (*generate_cmd) return pcfgen::cli::RunGenerate(generate);
+    if (*lint_cmd) return pcfgen::cli::RunLint(lint);
+    if (*import_pcf_cmd) return pcfgen::cli::RunImportPcf(import_pcf);
+    if (*report_cmd) return pcfgen::cli::RunReportCommand(report);
+    if (*import_ifc_cmd) return pcfgen::cli::RunImportIfc(import_ifc);
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "pcfgen: out of memory: the command stopped; a PCF it was writing stays under its .part name, and "
+                 "nothing else was finished\n";
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "pcfgen: the command stopped: " << e.what() << '\n';
+  }
   return pcfgen::cli::kExitBadInput;
 }

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
 #include "filehost/drawing/drawing_document.h"
 #include "filehost/project/session.h"
 #include "filehost/project/settings.h"
+#include "filehost/runtime/files.h"
 #include "filehost/runtime/program_lookup.h"
 #include "host/runtime.h"
 
@@ -121,30 +123,12 @@ void FileTimes::Note(const fs::path& file) {
   if (!ec) before_[file] = when;
 }
 
-void FileTimes::NoteFolder(const fs::path& folder, const char* extension) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.path().extension() == extension) Note(entry.path());
-}
-
 bool FileTimes::Written(const fs::path& file) const {
   std::error_code ec;
   if (file.empty() || !fs::is_regular_file(file, ec)) return false;
   const auto when = fs::last_write_time(file, ec);
   const auto it = before_.find(file);
   return !ec && (it == before_.end() || it->second != when);
-}
-
-std::vector<fs::path> FileTimes::WrittenIn(const fs::path& folder, const char* extension) const {
-  std::vector<std::pair<fs::file_time_type, fs::path>> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.path().extension() == extension && Written(entry.path()))
-      found.emplace_back(fs::last_write_time(entry.path(), ec), entry.path());
-  std::sort(found.begin(), found.end());
-  std::vector<fs::path> out;
-  for (auto& f : found) out.push_back(std::move(f.second));
-  return out;
 }
 
 void RunReport::Written(const char* label, const fs::path& path, const FileTimes& times) {
@@ -159,20 +143,57 @@ void RunReport::Written(const char* label, const fs::path& path, const FileTimes
   std::cout << label << ": " << (written ? path.string() : std::string("(none written)")) << '\n';
 }
 
-void RunReport::PcfWritten(const fs::path& pcf, const fs::path& partial, const FileTimes& times) {
-  if (!times.Written(pcf) && times.Written(partial)) {
-    if (json_) {
-      members_.push_back("\"pcf\": null, \"partial_pcf\": " + JsonString(partial.string()));
-      return;
+bool ErrorLogCutShort(HRESULT hr, const fs::path& log) {
+  if (SUCCEEDED(hr) || log.empty()) return false;
+  std::ifstream in(log, std::ios::binary);
+  if (!in) return false;
+  // The last line is all that is read, so a log of any size costs nothing.
+  constexpr std::streamoff kTail = 4096;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(std::max<std::streamoff>(0, size - kTail));
+  std::string tail(static_cast<std::size_t>(std::min(size, kTail)), '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<std::size_t>(in.gcount()));
+  if (!tail.empty() && tail.back() == '\n') tail.pop_back();
+  const std::string last = tail.substr(tail.rfind('\n') == std::string::npos ? 0 : tail.rfind('\n') + 1);
+  if (!last.empty() && last.front() == '[' && last.back() == ']' && last.find(" For : ") != std::string::npos)
+    return false;
+  std::cerr << "error log " << log.string() << " is cut short: it lacks the run's closing line (the disk full?)\n";
+  return true;
+}
+
+void ForgetEarlierOutputs() { (void)filehost::TakeReservedOutputs(); }
+
+PcfOfRun TakePcfOfRun() {
+  PcfOfRun run;
+  for (const filehost::ReservedOutput& output : filehost::TakeReservedOutputs()) {
+    if (!output.finished.empty()) {
+      run.pcf = output.finished;
+      run.partial.clear();
+    } else if (!output.removed) {
+      run.pcf.clear();
+      run.partial = output.path;
     }
-    std::cout << "PCF: (none written; what was written is in " << partial.string() << ")\n";
-    return;
   }
+  return run;
+}
+
+void RunReport::PcfWritten(const PcfOfRun& run) {
+  std::error_code ec;
+  const bool finished = !run.pcf.empty() && fs::is_regular_file(run.pcf, ec);
+  const bool partial = !finished && !run.partial.empty() && fs::is_regular_file(run.partial, ec);
   if (json_) {
-    members_.push_back("\"pcf\": " + (times.Written(pcf) ? JsonString(pcf.string()) : std::string("null")));
+    members_.push_back("\"pcf\": " + (finished ? JsonString(run.pcf.string()) : std::string("null")));
+    if (partial) members_.back() += ", \"partial_pcf\": " + JsonString(run.partial.string());
     return;
   }
-  Written("PCF", pcf, times);
+  if (finished)
+    std::cout << "PCF: " << run.pcf.string() << '\n';
+  else if (partial)
+    std::cout << "PCF: (none written; what was written is in " << run.partial.string() << ")\n";
+  else
+    std::cout << "PCF: (none written)\n";
 }
 
 void RunReport::Document(const fs::path& manifest, const std::vector<fs::path>& previews) {

@@ -22,16 +22,29 @@ std::string DescribeErrorKey(const ORNUnicodeString& key);
 class FileTimes {
  public:
   void Note(const std::filesystem::path& file);
-  // Every file of `folder` with `extension` (".pcf").
-  void NoteFolder(const std::filesystem::path& folder, const char* extension);
   // The file exists now and is new or changed since it was noted.
   bool Written(const std::filesystem::path& file) const;
-  // The files of `folder` with `extension` that the run wrote, oldest first.
-  std::vector<std::filesystem::path> WrittenIn(const std::filesystem::path& folder, const char* extension) const;
 
  private:
   std::map<std::filesystem::path, std::filesystem::file_time_type> before_;
 };
+
+// The PCF a run finished and the partial file it left instead, from the
+// names the run reserved for its PCF (filehost::TakeReservedOutputs): so a
+// run names its own files, whatever other runs write beside them. Either
+// may be empty.
+struct PcfOfRun {
+  std::filesystem::path pcf;
+  std::filesystem::path partial;
+};
+// A failed run ends its error log with one summary line ("[TEXT For :
+// SUBJECT]"): a log of a failed run without it was cut short (the disk
+// filled, say), and it says so on standard error. False for a whole log.
+bool ErrorLogCutShort(HRESULT hr, const std::filesystem::path& log);
+
+// Forgets what earlier runs reserved; called before a run.
+void ForgetEarlierOutputs();
+PcfOfRun TakePcfOfRun();
 
 // What a run says at its end, worded alike by every subcommand: the files it
 // wrote and its outcome, as lines on standard output (failures on standard
@@ -44,7 +57,7 @@ class RunReport {
   void Written(const char* label, const std::filesystem::path& path, const FileTimes& times);
   // The same for the PCF, which has its own name only once it is finished:
   // when the run left its partial file instead, it says where that is.
-  void PcfWritten(const std::filesystem::path& pcf, const std::filesystem::path& partial, const FileTimes& times);
+  void PcfWritten(const PcfOfRun& run);
   // A drawing document the run made, with its sheet previews.
   void Document(const std::filesystem::path& manifest, const std::vector<std::filesystem::path>& previews);
 

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/host_setup.h"
+#include "cli/output_check.h"
 #include "cli/outcome.h"
 #include "host/runtime.h"
 
@@ -54,6 +55,11 @@ int RunPcf(const PcfOptions& options) {
     return kExitBadInput;
   HostSetup host;
   if (!SetUpHost(options.project, options.module, host)) return kExitBadInput;
+  OutputCheck outputs(*host.session);
+  if (!outputs.Allow("--output", options.output) ||
+      !outputs.Allow("the partial file of --output", options.output + ORN_PARTIAL_FILE_SUFFIX) ||
+      !outputs.Allow("--log", log))
+    return kExitBadInput;
   int exit_code = kExitRunFailed;
   {
     Selection selection;
@@ -68,15 +74,13 @@ int RunPcf(const PcfOptions& options) {
     ORNUnicodeString error_key;
     bool split_points = options.split_points;
     FileTimes times;
-    const std::string partial = options.output + ORN_PARTIAL_FILE_SUFFIX;
-    times.Note(options.output);
-    times.Note(partial);
     times.Note(log);
+    ForgetEarlierOutputs();
     const HRESULT hr = generator->GeneratePCF(options.output, log, error_key, &split_points);
     RunReport report(options.json);
-    report.PcfWritten(options.output, partial, times);
+    report.PcfWritten(TakePcfOfRun());
     report.Written("error log", log, times);
-    const bool log_written = times.Written(log);
+    const bool log_written = times.Written(log) && !ErrorLogCutShort(hr, log);
     const RunCounts counts = CountRun(*host.session, SelectedComponents(selection.objects), log);
     // Only an error log that cannot be opened ends the run without a key.
     report.Outcome("the PCF run", hr, error_key, "the error log " + log + " could not be opened",

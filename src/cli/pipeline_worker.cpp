@@ -10,8 +10,10 @@
 #include <sstream>
 
 #include "cli/each_pipeline.h"
+#include "cli/folder_lock.h"
 #include "cli/generate.h"
 #include "cli/host_setup.h"
+#include "cli/stop_signals.h"
 #include "cli/worker_messages.h"
 #include "cli/worker_pool.h"
 #include "filehost/project/session.h"
@@ -105,6 +107,9 @@ Message RunPipeline(filehost::Session& session, const GenerateOptions& options, 
   Captured printed;
   try {
     if (MoveIntoFolder(session.GetSettings(), project, base / task[2])) {
+      // Another run of this pipeline into the same --out (a task of an array
+      // job given it twice) would share its folder's files: they take turns.
+      const FolderLock lock = FolderLock::Take(base / task[2], "the pipeline's folder");
       Selection selection;
       if (SelectPipeline(session, task[1], selection)) outcome = RunGeneration(session, options, selection);
     }
@@ -129,6 +134,9 @@ Message RunPipeline(filehost::Session& session, const GenerateOptions& options, 
 }  // namespace
 
 int RunPipelineWorker(const GenerateOptions& options) {
+  // A parent stopped by a signal stops its workers; one killed outright
+  // cannot, so a worker asks the system to stop it then.
+  StopWithParent();
   // Nothing this worker starts (the runner) may hold its pipes: the parent
   // knows that a worker ended by their closing.
   if (::fcntl(kWorkerTaskFd, F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(kWorkerResultFd, F_SETFD, FD_CLOEXEC) != 0) {

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/output_check.h"
 #include "cli/run_report.h"
 #include "pcfread/input_file.h"
 #include "report/report.h"
@@ -43,6 +44,9 @@ int RunReportCommand(const ReportOptions& options) {
   }
   input.generator = ReportGenerator();
   const std::string output = options.output.empty() ? report::ReportPathFor(options.pcf) : options.output;
+  OutputCheck outputs{std::filesystem::path(options.pcf)};
+  if (!options.log.empty()) outputs.Input(options.log, "the error log read");
+  if (!outputs.Allow("--output", output)) return kExitBadInput;
   std::string error;
   if (!report::WriteReportFile(input, output, error)) {
     std::cerr << error << '\n';

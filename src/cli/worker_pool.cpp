@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/stop_signals.h"
 #include "cli/worker_messages.h"
 
 extern char** environ;
@@ -99,6 +100,7 @@ bool Spawn(const std::vector<std::string>& argv, Worker& worker, std::string& er
     Close(result[0]);
     return false;
   }
+  WatchChild(pid);
   worker.pid = pid;
   worker.task_fd = task[1];
   worker.result_fd = result[0];
@@ -212,6 +214,7 @@ struct WorkerPool::State {
     int status = 0;
     while (worker.pid > 0 && ::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (worker.pid > 0) UnwatchChild(worker.pid);
     worker.pid = -1;
     return status;
   }

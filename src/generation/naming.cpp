@@ -8,6 +8,7 @@
 #include "host/design.h"
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
+#include "output/pcf_output.h"
 
 namespace generation {
 namespace {
@@ -111,6 +112,23 @@ bool FileExists(const ORNUnicodeString& path) {
   return true;
 }
 
+// The name is this run's: no PCF of it exists, and its partial file is
+// reserved for the run, so that a run started at the same time takes another.
+// A name whose partial file cannot be made at all is taken too: opening it
+// then fails the run with its own key.
+bool Take(const ORNUnicodeString& pcf) {
+  if (FileExists(pcf)) return false;
+  pcf::PcfOutput& out = pcf::ThePcfOutput();
+  const HRESULT held = out.ReservePcfFile(pcf);
+  if (held == ORN_E_FILE_IN_USE) return false;
+  // Finished by a run that held it until just now.
+  if (SUCCEEDED(held) && FileExists(pcf)) {
+    out.ReleaseReservation();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ORNUnicodeString DefaultBaseName() {
@@ -209,10 +227,14 @@ HRESULT ResolvePcfPaths(const ORNUnicodeString& base_name, PcfPaths& paths, ORNU
 
 HRESULT MakeBaseNameUnique(ORNUnicodeString& base_name, PcfPaths& paths, ORNUnicodeString& error_key) {
   const ORNUnicodeString stem = base_name;
-  for (char letter = 'A'; FileExists(paths.pcf); ++letter) {
+  for (char letter = 'A'; !Take(paths.pcf); ++letter) {
     base_name = letter <= 'Z' ? ORNUnicodeString(stem.Utf8() + "_" + letter) : DefaultBaseName();
     if (HRESULT hr = ResolvePcfPaths(base_name, paths, error_key); FAILED(hr)) return hr;
-    if (letter > 'Z') break;  // the time stamp is taken without a test
+    if (letter > 'Z') {
+      // The time stamp is taken without a test of its PCF, but reserved all the same.
+      (void)pcf::ThePcfOutput().ReservePcfFile(paths.pcf);
+      break;
+    }
   }
   return S_OK;
 }

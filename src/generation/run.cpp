@@ -48,6 +48,8 @@ constexpr const char* kSuccess = "SuccessMessage";
 // Not in the original key set: a PCF or log that could not be written whole.
 constexpr const char* kPcfWriteError = "PCFWriteError";
 constexpr const char* kLogWriteError = "ErrorLogWriteError";
+// Not in the original key set: another run writes the same PCF now.
+constexpr const char* kPcfInUse = "PCFInUse";
 }  // namespace key
 
 // One call of GeneratePCF. Every failure jumps to Close(), which leaves the
@@ -139,6 +141,10 @@ HRESULT Run::Body() {
   auto& out = pcf::ThePcfOutput();
   if (HRESULT hr = out.OpenPcfFile(pcf_path_); FAILED(hr)) {
     if (out.old_write_method) *out.error_log_stream << "ISOGEN Error: Not Able to Open the PCF File \n";
+    if (hr == ORN_E_FILE_IN_USE) {
+      error_key_ = key::kPcfInUse;
+      last_type_keyword_ = pcf_path_;  // the summary line names the file
+    }
     return hr;
   }
 

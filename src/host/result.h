@@ -20,6 +20,8 @@ inline constexpr HRESULT E_NOINTERFACE = orn_detail::Code(0x80004002u);
 inline constexpr HRESULT ORN_E_CANNOT_OPEN_FILE = orn_detail::Code(0x800401EAu);
 // A started process outlived the time it was given and was stopped.
 inline constexpr HRESULT ORN_E_TIMEOUT = orn_detail::Code(0x800705B4u);
+// A file name another writer, in this process or another, holds reserved.
+inline constexpr HRESULT ORN_E_FILE_IN_USE = orn_detail::Code(0x80070020u);
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }

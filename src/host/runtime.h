@@ -150,10 +150,18 @@ class ORNTime {
 using ORNFileDescriptor = unsigned int;
 
 // Opens `path` for writing ("w"), appending ("a") or reading ("r"). The
-// host may write its own line ends; with "b" the bytes arrive as given.
+// host may write its own line ends; with "b" the bytes arrive as given. With
+// "x" after the "w" the name is reserved for this descriptor until it is
+// closed: the file is made anew, or a regular file of that name that no
+// writer holds (one that ended left it) is taken over and emptied;
+// ORN_E_FILE_IN_USE when another descriptor, in this process or another,
+// holds it, and a failure for a link or anything else that is not a regular
+// file.
 HRESULT ORNFOpen(const ORNUnicodeString& path, const char* mode, ORNFileDescriptor* fd);
 // Writes `count` bytes; `written` gets how many were written.
 HRESULT ORNFWrite(ORNFileDescriptor fd, const void* bytes, std::size_t count, std::size_t* written);
+// Writes what the descriptor still holds back; fails when any write to it failed.
+HRESULT ORNFFlush(ORNFileDescriptor fd);
 // Reads at most `count` bytes; `read` gets how many, 0 at the end of the file.
 HRESULT ORNFRead(ORNFileDescriptor fd, void* bytes, std::size_t count, std::size_t* read);
 // Closes the descriptor; fails when any write to it failed.

@@ -63,14 +63,26 @@ bool WriteInputFile(const ORNUnicodeString& path, const std::string& text) {
   return whole && closed;
 }
 
-// The runner's log; empty when it cannot be opened. A read that fails ends
-// the text there, as the end of the file would.
+// A runner log is a few lines a drawing; past this it is no log (a link to
+// /dev/zero would otherwise be read until memory runs out).
+constexpr std::size_t kRunnerLogLimit = std::size_t{64} << 20;
+
+// The runner's log; empty when it cannot be opened or is larger than a log
+// can be. A read that fails ends the text there, as the end of the file would.
 std::optional<std::string> ReadRunnerLog(const ORNUnicodeString& path) {
   ORNFileDescriptor fd = 0;
   if (FAILED(ORNFOpen(path, "rb", &fd))) return std::nullopt;
   std::string text;
   char piece[16 * 1024];
-  for (std::size_t got = 0; SUCCEEDED(ORNFRead(fd, piece, sizeof piece, &got)) && got > 0;) text.append(piece, got);
+  for (std::size_t got = 0; SUCCEEDED(ORNFRead(fd, piece, sizeof piece, &got)) && got > 0;) {
+    if (got > kRunnerLogLimit - text.size()) {
+      (void)ORNFClose(fd);
+      std::fprintf(stderr, "pcfgen: the runner log %s is larger than %zu MB; it is not read\n", path.c_str(),
+                   kRunnerLogLimit >> 20);
+      return std::nullopt;
+    }
+    text.append(piece, got);
+  }
   (void)ORNFClose(fd);
   return text;
 }
@@ -151,6 +163,9 @@ HRESULT Run(const ORNUnicodeString& base_name, const ORNUnicodeString& pcf_path,
       std::istringstream lines(log.value_or(std::string()));
       if (!log) {
         std::fputs("error in reading file \n", stdout);
+        // The line above is the runner step's own, which names no file.
+        std::fprintf(stderr, "pcfgen: the runner log %s cannot be read (the runner ended without writing it?)\n",
+                     log_path.c_str());
         key = kKeyLogUnreadable;
       } else if (ScanRunnerLog(lines, scan, drawings) > 0) {
         result = S_OK;

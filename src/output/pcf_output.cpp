@@ -35,23 +35,61 @@ void PcfOutput::CaptureLoadTimeState() {
   locale_uses_point = locale_decimal_point.Compare(ORNUnicodeString(".")) == ORN_TEXT_IDENTICAL;
 }
 
+HRESULT PcfOutput::ReservePcfFile(const ORNUnicodeString& path) {
+  if (IsPcfOpen()) return E_UNEXPECTED;
+  ReleaseReservation();
+  ORNFileDescriptor fd = 0;
+  const HRESULT hr = ORNFOpen(ORNUnicodeString(path).Append(ORN_PARTIAL_FILE_SUFFIX), "wx", &fd);
+  if (FAILED(hr)) return hr;
+  hold_fd_ = fd;
+  reserved_for_ = path;
+  return S_OK;
+}
+
+void PcfOutput::ReleaseReservation() {
+  if (reserved_for_.IsEmpty()) return;
+  // Removed while still held, so that it cannot be another run's file by then.
+  (void)ORNFRemove(ORNUnicodeString(reserved_for_).Append(ORN_PARTIAL_FILE_SUFFIX));
+  (void)ORNFClose(hold_fd_);
+  hold_fd_ = 0;
+  reserved_for_ = ORNUnicodeString();
+}
+
 HRESULT PcfOutput::OpenPcfFile(const ORNUnicodeString& path) {
   if (IsPcfOpen()) return E_UNEXPECTED;
   first_write_error_ = S_OK;
   bytes_written_ = 0;
   partial_path_ = ORNUnicodeString();
-  // A device or FIFO has no name to rename onto; what goes there never
-  // passes for a finished file anyway.
-  const ORNUnicodeString writing =
-      ORNFIsSpecialFile(path) ? path : ORNUnicodeString(path).Append(ORN_PARTIAL_FILE_SUFFIX);
+  // A device has no name to rename onto; what goes there never passes for a
+  // finished file anyway.
+  const bool in_place = ORNFIsSpecialFile(path);
+  const ORNUnicodeString writing = in_place ? path : ORNUnicodeString(path).Append(ORN_PARTIAL_FILE_SUFFIX);
+  if (in_place || !reserved_for_.IsIdentical(path)) {
+    ReleaseReservation();
+    if (!in_place) {
+      ORNFileDescriptor fd = 0;
+      const HRESULT held = ORNFOpen(writing, "wx", &fd);
+      if (held == ORN_E_FILE_IN_USE) return held;
+      if (FAILED(held)) return old_write_method ? ORN_E_CANNOT_OPEN_FILE : E_FAIL;
+      hold_fd_ = fd;
+    }
+  }
+  reserved_for_ = ORNUnicodeString();
   if (old_write_method) {
     old_pcf_stream_ = OpenTextStream(writing);
-    if (!old_pcf_stream_) return ORN_E_CANNOT_OPEN_FILE;
   } else {
     ORNFileDescriptor fd = 0;
-    if (FAILED(ORNFOpen(writing, "w", &fd))) return E_FAIL;
-    pcf_file_handle = fd;
-    pcf_file_open = true;
+    if (SUCCEEDED(ORNFOpen(writing, "w", &fd))) {
+      pcf_file_handle = fd;
+      pcf_file_open = true;
+    }
+  }
+  if (!IsPcfOpen()) {
+    if (!in_place) {
+      reserved_for_ = path;
+      ReleaseReservation();
+    }
+    return old_write_method ? ORN_E_CANNOT_OPEN_FILE : E_FAIL;
   }
   final_path_ = path;
   writing_path_ = writing;
@@ -72,14 +110,17 @@ HRESULT PcfOutput::ClosePcfFile(bool complete) {
   if (!writing_path_.IsEmpty() && !writing_path_.IsIdentical(final_path_)) {
     if (complete && SUCCEEDED(hr) && SUCCEEDED(ORNFRename(writing_path_, final_path_))) {
       writing_path_ = ORNUnicodeString();
-      return S_OK;
+    } else {
+      if (complete && SUCCEEDED(hr)) hr = E_FAIL;  // the rename failed
+      partial_path_ = writing_path_;
     }
-    if (complete && SUCCEEDED(hr)) hr = E_FAIL;  // the rename failed
-    // An earlier run's PCF of this name would pass for this run's.
-    (void)ORNFRemove(final_path_);
-    partial_path_ = writing_path_;
   }
   writing_path_ = ORNUnicodeString();
+  // A reservation no open has taken yet is not this PCF's.
+  if (hold_fd_ != 0 && reserved_for_.IsEmpty()) {
+    (void)ORNFClose(hold_fd_);
+    hold_fd_ = 0;
+  }
   return hr;
 }
 
@@ -135,6 +176,7 @@ std::string PcfOutput::TakeFailureReason() {
 
 void PcfOutput::Reset() {
   (void)ClosePcfFile(/*complete=*/false);
+  ReleaseReservation();
   (void)CloseErrorLog();
   failure_reason_.clear();
   failure_reason_weak_ = false;

@@ -37,20 +37,34 @@ class PcfOutput {
   // whether that point is ".".
   void CaptureLoadTimeState();
 
+  // Reserves the partial name of the PCF `path` for this run before it is
+  // opened (the naming does, so that two runs never take one name): the
+  // partial file is made, or taken over from a run that ended, and held.
+  // ORN_E_FILE_IN_USE when another run holds it. A reservation of another
+  // name is given up first.
+  [[nodiscard]] HRESULT ReservePcfFile(const ORNUnicodeString& path);
+  // Removes the reserved partial file, which nothing was written into, and
+  // lets its name go.
+  void ReleaseReservation();
+
   // Opens the PCF with the method the line writers use: through ORNFOpen
   // (failure E_FAIL) or, with the old method, as a text stream of the path's
   // 8-bit form (failure ORN_E_CANNOT_OPEN_FILE). It is written under its
-  // partial name beside `path` (ORN_PARTIAL_FILE_SUFFIX), so a file of the
-  // PCF's own name is always a finished one; a device or FIFO such as
-  // /dev/null is written in place.
+  // partial name beside `path` (ORN_PARTIAL_FILE_SUFFIX), held for this run
+  // (reserved now, or by ReservePcfFile), so a file of the PCF's own name is
+  // always a finished one and no other run writes the same partial file:
+  // ORN_E_FILE_IN_USE when one does. A device such as /dev/null is written
+  // in place.
   [[nodiscard]] HRESULT OpenPcfFile(const ORNUnicodeString& path);
   // The old-method PCF stream for the writers; null unless it is open.
   std::ostream* OldMethodStream() const { return old_pcf_stream_.get(); }
   bool IsPcfOpen() const { return pcf_file_open || old_pcf_stream_ != nullptr; }
   // Closes whichever PCF is open. With `complete` and every write done, the
-  // PCF gets its own name. Otherwise no file of its name is left, and what was
-  // written stays under PartialPath. E_FAIL when a write, the close or the
-  // rename failed, so a full disk is not reported as a finished PCF.
+  // PCF gets its own name (replacing an earlier file of that name). Otherwise
+  // what was written stays under PartialPath, and a file of the PCF's name
+  // that this run did not write stays as it was. E_FAIL when a write, the
+  // close or the rename failed, so a full disk is not reported as a finished
+  // PCF. The partial name is let go last.
   [[nodiscard]] HRESULT ClosePcfFile(bool complete = true);
   // Where the last PCF's text stays because it did not get its name; empty
   // when it did or was written in place.
@@ -99,6 +113,11 @@ class PcfOutput {
   bool failure_reason_weak_ = false;
   // The PCF's own name while it is written under writing_path_.
   ORNUnicodeString final_path_, writing_path_, partial_path_;
+  // The descriptor that holds writing_path_ reserved (0: none), apart from
+  // the one written, so the name is held until the PCF has been renamed.
+  ORNFileDescriptor hold_fd_ = 0;
+  // A reservation the naming made and no open has taken yet: the PCF path.
+  ORNUnicodeString reserved_for_;
   std::unique_ptr<std::ofstream> old_pcf_stream_;
   std::unique_ptr<std::ofstream> error_log_file_;
 };

@@ -4,8 +4,12 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "filehost/project/project_file.h"
 
 #include "pcfimport/import_data.h"
 #include "pcfimport/import_pcf.h"
@@ -125,6 +129,57 @@ struct References {
 
 }  // namespace
 
+namespace {
+
+Json PartJson(const ImportedModel& m, const Part& p, const std::string& reference) {
+  Json j;
+  j["id"] = p.id;
+  j["type"] = p.type;
+  j["reference"] = reference;
+  if (!p.spool.empty()) j["spool"] = p.spool;
+  if (p.support) j["kinds"] = Json::array({"support"});
+  std::map<std::string, std::string> instance = p.instance;
+  if (!p.route && !p.style.empty()) instance["V_EndStyle"] = p.style;
+  if (!instance.empty()) j["attributes"] = Attributes(instance);
+  j["ports"] = Json::array();
+  for (const Port& port : p.ports) j["ports"].push_back(PortJson(port));
+  if (p.route) j["route"] = RouteJson(p, m.tolerance);
+  if (p.up) {
+    const Vec seed = std::fabs(p.up->x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
+    const Vec x = Unit(seed - *p.up * Dot(seed, *p.up), {1, 0, 0});
+    j["reference_axis"] = {{"x", Point(x)}, {"y", Point(Cross(*p.up, x))}};
+  }
+  if (!p.tapping_ports.empty()) j["tapping"] = {{"at_key_point", p.tapping_at_key_point}, {"ports", p.tapping_ports}};
+  if (!p.insulation.empty()) {
+    j["insulation"] = Json::array();
+    for (const Insulation& ins : p.insulation)
+      j["insulation"].push_back({{"id", ins.id},
+                                 {"segments", {ins.from, ins.to}},
+                                 {"extremities", {Point(ins.first), Point(ins.last)}},
+                                 {"attributes", Attributes(ins.attributes)}});
+  }
+  return j;
+}
+
+// Appends `text` (JSON as dump(2) writes it, whose texts hold no line break)
+// as if it stood `spaces` deeper.
+void AppendIndented(std::string& out, const std::string& text, std::size_t spaces) {
+  std::size_t from = 0;
+  for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', from)) {
+    out.append(text, from, nl + 1 - from).append(spaces, ' ');
+    from = nl + 1;
+  }
+  out.append(text, from, std::string::npos);
+}
+
+// `text` without its last `tail`, which dump(2) ends an empty last member with.
+void DropTail(std::string& text, const char* tail) {
+  const std::size_t n = std::char_traits<char>::length(tail);
+  if (text.size() >= n && text.compare(text.size() - n, n, tail) == 0) text.resize(text.size() - n);
+}
+
+}  // namespace
+
 std::string ModelJson(const ImportedModel& m) {
   std::set<std::string> ids;
   for (const Part& p : m.parts) {
@@ -136,43 +191,15 @@ std::string ModelJson(const ImportedModel& m) {
   for (const Equipment& e : m.equipment) ids.insert(e.id);
   References references{Json::array(), {}, ids};
 
-  Json pipelines = Json::array();
-  for (std::size_t line = 0; line < m.pipelines.size(); ++line) {
-    Json parts = Json::array();
-    for (const Part& p : m.parts) {
-      if (p.pipeline != static_cast<int>(line)) continue;
-      Json j;
-      j["id"] = p.id;
-      j["type"] = p.type;
-      j["reference"] = references.Of(p);
-      if (!p.spool.empty()) j["spool"] = p.spool;
-      if (p.support) j["kinds"] = Json::array({"support"});
-      std::map<std::string, std::string> instance = p.instance;
-      if (!p.route && !p.style.empty()) instance["V_EndStyle"] = p.style;
-      if (!instance.empty()) j["attributes"] = Attributes(instance);
-      j["ports"] = Json::array();
-      for (const Port& port : p.ports) j["ports"].push_back(PortJson(port));
-      if (p.route) j["route"] = RouteJson(p, m.tolerance);
-      if (p.up) {
-        const Vec seed = std::fabs(p.up->x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
-        const Vec x = Unit(seed - *p.up * Dot(seed, *p.up), {1, 0, 0});
-        j["reference_axis"] = {{"x", Point(x)}, {"y", Point(Cross(*p.up, x))}};
-      }
-      if (!p.tapping_ports.empty())
-        j["tapping"] = {{"at_key_point", p.tapping_at_key_point}, {"ports", p.tapping_ports}};
-      if (!p.insulation.empty()) {
-        j["insulation"] = Json::array();
-        for (const Insulation& ins : p.insulation)
-          j["insulation"].push_back({{"id", ins.id},
-                                     {"segments", {ins.from, ins.to}},
-                                     {"extremities", {Point(ins.first), Point(ins.last)}},
-                                     {"attributes", Attributes(ins.attributes)}});
-      }
-      parts.push_back(j);
-    }
-    const Pipeline& pipeline = m.pipelines[line];
-    pipelines.push_back({{"id", pipeline.id}, {"attributes", Attributes(pipeline.attributes)}, {"parts", parts}});
-  }
+  // Each pipeline's parts in PCF order; the references are named in the
+  // order the parts are written, pipeline by pipeline.
+  std::vector<std::vector<std::size_t>> parts_of(m.pipelines.size());
+  for (std::size_t i = 0; i < m.parts.size(); ++i)
+    if (m.parts[i].pipeline >= 0 && static_cast<std::size_t>(m.parts[i].pipeline) < m.pipelines.size())
+      parts_of[static_cast<std::size_t>(m.parts[i].pipeline)].push_back(i);
+  std::vector<std::string> reference_of(m.parts.size());
+  for (const auto& parts : parts_of)
+    for (const std::size_t i : parts) reference_of[i] = references.Of(m.parts[i]);
 
   Json model;
   model["format"] = 1;
@@ -192,8 +219,40 @@ std::string ModelJson(const ImportedModel& m) {
                                     {"attributes", Attributes(e.attributes)},
                                     {"ports", Json::array({PortJson(e.port)})}});
   }
-  model["pipelines"] = pipelines;
-  return model.dump(2) + "\n";
+  model["pipelines"] = Json::array();
+  std::string out = model.dump(2);
+  model = Json();
+  if (m.pipelines.empty()) return out + "\n";
+
+  // The pipelines are written part by part as dump(2) would write them whole,
+  // so that no more than one part is held as JSON at a time; past what the
+  // loader reads the text is cut short, for the writer to refuse.
+  const std::size_t limit = filehost::kModelLimitMb << 20;
+  DropTail(out, "[]\n}");
+  out += "[\n";
+  for (std::size_t line = 0; line < m.pipelines.size() && out.size() <= limit; ++line) {
+    const Pipeline& pipeline = m.pipelines[line];
+    std::string head =
+        Json{{"id", pipeline.id}, {"attributes", Attributes(pipeline.attributes)}, {"parts", Json::array()}}.dump(2);
+    out += "    ";
+    if (parts_of[line].empty()) {
+      AppendIndented(out, head, 4);
+    } else {
+      DropTail(head, "[]\n}");
+      AppendIndented(out, head, 4);
+      out += "[\n";
+      for (std::size_t k = 0; k < parts_of[line].size() && out.size() <= limit; ++k) {
+        const std::size_t i = parts_of[line][k];
+        out += "        ";
+        AppendIndented(out, PartJson(m, m.parts[i], reference_of[i]).dump(2), 8);
+        out += k + 1 < parts_of[line].size() ? ",\n" : "\n";
+      }
+      out += "      ]\n    }";
+    }
+    out += line + 1 < m.pipelines.size() ? ",\n" : "\n";
+  }
+  out += "  ]\n}\n";
+  return out;
 }
 
 std::string RenderReport(const ImportResult& result, const std::string& file) {
@@ -213,26 +272,102 @@ std::string RenderReport(const ImportResult& result, const std::string& file) {
   return out.str();
 }
 
+namespace {
+
+// A path of the project as given, "tables/x.csv", split into its names.
+std::vector<fs::path> Prefixes(const fs::path& relative) {
+  std::vector<fs::path> out;
+  fs::path at;
+  for (const fs::path& name : relative) {
+    at /= name;
+    out.push_back(at);
+  }
+  return out;
+}
+
+// Makes the folder `relative` under `root`. A link on the way is replaced by
+// a folder of its own (--force writes the project, not what a link reaches).
+std::string MakeFolder(const fs::path& root, const fs::path& relative) {
+  for (const fs::path& prefix : Prefixes(relative)) {
+    const fs::path at = root / prefix;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(at, ec);
+    if (fs::is_directory(status)) continue;
+    if (fs::is_symlink(status) && !fs::remove(at, ec)) return at.string() + ": the link cannot be replaced: " + ec.message();
+    if (fs::exists(status) && !fs::is_symlink(status)) return at.string() + ": exists and is not a folder";
+    if (!fs::create_directory(at, ec) && ec) return at.string() + ": cannot be made: " + ec.message();
+  }
+  return {};
+}
+
+// How large the loader lets each kind of file be: a project it would refuse
+// is not written.
+std::size_t LimitMb(const std::string& path) {
+  if (path == "model.json") return filehost::kModelLimitMb;
+  if (path == "project.toml") return filehost::kSettingsLimitMb;
+  if (path.rfind("tables/", 0) == 0) return filehost::kTableLimitMb;
+  if (path.rfind("catalogs/", 0) == 0) return filehost::kCatalogLimitMb;
+  return filehost::kRuleLimitMb;
+}
+
+}  // namespace
+
 std::string WriteProject(const ImportResult& result, const std::string& dir, bool force) {
   std::error_code ec;
   const fs::path root(dir);
-  if (fs::exists(root, ec)) {
+  const fs::file_status root_status = fs::symlink_status(root, ec);
+  if (fs::is_symlink(root_status) && !fs::exists(fs::status(root, ec)))
+    return dir + ": is a symbolic link to nothing (its target does not exist); import-pcf writes into a new or empty "
+                 "folder";
+  if (fs::exists(fs::status(root, ec))) {
     if (!fs::is_directory(root, ec)) return dir + ": exists and is not a folder";
     if (!fs::is_empty(root, ec) && !force)
       return dir + ": is not empty; import-pcf writes only into a new or empty folder (--force writes over its files)";
   }
-  for (const auto& folder : result.folders) {
-    fs::create_directories(root / folder, ec);
-    if (ec) return (root / folder).string() + ": cannot be made: " + ec.message();
+  for (const auto& [path, text] : result.files) {
+    const std::size_t limit = LimitMb(path);
+    if (text.size() > (limit << 20))
+      return dir + ": " + path + " would be larger than the " + std::to_string(limit) +
+             " MB pcfgen reads; nothing was written (split the PCF into smaller ones)";
   }
+  fs::create_directories(root, ec);
+  if (ec) return dir + ": cannot be made: " + ec.message();
+  for (const auto& folder : result.folders)
+    if (std::string problem = MakeFolder(root, folder); !problem.empty()) return problem;
+  for (const auto& [path, text] : result.files)
+    if (std::string problem = MakeFolder(root, fs::path(path).parent_path()); !problem.empty()) return problem;
+
+  // Every file is written beside its place first and renamed only when all
+  // are whole, so a full disk leaves the project as it was.
+  std::vector<std::pair<fs::path, fs::path>> written;  // partial, target
+  const auto discard = [&] {
+    std::error_code ignored;
+    for (const auto& [partial, target] : written) fs::remove(partial, ignored);
+  };
   for (const auto& [path, text] : result.files) {
     const fs::path target = root / path;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return target.parent_path().string() + ": cannot be made: " + ec.message();
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    const fs::path partial = target.string() + ".part";
+    if (fs::is_directory(fs::symlink_status(target, ec))) {
+      discard();
+      return target.string() + ": is a folder; nothing was written";
+    }
+    fs::remove(partial, ec);  // a link or file of that name: never written through
+    written.emplace_back(partial, target);
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) return target.string() + ": cannot be written";
+    if (!out) {
+      discard();
+      return target.string() + ": cannot be written (disk full?); nothing was written";
+    }
+  }
+  for (const auto& [partial, target] : written) {
+    // rename replaces a link of the target's name, not what it points to.
+    fs::rename(partial, target, ec);
+    if (ec) {
+      discard();
+      return target.string() + ": cannot be put in place: " + ec.message();
+    }
   }
   return {};
 }

@@ -139,7 +139,7 @@ class Checker {
       ++unlisted_count_;
       return;
     }
-    Add(r.line, r.keyword + ": ITEM-CODE " + item + " is not listed under MATERIALS");
+    Add(r.line, r.keyword + ": ITEM-CODE " + Excerpt(item) + " is not listed under MATERIALS");
   }
 
   void CheckEndPoints(const Record& r, const PointRule& rule) {

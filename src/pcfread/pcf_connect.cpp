@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 #include "pcfread/pcf_check.h"
@@ -309,57 +310,63 @@ class Pipeline {
     return pieces;
   }
 
-  // Each set-on to the run component its centre lies on. The set-ons are
-  // filed by cell, in cells as large as most runs are long; each run looks
-  // in the cells its box covers, or, when long, in those along its line.
+  // Each set-on to the first run component its centre lies on. The runs are
+  // filed by cell, each in a grid of cells at least as long as it is (cell
+  // sizes double from grid to grid), where the run and its tolerance cover
+  // at most three cells a side; each set-on then looks in one cell of each
+  // grid. No run, however long, costs more than 27 filings, so the work
+  // grows with the components there are, not with their lengths.
   void JoinSetOns(Pieces& pieces) const {
-    std::vector<std::size_t> runs;
-    std::vector<double> lengths;
-    bool any_set_on = false;
+    std::vector<std::size_t> runs, set_ons;
     for (std::size_t n = 0; n < nodes_.size(); ++n) {
-      any_set_on = any_set_on || nodes_[n].set_on;
-      if (nodes_[n].ends.size() < 2) continue;
-      runs.push_back(n);
-      lengths.push_back(Distance(nodes_[n].ends[0], nodes_[n].ends[1]));
-    }
-    if (!any_set_on || runs.empty()) return;
-    std::nth_element(lengths.begin(), lengths.begin() + static_cast<long>(lengths.size() / 2), lengths.end());
-    const CellGrid cells(std::max({lengths[lengths.size() / 2], 4 * tolerance_, 1e-3}));
-    std::vector<std::size_t> set_ons;  // by the number filed
-    for (std::size_t n = 0; n < nodes_.size(); ++n)
       if (nodes_[n].set_on) set_ons.push_back(n);
-    CellLists filed(set_ons.size());
-    for (const std::size_t n : set_ons) filed.Add(cells.Of(nodes_[n].centre));
-    std::vector<bool> joined(nodes_.size(), false);
-    const auto look = [&](const CellKey& key, std::size_t run) {
-      filed.ForEach(key, [&](std::uint32_t i) {
-        const std::size_t s = set_ons[i];
-        if (!joined[s] && DistanceToSegment(nodes_[s].centre, nodes_[run].ends[0], nodes_[run].ends[1]) <= tolerance_) {
-          joined[s] = true;
-          pieces.Join(s, run);
-        }
-      });
+      if (nodes_[n].ends.size() >= 2) runs.push_back(n);
+    }
+    if (set_ons.empty() || runs.empty()) return;
+    constexpr int kGrids = 64;  // room to spare: 1e-3 doubled 60 times reaches past 1e15
+    const double smallest = std::max(4 * tolerance_, 1e-3);
+    std::vector<CellGrid> grids;
+    for (int g = 0; g < kGrids; ++g) grids.emplace_back(std::ldexp(smallest, g));
+    struct Box {
+      int grid;
+      Point3 low, high;
     };
-    constexpr double kMostCells = 64;
+    std::vector<Box> boxes;
+    std::vector<std::size_t> filings(kGrids, 0);
     for (const std::size_t run : runs) {
       const Point3 &a = nodes_[run].ends[0], &b = nodes_[run].ends[1];
-      const Point3 low{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-      const Point3 high{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-      if (cells.Count(low, high, tolerance_) <= kMostCells) {
-        cells.Visit(low, high, tolerance_, [&](const CellKey& key) { look(key, run); });
-        continue;
-      }
-      // Points half a cell apart along the run: a centre within the
-      // tolerance of the run lies in a cell next to one of theirs.
       const double length = Distance(a, b);
-      const auto steps = static_cast<std::int64_t>(std::ceil(2 * length / cells.Size()));
-      for (std::int64_t i = 0; i <= steps; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(steps);
-        const CellKey k = cells.Of({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)});
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-          for (std::int64_t dy = -1; dy <= 1; ++dy)
-            for (std::int64_t dz = -1; dz <= 1; ++dz) look({k.x + dx, k.y + dy, k.z + dz}, run);
+      int g = 0;
+      while (g + 1 < kGrids && grids[static_cast<std::size_t>(g)].Size() < length) ++g;
+      Box box{g, {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+              {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+      filings[static_cast<std::size_t>(g)] +=
+          static_cast<std::size_t>(grids[static_cast<std::size_t>(g)].Count(box.low, box.high, tolerance_));
+      boxes.push_back(box);
+    }
+    std::vector<std::unique_ptr<CellLists>> filed(kGrids);
+    std::vector<std::vector<std::size_t>> run_of(kGrids);  // by the number filed: the position in `runs`
+    for (std::size_t g = 0; g < filed.size(); ++g)
+      if (filings[g] > 0) filed[g] = std::make_unique<CellLists>(filings[g]);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const auto g = static_cast<std::size_t>(boxes[r].grid);
+      grids[g].Visit(boxes[r].low, boxes[r].high, tolerance_, [&](const CellKey& key) {
+        filed[g]->Add(key);
+        run_of[g].push_back(r);
+      });
+    }
+    for (const std::size_t s : set_ons) {
+      std::size_t first = runs.size();
+      for (std::size_t g = 0; g < filed.size(); ++g) {
+        if (!filed[g]) continue;
+        filed[g]->ForEach(grids[g].Of(nodes_[s].centre), [&](std::uint32_t i) {
+          const std::size_t r = run_of[g][i];
+          if (r < first && DistanceToSegment(nodes_[s].centre, nodes_[runs[r]].ends[0], nodes_[runs[r]].ends[1]) <=
+                               tolerance_)
+            first = r;
+        });
       }
+      if (first < runs.size()) pieces.Join(s, runs[first]);
     }
   }
 

@@ -34,6 +34,7 @@ std::size_t LintReport::Notes() const { return Count(findings, Severity::Note); 
 
 LintReport LintPcfText(const std::string& text, const std::string& file, const LintOptions& options) {
   PcfReading reading = ReadPcfKeepingOn(text, file);
+  if (reading.stopped) return Unreadable(reading.problems.back());
   if (auto no = NoPcf(text, reading, file)) return Unreadable(std::move(*no));
   LintReport report;
   report.findings = std::move(reading.problems);

@@ -143,6 +143,16 @@ class Reader {
   }
   void SkipLine(std::string label, std::string why) { Skip(std::move(label), false, std::move(why), line_); }
 
+  // The reading ends at kMaxRecords, also when problems are kept.
+  bool TooMany() {
+    if (doc_.records.size() < kMaxRecords) return false;
+    const bool kept = kept_ != nullptr;
+    Problem("more than " + std::to_string(kMaxRecords) + " records; pcfgen reads at most that many (split the PCF)");
+    failed_ = true;
+    if (kept) kept_->stopped = true;
+    return true;
+  }
+
   // The record being read lost a line: it cannot be used.
   void Damage() {
     if (doc_.records.empty()) return;
@@ -170,6 +180,7 @@ class Reader {
       return Unknown(keyword);
     }
     in_unknown_ = false;
+    if (TooMany()) return false;
     Record r;
     r.keyword = std::string(keyword);
     r.value = std::string(value);
@@ -199,6 +210,7 @@ class Reader {
       header.lines.push_back({std::string(label), std::string(value), line_});
       where = "a line of PIPELINE-REFERENCE " + std::string(TrimEnd(header.value));
     } else {
+      if (TooMany()) return false;
       Record r;
       r.keyword = std::string(label);
       r.value = std::string(value);
@@ -215,8 +227,9 @@ class Reader {
   // keeps the record in place, unread, so that its own lines go with it and
   // the records on either side are not taken for neighbours.
   bool Unknown(std::string_view keyword) {
-    if (kept_ == nullptr) return Problem("unknown keyword \"" + std::string(keyword) + "\"");
-    Note("unknown keyword \"" + std::string(keyword) + "\": the record is not read");
+    if (kept_ == nullptr) return Problem("unknown keyword \"" + Excerpt(keyword) + "\"");
+    if (TooMany()) return false;
+    Note("unknown keyword \"" + Excerpt(keyword) + "\": the record is not read");
     Record unknown;
     unknown.keyword = std::string(keyword);
     unknown.kind = RecordKind::Marker;
@@ -225,7 +238,7 @@ class Reader {
     doc_.records.push_back(std::move(unknown));
     kept_->damaged.insert(doc_.records.size() - 1);
     ++kept_->unknown;
-    Skip(std::string(keyword), true, "a keyword the reader does not know", line_);
+    Skip(Excerpt(keyword), true, "a keyword the reader does not know", line_);
     in_unknown_ = true;
     return true;
   }
@@ -257,13 +270,13 @@ class Reader {
       if (!ParseNumber(token, *v)) {
         Damage();
         return Problem("malformed " + std::string(label) + " line: expected three numbers, found \"" +
-                       std::string(token) + "\"");
+                       Excerpt(token) + "\"");
       }
       // Projecting and fitting a point further out would overflow into
       // infinities and NaN in the drawing.
       if (std::fabs(*v) > kMaxCoordinate) {
         Damage();
-        return Problem(std::string(label) + " co-ordinate " + std::string(token) +
+        return Problem(std::string(label) + " co-ordinate " + Excerpt(token) +
                        " is too far out to draw (at most 1e12 either way)");
       }
     }
@@ -336,6 +349,14 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+std::string Excerpt(std::string_view text) {
+  constexpr std::size_t kShown = 64;
+  if (text.size() <= kShown) return std::string(text);
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return std::string(text.substr(0, cut)) + "… (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string AttributeValue(const Record& r, const std::string& label) {
   const auto it = r.attributes.find(label);
   if (it == r.attributes.end()) return {};
@@ -364,11 +385,11 @@ PcfReading ReadPcfKeepingOn(const std::string& text, const std::string& file) {
   std::size_t margin_lines = !text.empty() && !IsSeparator(text.front());
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
     margin_lines += at + 1 < text.size() && !IsBlank(text[at + 1]);
-  reader.Document().records.reserve(margin_lines);
+  reader.Document().records.reserve(std::min(margin_lines, kMaxRecords));
   std::string_view rest(text);
   for (int number = 1; !rest.empty(); ++number) {
     const std::size_t end = rest.find('\n');
-    reader.Line(rest.substr(0, end), number);
+    if (!reader.Line(rest.substr(0, end), number) && reading.stopped) break;
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   reader.Close();
@@ -389,6 +410,7 @@ std::optional<PcfError> NoPcf(const std::string& text, const PcfReading& reading
 
 PcfResult ReadPcfWhole(const std::string& text, const std::string& file) {
   PcfReading reading = ReadPcfKeepingOn(text, file);
+  if (reading.stopped) return reading.problems.back();
   if (auto no = NoPcf(text, reading, file)) return *no;
   PcfDocument doc = std::move(reading.doc);
   // To a reader that does not stop at them, the problems are notes.

@@ -124,6 +124,7 @@ struct PcfReading {
   // that could not be read, or of unknown keywords; kept where they stand.
   std::set<std::size_t> damaged;
   std::size_t unknown = 0;  // how many of the records are unknown keywords
+  bool stopped = false;     // the file holds more than kMaxRecords; the last problem says so
 };
 
 // Reads all of `text`: a bad line is a problem and the reading goes on with
@@ -143,6 +144,15 @@ const char* FamilyName(Family family);
 // `s` without blanks (space, tab, CR, LF: the host's blanks) at either end:
 // the one trim of PCF words and values.
 std::string_view TrimBlanks(std::string_view s);
+
+// A text from the file as a message shows it: whole up to 64 bytes, else its
+// start and its length, so that a malformed 100 MB token gives a short line.
+std::string Excerpt(std::string_view text);
+
+// The most records a PCF may hold: past them the reading stops, so that a
+// file of many tiny records cannot take all memory (a record costs some
+// hundred bytes read, more checked or imported).
+inline constexpr std::size_t kMaxRecords = 2'000'000;
 
 // The value of an indented `label` line of `r` without the blanks writers
 // leave at its end; empty when there is none.

@@ -92,7 +92,7 @@ class UnitChecker {
     std::string known;
     for (std::size_t i = 0; i < rule->count; ++i) known += (i ? ", " : "") + std::string(rule->values[i].name);
     Add(r.line, value.empty() ? r.keyword + " without a unit; the units of " + std::string(rule->of) + " are " + known
-                              : r.keyword + " " + std::string(value) + " is not a unit of " + std::string(rule->of) +
+                              : r.keyword + " " + Excerpt(value) + " is not a unit of " + std::string(rule->of) +
                                     "; they are " + known);
   }
 

@@ -117,6 +117,14 @@ const Case kCases[] = {
     {"switch misspelt", {{Edit::kReplace, "project.toml", "LA_3DF_PCFGeneration", "LA_3DF_PCFGeneraton"}}, 2,
      "proj/project.toml:16: switches.LA_3DF_PCFGeneraton: unknown switch (docs/project-format.md lists the known "
      "ones); did you mean \"LA_3DF_PCFGeneration\"?"},
+    {"a co-ordinate no PCF reader takes",
+     {{Edit::kReplace, "model.json", "\"position\": [1076.2, 0, 1318.2]", "\"position\": [1076.2, 0, 1e308]"}}, 2,
+     "error: proj/model.json:49: /pipelines/0/parts/4: the position [1076.2, 0, 1e+308] of port 2 of \"VALVE-1\" lies "
+     "beyond 1e12 mm either way, which no PCF reader takes (pcfgen lint, import-pcf, sketchrun): the PCF written "
+     "could not be read back\n"},
+    {"a route point no PCF reader takes",
+     {{Edit::kReplace, "model.json", "[[0, 0, 0], [1000, 0, 0]]", "[[0, 0, 0], [-2e12, 0, 0]]"}}, 2,
+     "route point 2 [-2e+12, 0, 0] of \"PIPE-1\" lies beyond 1e12 mm either way"},
 };
 
 // What a run of the starter leaves out after one mistake, as check forecasts

@@ -4,6 +4,7 @@
 // has a route of no length, which cannot be written, so its run fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -227,7 +228,7 @@ TEST_F(EachPipeline, BadUsageStopsBeforeAnyRun) {
   WriteFile(dir_ / "empty/model.json", R"({ "format": 1, "units": "mm", "root": { "id": "PLANT" } })");
   const struct {
     const char* command;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"pcfgen generate proj --each-pipeline --out out --jobs 0",
        "--jobs: 0 is no number of worker processes; give 1 or more\n"},
@@ -251,6 +252,18 @@ TEST_F(EachPipeline, BadUsageStopsBeforeAnyRun) {
        "list.txt:2: no pipeline \"L-999\" in model.json\n"},
       {"printf '# none\\n' >list.txt && pcfgen generate proj --each-pipeline --out out --pipelines-from list.txt",
        "--pipelines-from: list.txt names no pipeline\n"},
+      // Read whole and only from a bounded regular file: /dev/zero or a FIFO neither floods nor stalls it.
+      {"pcfgen generate proj --each-pipeline --out out --pipelines-from /dev/zero",
+       "--pipelines-from: /dev/zero is a character device, not a regular file\n"},
+      {"mkfifo fifo && pcfgen generate proj --each-pipeline --out out --pipelines-from fifo",
+       "--pipelines-from: fifo is a FIFO, not a regular file\n"},
+      {"mkdir folder && pcfgen generate proj --each-pipeline --out out --pipelines-from folder",
+       "--pipelines-from: folder is a directory, not a regular file\n"},
+      {"head -c 300 /dev/zero | tr '\\0' x >long.txt && "
+       "pcfgen generate proj --each-pipeline --out out --pipelines-from long.txt",
+       "long.txt:1: no pipeline \"" + std::string(120, 'x') + "… (300 bytes)\" in model.json\n"},
+      {"seq 1 25 | sed 's/^/L-9/' >many.txt && pcfgen generate proj --each-pipeline --out out --pipelines-from many.txt",
+       "many.txt:20: no pipeline \"L-920\" in model.json\nmany.txt: and 5 more lines that name no pipeline\n"},
       {"pcfgen generate proj --each-pipeline --out out --json",
        "--each-pipeline prints a table of the pipelines' runs; --json is the outcome of one run\n"},
       {"pcfgen generate proj --each-pipeline --out out --worker",
@@ -272,6 +285,53 @@ TEST_F(EachPipeline, BadUsageStopsBeforeAnyRun) {
   EXPECT_NE(broken.err.find(once), std::string::npos) << broken.err;
   EXPECT_EQ(broken.err.find(once), broken.err.rfind(once)) << broken.err;
   EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
+// No more workers than the CPUs this process may use, whatever --jobs asks,
+// and it says so.
+TEST_F(EachPipeline, WorkersAreCappedAtTheCpus) {
+  if (Shell("taskset -c 0 true").exit_code != 0) GTEST_SKIP() << "no taskset";
+  const Outcome o = Shell(std::string(kEpoch) + "taskset -c 0 pcfgen generate proj --each-pipeline --out out --jobs 1000");
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_NE(o.err.find("--jobs 1000: 1 worker, one for each CPU this process may use\n"), std::string::npos) << o.err;
+  EXPECT_NE(o.out.find(" s by 1 worker\n"), std::string::npos) << o.out;
+}
+
+// SIGTERM to the command stops its workers and the runners they wait for;
+// so does SIGKILL, which no handler sees: the workers are told by the
+// system. None is left running without the command.
+TEST_F(EachPipeline, WorkersAndTheirRunnersEndWithTheCommand) {
+  WriteFile(dir_ / "slow_runner.sh", "#!/bin/sh\necho \"$$ $PPID\" >>'" + (dir_ / "started").string() +
+                                         "'\nexec sleep 60\n");
+  fs::permissions(dir_ / "slow_runner.sh", fs::perms::owner_all);
+  WriteFile(dir_ / "proj/project.toml", Replaced(ReadFile(dir_ / "proj/project.toml"), "runner = \"sketchrun\"",
+                                                 "runner = \"" + (dir_ / "slow_runner.sh").string() + "\""));
+  for (const char* signal : {"TERM", "KILL"}) {
+    SCOPED_TRACE(signal);
+    fs::remove(dir_ / "started");
+    fs::remove_all(dir_ / "out");
+    const Outcome o = Shell(
+        "pcfgen generate proj --each-pipeline --out out --jobs 2 --run-isogen >/dev/null 2>&1 &\n"
+        "command=$!\n"
+        "tries=0; while [ \"$(wc -l <started 2>/dev/null || echo 0)\" -lt 2 ] && [ $tries -lt 600 ]; do "
+        "sleep 0.05; tries=$((tries + 1)); done\n"
+        "kill -" + std::string(signal) + " $command\n"
+        "set +e; wait $command; echo \"command ended by signal $(($? - 128))\"\n"
+        // A process that ended and that no one reaped yet (PID 1 may not) runs no more.
+        "runs() { [ -e /proc/$1 ] && ! grep -q '^State:.*Z' /proc/$1/status 2>/dev/null; }\n"
+        "for pid in $(cat started); do\n"
+        "  tries=0; while runs $pid && [ $tries -lt 200 ]; do sleep 0.05; tries=$((tries + 1)); done\n"
+        "  runs $pid && echo \"$pid still runs\" && kill -KILL $pid\n"
+        "done\n"
+        "echo checked\n");
+    EXPECT_NE(o.out.find(std::string("command ended by signal ") + (signal[0] == 'T' ? "15" : "9") + "\n"),
+              std::string::npos)
+        << o.out << o.err;
+    EXPECT_EQ(o.out.find("still runs"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("checked\n"), std::string::npos) << o.out;
+    const std::string started = ReadFile(dir_ / "started");
+    EXPECT_EQ(std::count(started.begin(), started.end(), '\n'), 2) << started;
+  }
 }
 
 }  // namespace

@@ -129,4 +129,43 @@ TEST_F(Lint, BadUsageIsExitTwo) {
   EXPECT_EQ(Shell("pcfgen lint --tolerance 0" + good).exit_code, 0);
 }
 
+// A file of thousands of faults is named by its first thousand and a count.
+TEST_F(Lint, FindingsPastAThousandAreCounted) {
+  std::string pcf = "UNITS-BORE MM\nUNITS-CO-ORDS MM\n";
+  for (int i = 0; i < 1500; ++i) pcf += "PIPE\n    END-POINT x 0 0 50\n";
+  WriteFile(dir_ / "faults.pcf", pcf);
+  const Outcome o = Shell("pcfgen lint faults.pcf");
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  std::size_t lines = 0;
+  for (const char c : o.out) lines += c == '\n';
+  EXPECT_EQ(lines, 1002u) << o.out.substr(0, 500);
+  EXPECT_NE(o.out.find("faults.pcf:2002: malformed END-POINT line: expected three numbers, found \"x\"\n"
+                       "faults.pcf: and 500 more\n"
+                       "pcfgen lint: 1 file, 1500 problems in 1 file"),
+            std::string::npos)
+      << o.out.substr(o.out.size() > 400 ? o.out.size() - 400 : 0);
+}
+
+// Memory that runs out ends the command with a word and exit code 2, not an
+// abort. (Under the address sanitizer a limit of the address space cannot
+// be set: it reserves far more than it uses.)
+#if defined(__SANITIZE_ADDRESS__)
+#define PCFGEN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PCFGEN_TEST_ASAN 1
+#endif
+#endif
+TEST_F(Lint, RunningOutOfMemoryIsSaid) {
+#ifdef PCFGEN_TEST_ASAN
+  GTEST_SKIP() << "no address-space limit under the address sanitizer";
+#endif
+  WriteFile(dir_ / "many.pcf", "UNITS-BORE MM\n");
+  const Outcome o = Shell("awk 'BEGIN { for (i = 0; i < 1500000; i++) print \"PIPE\" }' >>many.pcf\n"
+                          "ulimit -v 400000\n"
+                          "set +e; pcfgen lint many.pcf; echo \"exit $?\"");
+  EXPECT_NE(o.out.find("exit 2\n"), std::string::npos) << o.out << o.err;
+  EXPECT_NE(o.err.find("pcfgen: out of memory: the command stopped"), std::string::npos) << o.err;
+}
+
 }  // namespace

@@ -161,11 +161,13 @@ TEST_F(Outcomes, AFailedRunDoesNotShowTheFilesOfAnEarlierOne) {
 // the earlier run's.
 TEST_F(Outcomes, AnUnfinishedPcfIsShownAsWhatItIs) {
   ASSERT_EQ(Shell("pcfgen pcf proj -o proj/L-100.pcf").exit_code, 0);
+  const std::string earlier = ReadFile(dir_ / "proj/L-100.pcf");
   fs::remove(dir_ / "proj/tables/ISOUnitMapping.csv");
   const Outcome o = Shell("pcfgen pcf proj -o proj/L-100.pcf");
   EXPECT_EQ(o.exit_code, 1) << o.err;
   EXPECT_EQ(o.out, "PCF: (none written; what was written is in proj/L-100.pcf.part)\nerror log: proj/L-100.pcf.log\n");
-  EXPECT_FALSE(fs::exists(dir_ / "proj/L-100.pcf"));
+  // The earlier run's PCF is not this run's to remove.
+  EXPECT_EQ(ReadFile(dir_ / "proj/L-100.pcf"), earlier);
   EXPECT_TRUE(fs::exists(dir_ / "proj/L-100.pcf.part"));
 
   const std::string too_long = "proj/" + std::string(251, 'L');
@@ -191,6 +193,30 @@ TEST_F(Outcomes, AnUnfinishedDrawingIsNotShownAsADocument) {
   EXPECT_EQ(o.out.find("drawing document:"), std::string::npos) << o.out;
   EXPECT_NE(o.err.find("full/drawings/drawing-1 holds an unfinished document\n"), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+}
+
+// A disk that fills takes the error log with the PCF: the log, cut short,
+// is named as such and not pointed to as the record of the run.
+TEST_F(Outcomes, AnErrorLogCutShortIsNamedAsSuch) {
+  if (Shell("unshare -m true").exit_code != 0) GTEST_SKIP() << "no mount namespace for a full disk";
+  fs::create_directories(dir_ / "full");
+  std::string toml = ReadFile(dir_ / "proj/project.toml");
+  for (const char* key : {"root = \"isogen", "project = \"isogen", "style = \"isogen", "error_log = \"isogen"}) {
+    const std::string from(key);
+    toml = Replaced(toml, from, from.substr(0, from.size() - 6) + (dir_ / "full").string() + "/isogen");
+  }
+  WriteFile(dir_ / "proj/project.toml", toml);
+  const Outcome o = Shell(
+      "unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs full && mkdir -p full/isogen/Starter/Final-Basic && "
+      "dd if=/dev/zero of=full/filler bs=1k count=16 2>/dev/null; "
+      "pcfgen generate proj --pipeline L-100; echo \"exit $?\"'");
+  EXPECT_NE(o.out.find("exit 1\n"), std::string::npos) << o.out << o.err;
+  EXPECT_NE(o.err.find("generation failed: PCFWriteError"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("error log " + (dir_ / "full/isogen/Starter/ErrorLog.txt").string() +
+                       " is cut short: it lacks the run's closing line"),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.err.find("see the error log"), std::string::npos) << o.err;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class GeneratorProject : public testing::Test {
   void TearDown() override {
     generator_.Reset();
     session_.reset();
+    pcf::ThePcfOutput().Reset();  // a name reserved by the naming alone
     pcf::ThePcfOutput().CaptureLoadTimeState();  // back to the switches of no project
     std::filesystem::remove_all(dir_);
     unsetenv("SOURCE_DATE_EPOCH");

@@ -16,6 +16,7 @@
 #include "generation/generator.h"
 #include "host/isogen.h"
 #include "host/runtime.h"
+#include "output/pcf_output.h"
 
 namespace {
 
@@ -183,6 +184,34 @@ TEST_F(Naming, UniquenessLoopProbesThroughTheHostFileServices) {
   ASSERT_EQ(generation::MakeBaseNameUnique(name, paths, key), S_OK);
   EXPECT_EQ(name.Utf8(), "L-1_A");
   EXPECT_EQ(filehost::OpenFileCount(), 0u) << "every probe is closed";
+}
+
+// A run started at the same time holds the name it took by its partial file
+// before either has written a PCF: the uniqueness loop passes it by, and
+// the name it takes is held in turn until the run lets it go.
+TEST_F(Naming, ANameAnotherRunHoldsIsPassedBy) {
+  Open();
+  const fs::path inputs = dir_ / "isogen" / "Proj" / "INPUTS";
+  generation::PcfPaths paths;
+  ORNUnicodeString key;
+  ASSERT_EQ(generation::ResolvePcfPaths("L-1", paths, key), S_OK);
+  ORNFileDescriptor other = 0;
+  ASSERT_EQ(ORNFOpen(ORNUnicodeString((inputs / "L-1.pcf.part").string()), "wx", &other), S_OK);
+  ORNUnicodeString name("L-1");
+  ASSERT_EQ(generation::MakeBaseNameUnique(name, paths, key), S_OK);
+  EXPECT_EQ(name.Utf8(), "L-1_A");
+  ORNFileDescriptor third = 0;
+  EXPECT_EQ(ORNFOpen(ORNUnicodeString((inputs / "L-1_A.pcf.part").string()), "wx", &third), ORN_E_FILE_IN_USE);
+  pcf::ThePcfOutput().Reset();
+  EXPECT_FALSE(fs::exists(inputs / "L-1_A.pcf.part")) << "a name no PCF was written under is let go";
+  ASSERT_EQ(ORNFClose(other), S_OK);
+
+  // A partial file a run that ended left does not hold its name.
+  name = "L-1";
+  ASSERT_EQ(generation::ResolvePcfPaths(name, paths, key), S_OK);
+  ASSERT_EQ(generation::MakeBaseNameUnique(name, paths, key), S_OK);
+  EXPECT_EQ(name.Utf8(), "L-1");
+  pcf::ThePcfOutput().Reset();
 }
 
 // Runs in the same second share a time stamp; the second must not overwrite

@@ -264,6 +264,40 @@ TEST(RunISOGen, MissingLogIsError1006) {
   EXPECT_TRUE(p.Drawings().empty());
 }
 
+// The runner step's own line names no file; the next one says which.
+TEST(RunISOGen, AMissingLogIsNamed) {
+  RunnerProject p;
+  ASSERT_TRUE(p.IsOpen());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(p.Run(), E_FAIL);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "pcfgen: the runner log " + (p.Temp() / "IRun.log").string() +
+                " cannot be read (the runner ended without writing it?)\n");
+}
+
+// A log without end (a link to /dev/zero) is not read until memory runs out:
+// past what a log can hold it counts as unreadable, and says which file.
+TEST(RunISOGen, ALogWithoutEndIsNotRead) {
+  const fs::path runner = fs::temp_directory_path() / ("pcfgen-endless-log-" + std::to_string(::getpid()) + ".sh");
+  WriteFile(runner, "#!/bin/sh\ninput=${1#/run=}\nln -s /dev/zero \"$(sed -n 's/^ErrlogFile=//p' \"$input\")\"\n");
+  fs::permissions(runner, fs::perms::owner_all);
+  ProjectOptions o;
+  o.runner = runner.string();
+  RunnerProject p(o);
+  ASSERT_TRUE(p.IsOpen());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(p.Run(), E_FAIL);
+  (void)testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("pcfgen: the runner log " + (p.Temp() / "IRun.log").string() + " is larger than 64 MB; it is "
+                     "not read\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(p.key.Utf8(), "DxfExistenceERR_1006");
+  fs::remove(runner);
+}
+
 // The input file, the earlier log and the runner's log all go through the
 // host file services, so the host's faults reach each of them.
 TEST(RunISOGen, FileFaultsOfTheHostReachEveryFileOfTheRun) {

@@ -419,8 +419,8 @@ TEST_F(PcfInProject, WriteFailureIsReportedAtClose) {
 }
 
 // The PCF is written under its partial name and gets its own only when the
-// run says it is complete; otherwise no file of its name is left, not even an
-// earlier run's, and the partial one stays for a look.
+// run says it is complete; otherwise the partial one stays for a look, and
+// an earlier run's PCF of its name stays as it was: it is not this run's.
 TEST_F(PcfInProject, APcfHasItsNameOnlyWhenComplete) {
   Open("lf");
   auto& out = ThePcfOutput();
@@ -445,7 +445,7 @@ TEST_F(PcfInProject, APcfHasItsNameOnlyWhenComplete) {
     ASSERT_EQ(out.OpenPcfFile(name), S_OK);
     EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(out.OldMethodStream())), S_OK);
     EXPECT_EQ(out.ClosePcfFile(/*complete=*/false), S_OK) << "nothing failed in the writing";
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(ReadFile(path), line) << "the finished PCF before stays";
     EXPECT_EQ(ReadFile(partial), line);
     EXPECT_EQ(out.PartialPath().Utf8(), partial.string());
 
@@ -455,11 +455,53 @@ TEST_F(PcfInProject, APcfHasItsNameOnlyWhenComplete) {
     ASSERT_EQ(out.OpenPcfFile(name), S_OK);
     EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(out.OldMethodStream())), S_OK);
     EXPECT_EQ(out.ClosePcfFile(/*complete=*/true), E_FAIL);
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(ReadFile(path), "an earlier run's PCF\n");
     EXPECT_EQ(ReadFile(partial), line);
     session_->GetFaults().Clear();
+    fs::remove(path);
     fs::remove(partial);
   }
+}
+
+// Two runs never write one partial file: a PCF whose partial name another
+// run holds is refused with ORN_E_FILE_IN_USE in either method, and a name
+// the naming reserved is the one the open writes, held until the rename.
+TEST_F(PcfInProject, APartialNameIsHeldForOneRun) {
+  Open("lf");
+  auto& out = ThePcfOutput();
+  UseBoreUnit("mm");
+  const fs::path path = dir_ / "held.pcf";
+  const ORNUnicodeString name(path.string());
+  const std::string line = "    CENTRE-POINT 1000.00 2000.50 3.00  \n";
+  for (const Method method : {Method::New, Method::Old}) {
+    SCOPED_TRACE(Name(method));
+    out.old_write_method = method == Method::Old;
+    ORNFileDescriptor other = 0;
+    ASSERT_EQ(ORNFOpen(ORNUnicodeString(path.string() + ".part"), "wx", &other), S_OK);
+    EXPECT_EQ(out.OpenPcfFile(name), ORN_E_FILE_IN_USE);
+    EXPECT_FALSE(out.IsPcfOpen());
+    EXPECT_EQ(out.ReservePcfFile(name), ORN_E_FILE_IN_USE);
+    ASSERT_EQ(ORNFClose(other), S_OK);
+
+    ASSERT_EQ(out.ReservePcfFile(name), S_OK);
+    EXPECT_TRUE(fs::exists(dir_ / "held.pcf.part"));
+    EXPECT_EQ(ORNFOpen(ORNUnicodeString(path.string() + ".part"), "wx", &other), ORN_E_FILE_IN_USE);
+    ASSERT_EQ(out.OpenPcfFile(name), S_OK);
+    EXPECT_EQ(ORNFOpen(ORNUnicodeString(path.string() + ".part"), "wx", &other), ORN_E_FILE_IN_USE);
+    EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(out.OldMethodStream())), S_OK);
+    EXPECT_EQ(out.ClosePcfFile(), S_OK);
+    EXPECT_EQ(ReadFile(path), line);
+    fs::remove(path);
+
+    // A reservation no run took is removed when it is let go.
+    ASSERT_EQ(out.ReservePcfFile(name), S_OK);
+    out.Reset();
+    EXPECT_FALSE(fs::exists(dir_ / "held.pcf.part"));
+    ASSERT_EQ(ORNFOpen(ORNUnicodeString(path.string() + ".part"), "wx", &other), S_OK);
+    ASSERT_EQ(ORNFClose(other), S_OK);
+    fs::remove(dir_ / "held.pcf.part");
+  }
+  (void)filehost::TakeReservedOutputs();
 }
 
 // A device has no name a finished file could be renamed onto: it is written

@@ -120,6 +120,18 @@ TEST(PcfLint, OtherLayoutsPass) {
   }
 }
 
+// A set-on on a run far longer than the others is found as soon as one on a
+// short run: the work grows with the components, not with their lengths (a
+// walk along such a run in cells of the other runs' size took hours; found
+// by fuzzing).
+TEST(PcfLint, ASetOnOnALongRunIsFoundAtOnce) {
+  EXPECT_EQ(Lint("walks/olet_on_a_long_run.pcf"), std::vector<std::string>{});
+  EXPECT_EQ(Lint("walks/olet_beside_a_long_run.pcf"),
+            std::vector<std::string>{"walks/olet_beside_a_long_run.pcf:13: PIPE does not meet the PIPE of line 7 "
+                                     "before it: nearest ends 499999999999 MM apart, tolerance 1 MM; nor is it joined "
+                                     "to any component before it"});
+}
+
 TEST(PcfLint, PcfgenGoldenFilesPass) {
   for (const char* file :
        {"header/metric/expected.pcf", "header/no_group/expected.pcf", "header/imperial_spools/expected.pcf",

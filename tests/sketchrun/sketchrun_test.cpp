@@ -162,6 +162,37 @@ TEST(PcfReader, NumbersMustBeFinite) {
   }
 }
 
+// A malformed token is named by its start and length, not echoed whole.
+TEST(PcfReader, AHugeTokenIsShownCut) {
+  const std::string number(100000, '1');
+  std::istringstream in("PIPE\n    END-POINT 1.00 " + number + "x 3.00 50 \n");
+  PcfResult r = ReadPcf(in, "t.pcf");
+  ASSERT_TRUE(std::holds_alternative<PcfError>(r));
+  const std::string message = std::get<PcfError>(r).message;
+  EXPECT_LT(message.size(), 200u) << message.substr(0, 300);
+  EXPECT_NE(message.find("found \"" + std::string(64, '1') + "… (100001 bytes)\""), std::string::npos) << message;
+  std::istringstream keyword(std::string(5000, 'K') + "\n");
+  r = ReadPcf(keyword, "t.pcf");
+  ASSERT_TRUE(std::holds_alternative<PcfError>(r));
+  EXPECT_EQ(std::get<PcfError>(r).message, "unknown keyword \"" + std::string(64, 'K') + "… (5000 bytes)\"");
+}
+
+// No more records are read than kMaxRecords, however small each is: the
+// reading stops there with a word, in either way of reading.
+TEST(PcfReader, ThereIsAMostRecordsToRead) {
+  std::string text = "UNITS-BORE MM\n";
+  for (std::size_t i = 0; i < kMaxRecords; ++i) text += "PIPE\n";
+  std::istringstream in(text);
+  PcfResult r = ReadPcf(in, "t.pcf");
+  ASSERT_TRUE(std::holds_alternative<PcfError>(r));
+  EXPECT_EQ(std::get<PcfError>(r).Render(),
+            "t.pcf:" + std::to_string(kMaxRecords + 1) +
+                ": more than 2000000 records; pcfgen reads at most that many (split the PCF)");
+  const PcfReading kept = ReadPcfKeepingOn(text, "t.pcf");
+  EXPECT_TRUE(kept.stopped);
+  EXPECT_EQ(kept.doc.records.size(), kMaxRecords);
+}
+
 // Co-ordinates as far out as the reader takes, and spans too small to see,
 // still give a drawing of finite numbers only.
 TEST(Sketch, ExtremePointsStayFinite) {
@@ -426,6 +457,26 @@ TEST_F(SketchRun, UnwritableLogIsAFailure) {
 TEST_F(SketchRun, RunnerInputMustBeARegularFile) {
   EXPECT_EQ(Run({"/run=/dev/zero", kFixtures + "line.pcf"}), kExitUsage);
   EXPECT_NE(err.find("/dev/zero: is a device or socket, not a regular file"), std::string::npos) << err;
+}
+
+// A plant too large to sketch gets its first kMaxSheets sheets, and the log
+// says so; no log of an earlier run is left when a run writes none.
+TEST_F(SketchRun, SheetsAreCappedAndSaidSo) {
+  std::ofstream pcf(dir_ / "many.pcf");
+  pcf << "UNITS-BORE MM\nUNITS-CO-ORDS MM\n";
+  for (int line = 0; line < 1005; ++line)
+    pcf << "PIPELINE-REFERENCE L-" << line << "\nPIPE\n    END-POINT 0 0 " << line << " 50\n    END-POINT 1000 0 "
+        << line << " 50\n";
+  pcf.close();
+  ASSERT_EQ(Run({RunArg(), (dir_ / "many.pcf").string()}), kExitOk) << err;
+  const std::string log = ReadFile(Log());
+  EXPECT_NE(log.find("WARNING only the first 1000 of 1005 sheets are written"), std::string::npos) << log.substr(0, 500);
+  EXPECT_TRUE(fs::exists(Drawings() / "many-1000.svg"));
+  EXPECT_FALSE(fs::exists(Drawings() / "many-1001.svg"));
+
+  std::ofstream(Log()) << "an earlier run's log\n";
+  EXPECT_EQ(Run({RunArg(), (dir_ / "none.pcf").string()}), kExitPcfError);
+  EXPECT_EQ(ReadFile(Log()).find("an earlier run's log"), std::string::npos);
 }
 
 TEST_F(SketchRun, UsageErrors) {

@@ -75,6 +75,9 @@ void ReadingLines(const PcfDocument& doc, std::vector<std::string>& lines) {
   if (std::string line = NotDrawnLogLine(RecordsNotDrawn(doc)); !line.empty()) lines.push_back(Loggable(line));
 }
 
+// The most sheets a run writes (each an SVG of its own, in the DXF and PDF too).
+constexpr std::size_t kMaxSheets = 1000;
+
 }  // namespace
 
 std::string RunnerInput::Get(const std::string& key) const {
@@ -146,6 +149,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return kExitUsage;
   }
 
+  // A run that ends without a log (memory ran out) must not leave an earlier
+  // run's in its place.
+  if (std::error_code earlier_ec; !log_path.empty()) fs::remove(log_path, earlier_ec);
+
   // Read whole, a record that cannot be drawn is passed over and named in the log.
   const PcfResult read = strict ? ReadPcfFileStrictly(pcf_path) : ReadPcfFileWhole(pcf_path);
   if (const auto* e = std::get_if<PcfError>(&read)) {
@@ -188,9 +195,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   const std::string stem = fs::path(pcf_path).stem().string();
   const std::string dxf_path = (dir / (stem + ".dxf")).string();
-  const std::vector<Sketch> sheets = DrawSketch(doc, options);
+  std::vector<Sketch> sheets = DrawSketch(doc, options);
   std::vector<std::string> lines{"sketchrun " + pcf_path + ": " + std::to_string(doc.component_count) +
                                  " components, " + std::to_string(sheets.size()) + " sheets, " + kSketchNote};
+  if (sheets.size() > kMaxSheets) {
+    lines.push_back("WARNING only the first " + std::to_string(kMaxSheets) + " of " + std::to_string(sheets.size()) +
+                    " sheets are written: a sketch of more is no use to anyone, and would fill the disk");
+    sheets.resize(kMaxSheets);
+  }
   ReadingLines(doc, lines);
   // What a checker would send back unread: texts on texts, symbols or pipes.
   int overlaps = 0;

@@ -216,6 +216,7 @@ CheckReport CheckProject(Session& session) {
   CheckPortValues(dir, session.GetModel(), session.GetTables(), session.GetSettings(), report);
   CheckSpindles(dir, session.GetModel(), session.GetTables(), session.GetSettings(), report);
   CheckStandards(dir, session.GetModel(), session.GetSettings(), report);
+  CheckExtents(dir, session.GetModel(), report);
   CheckRunPaths(dir, session.GetSettings(), report);
   return report;
 }

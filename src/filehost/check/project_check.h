@@ -51,6 +51,9 @@ void CheckSpindles(const std::string& project_dir, const Model& model, const Tab
 void CheckStandards(const std::string& project_dir, const Model& model, const Settings& settings,
                     CheckReport& report);
 
+// Points and radii beyond what the PCF readers take (1e12 either way).
+void CheckExtents(const std::string& project_dir, const Model& model, CheckReport& report);
+
 // The ISO component the first row of `symbols` with both ISO cells gives the
 // part's symbol, as the module reads the symbol; empty when none does.
 std::string IsoComponentOfPart(const ModelData& data, const ObjectData& part, const Table& symbols,

@@ -1,6 +1,7 @@
 // Loading model.json and finding design objects in it.
 #include "filehost/model/model.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -84,6 +85,15 @@ std::unique_ptr<Model> LoadModel(const std::string& project_dir, LoadErrors& err
   FileText read = ReadProjectFile(file, kModelLimitMb, json::kPadding);
   if (!read.Ok()) {
     errors.push_back(LoadError::Io(file, read.problem));
+    return nullptr;
+  }
+  // The parser reads a NUL as the end of the text and would say so.
+  if (const std::size_t nul = read.text.find('\0'); nul != std::string::npos) {
+    const auto line = 1 + std::count(read.text.begin(), read.text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    const std::size_t line_start = read.text.rfind('\n', nul);
+    const std::size_t column = nul - (line_start == std::string::npos ? 0 : line_start + 1) + 1;
+    errors.push_back(LoadError::Syntax(file, static_cast<int>(line), static_cast<int>(column),
+                                       "a NUL byte: model.json is JSON text, and this is no text"));
     return nullptr;
   }
   auto data = ReadModel(read.text, file, errors, read.text.capacity());

@@ -2,6 +2,7 @@
 // shown so far and the warnings already given.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +26,8 @@ struct RuntimeState {
   std::string missing_table;
   // The Windows-1252 conversion warns once per session about lost characters.
   bool warned_unrepresentable = false;
+  // What business rules printed so far, in bytes (rules/lua_library.cpp caps it).
+  std::size_t rule_print_bytes = 0;
 };
 
 }  // namespace filehost

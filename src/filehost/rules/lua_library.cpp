@@ -1,10 +1,12 @@
 // The library a rule may call: the safe parts of base, string, table, math
 // and utf8, load() of text chunks only, setmetatable() without finalizers,
-// print() to standard error, and the design object's attributes.
+// print() to standard error (capped per session), and the design object's
+// attributes; the pattern functions are lua_patterns.cpp's.
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "filehost/project/session.h"
 #include "filehost/rules/lua_sandbox.h"
 
 namespace filehost::lua {
@@ -38,8 +40,19 @@ int ReadAttribute(lua_State* L, bool instance) {
 int LuaAttribute(lua_State* L) { return ReadAttribute(L, false); }
 int LuaInstanceAttribute(lua_State* L) { return ReadAttribute(L, true); }
 
-// print(...) goes to standard error, so a rule cannot disturb the command's output.
+// Bytes printed by rules so far: the session's count, or the process's
+// when rules run without one.
+std::size_t& Printed() {
+  static std::size_t without_session = 0;
+  Session* session = Session::Current();
+  return session != nullptr ? session->GetRuntime().rule_print_bytes : without_session;
+}
+
+// print(...) goes to standard error, so a rule cannot disturb the command's
+// output; past kPrintLimit in all, what rules print is dropped, said once.
 int LuaPrint(lua_State* L) {
+  std::size_t& printed = Printed();
+  if (printed > kPrintLimit) return 0;
   const int n = lua_gettop(L);
   luaL_Buffer b;
   luaL_buffinit(L, &b);
@@ -52,7 +65,17 @@ int LuaPrint(lua_State* L) {
   }
   luaL_addchar(&b, '\n');
   luaL_pushresult(&b);
-  std::fputs(lua_tostring(L, -1), stderr);
+  std::size_t length = 0;
+  const char* line = lua_tolstring(L, -1, &length);
+  if (length > kPrintLimit - printed) {
+    std::fprintf(stderr,
+                 "pcfgen: the business rules printed %zu KiB; what they print from here on is left out\n",
+                 kPrintLimit >> 10);
+    printed = kPrintLimit + 1;
+    return 0;
+  }
+  printed += length;
+  std::fwrite(line, 1, length, stderr);
   return 0;
 }
 
@@ -98,6 +121,7 @@ void OpenSandboxLibraries(lua_State* L) {
   luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
   luaL_requiref(L, LUA_UTF8LIBNAME, luaopen_utf8, 1);
   lua_pop(L, 5);
+  OpenBudgetedPatterns(L);
   // Nothing that reaches files, the process or the loader's binary side.
   for (const char* name : {"dofile", "loadfile", "collectgarbage", "require"}) {
     lua_pushnil(L);

@@ -114,6 +114,13 @@ void Hook(lua_State* L, lua_Debug* ar);
 
 // Opens the libraries a rule may call (lua_library.cpp).
 void OpenSandboxLibraries(lua_State* L);
+// Puts string.find, match, gmatch and gsub whose steps count against the
+// rule's instruction budget in place of the standard ones (lua_patterns.cpp).
+void OpenBudgetedPatterns(lua_State* L);
+
+// What rules may print in one session in all, in bytes: a rule printing for
+// every record of a large plant would fill the disk with its messages.
+inline constexpr std::size_t kPrintLimit = std::size_t{1} << 20;
 
 // Message handler of a run: puts the rule's file and line in front of
 // messages that lack them.

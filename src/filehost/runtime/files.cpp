@@ -1,9 +1,12 @@
 // Host file services on POSIX descriptors: the PCF file and other outputs that
 // the module writes through ORNFOpen/ORNFWrite/ORNFClose, the files it reads
-// back (ORNFRead), and the rename that gives a finished output its name.
+// back (ORNFRead), the names reserved for a writer (mode "x", held with flock
+// so that a run that ends, however it ends, lets go), and the rename that
+// gives a finished output its name.
 #include "filehost/runtime/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,8 @@
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "filehost/project/fault_seam.h"
 #include "filehost/project/session.h"
@@ -37,12 +42,17 @@ struct OpenFile {
   int first_errno = 0;
 };
 
+// The outputs reserved lately, so the command line can tell its run's files
+// from another run's; a host that never asks keeps only the last ones.
+constexpr std::size_t kReservedOutputsKept = 256;
+
 struct FileTable {
   std::mutex mutex;
   std::map<ORNFileDescriptor, std::unique_ptr<OpenFile>> files;
   // Descriptors are not reused, so a stale one never reaches another file.
   ORNFileDescriptor next = 1;
   std::string last_close_error;
+  std::vector<ReservedOutput> reserved;
 };
 
 FileTable& Table() {
@@ -101,9 +111,11 @@ void Append(OpenFile& f, const char* bytes, std::size_t count) {
   }
 }
 
-// Open flags for a C-style mode: "w", "a" or "r", then any of "b", "t", "+";
-// `binary` tells whether "b" asked for the bytes as given.
-bool ParseMode(std::string_view mode, int& flags, bool& binary) {
+// Open flags for a C-style mode: "w", "a" or "r", then any of "b", "t", "+",
+// and "x" after "w" for a reserved name; `binary` tells whether "b" asked for
+// the bytes as given.
+bool ParseMode(std::string_view mode, int& flags, bool& binary, bool& reserve) {
+  reserve = false;
   if (mode.empty()) return false;
   const bool read = mode[0] == 'r';
   if (mode[0] == 'w')
@@ -121,11 +133,94 @@ bool ParseMode(std::string_view mode, int& flags, bool& binary) {
       plus = true;
     else if (c == 'b')
       binary = true;
+    else if (c == 'x' && mode[0] == 'w')
+      reserve = true;
     else if (c != 't')
       return false;
   }
   flags |= (plus ? O_RDWR : read ? O_RDONLY : O_WRONLY) | O_CLOEXEC;
   return true;
+}
+
+// Opens without waiting: a FIFO that no one reads fails at once (ENXIO)
+// instead of holding the run; the descriptor then blocks as usual.
+int OpenNow(const char* path, int flags) {
+  const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd >= 0) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
+// The name `path` reserved for a new descriptor, or the system error that
+// kept it (EWOULDBLOCK: another writer holds it). The file is made with
+// O_EXCL, or one left by a writer that ended is taken over: locked first,
+// then checked to be still the one of that name, and only then emptied, so
+// a run that just finished and renamed it away loses nothing.
+int Reserve(const char* path, int flags, int& os_fd) {
+  os_fd = -1;
+  const int access = flags & (O_WRONLY | O_RDWR);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(path, access | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno != EEXIST) return errno;
+    if (fd < 0) {
+      fd = ::open(path, access | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0 && errno == ENOENT) continue;  // gone since: make it anew
+      if (fd < 0) return errno;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return err == EWOULDBLOCK ? EWOULDBLOCK : err;
+    }
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return EINVAL;
+    }
+    if (::lstat(path, &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+      ::close(fd);
+      continue;  // renamed or removed while we waited for the lock
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    if (held.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return err;
+    }
+    os_fd = fd;
+    return 0;
+  }
+  return EAGAIN;
+}
+
+void NoteReserved(FileTable& t, const std::string& path) {
+  if (t.reserved.size() >= kReservedOutputsKept) t.reserved.erase(t.reserved.begin());
+  t.reserved.push_back({path, {}, false});
+}
+
+// A reserved output that was given a name, taken back from it, or removed.
+void NoteRenamed(FileTable& t, const std::string& from, const std::string& to) {
+  for (auto it = t.reserved.rbegin(); it != t.reserved.rend(); ++it) {
+    if (!it->removed && it->finished.empty() && it->path == from) {
+      it->finished = to;
+      return;
+    }
+    if (!it->removed && it->finished == from) {
+      it->finished = to == it->path ? std::string() : to;
+      return;
+    }
+  }
+}
+
+void NoteRemoved(FileTable& t, const std::string& path) {
+  for (auto it = t.reserved.rbegin(); it != t.reserved.rend(); ++it)
+    if (!it->removed && it->finished.empty() && it->path == path) {
+      it->removed = true;
+      return;
+    }
 }
 
 int AccessMode(int mode) {
@@ -166,6 +261,12 @@ std::string LastFileCloseError() {
   return t.last_close_error;
 }
 
+std::vector<ReservedOutput> TakeReservedOutputs() {
+  FileTable& t = Table();
+  const std::lock_guard lock(t.mutex);
+  return std::exchange(t.reserved, {});
+}
+
 }  // namespace filehost
 
 using filehost::OpenFile;
@@ -174,7 +275,8 @@ HRESULT ORNFOpen(const ORNUnicodeString& path, const char* mode, ORNFileDescript
   return filehost::Guarded([&]() -> HRESULT {
     int flags = 0;
     bool binary = false;
-    if (fd == nullptr || mode == nullptr || !filehost::ParseMode(mode, flags, binary)) return E_INVALIDARG;
+    bool reserve = false;
+    if (fd == nullptr || mode == nullptr || !filehost::ParseMode(mode, flags, binary, reserve)) return E_INVALIDARG;
     if (filehost::HasNul(path.View())) return E_INVALIDARG;
     if (path.IsEmpty()) return ORN_E_CANNOT_OPEN_FILE;
     if (filehost::FileOpenRefused(path.View())) return ORN_E_CANNOT_OPEN_FILE;
@@ -184,17 +286,26 @@ HRESULT ORNFOpen(const ORNUnicodeString& path, const char* mode, ORNFileDescript
     file->path = path.Utf8();
     file->crlf = !binary && session != nullptr && session->GetSettings().crlf;
     file->pending.reserve(filehost::kFlushAt);
-    file->os_fd = ::open(path.c_str(), flags, 0666);
-    if (file->os_fd < 0) return ORN_E_CANNOT_OPEN_FILE;
-
     filehost::FileTable& t = filehost::Table();
+    if (reserve) {
+      // Held apart from the table's lock: a reservation may wait on the disk.
+      const int err = filehost::Reserve(path.c_str(), flags, file->os_fd);
+      if (err == EWOULDBLOCK) return ORN_E_FILE_IN_USE;
+      if (err != 0) return ORN_E_CANNOT_OPEN_FILE;
+    } else {
+      file->os_fd = filehost::OpenNow(path.c_str(), flags);
+      if (file->os_fd < 0) return ORN_E_CANNOT_OPEN_FILE;
+    }
+
     const std::lock_guard lock(t.mutex);
     while (t.next == 0 || t.files.count(t.next) != 0) ++t.next;
     const ORNFileDescriptor id = t.next++;
     const int os_fd = file->os_fd;
     try {
       t.files.emplace(id, std::move(file));
+      if (reserve) filehost::NoteReserved(t, path.Utf8());
     } catch (...) {
+      t.files.erase(id);
       ::close(os_fd);
       throw;
     }
@@ -242,6 +353,17 @@ HRESULT ORNFRead(ORNFileDescriptor fd, void* bytes, std::size_t count, std::size
   });
 }
 
+HRESULT ORNFFlush(ORNFileDescriptor fd) {
+  return filehost::Guarded([&]() -> HRESULT {
+    filehost::FileTable& t = filehost::Table();
+    const std::lock_guard lock(t.mutex);
+    OpenFile* f = filehost::Find(t, fd);
+    if (f == nullptr) return E_INVALIDARG;
+    filehost::Flush(*f);
+    return f->first_errno == 0 ? S_OK : E_FAIL;
+  });
+}
+
 HRESULT ORNFClose(ORNFileDescriptor fd) {
   return filehost::Guarded([&]() -> HRESULT {
     filehost::FileTable& t = filehost::Table();
@@ -281,7 +403,11 @@ HRESULT ORNFRename(const ORNUnicodeString& from, const ORNUnicodeString& to) {
     if (filehost::Injected("ORNFRename")) return E_FAIL;
     // rename() would put a file in place of a device node or a link.
     if (filehost::IsSpecial(to.c_str())) return E_FAIL;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? S_OK : E_FAIL;
+    if (::rename(from.c_str(), to.c_str()) != 0) return E_FAIL;
+    filehost::FileTable& t = filehost::Table();
+    const std::lock_guard lock(t.mutex);
+    filehost::NoteRenamed(t, from.Utf8(), to.Utf8());
+    return S_OK;
   });
 }
 
@@ -292,7 +418,11 @@ HRESULT ORNFRemove(const ORNUnicodeString& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? S_OK : E_FAIL;
     if (!S_ISREG(st.st_mode)) return E_FAIL;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? S_OK : E_FAIL;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return E_FAIL;
+    filehost::FileTable& t = filehost::Table();
+    const std::lock_guard lock(t.mutex);
+    filehost::NoteRemoved(t, path.Utf8());
+    return S_OK;
   });
 }
 

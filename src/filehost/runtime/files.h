@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace filehost {
 
@@ -14,5 +15,16 @@ std::size_t OpenFileCount();
 // "PATH: system text" of the most recent failure that ORNFClose reported, or
 // empty when none has failed yet.
 std::string LastFileCloseError();
+
+// A file reserved with ORNFOpen mode "x" and what became of it, so that the
+// command line names the files its run made, whatever other runs wrote beside.
+struct ReservedOutput {
+  std::string path;      // the name it was reserved under
+  std::string finished;  // the name ORNFRename gave it; empty when none
+  bool removed = false;  // ORNFRemove took it away
+};
+
+// The outputs reserved since the last call, oldest first.
+std::vector<ReservedOutput> TakeReservedOutputs();
 
 }  // namespace filehost

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -113,7 +114,17 @@ void Reap(pid_t pid) {
   }
 }
 
+// The process group of the child waited for now (0: none), for a signal
+// handler that must take it along when the host is stopped.
+std::atomic<pid_t> g_running_group{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
 }  // namespace
+
+void filehost::StopRunningProcess() {
+  const pid_t group = g_running_group.load();
+  if (group > 0) ::kill(-group, SIGKILL);
+}
 
 HRESULT ORNStartProcess(const char* executable, const char* const* argv, int wait, int* exit_code,
                         int* process_id) {
@@ -160,13 +171,18 @@ HRESULT ORNStartProcess(const char* executable, const char* const* argv, int wai
     }
     if (process_id != nullptr) *process_id = static_cast<int>(pid);
 
+    g_running_group.store(pid);
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(timeout_seconds));
     int status = 0;
-    if (!WaitUntil(pid, deadline, status)) {
+    const bool ended = WaitUntil(pid, deadline, status);
+    if (!ended) {
       kill(-pid, SIGKILL);
       Reap(pid);
+    }
+    g_running_group.store(0);
+    if (!ended) {
       std::fprintf(stderr, "pcfgen: %s did not end within %g seconds and was stopped\n", program.c_str(),
                    timeout_seconds);
       return ORN_E_TIMEOUT;

@@ -20,4 +20,9 @@ std::string ProgramDirectory();
 // of `env`; empty when neither has an executable file of that name.
 std::string FindProgram(const std::string& name, const std::map<std::string, std::string>& env);
 
+// Kills the process group of the program ORNStartProcess waits for, if any;
+// safe in a signal handler, so that a host stopped by a signal takes its
+// runner with it.
+void StopRunningProcess();
+
 }  // namespace filehost

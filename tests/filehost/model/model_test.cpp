@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/pipelines/0/id"},
         BadCase{"duplicate_key", LoadErrorKind::Duplicate, "\"id\" is given twice", 4, 0, "/spools/0/id"},
         BadCase{"invalid_utf8", LoadErrorKind::Encoding, "not valid UTF-8", 3, 17, ""},
+        // Not taken for the end of the text, as the parser would.
+        BadCase{"nul_byte", LoadErrorKind::Syntax, "a NUL byte: model.json is JSON text", 2, 15, ""},
         BadCase{"nan_literal", LoadErrorKind::Value, "not a finite number", 4, 0, ""},
         BadCase{"number_overflow", LoadErrorKind::Value, "out of range", 4, 0, ""},
         BadCase{"newer_format", LoadErrorKind::Value, "format 2", 2, 0, "/format"},

@@ -38,7 +38,7 @@ TEST(DefaultCatalogs, HoldATextForEveryKeyTheModuleUses) {
       "NoResourceTable.Title", "EndPositionDataError", "EndPositionDataErrorForBranches", "PortDataError",
       "FabricationDataError", "NominalSizeError", "FileOpenERR_10025", "existenceERR_10021",
       "IsoProjValidityERR", "NoIRUNExe", "NoISOGenLicense", "ISOGENTimeout", "ISOGENRunnerFailed", "DxfExistenceERR_1006", "DxfExistenceERR_1007",
-      "DrawingGenError", "PCFWriteError", "ErrorLogWriteError", "PCFNameTooLong",
+      "DrawingGenError", "PCFWriteError", "ErrorLogWriteError", "PCFNameTooLong", "PCFInUse",
       "PipeRouteError"};
   for (const char* key : clu_keys) {
     const std::string* text = filehost::FindDefaultText(ORN_CATALOG_CLU, key);

@@ -2,7 +2,10 @@
 // access checks and directories.
 #include "filehost/runtime/files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -102,7 +105,7 @@ TEST_F(Files, ReadModeGivesTheBytesInPiecesThenNothing) {
 TEST_F(Files, BadArgumentsAreRefused) {
   ORNFileDescriptor fd = 77;
   const auto path = PathOf("x.txt");
-  for (const char* mode : {"", "x", "wq", "rw", "br"}) {
+  for (const char* mode : {"", "x", "wq", "rw", "br", "ax"}) {
     EXPECT_EQ(ORNFOpen(path, mode, &fd), E_INVALIDARG) << "mode \"" << mode << "\"";
   }
   EXPECT_EQ(ORNFOpen(path, nullptr, &fd), E_INVALIDARG);
@@ -267,6 +270,65 @@ TEST_F(Files, RenameAndRemoveTouchOnlyRegularFiles) {
   EXPECT_EQ(ORNFRename(PathOf("missing.part"), PathOf("c.pcf")), E_FAIL);
   EXPECT_EQ(ORNFRename(ORNUnicodeString(), PathOf("c.pcf")), E_INVALIDARG);
   EXPECT_EQ(ORNFRemove(ORNUnicodeString(std::string("a\0b", 3))), E_INVALIDARG);
+}
+
+// A name reserved with "wx" is held by its descriptor: a second writer, here
+// or in another process, is told it is in use; once the first lets go, the
+// file it left is taken over and emptied. A link or a FIFO of the name is
+// never written through.
+TEST_F(Files, AReservedNameIsHeldUntilItsDescriptorCloses) {
+  const auto path = PathOf("L-1.pcf.part");
+  ORNFileDescriptor held = 0, second = 0;
+  ASSERT_EQ(ORNFOpen(path, "wx", &held), S_OK);
+  std::size_t written = 0;
+  ASSERT_EQ(ORNFWrite(held, "first\n", 6, &written), S_OK);
+  EXPECT_EQ(ORNFOpen(path, "wx", &second), ORN_E_FILE_IN_USE);
+  // Another process asks the same of the system: flock on the file.
+  const std::string other = "flock -n '" + path.Utf8() + "' true";
+  EXPECT_NE(std::system(other.c_str()), 0) << "another process sees the name held";
+  ASSERT_EQ(ORNFClose(held), S_OK);
+  EXPECT_EQ(ReadFile(path.Utf8()), "first\n");
+
+  ASSERT_EQ(ORNFOpen(path, "wbx", &second), S_OK) << "left by a writer that ended: taken over";
+  EXPECT_EQ(ReadFile(path.Utf8()), "");
+  ASSERT_EQ(ORNFClose(second), S_OK);
+
+  fs::create_symlink(dir_ / "victim.txt", dir_ / "link.part");
+  std::ofstream(dir_ / "victim.txt") << "keep\n";
+  EXPECT_EQ(ORNFOpen(PathOf("link.part"), "wx", &second), ORN_E_CANNOT_OPEN_FILE);
+  EXPECT_EQ(ReadFile(dir_ / "victim.txt"), "keep\n");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.part").c_str(), 0600), 0);
+  EXPECT_EQ(ORNFOpen(PathOf("fifo.part"), "wx", &second), ORN_E_CANNOT_OPEN_FILE);
+  EXPECT_EQ(ORNFOpen(PathOf("missing/dir.part"), "wx", &second), ORN_E_CANNOT_OPEN_FILE);
+  (void)filehost::TakeReservedOutputs();
+}
+
+// A FIFO no one reads is refused at once rather than waited on.
+TEST_F(Files, AFifoWithoutAReaderIsRefusedNotWaitedOn) {
+  ASSERT_EQ(::mkfifo((dir_ / "out.pcf").c_str(), 0600), 0);
+  ORNFileDescriptor fd = 0;
+  EXPECT_EQ(ORNFOpen(PathOf("out.pcf"), "w", &fd), ORN_E_CANNOT_OPEN_FILE);
+}
+
+// The command line names the outputs its own run reserved and what became
+// of each: renamed into place, taken back, removed, or left.
+TEST_F(Files, ReservedOutputsSayWhatBecameOfThem) {
+  (void)filehost::TakeReservedOutputs();
+  ORNFileDescriptor a = 0, b = 0, c = 0;
+  ASSERT_EQ(ORNFOpen(PathOf("a.part"), "wx", &a), S_OK);
+  ASSERT_EQ(ORNFOpen(PathOf("b.part"), "wx", &b), S_OK);
+  ASSERT_EQ(ORNFOpen(PathOf("c.part"), "wx", &c), S_OK);
+  EXPECT_EQ(ORNFRename(PathOf("a.part"), PathOf("a.pcf")), S_OK);
+  EXPECT_EQ(ORNFRemove(PathOf("b.part")), S_OK);
+  for (const ORNFileDescriptor fd : {a, b, c}) EXPECT_EQ(ORNFClose(fd), S_OK);
+  const std::vector<filehost::ReservedOutput> outputs = filehost::TakeReservedOutputs();
+  ASSERT_EQ(outputs.size(), 3u);
+  EXPECT_EQ(outputs[0].path, PathOf("a.part").Utf8());
+  EXPECT_EQ(outputs[0].finished, PathOf("a.pcf").Utf8());
+  EXPECT_TRUE(outputs[1].removed);
+  EXPECT_TRUE(outputs[2].finished.empty());
+  EXPECT_FALSE(outputs[2].removed);
+  EXPECT_TRUE(filehost::TakeReservedOutputs().empty());
 }
 
 TEST_F(Files, AccessChecks) {
