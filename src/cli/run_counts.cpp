@@ -1,6 +1,8 @@
 // Counting a run from what it was handed and what its error log says.
 #include "cli/run_counts.h"
 
+#include "report/html.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -136,28 +138,6 @@ std::string CountsJson(const RunCounts& counts) {
          std::to_string(counts.Entries()) + ", \"by_key\": " + by_key + "}";
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string JsonString(const std::string& text) { return report::Json(text, false); }
 
 }  // namespace pcfgen::cli
