@@ -39,7 +39,7 @@ bool WriteModelFile(const std::string& out_dir, const std::string& text, std::st
 // kPlantSpacing mm above the last), enough copies for at least `components`
 // parts; they share the demo's references. `demo_model` is the demo's
 // model.json; `parts` gets the number of parts written. Empty when
-// `demo_model` is not a model this can copy. With `one_pipeline` every part
+// `demo_model` is not a model this can copy. With `one_pipeline` every component
 // of every copy goes into one pipeline, the first copy's first.
 std::string GeneratePlantText(std::size_t components, const std::string& demo_model, std::size_t* parts = nullptr,
                               std::string* error = nullptr, bool one_pipeline = false);

@@ -10,7 +10,7 @@
 # LAYOUTS (default "as-written one-line": the plant's items one a line, and
 # the whole file on one line; "indented" too, where it stays under the
 # model's 512 MiB), SHAPES (default "many": the demo's pipelines side by
-# side; "one": every part in one pipeline).
+# side; "one": every component in one pipeline).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-3}

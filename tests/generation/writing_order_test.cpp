@@ -118,7 +118,7 @@ class WritingOrder : public testing::Test {
   ORNPtr<ORNIL3dISOGenCreate> generator_;
 };
 
-// The valve between its two gaskets and the flanges beyond, with every part
+// The valve between its two gaskets and the flanges beyond, with every component
 // having bolts: one bolt set per gasket joint, at the gasket's end 1 (the
 // valve side of GK-1001-02 at y = 1671.5, of GK-1001-03 at y = 1877.7), DN80.
 TEST_F(WritingOrder, AroundAValve) {
