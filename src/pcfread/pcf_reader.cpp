@@ -61,6 +61,15 @@ bool ParseNumber(std::string_view token, double& value) {
   return ec == std::errc() && end == buffer + n && std::isfinite(value);
 }
 
+// Digits after the decimal point (or comma) of a number, before any exponent.
+int DecimalsOf(std::string_view token) {
+  const std::size_t point = token.find_first_of(".,");
+  if (point == std::string_view::npos) return 0;
+  int n = 0;
+  for (std::size_t i = point + 1; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) ++n;
+  return n;
+}
+
 constexpr const char* kEmpty = "the PCF file is empty (no records)";
 
 bool InLineOrder(const PcfError& a, const PcfError& b) { return a.line < b.line; }
@@ -279,6 +288,7 @@ class Reader {
         return Problem(std::string(label) + " co-ordinate " + Excerpt(token) +
                        " is too far out to draw (at most 1e12 either way)");
       }
+      p.decimals = std::max(p.decimals, DecimalsOf(token));
     }
     std::string_view after = rest;
     double size = 0;

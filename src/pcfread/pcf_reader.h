@@ -34,6 +34,9 @@ struct PointLine {
   Point3 at;
   std::optional<double> size;
   std::string end_text;
+  // The most decimals any of its co-ordinates is written with: a point is
+  // known to half its last decimal.
+  int decimals = 0;
 };
 
 struct AttributeLine {

@@ -96,6 +96,24 @@ TEST(PcfReader, KeepsAttributeLinesInOrder) {
   EXPECT_EQ(pipe.points.size(), 2u);
 }
 
+// A point is known to half its last decimal: the finest of its three co-ordinates says which.
+TEST(PcfReader, PointsKnowTheirDecimals) {
+  std::istringstream in(
+      "PIPELINE-REFERENCE L-1\n"
+      "ELBOW\n"
+      "    END-POINT 0.0000 12.5000 0.0000 2.0000\n"
+      "    END-POINT 1000 0 0 100\n"
+      "    CENTRE-POINT 1.25 0 0,5\n"
+      "    CO-ORDS 1e3 2.5e-1 7.\n");
+  const PcfResult r = ReadPcf(in, "t.pcf");
+  const auto& points = std::get<PcfDocument>(r).records.at(1).points;
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_EQ(points[0].decimals, 4);
+  EXPECT_EQ(points[1].decimals, 0);
+  EXPECT_EQ(points[2].decimals, 2);
+  EXPECT_EQ(points[3].decimals, 1);
+}
+
 TEST(PcfReader, CrLfAndDecimalComma) {
   const PcfDocument doc = ReadGood("crlf_comma.pcf");
   ASSERT_EQ(doc.records.size(), 2u);
