@@ -73,6 +73,7 @@ struct ImportPcfOptions {
   std::string pcf;
   std::string project;
   bool force = false;
+  std::string module;  // for the run that writes the project's PCF to compare
 };
 
 struct ImportIfcOptions {

@@ -152,7 +152,7 @@ void Importer::Classify(Part& part, const Record& r) {
 }
 
 // The record's attribute lines: into attributes where the attribute table
-// names one, the rest counted as recomputed or lost.
+// names one, the rest counted as lost.
 void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
   bool in_message = false;
   for (const auto& l : r.lines) {
@@ -164,11 +164,8 @@ void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
           if (m.line > l.line && m.label == "TEXT") return std::string(pcfread::TrimBlanks(m.value));
         return std::string();
       }();
-      if (tables_.HasEmbeddedMessage(l.label, text)) {
-        Recomputed(l.label + " in a component record", l.line, "the message table writes it again");
-      } else {
+      if (!tables_.HasEmbeddedMessage(l.label, text))
         Lost(l.label + " in a component record", l.line, "no message table row gives it");
-      }
       continue;
     }
     if (in_message && (l.label == "STATUS" || l.label == "TEXT")) continue;
@@ -197,25 +194,21 @@ void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
       // points along its up, a flat side faces away from it.
       if (const auto word = DirectionWord(value)) {
         part.up = l.label == "SPINDLE-DIRECTION" ? *word : *word * -1.0;
-        Recomputed(l.label + " line", l.line, "written from the part's reference axis, which the import sets from it");
       } else {
         Lost(l.label + " line", l.line, "a direction other than a plant axis, which the import does not orient");
       }
       continue;
     }
-    if (l.label == "DIRECTION") {
-      Recomputed(l.label + " line", l.line, "computed from the part's ports and reference axis");
-      continue;
-    }
+    // Computed from the part's ports and reference axis.
+    if (l.label == "DIRECTION") continue;
     const auto keywords = tables_.KeywordsOf("Component");
     auto name = tables_.AttributeOf("Component", l.label);
     if (!name && std::find(keywords.begin(), keywords.end(), l.label) == keywords.end())
       name = tables_.AddAttribute("Component", l.label);
+    // Without a name the rule or the run computes it.
     if (name) {
       (name->instance ? part.instance : part.reference)[name->name] = value;
       if (l.label == "ITEM-CODE") part.item_code = value;
-    } else {
-      Recomputed(l.label + " line", l.line, "computed by the attribute rule or the run, not held by the model");
     }
   }
 }
@@ -252,7 +245,6 @@ void Importer::Bolt(const Record& r) {
   part.bolted = true;
   part.instance["V_NominalSize"] = part.ports[0].size;
   (void)tables_.BoltFor(part.ports[0].size, part.symbol, quantity, lines);
-  Recomputed("BOLT record", r.line, "the bolt tables write it at the joint of its part");
 }
 
 }  // namespace pcfimport

@@ -99,7 +99,6 @@ void Importer::ResolveInsulation() {
       ins.attributes["V_InsulationType"] = pipe->insulation_spec.substr(comma + 2);
     }
     pipe->insulation.push_back(ins);
-    Recomputed("INSULATION-SYMBOL record", s.line, "the pipe's insulation writes it again");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pcfimport/pcf_compare.h"
 #include "pcfread/pcf_reader.h"
 
 namespace pcfimport {
@@ -22,10 +23,10 @@ struct ReportLine {
 struct ImportResult {
   std::map<std::string, std::string> files;  // path in the project -> text
   std::vector<std::string> folders;          // empty folders the project needs
-  std::vector<ReportLine> lost;        // in the PCF, not in the project
-  std::vector<ReportLine> recomputed;  // not held as such; the tables and rules give it again
-  std::vector<ReportLine> assumed;     // model values a PCF does not give, set so its records come back
+  std::vector<ReportLine> lost;     // in the PCF, not in the project
+  std::vector<ReportLine> assumed;  // model values a PCF does not give, set so its records come back
   std::vector<std::string> added_rows;
+  Reasons reasons;  // why, by the line of the record or line the import could not keep
   int pipelines = 0;
   int parts = 0;
 };
@@ -33,8 +34,18 @@ struct ImportResult {
 // `pcf_name` names the source in the model's description.
 ImportResult ImportPcf(const pcfread::PcfDocument& doc, const std::string& pcf_name);
 
-// The report as the command prints it; `file` prefixes the line numbers.
+// Where in the project the command writes the project's PCF to compare.
+inline constexpr const char* kCheckFolder = "tmp";
+inline constexpr const char* kCheckPcf = "import-check.pcf";
+inline constexpr const char* kCheckLog = "import-check.log";
+
+// What the import did and could not keep, as it knows before any run;
+// `file` prefixes the line numbers.
 std::string RenderReport(const ImportResult& result, const std::string& file);
+// The report as the command prints it: what the import did, then what the
+// comparison with the project's PCF (`again_file`) found, per keyword.
+std::string RenderReport(const ImportResult& result, const std::string& file, const Comparison& comparison,
+                         const std::string& again_file);
 
 // Writes the files into `dir`: a new or empty folder, or any with `force`.
 // Empty on success, else what went wrong.

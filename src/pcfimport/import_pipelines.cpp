@@ -52,7 +52,6 @@ void Importer::ResolvePipelines() {
     }
     for (Part& p : model_.parts)
       if (p.spool == s.spool) p.pipeline = line;
-    Recomputed("END-CONNECTION-PIPELINE record", s.record_line, "the run writes it where two lines meet");
   }
   PlaceRouteSupports();
   std::set<std::string> spools;
@@ -141,7 +140,6 @@ void Importer::AddLineEnds() {
     end.peer_port = 1;
     stub.ports = {far, near};
     model_.parts.push_back(stub);
-    Recomputed("END-CONNECTION-PIPELINE record", s.record_line, "the run writes it where two lines meet");
     Assumed("route-only pipe of a line the file does not hold", s.record_line,
             "it stands for the line's end, so the run names it; a PCF leaves it out");
   }

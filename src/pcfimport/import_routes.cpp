@@ -147,7 +147,6 @@ void Importer::SetOn(const Record& r) {
   std::optional<double> angle;
   if (const std::string a = pcfread::AttributeValue(r, "ANGLE"); !a.empty()) angle = std::strtod(a.c_str(), nullptr) / 100;
   branches_.push_back({r.keyword, r.line, -1, -1, At(*centre), At(*branch), SizeOf(*branch), angle});
-  Recomputed(r.keyword + " record", r.line, "the branch pipe writes it from the header's branch port");
 }
 
 void Importer::CloseRoutes() {

@@ -100,7 +100,7 @@ ImportResult Importer::Run() {
   for (const starter::StarterFile& file : starter::FilesOf("import"))
     if (file.path.rfind("tables/", 0) != 0) result.files[std::string(file.path)] = std::string(file.text);
   result.lost = lost_;
-  result.recomputed = recomputed_;
+  result.reasons = reasons_;
   result.assumed = assumed_;
   result.added_rows = tables_.AddedRows();
   result.pipelines = static_cast<int>(model_.pipelines.size());
@@ -193,12 +193,7 @@ void Importer::Finish() {
     const JointMark& mark = model_.marks[i];
     const bool weld = !mark.weld_type.empty();
     const std::string what = weld ? "WELD record of a joint" : mark.message_keyword + " record";
-    if (at_joint[i]) {
-      Recomputed(what, mark.line, weld ? "the weld table writes it where its two parts meet"
-                                       : "the message table writes it at the joint");
-    } else {
-      Lost(what, mark.line, "no two parts of the file meet where it stands");
-    }
+    if (!at_joint[i]) Lost(what, mark.line, "no two parts of the file meet where it stands");
   }
   ResolveMaterials();
   ResolveInsulation();

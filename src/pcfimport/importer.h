@@ -43,8 +43,10 @@ class Importer {
   }
   std::string SizeOf(const pcfread::PointLine& p) { return p.size ? tables_.NominalSizeFor(*p.size, bore_inch_) : ""; }
 
-  void Lost(const std::string& what, int line, const std::string& why) { Count(lost_, what, line, why); }
-  void Recomputed(const std::string& what, int line, const std::string& why) { Count(recomputed_, what, line, why); }
+  void Lost(const std::string& what, int line, const std::string& why) {
+    Count(lost_, what, line, why);
+    reasons_.emplace(line, why);
+  }
   void Assumed(const std::string& what, int line, const std::string& why) { Count(assumed_, what, line, why); }
   static void Count(std::vector<ReportLine>& lines, const std::string& what, int line, const std::string& why) {
     for (auto& l : lines)
@@ -85,7 +87,8 @@ class Importer {
   pcfread::PcfDocument doc_;  // its texts made valid UTF-8
   ImportTables tables_;
   ImportedModel model_;
-  std::vector<ReportLine> lost_, recomputed_, assumed_;
+  std::vector<ReportLine> lost_, assumed_;
+  Reasons reasons_;
   double coords_scale_ = 1.0;
   bool bore_inch_ = false;
   bool in_materials_ = false;

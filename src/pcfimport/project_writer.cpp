@@ -255,19 +255,26 @@ std::string ModelJson(const ImportedModel& m) {
   return out;
 }
 
-std::string RenderReport(const ImportResult& result, const std::string& file) {
-  std::ostringstream out;
+namespace {
+
+void Lines(std::ostringstream& out, const char* heading, const std::vector<ReportLine>& list, const std::string& file) {
+  for (const ReportLine& l : list)
+    out << heading << l.count << ' ' << l.what << " (" << l.why << "; first at " << file << ':' << l.first_line << ")\n";
+}
+
+void Summary(std::ostringstream& out, const ImportResult& result, const std::string& file) {
   out << "imported: " << result.pipelines << (result.pipelines == 1 ? " pipeline, " : " pipelines, ") << result.parts
       << (result.parts == 1 ? " part" : " parts") << '\n';
-  const auto lines = [&](const char* heading, const std::vector<ReportLine>& list) {
-    for (const ReportLine& l : list)
-      out << heading << l.count << ' ' << l.what << " (" << l.why << "; first at " << file << ':' << l.first_line
-          << ")\n";
-  };
-  lines("recomputed: ", result.recomputed);
-  lines("assumed: ", result.assumed);
+  Lines(out, "assumed: ", result.assumed, file);
   for (const std::string& row : result.added_rows) out << "table row added: " << row << '\n';
-  lines("lost: ", result.lost);
+}
+
+}  // namespace
+
+std::string RenderReport(const ImportResult& result, const std::string& file) {
+  std::ostringstream out;
+  Summary(out, result, file);
+  Lines(out, "lost: ", result.lost, file);
   if (result.lost.empty()) out << "lost: nothing\n";
   return out.str();
 }
@@ -311,6 +318,15 @@ std::size_t LimitMb(const std::string& path) {
 }
 
 }  // namespace
+
+std::string RenderReport(const ImportResult& result, const std::string& file, const Comparison& comparison,
+                         const std::string& again_file) {
+  std::ostringstream out;
+  Summary(out, result, file);
+  out << "compared with the project's PCF " << again_file << ":\n" << RenderComparison(comparison, file, again_file);
+  if (comparison.Whole()) out << "lost: nothing\n";
+  return out.str();
+}
 
 std::string WriteProject(const ImportResult& result, const std::string& dir, bool force) {
   std::error_code ec;

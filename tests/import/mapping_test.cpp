@@ -103,7 +103,7 @@ TEST(ImportMapping, AGasketWithABoltRecordBoltsItsJointFromTheBoltTable) {
   EXPECT_EQ(PartOf(i.model, "F2")["ports"][0]["connected"], "G1:2");
   // The demo's bolt table has 4 x M16 x 100 for DN80: no row is added.
   EXPECT_TRUE(i.result.added_rows.empty()) << i.report;
-  EXPECT_NE(i.report.find("recomputed: 1 BOLT record"), std::string::npos) << i.report;
+  EXPECT_TRUE(HasLine(i.report, "lost: nothing")) << i.report;
 }
 
 TEST(ImportMapping, ABoltSetTheTablesLackIsAddedFirst) {

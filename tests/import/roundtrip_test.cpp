@@ -92,7 +92,8 @@ TEST_F(RoundTrip, TheDemoPlantComesBackRecordForRecord) {
   const auto o = Shell("pcfgen pcf '" PCFGEN_SOURCE_DIR "/examples/demo-plant' --all -o demo.pcf --log demo.log\n");
   ASSERT_EQ(o.exit_code, 0) << o.err;
   ImportAndRegenerate("demo.pcf");
-  EXPECT_NE(import_exit_, 2) << import_report_;
+  EXPECT_EQ(import_exit_, 0) << import_report_;
+  EXPECT_NE(import_report_.find("lost: nothing"), std::string::npos) << import_report_;
   EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(dir_ / "demo.pcf"))) << import_report_;
   // The imported project is one to go on with: it checks, and the host's
   // isometric command runs on it to its drawings.
