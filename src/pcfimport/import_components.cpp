@@ -88,10 +88,13 @@ void Importer::Component(const Record& r) {
   // An olet is placed by its header: a centre on it and its outlet, no ends.
   if ((r.keyword == "OLET" || r.keyword == "ELBOLET") && centre && branch && !PointOf(r, PointKind::End)) {
     const Vec c = At(*centre), b = At(*branch);
-    part.ports.push_back({"1", c, Unit(c - b, {0, 0, -1}), "", "", "", StyleRank::None, false});
-    part.ports.push_back({"2", b, Unit(b - c, {0, 0, 1}), "", SizeOf(*branch), "", StyleRank::None, true});
+    const Vec out = Snapped(b - c, Tolerance(centre->decimals, branch->decimals));
+    part.ports.push_back({"1", c, Unit(out * -1.0, {0, 0, -1}), "", "", "", StyleRank::None, false});
+    part.ports.push_back({"2", b, Unit(out, {0, 0, 1}), "", SizeOf(*branch), "", StyleRank::None, true});
+    part.ports[0].decimals = centre->decimals;
+    part.ports[1].decimals = branch->decimals;
     branches_.push_back({r.keyword, r.line, static_cast<int>(model_.parts.size() - 1), -1, c, b, SizeOf(*branch),
-                         std::nullopt});
+                         std::nullopt, centre->decimals, branch->decimals});
   } else {
     PortsFromPoints(part, r);
   }
@@ -114,11 +117,13 @@ void Importer::PortsFromPoints(Part& part, const Record& r) {
     const Vec at = At(*ends[i]);
     Vec dir = fallback * (i == 0 ? -1.0 : 1.0);
     if (centre && !Near(at, At(*centre), 1e-6)) {
-      dir = Unit(at - At(*centre), dir);
+      dir = Unit(Snapped(at - At(*centre), Tolerance(ends[i]->decimals, centre->decimals)), dir);
     } else if (ends.size() >= 2) {
-      dir = Unit(at - At(*ends[i == 0 ? 1 : 0]), dir);
+      const auto* other = ends[i == 0 ? 1 : 0];
+      dir = Unit(Snapped(at - At(*other), Tolerance(ends[i]->decimals, other->decimals)), dir);
     }
     part.ports.push_back({std::to_string(i + 1), at, dir, "", SizeOf(*ends[i]), "", StyleRank::None, true});
+    part.ports.back().decimals = ends[i]->decimals;
     if (!ends[i]->end_text.empty()) {
       part.ports.back().style = tables_.EndStyleFor(ends[i]->end_text);
       part.ports.back().rank = StyleRank::EndText;
@@ -126,16 +131,21 @@ void Importer::PortsFromPoints(Part& part, const Record& r) {
   }
   for (const auto* b : branches) {
     const Vec at = At(*b);
-    const Vec dir = centre ? Unit(at - At(*centre), {0, 0, 1}) : Vec{0, 0, 1};
+    const Vec dir =
+        centre ? Unit(Snapped(at - At(*centre), Tolerance(b->decimals, centre->decimals)), {0, 0, 1}) : Vec{0, 0, 1};
     part.ports.push_back(
         {std::to_string(part.ports.size() + 1), at, dir, "", SizeOf(*b), "", StyleRank::None, true});
+    part.ports.back().decimals = b->decimals;
   }
   if (tapping) {
     const Vec at = At(*tapping);
     part.ports.push_back({"T", at, {0, 0, 1}, "", SizeOf(*tapping), "", StyleRank::None, false});
+    part.ports.back().decimals = tapping->decimals;
     part.tapping_ports.push_back("T");
-    part.tapping_at_key_point = centre && Near(at, At(*centre), model_.tolerance);
-    for (const auto* e : ends) part.tapping_at_key_point = part.tapping_at_key_point || Near(at, At(*e), 1e-6);
+    part.tapping_at_key_point =
+        centre && Within(at, At(*centre), Tolerance(tapping->decimals, centre->decimals));
+    for (const auto* e : ends)
+      part.tapping_at_key_point = part.tapping_at_key_point || Within(at, At(*e), Tolerance(tapping->decimals, e->decimals));
   }
 }
 
@@ -219,7 +229,7 @@ void Importer::Weld(const Record& r) {
   const auto* end = PointOf(r, PointKind::End);
   if (name.empty() && pcfread::AttributeValue(r, "ITEM-CODE").empty() && !weld_type.empty() && end) {
     // A joint weld: the weld table writes it again where the two ends meet.
-    model_.marks.push_back({At(*end), weld_type, "", "", r.line});
+    model_.marks.push_back({At(*end), weld_type, "", "", r.line, end->decimals});
     return;
   }
   Part& part = NewPart(r, name);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pcfimport/pcf_compare.h"
+
 namespace pcfimport {
 
 struct Vec {
@@ -20,9 +22,36 @@ inline double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline double Length(Vec a) { return std::sqrt(Dot(a, a)); }
 inline Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline bool Near(Vec a, Vec b, double tolerance) { return Length(a - b) <= tolerance; }
+// Each co-ordinate within `tolerance`, as two points written to a precision are the same.
+inline bool Within(Vec a, Vec b, double tolerance) {
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
+
+// The roundest value within `tolerance` of `value`: a length written in
+// another unit to some precision reads back as the value it was made from
+// (45.3701 in as 1152.4 mm), where anything that close writes the same text.
+inline double Roundest(double value, double tolerance) {
+  for (double step = 1000; step >= 1e-6; step /= 10) {
+    const double rounded = std::round(value / step) * step;
+    if (std::fabs(rounded - value) < tolerance) return rounded;
+  }
+  return value;
+}
+
+// The decimals of a point the import makes itself, not read from the PCF.
+inline constexpr int kOwnDecimals = 6;
 inline Vec Unit(Vec a, Vec fallback) {
   const double l = Length(a);
   return l > 1e-9 ? a * (1.0 / l) : fallback;
+}
+// `a` with the co-ordinates that the points it joins cannot tell from 0 set
+// to 0: a leg along an axis, written to a coarser precision than its ends,
+// stays on that axis.
+inline Vec Snapped(Vec a, double tolerance) {
+  if (std::fabs(a.x) <= tolerance) a.x = 0;
+  if (std::fabs(a.y) <= tolerance) a.y = 0;
+  if (std::fabs(a.z) <= tolerance) a.z = 0;
+  return a;
 }
 
 // A number as the tables and attributes hold it: at most six decimals, no trailing zeros.
@@ -47,6 +76,7 @@ struct Port {
   StyleRank rank = StyleRank::None;
   bool by_position = true;  // false: a branch or tapping port, joined otherwise
   int peer_part = -1, peer_port = -1;  // the port it is joined to; kEquipmentPeer: an equipment end
+  int decimals = kOwnDecimals;         // of the PCF line it stands at
 };
 
 inline constexpr int kEquipmentPeer = 1 << 30;
@@ -69,14 +99,24 @@ struct Insulation {
 struct Route {
   std::vector<Vec> points;  // first end, corners (the last end is added when the run closes)
   std::vector<double> radii;  // one per corner
+  // What the PCF wrote of each corner's bend: its tangent points, its
+  // CENTRE-POINT's decimals and its BEND-RADIUS value as written.
+  struct BendLines {
+    Vec t1, t2;
+    int centre_decimals = kOwnDecimals;
+    std::optional<double> radius;
+  };
+  std::vector<BendLines> bends;
   Vec end;
   std::vector<Vec> supports;  // where support parts sit, matched to points when written
+  std::vector<int> support_decimals;
   std::vector<std::string> support_ids;
   std::vector<Branch> branches;
   std::vector<Vec> split_points;
   std::vector<bool> pieces_insulated;  // one per PIPE piece
   bool last_was_bend = false;
   bool route_only = false;  // left out of a PCF: it stands for a line the PCF does not hold
+  int decimals = kOwnDecimals;  // the fewest of its points' lines
 };
 
 struct Part {
@@ -121,6 +161,7 @@ struct JointMark {
   std::string weld_type;
   std::string message_keyword, message_text;
   int line = 0;
+  int decimals = kOwnDecimals;
 };
 
 struct ImportedModel {
@@ -130,7 +171,9 @@ struct ImportedModel {
   std::vector<Equipment> equipment;
   std::vector<Spool> spools;
   std::vector<JointMark> marks;
-  double tolerance = 0.01;  // mm: ends this close meet
+  double scale = 1.0;  // mm per co-ordinate unit of the PCF
+  // How far apart (mm, each co-ordinate) points of lines of these decimals meet.
+  double Tolerance(int decimals_a, int decimals_b) const { return PointTolerance(decimals_a, decimals_b) * scale; }
 };
 
 class ImportTables;

@@ -35,11 +35,21 @@ void SetStyle(Port& p, const std::string& style, StyleRank rank) {
 
 using PortRef = std::pair<int, int>;  // part, port
 
+int Coarsest(const ImportedModel& m) {
+  int decimals = kOwnDecimals;
+  for (const Part& part : m.parts)
+    for (const Port& p : part.ports) decimals = std::min(decimals, p.decimals);
+  for (const JointMark& mark : m.marks) decimals = std::min(decimals, mark.decimals);
+  return decimals;
+}
+
 // The parts' ports by where they are, so that finding the ends at a point
 // does not visit each part in turn.
 class PortIndex {
  public:
-  explicit PortIndex(const ImportedModel& m) : cell_(std::max(4 * m.tolerance, 1e-6)) {
+  // A cell as wide as the coarsest points' reach: points that meet are in
+  // neighbouring cells.
+  explicit PortIndex(const ImportedModel& m) : cell_(std::max(2 * m.Tolerance(Coarsest(m), Coarsest(m)), 1e-6)) {
     for (std::size_t i = 0; i < m.parts.size(); ++i)
       for (std::size_t k = 0; k < m.parts[i].ports.size(); ++k)
         cells_[Key(m.parts[i].ports[k].at)].emplace_back(static_cast<int>(i), static_cast<int>(k));
@@ -69,12 +79,13 @@ class PortIndex {
 };
 
 // The joined pairs of ports at a point: (part, port) of the earlier part first.
-std::vector<std::pair<PortRef, PortRef>> JointsAt(const ImportedModel& m, const PortIndex& index, Vec at) {
+std::vector<std::pair<PortRef, PortRef>> JointsAt(const ImportedModel& m, const PortIndex& index, const JointMark& mark) {
   std::vector<std::pair<PortRef, PortRef>> joints;
-  for (const auto& [i, k] : index.Around(at)) {
+  for (const auto& [i, k] : index.Around(mark.at)) {
     const Port& p = m.parts[static_cast<std::size_t>(i)].ports[static_cast<std::size_t>(k)];
     // An equipment end is no joint between parts (its peer is past the parts).
-    if (p.peer_part > i && p.peer_part < static_cast<int>(m.parts.size()) && Near(p.at, at, m.tolerance))
+    if (p.peer_part > i && p.peer_part < static_cast<int>(m.parts.size()) &&
+        Within(p.at, mark.at, m.Tolerance(p.decimals, mark.decimals)))
       joints.push_back({{i, k}, {p.peer_part, p.peer_port}});
   }
   return joints;
@@ -99,7 +110,7 @@ void ConnectByPosition(ImportedModel& m) {
           if (best >= 0 && (std::abs(j - i) > std::abs(best - i) || (std::abs(j - i) == std::abs(best - i) && j >= best)))
             continue;
           const Port& other = m.parts[static_cast<std::size_t>(j)].ports[static_cast<std::size_t>(q)];
-          if (!Free(other) || !Near(other.at, p.at, m.tolerance)) continue;
+          if (!Free(other) || !Within(other.at, p.at, m.Tolerance(p.decimals, other.decimals))) continue;
           if (facing && Dot(other.dir, p.dir) > -0.5) continue;
           best = j;
           best_port = q;
@@ -111,7 +122,7 @@ void ConnectByPosition(ImportedModel& m) {
   for (Equipment& e : m.equipment) {
     for (Part& part : m.parts)
       for (Port& p : part.ports)
-        if (e.port.connected.empty() && Free(p) && Near(p.at, e.port.at, m.tolerance)) {
+        if (e.port.connected.empty() && Free(p) && Within(p.at, e.port.at, m.Tolerance(p.decimals, e.port.decimals))) {
           p.connected = e.id + ":" + e.port.name;
           p.peer_part = kEquipmentPeer;
           e.port.connected = "-";
@@ -124,7 +135,7 @@ void ConnectByPosition(ImportedModel& m) {
 std::vector<bool> MarksAtJoints(const ImportedModel& m) {
   const PortIndex index(m);
   std::vector<bool> at_joint;
-  for (const JointMark& mark : m.marks) at_joint.push_back(!JointsAt(m, index, mark.at).empty());
+  for (const JointMark& mark : m.marks) at_joint.push_back(!JointsAt(m, index, mark).empty());
   return at_joint;
 }
 
@@ -139,7 +150,7 @@ void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
     const auto rows = tables.ComponentMessages(mark.message_keyword, mark.message_text);
     if (rows.empty()) continue;
     const MessageRow& row = rows.front();
-    for (auto [a, b] : JointsAt(m, index, mark.at)) {
+    for (auto [a, b] : JointsAt(m, index, mark)) {
       if (!row.iso_component.empty() && m.parts[static_cast<std::size_t>(b.first)].keyword == row.iso_component)
         std::swap(a, b);
       SetStyle(port(a), row.end_style1, StyleRank::Message);
@@ -153,7 +164,7 @@ void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
   // A joint weld names a pair of end styles of the weld table.
   for (const JointMark& mark : m.marks) {
     if (mark.weld_type.empty()) continue;
-    for (const auto& [a, b] : JointsAt(m, index, mark.at)) {
+    for (const auto& [a, b] : JointsAt(m, index, mark)) {
       for (const auto& [x, y] : tables.WeldPairs(mark.weld_type)) {
         const std::string sa = port(a).style, sb = port(b).style;
         if ((!sa.empty() && sa != x) || (!sb.empty() && sb != y)) continue;
@@ -173,9 +184,10 @@ void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
           SetStyle(p, other.style, StyleRank::Neighbour);
         }
   // A style taken from a neighbour must not make a joint record the PCF does not have.
-  const auto marked = [&](Vec at, bool weld) {
+  const auto marked = [&](const Port& at, bool weld) {
     for (const JointMark& mark : m.marks)
-      if (Near(mark.at, at, m.tolerance) && (weld ? !mark.weld_type.empty() : !mark.message_keyword.empty()))
+      if (Within(mark.at, at.at, m.Tolerance(mark.decimals, at.decimals)) &&
+          (weld ? !mark.weld_type.empty() : !mark.message_keyword.empty()))
         return true;
     return false;
   };
@@ -186,8 +198,8 @@ void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
       Port& b = other.ports[static_cast<std::size_t>(a.peer_port)];
       if (a.rank != StyleRank::Neighbour && b.rank != StyleRank::Neighbour) continue;
       const bool welds = m.parts[i].type != "ORNPipingWeld" && other.type != "ORNPipingWeld" &&
-                         !tables.WeldTypeOf(a.style, b.style).empty() && !marked(a.at, true);
-      const bool messages = tables.HasJointMessage(a.style, b.style) && !marked(a.at, false);
+                         !tables.WeldTypeOf(a.style, b.style).empty() && !marked(a, true);
+      const bool messages = tables.HasJointMessage(a.style, b.style) && !marked(a, false);
       if (!welds && !messages) continue;
       for (Port* p : {&a, &b})
         if (p->rank == StyleRank::Neighbour) {

@@ -65,10 +65,12 @@ void Importer::ResolveInsulation() {
   for (const Symbol& s : insulation_symbols_) {
     Part* pipe = nullptr;
     for (Part& p : model_.parts)
-      if (p.route && p.route->points.size() >= 2 && Near(p.route->points.front(), s.at, model_.tolerance)) pipe = &p;
+      if (p.route && p.route->points.size() >= 2 &&
+          Within(p.route->points.front(), s.at, Tolerance(p.route->decimals, s.decimals)))
+        pipe = &p;
     if (!pipe) {
       for (Part& p : model_.parts)
-        if (!pipe && p.route && OnRoute(p, s.at)) pipe = &p;
+        if (!pipe && p.route && OnRoute(p, s.at, s.decimals)) pipe = &p;
     }
     if (!pipe) {
       Lost("INSULATION-SYMBOL record", s.line, "no pipe of the file carries it");

@@ -87,7 +87,7 @@ void Importer::AddLineEnds() {
     for (std::size_t i = 0; i < model_.parts.size() && part < 0; ++i)
       for (std::size_t k = 0; k < model_.parts[i].ports.size(); ++k) {
         const Port& p = model_.parts[i].ports[k];
-        if (p.by_position && p.peer_part < 0 && Near(p.at, s.at, model_.tolerance)) {
+        if (p.by_position && p.peer_part < 0 && Within(p.at, s.at, Tolerance(p.decimals, s.decimals))) {
           part = static_cast<int>(i);
           port = static_cast<int>(k);
           break;
@@ -135,6 +135,7 @@ void Importer::AddLineEnds() {
     stub.route->route_only = true;
     Port far{"1", beyond, end.dir, "", end.size, "", StyleRank::None, false};
     Port near{"2", end.at, end.dir * -1.0, "", end.size, "", StyleRank::None, false};
+    near.decimals = end.decimals;
     near.connected = model_.parts[static_cast<std::size_t>(part)].id + ":" + end.name;
     end.peer_part = static_cast<int>(model_.parts.size());
     end.peer_port = 1;

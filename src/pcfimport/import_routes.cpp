@@ -13,8 +13,9 @@ int Importer::LastPipe() const {
   return -1;
 }
 
-bool Importer::OnRoute(const Part& pipe, Vec at, std::size_t* segment) const {
+bool Importer::OnRoute(const Part& pipe, Vec at, int decimals, std::size_t* segment) const {
   if (!pipe.route) return false;
+  const double tolerance = Tolerance(decimals, pipe.route->decimals);
   std::vector<Vec> points = pipe.route->points;
   points.push_back(pipe.route->end);
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -23,7 +24,7 @@ bool Importer::OnRoute(const Part& pipe, Vec at, std::size_t* segment) const {
     if (len < 1e-9) continue;
     const double t = Dot(at - a, b - a) / (len * len);
     if (t < -1e-9 || t > 1 + 1e-9) continue;
-    if (Near(a + (b - a) * t, at, model_.tolerance)) {
+    if (Within(a + (b - a) * t, at, tolerance)) {
       if (segment) *segment = i;
       return true;
     }
@@ -45,7 +46,8 @@ void Importer::PipePiece(const Record& r) {
   if (open_run_ >= 0) {
     const Part& open = model_.parts[static_cast<std::size_t>(open_run_)];
     const std::string open_name = open.instance.count("V_Name") ? open.instance.at("V_Name") : "";
-    continues = Near(open.route->end, p1, model_.tolerance) && (bend || open.route->last_was_bend) &&
+    continues = Within(open.route->end, p1, Tolerance(open.ports[1].decimals, e1->decimals)) &&
+                (bend || open.route->last_was_bend) &&
                 (name.empty() || open_name.empty() || name == open_name);
   }
   if (!continues) {
@@ -57,6 +59,7 @@ void Importer::PipePiece(const Record& r) {
     part.route->end = p1;
     part.ports.push_back({"1", p1, {}, "", SizeOf(*e1), "", StyleRank::None, true});
     part.ports.push_back({"2", p2, {}, "", SizeOf(*e2), "", StyleRank::None, true});
+    part.ports[0].decimals = e1->decimals;
     if (!bend) {
       part.ports[0].style = e1->end_text.empty() ? kNoEndStyle : tables_.EndStyleFor(e1->end_text);
       part.ports[0].rank = StyleRank::EndText;
@@ -65,24 +68,22 @@ void Importer::PipePiece(const Record& r) {
   }
   Part& pipe = model_.parts[static_cast<std::size_t>(open_run_)];
   Route& route = *pipe.route;
+  route.decimals = std::min({route.decimals, e1->decimals, e2->decimals});
   if (bend) {
     const auto* centre = PointOf(r, PointKind::Centre);
     const Vec corner = centre ? At(*centre) : (p1 + p2) * 0.5;
+    Route::BendLines lines{p1, p2, centre ? centre->decimals : kOwnDecimals, std::nullopt};
     const std::string radius_text = pcfread::AttributeValue(r, "BEND-RADIUS");
-    double radius = 0;
-    if (!radius_text.empty()) {
-      radius = std::strtod(radius_text.c_str(), nullptr) * coords_scale_;
-    } else {
-      const Vec a = Unit(corner - p1, {}), b = Unit(p2 - corner, {});
-      const double angle = std::acos(std::clamp(Dot(a, b), -1.0, 1.0));
-      radius = angle > 1e-6 ? Length(corner - p1) / std::tan(angle / 2) : 0;
-    }
+    char* end = nullptr;
+    if (const double value = std::strtod(radius_text.c_str(), &end); end != radius_text.c_str()) lines.radius = value;
+    // The corner and radius are worked out when the pipe's pieces are all read.
     route.points.push_back(corner);
-    route.radii.push_back(radius);
+    route.radii.push_back(0);
+    route.bends.push_back(lines);
     if (r.keyword == "BEND-TEED") {
       if (const auto* b = PointOf(r, PointKind::Branch1))
         branches_.push_back({r.keyword, r.line, open_run_, static_cast<int>(route.points.size()), corner, At(*b),
-                             SizeOf(*b), std::nullopt});
+                             SizeOf(*b), std::nullopt, kOwnDecimals, b->decimals});
     }
   } else {
     route.pieces_insulated.push_back(false);
@@ -90,6 +91,7 @@ void Importer::PipePiece(const Record& r) {
   route.end = p2;
   route.last_was_bend = bend;
   pipe.ports[1].at = p2;
+  pipe.ports[1].decimals = e2->decimals;
   pipe.ports[1].size = SizeOf(*e2);
   pipe.ports[1].rank = StyleRank::None;
   pipe.ports[1].style.clear();
@@ -114,13 +116,14 @@ void Importer::Support(const Record& r) {
   if (tag.empty()) tag = pcfread::AttributeValue(r, "NAME");
   // A pipe writes the supports on its route right after its own records.
   const int pipe = LastPipe();
-  bool on_pipe = pipe >= 0 && OnRoute(model_.parts[static_cast<std::size_t>(pipe)], at);
+  bool on_pipe = pipe >= 0 && OnRoute(model_.parts[static_cast<std::size_t>(pipe)], at, at_point->decimals);
   for (std::size_t i = static_cast<std::size_t>(pipe + 1); on_pipe && i < model_.parts.size(); ++i)
     on_pipe = model_.parts[i].route_support;
   Part& part = NewPart(r, tag);
   part.support = true;
   part.type = "ORNPipeSupport";
   part.ports.push_back({"1", at, {0, 0, -1}, "", SizeOf(*at_point), "", StyleRank::None, false});
+  part.ports[0].decimals = at_point->decimals;
   Classify(part, r);
   // A support on a pipe's route names its item code once (its reference's
   // id when it has none); a file of an earlier writer lists the reference's
@@ -134,6 +137,7 @@ void Importer::Support(const Record& r) {
     Lines(part, r, codes.size() > 1 ? 1 : 0);
     Part& carrier = model_.parts[static_cast<std::size_t>(pipe)];
     carrier.route->supports.push_back(at);
+    carrier.route->support_decimals.push_back(at_point->decimals);
     carrier.route->support_ids.push_back(part.id);
   } else {
     Lines(part, r);
@@ -146,24 +150,89 @@ void Importer::SetOn(const Record& r) {
   if (!centre || !branch) return Lost(r.keyword + " record without its points", r.line, "no branch to place");
   std::optional<double> angle;
   if (const std::string a = pcfread::AttributeValue(r, "ANGLE"); !a.empty()) angle = std::strtod(a.c_str(), nullptr) / 100;
-  branches_.push_back({r.keyword, r.line, -1, -1, At(*centre), At(*branch), SizeOf(*branch), angle});
+  branches_.push_back({r.keyword, r.line, -1, -1, At(*centre), At(*branch), SizeOf(*branch), angle, centre->decimals,
+                       branch->decimals});
+}
+
+namespace {
+
+// The bend radius that gives tangent points `t1`, `t2` at `corner`; 0 for no turn.
+double RadiusAt(Vec t1, Vec corner, Vec t2) {
+  const Vec a = Unit(corner - t1, {}), b = Unit(t2 - corner, {});
+  const double angle = std::acos(std::clamp(Dot(a, b), -1.0, 1.0));
+  return angle > 1e-6 && angle < M_PI - 1e-6 ? Length(corner - t1) / std::tan(angle / 2) : 0;
+}
+
+// Where the lines through `a` along `da` and through `b` along `db` meet,
+// when they do within `tolerance`.
+std::optional<Vec> Meeting(Vec a, Vec da, Vec b, Vec db, double tolerance) {
+  const Vec u = Unit(da, {}), v = Unit(db, {});
+  const double c = Dot(u, v), denominator = 1 - c * c;
+  if (Length(u) < 0.5 || Length(v) < 0.5 || denominator < 1e-12) return std::nullopt;
+  const Vec w = a - b;
+  const double s = (c * Dot(v, w) - Dot(u, w)) / denominator, t = (Dot(v, w) - c * Dot(u, w)) / denominator;
+  const Vec p = a + u * s, q = b + v * t;
+  if (!Within(p, q, tolerance)) return std::nullopt;
+  return (p + q) * 0.5;
+}
+
+}  // namespace
+
+// A bend's corner is where the straight pieces before and after it meet,
+// which their ends give to the file's full precision even where the
+// CENTRE-POINT is written coarser; its radius is its BEND-RADIUS where that
+// fits the tangent points (in millimetres or in the co-ordinates' unit), else
+// what the tangent points give.
+void Importer::RefineBends(Route& route) {
+  for (std::size_t k = 0; k < route.bends.size(); ++k) {
+    const Route::BendLines& bend = route.bends[k];
+    Vec& corner = route.points[k + 1];
+    const Vec before = k == 0 ? route.points.front() : route.bends[k - 1].t2;
+    const Vec after = k + 1 < route.bends.size() ? route.bends[k + 1].t1 : route.end;
+    const double fine = Tolerance(route.decimals, route.decimals);
+    const Vec in = bend.t1 - before, out = after - bend.t2;
+    if (Length(in) > 10 * fine && Length(out) > 10 * fine)
+      if (const auto met = Meeting(bend.t1, in, bend.t2, out, 10 * fine);
+          met && Within(*met, corner, Tolerance(bend.centre_decimals, route.decimals)))
+        corner = *met;
+    const double geometric = RadiusAt(bend.t1, corner, bend.t2);
+    double radius = geometric;
+    if (bend.radius && geometric > 0) {
+      // The unit the lines are read in is the first that fits, kept for the rest.
+      const double in_coords = *bend.radius * coords_scale_, in_mm = *bend.radius;
+      const auto fits = [&](double r) { return std::fabs(r - geometric) <= 1e-3 * geometric + 10 * fine; };
+      if (radius_in_coords_.value_or(true) && fits(in_coords)) {
+        radius = in_coords;
+        radius_in_coords_ = radius_in_coords_.value_or(coords_scale_ != 1.0);
+      } else if (!radius_in_coords_.value_or(false) && fits(in_mm)) {
+        radius = in_mm;
+        radius_in_coords_ = radius_in_coords_.value_or(false);
+      }
+    } else if (bend.radius) {
+      radius = *bend.radius * (radius_in_coords_.value_or(true) ? coords_scale_ : 1.0);
+    }
+    route.radii[k] = radius;
+  }
 }
 
 void Importer::CloseRoutes() {
   for (Part& part : model_.parts) {
     if (!part.route) continue;
     Route& route = *part.route;
+    RefineBends(route);
     route.points.push_back(route.end);
     // Supports sit at route points of their own.
-    for (const Vec& at : route.supports) {
+    for (std::size_t s = 0; s < route.supports.size(); ++s) {
+      const Vec at = route.supports[s];
+      const double tolerance = Tolerance(route.decimals, route.support_decimals[s]);
       bool found = false;
-      for (const Vec& p : route.points) found = found || Near(p, at, model_.tolerance);
+      for (const Vec& p : route.points) found = found || Within(p, at, tolerance);
       if (found) continue;
       for (std::size_t i = 0; i + 1 < route.points.size(); ++i) {
         const Vec a = route.points[i], b = route.points[i + 1];
         const double len2 = Dot(b - a, b - a);
         const double t = len2 > 0 ? Dot(at - a, b - a) / len2 : -1;
-        if (t > 0 && t < 1 && Near(a + (b - a) * t, at, model_.tolerance)) {
+        if (t > 0 && t < 1 && Within(a + (b - a) * t, at, tolerance)) {
           route.points.insert(route.points.begin() + static_cast<long>(i) + 1, at);
           // The straight point takes no bend.
           break;
@@ -197,7 +266,8 @@ void Importer::OrientZeroLength() {
       for (int j : {i - d, i + d}) {
         if (j < 0 || j >= n || flow) continue;
         for (const Port& p : model_.parts[static_cast<std::size_t>(j)].ports)
-          if (!flow && Near(p.at, part.ports[0].at, model_.tolerance) && Length(p.dir) > 0.5)
+          if (!flow && Within(p.at, part.ports[0].at, Tolerance(p.decimals, part.ports[0].decimals)) &&
+              Length(p.dir) > 0.5)
             flow = j < i ? p.dir : p.dir * -1.0;
       }
     const Vec f = flow.value_or(Vec{1, 0, 0});
@@ -207,9 +277,9 @@ void Importer::OrientZeroLength() {
 }
 
 void Importer::ResolveBranches() {
-  auto header_of = [&](Vec at, int not_this) {
+  auto header_of = [&](Vec at, int decimals, int not_this) {
     for (std::size_t i = 0; i < model_.parts.size(); ++i)
-      if (static_cast<int>(i) != not_this && OnRoute(model_.parts[i], at)) return static_cast<int>(i);
+      if (static_cast<int>(i) != not_this && OnRoute(model_.parts[i], at, decimals)) return static_cast<int>(i);
     return -1;
   };
   for (const PendingBranch& b : branches_) {
@@ -223,7 +293,8 @@ void Importer::ResolveBranches() {
         if (!p.route || static_cast<int>(i) == b.part || !p.ports[0].by_position) continue;
         const Vec start = p.route->points.front(), leg = Unit(p.route->points[1] - start, {});
         const Vec off = start - b.branch;
-        if (Length(Cross(off, leg)) > model_.tolerance || Dot(off, leg) < -model_.tolerance) continue;
+        const double tolerance = 2 * Tolerance(p.route->decimals, b.branch_decimals);
+        if (Length(Cross(off, leg)) > tolerance || Dot(off, leg) < -tolerance) continue;
         if (best < 0 || Length(off) < best_distance) {
           best = static_cast<int>(i);
           best_distance = Length(off);
@@ -240,7 +311,7 @@ void Importer::ResolveBranches() {
       continue;
     }
     if (b.keyword == "OLET" || b.keyword == "ELBOLET") {
-      const int header = header_of(b.centre, b.part);
+      const int header = header_of(b.centre, b.centre_decimals, b.part);
       if (header < 0) {
         Lost(b.keyword + " header", b.line, "no pipe of the file runs through its CENTRE-POINT");
         model_.parts[static_cast<std::size_t>(b.part)].ports[0].by_position = true;
@@ -257,9 +328,10 @@ void Importer::ResolveBranches() {
     int branch = -1;
     for (std::size_t i = 0; i < model_.parts.size(); ++i)
       if (model_.parts[i].route && model_.parts[i].ports[0].by_position &&
-          Near(model_.parts[i].route->points.front(), b.branch, model_.tolerance))
+          Within(model_.parts[i].route->points.front(), b.branch,
+                 Tolerance(model_.parts[i].route->decimals, b.branch_decimals)))
         branch = static_cast<int>(i);
-    const int header = header_of(b.centre, branch);
+    const int header = header_of(b.centre, b.centre_decimals, branch);
     if (branch < 0 || header < 0) {
       Lost(b.keyword + " record", b.line, "no branch pipe starts at its BRANCH1-POINT on a header of the file");
       continue;

@@ -78,7 +78,9 @@ ImportResult Importer::Run() {
   if (std::string unknown; !tables_.UseUnits(units, &unknown))
     Lost(unknown, unit_lines[unknown.substr(0, unknown.find(' '))],
          "no unit table word gives it; the project keeps the demo's unit");
-  model_.tolerance = (bore_inch_ ? 0.00006 : 0.006) * coords_scale_;
+  model_.scale = coords_scale_;
+  for (const Record& r : doc_.records)
+    for (const auto& p : r.points) finest_decimals_ = std::max(finest_decimals_, p.decimals);
   for (const Record& r : doc_.records) {
     if (r.kind != RecordKind::Component && r.kind != RecordKind::Bolt) open_run_ = -1;
     switch (r.kind) {
@@ -119,7 +121,7 @@ void Importer::Marker(const Record& r) {
   const auto* at = PointOf(r, PointKind::CoOrds);
   if (r.keyword == "INSULATION-SYMBOL" && at && LastPipe() >= 0) {
     insulation_symbols_.push_back({LastPipe(), At(*at), pcfread::AttributeValue(r, "ITEM-CODE"),
-                                   pcfread::AttributeValue(r, "SIZE"), r.line});
+                                   pcfread::AttributeValue(r, "SIZE"), r.line, at->decimals});
     return;
   }
   if (r.keyword == "ISO-SPLIT-POINT" && at && LastPipe() >= 0) {
@@ -137,6 +139,7 @@ void Importer::Marker(const Record& r) {
     if (const auto attribute = tables_.AttributeOf("Component", "CONNECTION-REFERENCE"))
       e.attributes[attribute->name] = name;
     e.port = {"N1", At(*at), {1, 0, 0}, "", "", "", StyleRank::None, true};
+    e.port.decimals = at->decimals;
     model_.equipment.push_back(e);
     return;
   }
@@ -146,7 +149,7 @@ void Importer::Marker(const Record& r) {
     const auto s = ref.find("Spool: "), l = ref.find(" Pipe Line: ");
     if (s == 0 && l != std::string::npos) {
       const std::string line(pcfread::TrimBlanks(std::string_view(ref).substr(l + 12)));
-      spool_lines_.push_back({ref.substr(7, l - 7), line, r.line, At(*at)});
+      spool_lines_.push_back({ref.substr(7, l - 7), line, r.line, At(*at), at->decimals});
       return;
     }
     return Lost("END-CONNECTION-PIPELINE record", r.line, "its reference names no spool and line");
@@ -154,7 +157,7 @@ void Importer::Marker(const Record& r) {
   if (r.keyword.rfind("MESSAGE-", 0) == 0 && at) {
     const std::string text = pcfread::AttributeValue(r, "TEXT");
     if (!tables_.ComponentMessages(r.keyword, text).empty()) {
-      model_.marks.push_back({At(*at), "", r.keyword, text, r.line});
+      model_.marks.push_back({At(*at), "", r.keyword, text, r.line, at->decimals});
       return;
     }
     return Lost(r.keyword + " record", r.line, "no model object carries it");

@@ -32,9 +32,14 @@ class Importer {
   ImportResult Run();
 
  private:
-  // Co-ordinates of the file in model millimetres.
+  // Co-ordinates of the file in model millimetres; in another unit, the
+  // roundest millimetres a line of the file's finest precision allows
+  // (coarser lines are placed by the finer ones around them).
   Vec At(const pcfread::PointLine& p) const {
-    return Vec{p.at.x, p.at.y, p.at.z} * coords_scale_;
+    const Vec mm = Vec{p.at.x, p.at.y, p.at.z} * coords_scale_;
+    if (coords_scale_ == 1.0 || p.decimals < finest_decimals_) return mm;
+    const double half = 0.5 * std::pow(10.0, -p.decimals) * coords_scale_ * 0.999;
+    return {Roundest(mm.x, half), Roundest(mm.y, half), Roundest(mm.z, half)};
   }
   const pcfread::PointLine* PointOf(const Record& r, PointKind kind, int nth = 0) const {
     for (const auto& p : r.points)
@@ -42,6 +47,8 @@ class Importer {
     return nullptr;
   }
   std::string SizeOf(const pcfread::PointLine& p) { return p.size ? tables_.NominalSizeFor(*p.size, bore_inch_) : ""; }
+  // How far apart (mm, each co-ordinate) points of lines of these decimals meet.
+  double Tolerance(int decimals_a, int decimals_b) const { return model_.Tolerance(decimals_a, decimals_b); }
 
   void Lost(const std::string& what, int line, const std::string& why) {
     Count(lost_, what, line, why);
@@ -72,10 +79,12 @@ class Importer {
   void Lines(Part& part, const Record& r, int item_codes_to_skip = 0);
   void Classify(Part& part, const Record& r);
   int LastPipe() const;
-  bool OnRoute(const Part& pipe, Vec at, std::size_t* segment = nullptr) const;
+  // Whether `at`, of a line of `decimals`, lies on the pipe's route.
+  bool OnRoute(const Part& pipe, Vec at, int decimals, std::size_t* segment = nullptr) const;
 
   void Finish();
   void CloseRoutes();
+  void RefineBends(Route& route);
   void OrientZeroLength();
   void ResolveBranches();
   void ResolvePipelines();
@@ -91,6 +100,10 @@ class Importer {
   Reasons reasons_;
   double coords_scale_ = 1.0;
   bool bore_inch_ = false;
+  int finest_decimals_ = 0;  // of the file's point lines
+  // The BEND-RADIUS lines read in co-ordinate units (a length unit of the
+  // PCF's co-ordinates) rather than in millimetres.
+  std::optional<bool> radius_in_coords_;
   bool in_materials_ = false;
   int open_run_ = -1;  // the pipe whose pieces the next PIPE or BEND may continue
   std::set<std::string> ids_;
@@ -103,12 +116,14 @@ class Importer {
     Vec centre, branch;   // CENTRE-POINT (on the header), BRANCH1-POINT
     std::string branch_size;
     std::optional<double> angle;
+    int centre_decimals = kOwnDecimals, branch_decimals = kOwnDecimals;
   };
   std::vector<PendingBranch> branches_;
   struct SpoolLine {
     std::string spool, line;
     int record_line;
     Vec at;
+    int decimals;
   };
   std::vector<SpoolLine> spool_lines_, line_ends_;
   struct MaterialItem {
@@ -123,6 +138,7 @@ class Importer {
     Vec at;
     std::string item_code, size;
     int line;
+    int decimals;
   };
   std::vector<Symbol> insulation_symbols_;
 };

@@ -46,8 +46,11 @@ Json PortJson(const Port& p) {
   return j;
 }
 
-Json RouteJson(const Part& part, double tolerance) {
+Json RouteJson(const Part& part, const ImportedModel& m) {
   const Route& r = *part.route;
+  const auto at_support = [&](std::size_t s, Vec point) {
+    return Within(point, r.supports[s], m.Tolerance(r.decimals, r.support_decimals[s]));
+  };
   Json j;
   j["points"] = Json::array();
   for (const Vec& p : r.points) j["points"].push_back(Point(p));
@@ -64,7 +67,7 @@ Json RouteJson(const Part& part, double tolerance) {
       std::size_t corner = 0;
       for (std::size_t i = 0; i < r.points.size(); ++i) {
         bool straight = i == 0 || i + 1 == r.points.size();
-        for (const Vec& s : r.supports) straight = straight || Near(s, r.points[i], tolerance);
+        for (std::size_t s = 0; s < r.supports.size(); ++s) straight = straight || at_support(s, r.points[i]);
         if (!straight && corner < r.radii.size()) {
           radii.push_back(Round(r.radii[corner++]));
         } else {
@@ -78,7 +81,7 @@ Json RouteJson(const Part& part, double tolerance) {
     j["supports"] = Json::array();
     for (std::size_t s = 0; s < r.supports.size(); ++s)
       for (std::size_t i = 0; i < r.points.size(); ++i)
-        if (Near(r.points[i], r.supports[s], tolerance)) {
+        if (at_support(s, r.points[i])) {
           j["supports"].push_back({{"support", r.support_ids[s]}, {"point", static_cast<int>(i) + 1}});
           break;
         }
@@ -143,7 +146,7 @@ Json PartJson(const ImportedModel& m, const Part& p, const std::string& referenc
   if (!instance.empty()) j["attributes"] = Attributes(instance);
   j["ports"] = Json::array();
   for (const Port& port : p.ports) j["ports"].push_back(PortJson(port));
-  if (p.route) j["route"] = RouteJson(p, m.tolerance);
+  if (p.route) j["route"] = RouteJson(p, m);
   if (p.up) {
     const Vec seed = std::fabs(p.up->x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
     const Vec x = Unit(seed - *p.up * Dot(seed, *p.up), {1, 0, 0});

@@ -103,6 +103,22 @@ TEST_F(RoundTrip, TheDemoPlantComesBackRecordForRecord) {
   EXPECT_NE(check.out.find("the run succeeded"), std::string::npos) << check.out;
 }
 
+// In inches, pcfgen writes END-POINTs with 4 decimals and some other lines
+// (CENTRE-POINTs, joint welds) coarser: the import matches each point to the
+// precision of its line and comes back whole.
+TEST_F(RoundTrip, TheDemoInInchesComesBackWhole) {
+  auto o = Shell("cp -r '" PCFGEN_SOURCE_DIR "/examples/demo-plant' inch\n"
+                 "sed -i 's/^NominalSize,mm,/NominalSize,in,/; s/^Co-ordinates,mm,/Co-ordinates,in,/' "
+                 "inch/tables/ISOUnitMapping.csv\n"
+                 "pcfgen pcf inch --all -o demo.pcf --log demo.log\n");
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  ASSERT_NE(ReadFile(dir_ / "demo.pcf").find("UNITS-CO-ORDS INCH"), std::string::npos);
+  ImportAndRegenerate("demo.pcf");
+  EXPECT_EQ(import_exit_, 0) << import_report_;
+  EXPECT_NE(import_report_.find("lost: nothing"), std::string::npos) << import_report_;
+  EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(dir_ / "demo.pcf"))) << import_report_;
+}
+
 // With its split points, and each pipeline's PCF alone: the line it leaves
 // for comes back as an END-CONNECTION-PIPELINE.
 TEST_F(RoundTrip, TheDemoWithSplitPointsAndEachPipelineAloneComeBack) {
