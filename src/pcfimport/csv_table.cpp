@@ -68,6 +68,15 @@ void CsvTable::AddRow(const std::vector<std::pair<std::string, std::string>>& ce
   }
 }
 
+int CsvTable::AddColumn(const std::string& header) {
+  header_line_ += (header_.empty() ? "" : ",") + Quoted(header);
+  header_.push_back(header);
+  for (auto& row : rows_) row.resize(header_.size());
+  for (auto* lines : {&lines_, &added_first_, &added_last_})
+    for (auto& line : *lines) line += ",";
+  return static_cast<int>(header_.size() - 1);
+}
+
 std::string CsvTable::Text() const {
   std::string out = header_line_ + "\n";
   for (const auto& l : added_first_) out += l + "\n";

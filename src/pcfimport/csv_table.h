@@ -27,6 +27,8 @@ class CsvTable {
   // original rows (where a lookup that takes the first match finds it).
   void AddRow(const std::vector<std::pair<std::string, std::string>>& cells, bool first = false);
   int AddedRows() const { return static_cast<int>(added_first_.size() + added_last_.size()); }
+  // A column at the end, empty in every row so far; its index.
+  int AddColumn(const std::string& header);
 
   std::string Text() const;
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "pcfimport/importer.h"
+#include "pcfimport/record_writers.h"
 
 namespace pcfimport {
 namespace {
@@ -151,85 +152,121 @@ void Importer::PortsFromPoints(Part& part, const Record& r) {
 
 void Importer::Classify(Part& part, const Record& r) {
   part.skey = pcfread::AttributeValue(r, "SKEY");
-  const SymbolChoice choice = tables_.SymbolFor(r.keyword, part.skey, IsoComponentOf(r.keyword));
+  const SymbolChoice choice = tables_.SymbolFor(r.keyword, part.skey);
   part.symbol = choice.piping_symbol;
-  tables_.OptionsFor(r.keyword);
-  if (!choice.end_style.empty()) {
-    part.style = choice.end_style;
-  } else if (!choice.code.empty()) {
-    part.style = tables_.EndStyleFor(choice.code);
+  part.written_skey = choice.written;
+  part.identifier = WriterOf(r.keyword).type_keyword;
+  part.suffix_style = choice.end_style;
+  // A code split off the SKEY is the part's end style too.
+  if (!choice.end_style.empty() && choice.end_style != kNoEndStyle) part.style = choice.end_style;
+  if (!choice.why.empty()) {
+    int line = r.line;
+    for (const auto& l : r.lines)
+      if (l.label == "SKEY") line = l.line;
+    Note(line, choice.why);
   }
 }
 
-// The record's attribute lines: into attributes where the attribute table
-// names one, the rest counted as lost.
+// The record's attribute lines: into attributes, each under the attribute
+// table's row for its keyword (one is added where there is none).
 void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
-  bool in_message = false;
-  for (const auto& l : r.lines) {
-    const std::string value(pcfread::TrimBlanks(l.value));
+  for (std::size_t i = 0; i < r.lines.size(); ++i) {
+    const auto& l = r.lines[i];
+    const std::string value = std::string(pcfread::TrimBlanks(l.value));
     if (l.label.rfind("MESSAGE-", 0) == 0) {
-      in_message = true;
-      const std::string text = [&] {
-        for (const auto& m : r.lines)
-          if (m.line > l.line && m.label == "TEXT") return std::string(pcfread::TrimBlanks(m.value));
-        return std::string();
-      }();
-      if (!tables_.HasEmbeddedMessage(l.label, text))
-        Lost(l.label + " in a component record", l.line, "no message table row gives it");
+      // Its STATUS and TEXT lines follow it.
+      Imbedded m{part.id, l.label, "", "", l.line};
+      for (; i + 1 < r.lines.size() && (r.lines[i + 1].label == "STATUS" || r.lines[i + 1].label == "TEXT"); ++i)
+        (r.lines[i + 1].label == "STATUS" ? m.status : m.text) = std::string(pcfread::TrimBlanks(r.lines[i + 1].value));
+      imbedded_.push_back(m);
       continue;
     }
-    if (in_message && (l.label == "STATUS" || l.label == "TEXT")) continue;
-    in_message = false;
     if (l.label == "ITEM-CODE" && item_codes_to_skip > 0) {
       --item_codes_to_skip;
       continue;
     }
     if (l.label == "CONTINUATION") {
-      // The starter rule writes CONTINUATION for a part whose V_Continuation is "true".
-      part.instance["V_Continuation"] = "true";
+      part.instance[tables_.AttributeFor("Component", "CONTINUATION").name] = "true";
       continue;
     }
     if (l.label == "SPOOL-IDENTIFIER") {
       part.spool = value;
       continue;
     }
-    if (l.label == "INSULATION" && part.route && !part.route->pieces_insulated.empty()) {
-      part.route->pieces_insulated.back() = true;
+    if (l.label == "INSULATION") {
+      // INSULATION ON is the option line of an insulated piece.
+      if (part.route && !part.route->pieces_insulated.empty()) part.route->pieces_insulated.back() = true;
+      part.insulated = true;
       continue;
     }
     if (l.label == "INSULATION-SPEC") part.insulation_spec = value;
+    if (l.label == "ANGLE") Note(l.line, "the module writes an ANGLE in hundredths of a degree, where it writes one");
+    if (l.label == "BEND-RADIUS" && !part.route) Note(l.line, "the module writes a BEND-RADIUS for a pipe's bend only");
     if (GeometryLabels().count(l.label)) continue;
-    if (l.label == "SPINDLE-DIRECTION" || l.label == "FLAT-DIRECTION") {
-      // The module reads both from the part's reference axis: a spindle
-      // points along its up, a flat side faces away from it.
-      if (const auto word = DirectionWord(value)) {
-        part.up = l.label == "SPINDLE-DIRECTION" ? *word : *word * -1.0;
-      } else {
-        Lost(l.label + " line", l.line, "a direction other than a plant axis, which the import does not orient");
-      }
+    if (l.label == "SPINDLE-DIRECTION" || l.label == "FLAT-DIRECTION" || l.label == "DIRECTION" ||
+        l.label == "SUPPORT-DIRECTION") {
+      Orient(part, l, value);
       continue;
     }
-    // Computed from the part's ports and reference axis.
-    if (l.label == "DIRECTION") continue;
-    const auto keywords = tables_.KeywordsOf("Component");
-    auto name = tables_.AttributeOf("Component", l.label);
-    if (!name && std::find(keywords.begin(), keywords.end(), l.label) == keywords.end())
-      name = tables_.AddAttribute("Component", l.label);
-    // Without a name the rule or the run computes it.
-    if (name) {
-      (name->instance ? part.instance : part.reference)[name->name] = value;
-      if (l.label == "ITEM-CODE") part.item_code = value;
+    if (value.empty()) {
+      part.bare_lines.emplace_back(l.label, l.line);
+      continue;
     }
+    if (l.label == "NAME") part.named = true;
+    if (l.label == "TAG") part.tagged = true;
+    // The module writes a part's unique component identifier as UCI.
+    const std::string keyword = l.label == "UCI" ? "UNIQUE-COMPONENT-IDENTIFIER" : l.label;
+    const AttributeName name = tables_.AttributeFor("Component", keyword);
+    auto& attributes = name.instance ? part.instance : part.reference;
+    // A pipe's pieces and bends are written with the pipe's attributes: its first piece's.
+    if (const auto [at, added] = attributes.emplace(name.name, value); !added && at->second != value) {
+      if (part.route) {
+        Note(l.line, "a pipe's pieces and bends are written with one value of each attribute, its first piece's");
+      } else {
+        at->second = value;
+      }
+    }
+    if (l.label == "ITEM-CODE") part.item_code = value;
+    if (l.label == "TRACING-SPEC") part.instance[tables_.AttributeFor("Component", "TRACING-ON").name] = "true";
+    if (const std::string why = UnwrittenLine(l.label); !why.empty()) Note(l.line, why);
   }
+}
+
+// SPINDLE-DIRECTION, FLAT-DIRECTION, DIRECTION and a support's
+// SUPPORT-DIRECTION: the module writes each from the part's reference axis,
+// a spindle and a support along its up, a flat side away from it.
+void Importer::Orient(Part& part, const pcfread::AttributeLine& l, const std::string& value) {
+  const auto word = DirectionWord(value);
+  if (!word) return Lost(l.label + " line", l.line, "a direction other than a plant axis, which the import does not orient");
+  const bool flat = l.label == "FLAT-DIRECTION" || (l.label == "DIRECTION" && IsoComponentOf(part.keyword).find("REDUCER") != std::string::npos);
+  // A spindle or a flat side says more than a direction.
+  if (l.label != "DIRECTION" || !part.up) part.up = flat ? *word * -1.0 : *word;
+  if (l.label == "SUPPORT-DIRECTION") Note(l.line, "the module writes a support's direction as a DIRECTION line");
 }
 
 void Importer::Weld(const Record& r) {
   const std::string name = NameOrTag(r);
-  const std::string weld_type = tables_.WeldTypeOfSkey(pcfread::AttributeValue(r, "SKEY"));
   const auto* end = PointOf(r, PointKind::End);
-  if (name.empty() && pcfread::AttributeValue(r, "ITEM-CODE").empty() && !weld_type.empty() && end) {
-    // A joint weld: the weld table writes it again where the two ends meet.
-    model_.marks.push_back({At(*end), weld_type, "", "", r.line, end->decimals});
+  const auto* other = PointOf(r, PointKind::End, 1);
+  // A weld of no length, named by nothing, after a part that ends where it
+  // stands, is a joint's: the weld table writes it again where its two
+  // parts meet, with its lines.
+  bool after_part = false;
+  if (end && !model_.parts.empty())
+    for (const Port& p : model_.parts.back().ports)
+      after_part = after_part || (p.by_position && Within(p.at, At(*end), Tolerance(p.decimals, end->decimals)));
+  if (name.empty() && after_part &&
+      (!other || Within(At(*end), At(*other), Tolerance(end->decimals, other->decimals)))) {
+    JointMark mark;
+    mark.at = At(*end);
+    mark.weld = true;
+    mark.line = r.line;
+    mark.decimals = end->decimals;
+    for (const auto& l : r.lines) mark.weld_lines.emplace_back(l.label, std::string(pcfread::TrimBlanks(l.value)));
+    // The SKEY leads, as pcfgen's weld table lists it.
+    std::stable_partition(mark.weld_lines.begin(), mark.weld_lines.end(),
+                          [](const auto& line) { return line.first == "SKEY"; });
+    model_.marks.push_back(mark);
     return;
   }
   Part& part = NewPart(r, name);
@@ -241,20 +278,21 @@ void Importer::Weld(const Record& r) {
 void Importer::Bolt(const Record& r) {
   if (model_.parts.empty()) return Lost("BOLT record before any component", r.line, "no joint to bolt");
   Part& part = model_.parts.back();
-  std::map<std::string, std::string> lines;
-  std::string quantity;
+  Part::Bolts bolts;
+  bolts.line = r.line;
   for (const auto& l : r.lines) {
     if (l.label == "BOLT-QUANTITY") {
-      quantity = std::string(pcfread::TrimBlanks(l.value));
+      bolts.quantity = std::string(pcfread::TrimBlanks(l.value));
     } else {
-      lines[l.label] = std::string(pcfread::TrimBlanks(l.value));
+      bolts.lines.emplace_back(l.label, std::string(pcfread::TrimBlanks(l.value)));
     }
   }
-  if (part.ports.empty() || part.ports[0].size.empty() || quantity.empty())
+  if (part.ports.empty() || part.ports[0].size.empty() || bolts.quantity.empty() || part.route)
     return Lost("BOLT record", r.line, "its part has no sized end or the record no BOLT-QUANTITY");
+  if (part.bolts) return Lost("BOLT record", r.line, "the module writes one bolt set for a part");
   part.bolted = true;
   part.instance["V_NominalSize"] = part.ports[0].size;
-  (void)tables_.BoltFor(part.ports[0].size, part.symbol, quantity, lines);
+  part.bolts = bolts;
 }
 
 }  // namespace pcfimport

@@ -64,6 +64,9 @@ inline std::string Number(double value) {
   return s == "-0" ? "0" : s;
 }
 
+// Lines of a record as the tables hold them: label and value, in order.
+using LabelledLines = std::vector<std::pair<std::string, std::string>>;
+
 // Ranks of what says a port's end style, best first.
 enum class StyleRank { EndText = 1, Message = 2, Component = 3, Weld = 4, Neighbour = 5, None = 9 };
 
@@ -107,6 +110,7 @@ struct Route {
     std::optional<double> radius;
   };
   std::vector<BendLines> bends;
+  std::vector<bool> teed_bends;  // one per corner
   Vec end;
   std::vector<Vec> supports;  // where support parts sit, matched to points when written
   std::vector<int> support_decimals;
@@ -131,6 +135,19 @@ struct Part {
   std::vector<std::string> tapping_ports;
   bool tapping_at_key_point = false;
   std::string style;  // the part's own end style (SKEY, symbol row)
+  // V_EndStyle, which the part's writer appends to a two-character SKEY
+  // (NONE: nothing); empty when it appends none.
+  std::string suffix_style;
+  std::string written_skey;  // the SKEY its record is written with
+  std::string identifier;    // the type keyword its component options are read by
+  std::vector<std::pair<std::string, int>> bare_lines;  // lines without a value ("FABRICATION-ITEM") and their lines
+  bool named = false, tagged = false, insulated = false;
+  struct Bolts {
+    std::string quantity;
+    LabelledLines lines;
+    int line = 0;
+  };
+  std::optional<Bolts> bolts;  // the BOLT record after it
   std::string insulation_spec;
   std::optional<Vec> up;  // the reference axis's up: a spindle, or away from a flat side
 };
@@ -158,8 +175,9 @@ struct Spool {
 // message's table rows.
 struct JointMark {
   Vec at;
-  std::string weld_type;
-  std::string message_keyword, message_text;
+  bool weld = false;
+  std::string message_keyword, message_text, message_status;
+  LabelledLines weld_lines;  // a weld's lines, SKEY first, as the weld table writes them
   int line = 0;
   int decimals = kOwnDecimals;
 };
@@ -181,10 +199,12 @@ class ImportTables;
 // Joins the ports that meet: each free port to the nearest part in PCF order
 // with a free port at the same point, then equipment ends.
 void ConnectByPosition(ImportedModel& model);
-// For each joint mark, whether two parts are joined where it stands.
-std::vector<bool> MarksAtJoints(const ImportedModel& model);
+// For each joint mark, the joint of two parts where it stands: (part, port)
+// of the earlier part, then of the later; none where no two parts meet.
+using PortRef = std::pair<int, int>;
+std::vector<std::optional<std::pair<PortRef, PortRef>>> JointsOfMarks(const ImportedModel& model);
 // The end styles of every port, from the best evidence the PCF gives.
-void ResolveEndStyles(ImportedModel& model, ImportTables& tables);
+void ResolveEndStyles(ImportedModel& model);
 // model.json text.
 std::string ModelJson(const ImportedModel& model);
 

@@ -1,5 +1,5 @@
-// Where the imported parts meet, and the end styles each end must have for
-// the tables to write the PCF's joint records again.
+// Where the imported parts meet, and the end style of each end from the best
+// evidence the PCF gives.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,7 +7,6 @@
 #include <map>
 
 #include "pcfimport/import_data.h"
-#include "pcfimport/import_tables.h"
 
 namespace pcfimport {
 namespace {
@@ -33,7 +32,6 @@ void SetStyle(Port& p, const std::string& style, StyleRank rank) {
   p.rank = rank;
 }
 
-using PortRef = std::pair<int, int>;  // part, port
 
 int Coarsest(const ImportedModel& m) {
   int decimals = kOwnDecimals;
@@ -132,50 +130,34 @@ void ConnectByPosition(ImportedModel& m) {
   }
 }
 
-std::vector<bool> MarksAtJoints(const ImportedModel& m) {
+std::vector<std::optional<std::pair<PortRef, PortRef>>> JointsOfMarks(const ImportedModel& m) {
   const PortIndex index(m);
-  std::vector<bool> at_joint;
-  for (const JointMark& mark : m.marks) at_joint.push_back(!JointsAt(m, index, mark).empty());
-  return at_joint;
+  std::vector<std::optional<std::pair<PortRef, PortRef>>> joints;
+  joints.reserve(m.marks.size());
+  // Of the joints at a point (a weld part of no length has two), the one
+  // with fewest pipes: a pipe's messages are looked for at its ends in turn.
+  const auto pipes = [&](const std::pair<PortRef, PortRef>& j) {
+    return static_cast<int>(m.parts[static_cast<std::size_t>(j.first.first)].route.has_value()) +
+           static_cast<int>(m.parts[static_cast<std::size_t>(j.second.first)].route.has_value());
+  };
+  for (const JointMark& mark : m.marks) {
+    const auto at = JointsAt(m, index, mark);
+    if (at.empty()) {
+      joints.push_back(std::nullopt);
+      continue;
+    }
+    joints.push_back(*std::min_element(at.begin(), at.end(), [&](const auto& a, const auto& b) { return pipes(a) < pipes(b); }));
+  }
+  return joints;
 }
 
-void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
-  const PortIndex index(m);
-  auto port = [&](std::pair<int, int> at) -> Port& {
-    return m.parts[static_cast<std::size_t>(at.first)].ports[static_cast<std::size_t>(at.second)];
-  };
-  // A joint message names the end styles of both sides.
-  for (const JointMark& mark : m.marks) {
-    if (mark.message_keyword.empty()) continue;
-    const auto rows = tables.ComponentMessages(mark.message_keyword, mark.message_text);
-    if (rows.empty()) continue;
-    const MessageRow& row = rows.front();
-    for (auto [a, b] : JointsAt(m, index, mark)) {
-      if (!row.iso_component.empty() && m.parts[static_cast<std::size_t>(b.first)].keyword == row.iso_component)
-        std::swap(a, b);
-      SetStyle(port(a), row.end_style1, StyleRank::Message);
-      SetStyle(port(b), row.end_style2, StyleRank::Message);
-    }
-  }
+void ResolveEndStyles(ImportedModel& m) {
   for (Part& part : m.parts)
     for (Port& p : part.ports)
       if (std::find(part.tapping_ports.begin(), part.tapping_ports.end(), p.name) == part.tapping_ports.end())
         SetStyle(p, part.style, StyleRank::Component);
-  // A joint weld names a pair of end styles of the weld table.
-  for (const JointMark& mark : m.marks) {
-    if (mark.weld_type.empty()) continue;
-    for (const auto& [a, b] : JointsAt(m, index, mark)) {
-      for (const auto& [x, y] : tables.WeldPairs(mark.weld_type)) {
-        const std::string sa = port(a).style, sb = port(b).style;
-        if ((!sa.empty() && sa != x) || (!sb.empty() && sb != y)) continue;
-        SetStyle(port(a), x, StyleRank::Weld);
-        SetStyle(port(b), y, StyleRank::Weld);
-        break;
-      }
-    }
-  }
-  // The rest take the style of the end they meet (an elbow between welds
-  // that of the welds).
+  // The rest take the style of the end they meet (an elbow between pipes
+  // that of the pipes).
   for (int pass = 0; pass < 3; ++pass)
     for (Part& part : m.parts)
       for (Port& p : part.ports)
@@ -183,30 +165,6 @@ void ResolveEndStyles(ImportedModel& m, ImportTables& tables) {
           const Port& other = m.parts[static_cast<std::size_t>(p.peer_part)].ports[static_cast<std::size_t>(p.peer_port)];
           SetStyle(p, other.style, StyleRank::Neighbour);
         }
-  // A style taken from a neighbour must not make a joint record the PCF does not have.
-  const auto marked = [&](const Port& at, bool weld) {
-    for (const JointMark& mark : m.marks)
-      if (Within(mark.at, at.at, m.Tolerance(mark.decimals, at.decimals)) &&
-          (weld ? !mark.weld_type.empty() : !mark.message_keyword.empty()))
-        return true;
-    return false;
-  };
-  for (std::size_t i = 0; i < m.parts.size(); ++i)
-    for (Port& a : m.parts[i].ports) {
-      if (a.peer_part <= static_cast<int>(i) || a.peer_part >= static_cast<int>(m.parts.size())) continue;
-      Part& other = m.parts[static_cast<std::size_t>(a.peer_part)];
-      Port& b = other.ports[static_cast<std::size_t>(a.peer_port)];
-      if (a.rank != StyleRank::Neighbour && b.rank != StyleRank::Neighbour) continue;
-      const bool welds = m.parts[i].type != "ORNPipingWeld" && other.type != "ORNPipingWeld" &&
-                         !tables.WeldTypeOf(a.style, b.style).empty() && !marked(a, true);
-      const bool messages = tables.HasJointMessage(a.style, b.style) && !marked(a, false);
-      if (!welds && !messages) continue;
-      for (Port* p : {&a, &b})
-        if (p->rank == StyleRank::Neighbour) {
-          p->style.clear();
-          p->rank = StyleRank::None;
-        }
-    }
 }
 
 }  // namespace pcfimport

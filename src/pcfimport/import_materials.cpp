@@ -14,9 +14,8 @@ void Importer::Material(const Record& r) {
     return;
   }
   MaterialItem item{std::string(pcfread::TrimBlanks(r.value)), {}, false, r.line};
-  const auto descriptions = tables_.KeywordsOf("DESCRIPTION");
   for (const auto& l : r.lines) {
-    const std::string value(pcfread::TrimBlanks(l.value));
+    const std::string value = std::string(pcfread::TrimBlanks(l.value));
     if (l.label == "ITEM-GROUP" && value == "INSULATION") item.insulation = true;
   }
   if (item.insulation) {
@@ -24,17 +23,14 @@ void Importer::Material(const Record& r) {
     return;
   }
   for (const auto& l : r.lines) {
-    const std::string value(pcfread::TrimBlanks(l.value));
-    std::optional<AttributeName> name;
-    if (l.label == "DESCRIPTION" && !descriptions.empty()) name = tables_.AttributeOf("DESCRIPTION", descriptions[0]);
-    for (const auto& type : tables_.CategoryTypes()) {
-      const auto keywords = tables_.KeywordsOf(type);
-      if (!name && !keywords.empty() && keywords.back() == l.label) name = tables_.AttributeOf(type, keywords[0]);
-    }
+    const std::string value = std::string(pcfread::TrimBlanks(l.value));
+    // The description of the item, and each other line a category of its own.
+    const std::optional<AttributeName> name = l.label == "DESCRIPTION" ? tables_.AttributeOf("DESCRIPTION", "DESCRIPTION")
+                                                                       : tables_.CategoryAttributeFor(l.label);
     if (name) {
       item.reference[name->name] = value;
     } else {
-      Lost("MATERIALS line " + l.label, l.line, "the attribute table maps it to no attribute");
+      Lost("MATERIALS line " + l.label, l.line, "the materials section writes twenty kinds of line at most");
     }
   }
   materials_.push_back(item);

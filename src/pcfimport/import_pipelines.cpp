@@ -15,16 +15,8 @@ void Importer::Pipeline(const Record& r) {
   ids_.insert(line.id);
   if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE")) line.attributes[name->name] = r.value;
   for (const auto& l : r.lines) {
-    if (l.label == "DATE-DMY" || l.label == "OUTPUT-FILE-NAME") continue;  // the run's own
-    const auto keywords = tables_.KeywordsOf("Pipeline");
-    auto name = tables_.AttributeOf("Pipeline", l.label);
-    if (!name && std::find(keywords.begin(), keywords.end(), l.label) == keywords.end())
-      name = tables_.AddAttribute("Pipeline", l.label);
-    if (name) {
-      line.attributes[name->name] = std::string(pcfread::TrimBlanks(l.value));
-    } else {
-      Lost("pipeline line " + l.label, l.line, "computed by the attribute rule or the run, not held by the model");
-    }
+    if (l.label.rfind("DATE-", 0) == 0 || l.label == "OUTPUT-FILE-NAME") continue;  // the run's own
+    line.attributes[tables_.AttributeFor("Pipeline", l.label).name] = std::string(pcfread::TrimBlanks(l.value));
   }
   model_.pipelines.push_back(line);
 }
@@ -125,7 +117,7 @@ void Importer::AddLineEnds() {
     ids_.insert(stub.id);
     stub.type = "ORNPipe";
     stub.keyword = "PIPE";
-    stub.symbol = tables_.SymbolFor("PIPE", "", "PIPE").piping_symbol;
+    stub.symbol = tables_.SymbolFor("PIPE", "").piping_symbol;
     stub.spool = spool;
     stub.pipeline = line;
     stub.line = s.record_line;

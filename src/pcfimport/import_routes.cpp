@@ -53,7 +53,8 @@ void Importer::PipePiece(const Record& r) {
   if (!continues) {
     Part& part = NewPart(r, name);
     part.type = "ORNPipe";
-    part.symbol = tables_.SymbolFor("PIPE", "", "PIPE").piping_symbol;
+    part.symbol = tables_.SymbolFor("PIPE", "").piping_symbol;
+    part.identifier = "PIPE";
     part.route = Route{};
     part.route->points.push_back(p1);
     part.route->end = p1;
@@ -100,9 +101,12 @@ void Importer::PipePiece(const Record& r) {
     pipe.ports[1].rank = StyleRank::EndText;
   }
   if (bend) {
-    // A bend's SKEY is the pipe's symbol and end style code.
+    // A bend's SKEY is the pipe's symbol and end style code; the run
+    // classifies every pipe's bends as one symbol.
     const std::string skey = pcfread::AttributeValue(r, "SKEY");
     if (skey.size() == 4 && pipe.style.empty()) pipe.style = tables_.EndStyleFor(skey.substr(2));
+    tables_.PipeBendSkey(r.keyword == "BEND-TEED", skey);
+    route.teed_bends.push_back(r.keyword == "BEND-TEED");
   }
   Lines(pipe, r);
 }
@@ -122,7 +126,13 @@ void Importer::Support(const Record& r) {
   Part& part = NewPart(r, tag);
   part.support = true;
   part.type = "ORNPipeSupport";
-  part.ports.push_back({"1", at, {0, 0, -1}, "", SizeOf(*at_point), "", StyleRank::None, false});
+  // A support written without a bore takes its pipe's: the module writes none without one.
+  std::string size = at_point->size && *at_point->size > 0 ? SizeOf(*at_point) : "";
+  if (size.empty() && pipe >= 0) {
+    size = model_.parts[static_cast<std::size_t>(pipe)].ports.back().size;
+    if (!size.empty()) Note(r.line, "a support written without a bore takes its pipe's: the module writes none without one");
+  }
+  part.ports.push_back({"1", at, {0, 0, -1}, "", size, "", StyleRank::None, false});
   part.ports[0].decimals = at_point->decimals;
   Classify(part, r);
   // A support on a pipe's route names its item code once (its reference's
@@ -150,8 +160,11 @@ void Importer::SetOn(const Record& r) {
   if (!centre || !branch) return Lost(r.keyword + " record without its points", r.line, "no branch to place");
   std::optional<double> angle;
   if (const std::string a = pcfread::AttributeValue(r, "ANGLE"); !a.empty()) angle = std::strtod(a.c_str(), nullptr) / 100;
+  tables_.SetOnSkey(r.keyword, pcfread::AttributeValue(r, "SKEY"));
+  for (const auto& l : r.lines)
+    if (l.label != "SKEY" && l.label != "ANGLE") Note(l.line, "a " + r.keyword + " record is written with its branch pipe's lines");
   branches_.push_back({r.keyword, r.line, -1, -1, At(*centre), At(*branch), SizeOf(*branch), angle, centre->decimals,
-                       branch->decimals});
+                       branch->decimals, !pcfread::AttributeValue(r, "TAG").empty()});
 }
 
 namespace {

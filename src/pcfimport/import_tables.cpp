@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pcfimport/record_writers.h"
 #include "starter/starter_files.h"
 #include "vocabulary/vocabulary.h"
 
@@ -13,18 +14,38 @@ namespace pcfimport {
 namespace {
 
 constexpr const char* kTablesDir = "tables/";
+constexpr int kCategoryTypes = 20;  // ATTR-CATEGORY01 to 20, what the materials section reads
 
-bool Wild(const std::string& cell) { return cell.empty() || cell == "*"; }
+std::string Key(const std::string& a, const std::string& b) { return a + '\n' + b; }
+std::string Key(const std::string& a, const std::string& b, const std::string& c) { return a + '\n' + b + '\n' + c; }
 
-bool SameNumber(const std::string& text, double value) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0' && std::fabs(v - value) < 1e-6;
+// A row's cells by column name.
+struct Cells {
+  const CsvTable& table;
+  std::size_t row;
+  std::string operator[](const char* column) const { return table.Cell(row, table.Column(column)); }
+};
+
+// An SKEY a writer takes: at most four characters, none a comma or a quote
+// (which a symbol row cannot hold as it stands).
+std::string TakenSkey(const std::string& skey, std::string& why) {
+  std::string s;
+  for (char c : skey)
+    if (c != ',' && c != '"') s += c;
+  if (s.size() != skey.size()) why = "an SKEY with a comma or a quote is written without them";
+  if (s.size() > 4) {
+    s.resize(4);
+    why = "a writer takes an SKEY of at most four characters";
+  }
+  return s;
 }
 
-std::string Unquoted(std::string text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-  return text;
+// The letters a record without SKEY is given: a symbol row needs one.
+std::string LettersOf(const std::string& keyword) {
+  std::string letters;
+  for (char c : keyword)
+    if (c != '-' && c != ' ' && letters.size() < 4) letters += c;
+  return letters;
 }
 
 }  // namespace
@@ -46,278 +67,323 @@ ImportTables::ImportTables() {
     name = name.substr(0, name.rfind('.'));
     tables_.emplace(name, CsvTable(name, std::string(file.text)));
   }
+  // The starter rows, indexed as the added ones are.
+  const CsvTable& attributes = Table("ISOAttributeMapping");
+  for (std::size_t r = 0; r < attributes.Rows().size(); ++r) {
+    const Cells c{attributes, r};
+    attributes_.emplace(Key(c["Type"], c["ISOGenAttributeName"]),
+                        AttributeName{c["AttributeName"], c["AttributeOwner"] == "Instance"});
+    attribute_names_.insert(c["AttributeName"]);
+    if (c["Type"].rfind("ATTR-CATEGORY", 0) == 0) category_types_.insert(c["Type"]);
+  }
+  const CsvTable& styles = Table("ISOEndStyleMapping");
+  for (std::size_t r = 0; r < styles.Rows().size(); ++r) {
+    const Cells c{styles, r};
+    style_of_code_.emplace(c["ISOgenEndStyle"], c["EndStyle"]);
+    code_of_style_.emplace(c["EndStyle"], c["ISOgenEndStyle"]);
+  }
+  const CsvTable& sizes = Table("ISONominalSizeMapping");
+  for (std::size_t r = 0; r < sizes.Rows().size(); ++r) {
+    const Cells c{sizes, r};
+    const std::string text = c["NominalSize"];
+    const bool inch = text.size() > 2 && text.compare(text.size() - 2, 2, "in") == 0;
+    sizes_.emplace(Key(inch ? "in" : "mm", Number(std::strtod(c["ISOGenSize"].c_str(), nullptr))), text);
+  }
+  const CsvTable& symbols = Table("ISOSymbols");
+  for (std::size_t r = 0; r < symbols.Rows().size(); ++r) {
+    const Cells c{symbols, r};
+    symbols_.emplace(Key(c["ISOComponent"], c["ISOSymbol"], c["EndStyle"]), c["PipingSymbol"]);
+    symbol_rows_.emplace(c["PipingSymbol"], symbols.Rows()[r]);
+  }
+  const CsvTable& options = Table("ISOComponentOptions");
+  for (std::size_t r = 0; r < options.Rows().size(); ++r) options_.insert(Cells{options, r}["COMPONENT-IDENTIFIER"]);
+  const CsvTable& units = Table("ISOUnitMapping");
+  for (std::size_t r = 0; r < units.Rows().size(); ++r) {
+    const Cells c{units, r};
+    units_.emplace(c["Dimension"], c["ISOGenUnit"]);
+  }
 }
 
 CsvTable& ImportTables::Table(const std::string& name) { return tables_[name]; }
 
-const CsvTable& ImportTables::Table(const std::string& name) const {
-  static const CsvTable kEmpty;
-  const auto it = tables_.find(name);
-  return it == tables_.end() ? kEmpty : it->second;
+std::optional<AttributeName> ImportTables::AttributeOf(const std::string& type, const std::string& keyword) const {
+  const auto it = attributes_.find(Key(type, keyword));
+  if (it == attributes_.end()) return std::nullopt;
+  const std::string& name = it->second.name;
+  // Rows for keywords a rule or the run computes name no attribute.
+  if (name.empty() || name == "USER-DEFINED" || name == "KORVELANDIUM-DEFINED") return std::nullopt;
+  return it->second;
 }
 
-std::optional<AttributeName> ImportTables::AttributeOf(const std::string& type, const std::string& keyword) const {
-  const CsvTable& t = Table("ISOAttributeMapping");
-  const int name = t.Column("AttributeName"), iso = t.Column("ISOGenAttributeName"), kind = t.Column("Type"),
-            owner = t.Column("AttributeOwner");
-  for (std::size_t r = 0; r < t.Rows().size(); ++r) {
-    if (t.Cell(r, kind) != type || t.Cell(r, iso) != keyword) continue;
-    const std::string attribute = t.Cell(r, name);
-    if (attribute.empty() || attribute == "USER-DEFINED" || attribute == "KORVELANDIUM-DEFINED") return std::nullopt;
-    return AttributeName{attribute, t.Cell(r, owner) == "Instance"};
+AttributeName ImportTables::AttributeFor(const std::string& type, const std::string& keyword) {
+  if (const auto name = AttributeOf(type, keyword)) return *name;
+  CsvTable& t = Table("ISOAttributeMapping");
+  std::string name = "PCF " + keyword;
+  while (attribute_names_.count(name)) name += "_";
+  t.AddRow({{"AttributeName", name}, {"ISOGenAttributeName", keyword}, {"Type", type}, {"AttributeOwner", "Instance"}});
+  Note(t.Name(), name + "," + keyword + "," + type + ",Instance");
+  attribute_names_.insert(name);
+  attributes_[Key(type, keyword)] = {name, true};
+  return {name, true};
+}
+
+std::optional<AttributeName> ImportTables::CategoryAttributeFor(const std::string& keyword) {
+  for (const std::string& type : category_types_)
+    if (const auto name = AttributeOf(type, keyword)) return name;
+  for (int n = 1; n <= kCategoryTypes; ++n) {
+    char type[24];
+    std::snprintf(type, sizeof type, "ATTR-CATEGORY%02d", n);
+    if (category_types_.count(type)) continue;
+    CsvTable& t = Table("ISOAttributeMapping");
+    std::string name = "PCF " + keyword;
+    while (attribute_names_.count(name)) name += "_";
+    // The materials section reads the items' attributes from their references.
+    t.AddRow({{"AttributeName", name}, {"ISOGenAttributeName", keyword}, {"Type", type}});
+    Note(t.Name(), name + "," + keyword + "," + type + ",");
+    attribute_names_.insert(name);
+    category_types_.insert(type);
+    attributes_[Key(type, keyword)] = {name, false};
+    return AttributeName{name, false};
   }
   return std::nullopt;
 }
 
-AttributeName ImportTables::AddAttribute(const std::string& type, const std::string& keyword) {
-  CsvTable& t = Table("ISOAttributeMapping");
-  const std::string name = "PCF " + keyword;
-  t.AddRow({{"AttributeName", name}, {"ISOGenAttributeName", keyword}, {"Type", type}, {"AttributeOwner", "Instance"}});
-  Note(t.Name(), name + "," + keyword + "," + type + ",Instance");
-  return {name, true};
-}
-
-std::vector<std::string> ImportTables::KeywordsOf(const std::string& type) const {
-  const CsvTable& t = Table("ISOAttributeMapping");
-  const int iso = t.Column("ISOGenAttributeName"), kind = t.Column("Type");
-  std::vector<std::string> keywords;
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, kind) == type) keywords.push_back(t.Cell(r, iso));
-  return keywords;
-}
-
-std::vector<std::string> ImportTables::CategoryTypes() const {
-  const CsvTable& t = Table("ISOAttributeMapping");
-  const int kind = t.Column("Type");
-  std::vector<std::string> types;
-  for (std::size_t r = 0; r < t.Rows().size(); ++r) {
-    const std::string type = t.Cell(r, kind);
-    if (type.rfind("ATTR-CATEGORY", 0) == 0 && std::find(types.begin(), types.end(), type) == types.end())
-      types.push_back(type);
-  }
-  return types;
-}
-
 std::string ImportTables::EndStyleFor(const std::string& code) {
+  if (const auto it = style_of_code_.find(code); it != style_of_code_.end()) return it->second;
   CsvTable& t = Table("ISOEndStyleMapping");
-  const int style = t.Column("EndStyle"), iso = t.Column("ISOgenEndStyle");
-  std::string first;
-  for (std::size_t r = 0; r < t.Rows().size(); ++r) {
-    if (t.Cell(r, iso) != code) continue;
-    // The style spelt as its code is the plainest reading; else the first row.
-    if (t.Cell(r, style) == code) return code;
-    if (first.empty() && t.Cell(r, style).find(" X ") == std::string::npos) first = t.Cell(r, style);
-  }
-  if (!first.empty()) return first;
   t.AddRow({{"EndStyle", code}, {"ISOgenEndStyle", code}});
   Note(t.Name(), code + "," + code);
+  style_of_code_[code] = code;
+  code_of_style_[code] = code;
   return code;
 }
 
+std::string ImportTables::CodeOf(const std::string& end_style) const {
+  const auto it = code_of_style_.find(end_style);
+  return it == code_of_style_.end() ? std::string() : it->second;
+}
+
 std::string ImportTables::NoEndStyle() {
+  if (code_of_style_.count("NONE")) return "NONE";
+  // A code of other than two characters is neither written nor appended.
   CsvTable& t = Table("ISOEndStyleMapping");
-  const int style = t.Column("EndStyle");
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, style) == "NONE") return "NONE";
-  // A code of other than two characters is not written.
   t.AddRow({{"EndStyle", "NONE"}, {"ISOgenEndStyle", "NONE"}});
   Note(t.Name(), "NONE,NONE");
+  code_of_style_["NONE"] = "NONE";
   return "NONE";
 }
 
-std::string ImportTables::CodeOf(const std::string& end_style) const {
-  const CsvTable& t = Table("ISOEndStyleMapping");
-  const int style = t.Column("EndStyle"), iso = t.Column("ISOgenEndStyle");
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, style) == end_style) return t.Cell(r, iso);
-  return {};
+std::string ImportTables::MarkedStyle(const std::string& style, const std::string& mark) {
+  const std::string base = style.empty() ? NoEndStyle() : style;
+  const std::string marked = base + " " + mark;
+  if (code_of_style_.count(marked)) return marked;
+  std::string code = CodeOf(base);
+  if (code.empty()) code = base;
+  CsvTable& t = Table("ISOEndStyleMapping");
+  t.AddRow({{"EndStyle", marked}, {"ISOgenEndStyle", code}});
+  Note(t.Name(), marked + "," + code);
+  code_of_style_[marked] = code;
+  return marked;
 }
 
 std::string ImportTables::NominalSizeFor(double bore, bool inch) {
-  CsvTable& t = Table("ISONominalSizeMapping");
-  const int size = t.Column("NominalSize"), iso = t.Column("ISOGenSize");
   const std::string number = Number(bore);
+  const std::string key = Key(inch ? "in" : "mm", number);
+  if (const auto it = sizes_.find(key); it != sizes_.end()) return it->second;
   const std::string wanted = inch ? number + "in" : "DN" + number;
-  for (std::size_t r = 0; r < t.Rows().size(); ++r) {
-    const std::string text = t.Cell(r, size);
-    const bool inch_text = text.size() > 2 && text.compare(text.size() - 2, 2, "in") == 0;
-    if (inch_text == inch && SameNumber(t.Cell(r, iso), bore)) return text;
-  }
+  CsvTable& t = Table("ISONominalSizeMapping");
   t.AddRow({{"NominalSize", wanted}, {"ISOGenSize", number}});
   Note(t.Name(), wanted + "," + number);
+  sizes_[key] = wanted;
   return wanted;
 }
 
-SymbolChoice ImportTables::SymbolFor(const std::string& keyword, const std::string& skey,
-                                     const std::string& iso_component) {
-  CsvTable& t = Table("ISOSymbols");
-  const int piping = t.Column("PipingSymbol"), symbol = t.Column("ISOSymbol"), iso = t.Column("ISOComponent"),
-            style = t.Column("EndStyle");
-  std::optional<SymbolChoice> prefixed;
-  for (std::size_t r = 0; r < t.Rows().size(); ++r) {
-    if (RecordKeywordOf(t.Cell(r, iso)) != keyword && t.Cell(r, iso) != iso_component) continue;
-    const std::string s = t.Cell(r, symbol);
-    if (s == skey || skey.empty()) return {t.Cell(r, piping), t.Cell(r, style), ""};
-    if (!prefixed && s.size() == 2 && skey.size() == 4 && skey.compare(0, 2, s) == 0 && t.Cell(r, style).empty())
-      prefixed = SymbolChoice{t.Cell(r, piping), "", skey.substr(2)};
-  }
-  if (prefixed) return *prefixed;
-  // A record without SKEY gets one of its keyword's letters: a symbol row needs one.
-  std::string letters;
-  for (char c : keyword)
-    if (c != '-' && c != ' ' && letters.size() < 4) letters += c;
-  const std::string written = skey.empty() ? letters : skey;
-  const std::string name = keyword + "-" + written;
-  t.AddRow({{"PipingSymbol", name}, {"ISOSymbol", written}, {"ISOComponent", iso_component}});
-  Note(t.Name(), name + "," + written + "," + iso_component);
-  return {name, "", ""};
-}
-
-void ImportTables::OptionsFor(const std::string& keyword) {
-  CsvTable& t = Table("ISOComponentOptions");
-  const int id = t.Column("COMPONENT-IDENTIFIER");
+SymbolChoice ImportTables::SymbolFor(const std::string& keyword, const std::string& skey) {
+  using pcf::Suffix;
+  const RecordWriter writer = WriterOf(keyword);
   const std::string iso_component = IsoComponentOf(keyword);
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, id) == keyword || t.Cell(r, id) == iso_component) return;
-  // Members whose keyword has a blank ("VALVE-4 WAY") look their options up
-  // by their ISO component type instead.
-  for (const std::string& identifier : {keyword, iso_component}) {
-    t.AddRow({{"COMPONENT-IDENTIFIER", identifier}, {"COMPONENT-OPTION", "NAME"}});
-    Note(t.Name(), identifier + ",NAME");
-    if (iso_component == keyword) break;
-  }
-}
-
-std::string ImportTables::WeldTypeOfSkey(const std::string& skey) const {
-  const CsvTable& t = Table("ISOWeldAttributeValues");
-  const int type = t.Column("ISOWeldType"), name = t.Column("ISOAttributeName"), value = t.Column("ISOAttributeValue");
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, name) == "SKEY" && t.Cell(r, value) == skey) return t.Cell(r, type);
-  return {};
-}
-
-std::vector<std::pair<std::string, std::string>> ImportTables::WeldPairs(const std::string& weld_type) const {
-  const CsvTable& t = Table("ISOWeldMapping");
-  const int a = t.Column("KELTAEndStyle1"), b = t.Column("KELTAEndStyle2"), type = t.Column("ISOWeldType");
-  std::vector<std::pair<std::string, std::string>> pairs;
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, type) == weld_type) pairs.emplace_back(t.Cell(r, a), t.Cell(r, b));
-  return pairs;
-}
-
-std::string ImportTables::WeldTypeOf(const std::string& style1, const std::string& style2) const {
-  const CsvTable& t = Table("ISOWeldMapping");
-  const int a = t.Column("KELTAEndStyle1"), b = t.Column("KELTAEndStyle2"), type = t.Column("ISOWeldType");
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, a) == style1 && t.Cell(r, b) == style2) return t.Cell(r, type);
-  return {};
-}
-
-bool ImportTables::HasJointMessage(const std::string& style1, const std::string& style2) const {
-  const CsvTable& t = Table("ISOMessageMapping");
-  const int kind = t.Column("Kind"), iso = t.Column("ISO Component"), s1 = t.Column("SKEY 1"),
-            e1 = t.Column("End Style 1"), s2 = t.Column("SKEY 2"), e2 = t.Column("End Style 2");
-  const auto takes = [](const std::string& cell, const std::string& style) { return cell.empty() || cell == style; };
-  for (std::size_t r = 0; r < t.Rows().size(); ++r) {
-    if (t.Cell(r, kind) != "Component" || !t.Cell(r, iso).empty() || !t.Cell(r, s1).empty() || !t.Cell(r, s2).empty())
-      continue;
-    if (t.Cell(r, e1).empty() && t.Cell(r, e2).empty()) continue;
-    if ((takes(t.Cell(r, e1), style1) && takes(t.Cell(r, e2), style2)) ||
-        (takes(t.Cell(r, e1), style2) && takes(t.Cell(r, e2), style1)))
-      return true;
-  }
-  return false;
-}
-
-std::vector<MessageRow> ImportTables::ComponentMessages(const std::string& keyword, const std::string& text) const {
-  const CsvTable& t = Table("ISOMessageMapping");
-  const int kind = t.Column("Kind"), iso = t.Column("ISO Component"), s1 = t.Column("SKEY 1"),
-            e1 = t.Column("End Style 1"), s2 = t.Column("SKEY 2"), e2 = t.Column("End Style 2"),
-            source = t.Column("Text Source"), word = t.Column("Message Keyword");
-  std::vector<MessageRow> rows;
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, kind) == "Component" && t.Cell(r, word) == keyword && Unquoted(t.Cell(r, source)) == text)
-      rows.push_back({t.Cell(r, iso), t.Cell(r, s1), t.Cell(r, e1), t.Cell(r, s2), t.Cell(r, e2)});
-  return rows;
-}
-
-bool ImportTables::HasEmbeddedMessage(const std::string& keyword, const std::string& text) const {
-  const CsvTable& t = Table("ISOMessageMapping");
-  const int kind = t.Column("Kind"), source = t.Column("Text Source"), word = t.Column("Message Keyword");
-  for (std::size_t r = 0; r < t.Rows().size(); ++r) {
-    if (t.Cell(r, kind) != "Imbedded" || t.Cell(r, word) != keyword) continue;
-    const std::string s = t.Cell(r, source);
-    if (Unquoted(s) == text || s.find('"') == std::string::npos) return true;
-  }
-  return false;
-}
-
-BoltRow ImportTables::BoltFor(const std::string& size, const std::string& sub_part_type, const std::string& quantity,
-                              const std::map<std::string, std::string>& bolt_lines) {
-  CsvTable& values = Table("ISOBoltAttributeValues");
-  CsvTable& mapping = Table("ISOBoltMapping");
-  const int id = values.Column("Bolt Identifier");
-  const int m_size = mapping.Column("Nominal Size"), m_id = mapping.Column("Bolt Identifier"),
-            m_quantity = mapping.Column("Quantity"), m_style = mapping.Column("EndStyle"),
-            m_rating = mapping.Column("Rating"), m_standard = mapping.Column("Standard"),
-            m_sub = mapping.Column("SubPartType"), m_spec = mapping.Column("Specification");
-  const auto same_values = [&](std::size_t r) {
-    for (const auto& [label, value] : bolt_lines) {
-      const int c = values.Column(label);
-      if (c >= 0 && values.Cell(r, c) != value) return false;
-    }
-    return true;
-  };
-  for (std::size_t r = 0; r < values.Rows().size(); ++r) {
-    if (!same_values(r)) continue;
-    const std::string bolt = values.Cell(r, id);
-    // The first row of the size that takes this part decides; it must be this bolt set.
-    for (std::size_t m = 0; m < mapping.Rows().size(); ++m) {
-      if (mapping.Cell(m, m_size) != size || !mapping.Cell(m, m_spec).empty()) continue;
-      if (!Wild(mapping.Cell(m, m_sub)) && mapping.Cell(m, m_sub) != sub_part_type) continue;
-      if (mapping.Cell(m, m_id) != bolt || mapping.Cell(m, m_quantity) != quantity) break;
-      const auto filter = [&](int c) { return Wild(mapping.Cell(m, c)) ? std::string() : mapping.Cell(m, c); };
-      return {filter(m_rating), filter(m_standard), filter(m_style)};
+  SymbolChoice choice;
+  std::string s = TakenSkey(skey, choice.why);
+  if (s.empty()) s = LettersOf(keyword);
+  std::string row_skey = s;
+  choice.written = s;
+  if (keyword == "PIPE") {
+    row_skey = "PIPE";
+  } else if (!writer.skey_line) {
+    // GASKET and NOZZLE: the row names the type; the record has no SKEY line.
+    row_skey = keyword == "NOZZLE" ? "NOZZLE" : "GASKET";
+    choice.written.clear();
+    if (!skey.empty()) choice.why = "the module writes no SKEY line for a " + keyword;
+  } else if (writer.nut && s != "BNUT") {
+    row_skey = choice.written = "BNUT";
+    choice.why = "the module writes a NUT with the SKEY BNUT only";
+  } else if (AppendsEndStyle(writer.suffix) && !(writer.suffix == Suffix::AfterNotOp && s == "OP")) {
+    if (writer.suffix == Suffix::FirstRequired && s.size() == 4) {
+      // Written as its first two characters and the part's end style code.
+      row_skey = s.substr(0, 2);
+      choice.end_style = EndStyleFor(s.substr(2));
+    } else if (writer.suffix == Suffix::FirstRequired && s.size() != 2) {
+      row_skey = choice.written = (s + s).substr(0, 2);
+      choice.end_style = NoEndStyle();
+      choice.why = "a " + keyword + "'s writer takes an SKEY of two characters and the part's end style code";
+    } else if (s.size() == 2) {
+      // A code of no two characters is appended as nothing: the SKEY stays as it is.
+      choice.end_style = NoEndStyle();
     }
   }
-  const auto code = bolt_lines.find("ITEM-CODE");
-  const std::string bolt = "PCF-" + (code != bolt_lines.end() ? code->second : size) + "-" + quantity;
-  std::vector<std::pair<std::string, std::string>> cells = {{"Bolt Identifier", bolt}};
-  for (const auto& [label, value] : bolt_lines) cells.emplace_back(label, value);
-  values.AddRow(cells, true);
-  Note(values.Name(), bolt);
-  mapping.AddRow({{"Nominal Size", size}, {"Bolt Identifier", bolt}, {"Quantity", quantity}, {"EndStyle", "*"},
-                  {"Rating", "*"}, {"Standard", "*"}, {"SubPartType", sub_part_type}},
-                 true);
-  Note(mapping.Name(), size + "," + bolt + "," + quantity + ",*,*,*," + sub_part_type);
-  return {};
-}
-
-bool ImportTables::Bolts(const std::string& size, const std::string& sub_part_type) const {
-  const CsvTable& t = Table("ISOBoltMapping");
-  const int m_size = t.Column("Nominal Size"), m_sub = t.Column("SubPartType"), m_spec = t.Column("Specification");
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, m_size) == size && t.Cell(r, m_spec).empty() &&
-        (Wild(t.Cell(r, m_sub)) || t.Cell(r, m_sub) == sub_part_type))
-      return true;
-  return false;
-}
-
-std::string ImportTables::UnboltedSymbol(const std::string& symbol) {
+  const std::string key = Key(iso_component, row_skey, "");
+  if (const auto it = symbols_.find(key); it != symbols_.end()) {
+    choice.piping_symbol = it->second;
+    return choice;
+  }
   CsvTable& t = Table("ISOSymbols");
-  const int piping = t.Column("PipingSymbol"), iso = t.Column("ISOSymbol"), component = t.Column("ISOComponent"),
-            style = t.Column("EndStyle");
-  const std::string name = symbol + "-Unbolted";
-  for (std::size_t r = 0; r < t.Rows().size(); ++r)
-    if (t.Cell(r, piping) == name) return name;
-  for (std::size_t r = 0; r < t.Rows().size(); ++r) {
-    if (t.Cell(r, piping) != symbol) continue;
-    t.AddRow({{"PipingSymbol", name}, {"ISOSymbol", t.Cell(r, iso)}, {"ISOComponent", t.Cell(r, component)},
-              {"EndStyle", t.Cell(r, style)}});
-    Note(t.Name(), name + "," + t.Cell(r, iso) + "," + t.Cell(r, component));
-    return name;
+  // A gasket's and a nozzle's symbol is named as the type: the message
+  // records know a neighbour of that name as one that takes no message.
+  std::string name = writer.skey_line || keyword == "PIPE" ? keyword + "-" + s : row_skey;
+  for (int n = 2; symbol_rows_.count(name); ++n) name = keyword + "-" + s + "-" + std::to_string(n);
+  t.AddRow({{"PipingSymbol", name}, {"ISOSymbol", row_skey}, {"ISOComponent", iso_component}});
+  Note(t.Name(), name + "," + row_skey + "," + iso_component);
+  symbols_[key] = name;
+  symbol_rows_[name] = {name, row_skey, iso_component, ""};
+  choice.piping_symbol = name;
+  return choice;
+}
+
+std::string ImportTables::SymbolVariant(const std::string& symbol, const std::string& suffix) {
+  const std::string name = symbol + suffix;
+  if (symbol_rows_.count(name)) return name;
+  const auto row = symbol_rows_.find(symbol);
+  if (row == symbol_rows_.end()) return symbol;
+  CsvTable& t = Table("ISOSymbols");
+  const CsvTable& read = t;
+  const auto cell = [&](const char* column) {
+    const int c = read.Column(column);
+    return c >= 0 && static_cast<std::size_t>(c) < row->second.size() ? row->second[static_cast<std::size_t>(c)]
+                                                                       : std::string();
+  };
+  const std::vector<std::string> cells = {name, cell("ISOSymbol"), cell("ISOComponent"), cell("EndStyle")};
+  t.AddRow({{"PipingSymbol", cells[0]}, {"ISOSymbol", cells[1]}, {"ISOComponent", cells[2]}, {"EndStyle", cells[3]}});
+  Note(t.Name(), cells[0] + "," + cells[1] + "," + cells[2]);
+  symbol_rows_[name] = cells;
+  return name;
+}
+
+void ImportTables::PipeBendSkey(bool teed, const std::string& skey) {
+  const std::string symbol = teed ? "PIPE_BEND_TEED" : "PIPE_BEND";
+  // The run's own SKEY when the table has no row for the bend.
+  if (pipe_bends_.count(symbol) || (skey == "PBBW" && !symbol_rows_.count(symbol))) {
+    pipe_bends_.insert(symbol);
+    return;
   }
-  return symbol;
+  pipe_bends_.insert(symbol);
+  std::string why;
+  const std::string s = TakenSkey(skey, why);
+  if (s.empty()) return;
+  const std::string iso = teed ? "FLANGED_BEND" : "ANGLE_BEND";
+  CsvTable& t = Table("ISOSymbols");
+  t.AddRow({{"PipingSymbol", symbol}, {"ISOSymbol", s}, {"ISOComponent", iso}});
+  Note(t.Name(), symbol + "," + s + "," + iso);
+  symbol_rows_[symbol] = {symbol, s, iso, ""};
+}
+
+void ImportTables::SetOnSkey(const std::string& keyword, const std::string& skey) {
+  if (symbol_rows_.count(keyword)) return;
+  std::string why;
+  std::string s = TakenSkey(skey, why);
+  if (s.empty()) s = LettersOf(keyword);
+  CsvTable& t = Table("ISOSymbols");
+  t.AddRow({{"PipingSymbol", keyword}, {"ISOSymbol", s}, {"ISOComponent", keyword}});
+  Note(t.Name(), keyword + "," + s + "," + keyword);
+  symbol_rows_[keyword] = {keyword, s, keyword, ""};
+}
+
+void ImportTables::OptionsFor(const std::string& identifier, const std::vector<std::string>& options) {
+  if (!options_.insert(identifier).second) return;
+  CsvTable& t = Table("ISOComponentOptions");
+  for (const std::string& option : options) {
+    t.AddRow({{"COMPONENT-IDENTIFIER", identifier}, {"COMPONENT-OPTION", option}});
+    Note(t.Name(), identifier + "," + option);
+  }
+}
+
+std::string ImportTables::WeldTypeFor(const LabelledLines& lines) {
+  if (const auto it = weld_types_.find(lines); it != weld_types_.end()) return it->second;
+  std::string type = "PCF-W" + std::to_string(weld_types_.size() + 1);
+  CsvTable& t = Table("ISOWeldAttributeValues");
+  for (const auto& [label, value] : lines) {
+    t.AddRow({{"ISOWeldType", type}, {"ISOAttributeName", label}, {"ISOAttributeValue", value}});
+    Note(t.Name(), type + "," + label + "," + value);
+  }
+  weld_types_[lines] = type;
+  return type;
+}
+
+void ImportTables::WeldJoint(const std::string& style1, const std::string& style2, const std::string& weld_type) {
+  CsvTable& t = Table("ISOWeldMapping");
+  for (const auto& [a, b] : {std::pair{style1, style2}, std::pair{style2, style1}}) {
+    if (!weld_joints_.insert(Key(a, b)).second) continue;
+    t.AddRow({{"KELTAEndStyle1", a}, {"KELTAEndStyle2", b}, {"ISOWeldType", weld_type}});
+    Note(t.Name(), a + "," + b + "," + weld_type);
+  }
+}
+
+void ImportTables::ImbeddedMessage(bool by_skey, const std::string& key, const std::string& source,
+                                   const std::string& message_keyword, const std::string& status) {
+  if (!messages_.insert(Key(by_skey ? "SKEY" : "TYPE", key)).second) return;
+  CsvTable& t = Table("ISOMessageMapping");
+  t.AddRow({{"Kind", "Imbedded"}, {by_skey ? "SKEY 1" : "ISO Component", key}, {"Text Source", source},
+            {"Message Keyword", message_keyword}, {"Status", status}});
+  Note(t.Name(), "Imbedded," + key + "," + source + "," + message_keyword);
+}
+
+void ImportTables::JointMessage(const std::string& style1, const std::string& style2, const std::string& source,
+                                const std::string& message_keyword, const std::string& status) {
+  if (messages_.count(Key("JOINT", style1, style2)) || messages_.count(Key("JOINT", style2, style1))) return;
+  messages_.insert(Key("JOINT", style1, style2));
+  CsvTable& t = Table("ISOMessageMapping");
+  t.AddRow({{"Kind", "Component"}, {"End Style 1", style1}, {"End Style 2", style2}, {"Text Source", source},
+            {"Message Keyword", message_keyword}, {"Status", status}});
+  Note(t.Name(), "Component," + style1 + "," + style2 + "," + source + "," + message_keyword);
+}
+
+std::string ImportTables::BoltSetFor(const std::string& quantity, const LabelledLines& lines) {
+  const auto set = std::make_pair(quantity, lines);
+  if (const auto it = bolt_sets_.find(set); it != bolt_sets_.end()) return it->second;
+  CsvTable& values = Table("ISOBoltAttributeValues");
+  std::string code;
+  for (const auto& [label, value] : lines)
+    if (label == "ITEM-CODE") code = value;
+  std::string bolt = "PCF-" + (code.empty() ? std::string("BOLT") : code) + "-" + quantity;
+  for (const auto& [known, id] : bolt_sets_)
+    if (id == bolt) bolt += "-" + std::to_string(bolt_sets_.size() + 1);
+  std::vector<std::pair<std::string, std::string>> cells = {{"Bolt Identifier", bolt}};
+  for (const auto& [label, value] : lines) {
+    if (values.Column(label) < 0) values.AddColumn(label);
+    cells.emplace_back(label, value);
+  }
+  values.AddRow(cells);
+  Note(values.Name(), bolt);
+  bolt_sets_[set] = bolt;
+  return bolt;
+}
+
+void ImportTables::BoltRow(const std::string& size, const std::string& sub_part_type, const std::string& bolt,
+                           const std::string& quantity) {
+  if (!bolt_rows_.insert(Key(size, sub_part_type)).second) return;
+  CsvTable& mapping = Table("ISOBoltMapping");
+  mapping.AddRow({{"Nominal Size", size}, {"Bolt Identifier", bolt}, {"Quantity", quantity}, {"EndStyle", "*"},
+                  {"Rating", "*"}, {"Standard", "*"}, {"SubPartType", sub_part_type}});
+  Note(mapping.Name(), size + "," + bolt + "," + quantity + ",*,*,*," + sub_part_type);
+}
+
+void ImportTables::Unit(const std::string& dimension, const std::string& unit) {
+  if (units_[dimension] == unit) return;
+  units_[dimension] = unit;
+  std::string text = "Dimension,ISOGenUnit,Standard\n";
+  for (const char* row : {"NominalSize", "Co-ordinates", "Length", "Weight", "Bolt diameter", "Bolt length"})
+    text += std::string(row) + "," + units_[row] + ",\n";
+  tables_["ISOUnitMapping"] = CsvTable("ISOUnitMapping", text);
+  Note("ISOUnitMapping", dimension + "," + unit);
 }
 
 bool ImportTables::UseUnits(const std::map<std::string, std::string>& header_words, std::string* unknown) {
@@ -330,11 +396,7 @@ bool ImportTables::UseUnits(const std::map<std::string, std::string>& header_wor
                                                                   {"UNITS-WEIGHT", "Weight"},
                                                                   {"UNITS-BOLT-DIA", "Bolt diameter"},
                                                                   {"UNITS-BOLT-LENGTH", "Bolt length"}};
-  CsvTable& t = Table("ISOUnitMapping");
-  const int dimension = t.Column("Dimension"), unit = t.Column("ISOGenUnit");
-  std::map<std::string, std::string> units;
-  for (std::size_t r = 0; r < t.Rows().size(); ++r) units[t.Cell(r, dimension)] = t.Cell(r, unit);
-  bool changed = false, understood = true;
+  bool understood = true;
   for (const auto& [keyword, word] : header_words) {
     const auto d = kDimensions.find(keyword);
     if (d == kDimensions.end()) continue;
@@ -344,18 +406,14 @@ bool ImportTables::UseUnits(const std::map<std::string, std::string>& header_wor
       understood = false;
       continue;
     }
-    if (units[d->second] == w->second) continue;
-    units[d->second] = w->second;
-    changed = true;
-    Note(t.Name(), d->second + "," + w->second);
-  }
-  if (changed) {
-    std::string text = "Dimension,ISOGenUnit,Standard\n";
-    for (const char* row : {"NominalSize", "Co-ordinates", "Length", "Weight", "Bolt diameter", "Bolt length"})
-      text += std::string(row) + "," + units[row] + ",\n";
-    tables_["ISOUnitMapping"] = CsvTable("ISOUnitMapping", text);
+    Unit(d->second, w->second);
   }
   return understood;
+}
+
+void ImportTables::UseLengthUnit(const std::string& header_word) {
+  static const std::map<std::string, std::string> kWords = {{"MM", "mm"}, {"CM", "cm"}, {"M", "m"}, {"INCH", "in"}};
+  if (const auto w = kWords.find(header_word); w != kWords.end()) Unit("Length", w->second);
 }
 
 std::map<std::string, std::string> ImportTables::Texts() const {

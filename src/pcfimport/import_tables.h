@@ -1,28 +1,28 @@
-// The demo plant's tables read backwards: which model value gives the PCF
-// text the import found, with the rows added where the tables have none.
+// An imported project's tables: the plain starter tables
+// (src/starter/data/import) and the rows the import adds so that the
+// module's run writes what the PCF carries, each found again by an index
+// rather than by scanning the rows.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pcfimport/csv_table.h"
+#include "pcfimport/import_data.h"
 
 namespace pcfimport {
 
 struct SymbolChoice {
-  std::string piping_symbol;   // the part's V_SubPartType / V_PartType
-  std::string end_style;       // the row's own end style, when it has one
-  std::string code;            // the end style code the SKEY adds to the symbol
-};
-
-struct MessageRow {
-  std::string iso_component, skey1, end_style1, skey2, end_style2;
-};
-
-struct BoltRow {
-  std::string rating, standard, end_style;  // filters to give the part ("" for any)
+  std::string piping_symbol;  // the part's V_SubPartType / V_PartType
+  // The part's own end style, which its writer appends to the SKEY; empty
+  // when its writer appends none.
+  std::string end_style;
+  std::string written;  // the SKEY the writer writes
+  std::string why;      // why `written` is not the PCF's SKEY; empty when it is
 };
 
 struct AttributeName {
@@ -34,54 +34,71 @@ class ImportTables {
  public:
   ImportTables();  // the starter tables
 
-  // The model attribute an ISOGEN keyword of `type` ("Component", "Pipeline",
-  // "Spool", "DESCRIPTION", ...) is read from; none for computed keywords.
+  // The model attribute an ISOGEN keyword of `type` ("Component",
+  // "Pipeline", "DESCRIPTION", ...) is read from.
   std::optional<AttributeName> AttributeOf(const std::string& type, const std::string& keyword) const;
-  // A row for a keyword the table lacks: read from instance attribute "PCF <keyword>".
-  AttributeName AddAttribute(const std::string& type, const std::string& keyword);
-  // The keywords of a type in table order (MATERIALS category lines).
-  std::vector<std::string> KeywordsOf(const std::string& type) const;
-  std::vector<std::string> CategoryTypes() const;
+  // The row's attribute, or a new row's: instance attribute "PCF <keyword>".
+  AttributeName AttributeFor(const std::string& type, const std::string& keyword);
+  // The reference attribute of a MATERIALS item line: a category row
+  // ("ATTR-CATEGORYnn") of its own; none when all twenty are taken.
+  std::optional<AttributeName> CategoryAttributeFor(const std::string& keyword);
 
   // A model end style whose code is `code`; a row "code,code" is added when none is.
   std::string EndStyleFor(const std::string& code);
   std::string CodeOf(const std::string& end_style) const;
-  // A style whose code is no code: the end of a pipe a PCF writes without one.
+  // A style whose code is no code: an end a PCF writes without one, whose
+  // code is written nowhere and appended to no SKEY.
   std::string NoEndStyle();
+  // `style` marked for the joints of one kind ("BW W1"): the same code, a
+  // style of its own that the weld and message rows can name.
+  std::string MarkedStyle(const std::string& style, const std::string& mark);
+
   // The V_NominalSize text of a bore; inch bores read as "2in". Rows are added as needed.
   std::string NominalSizeFor(double bore, bool inch);
 
-  SymbolChoice SymbolFor(const std::string& keyword, const std::string& skey, const std::string& iso_component);
-  // A keyword without a row in the options table is not written at all:
-  // one of its own ("KEYWORD,NAME") is added when none is.
-  void OptionsFor(const std::string& keyword);
+  // The symbol of a record of `keyword` with `skey`: a row whose SKEY its
+  // writer takes and writes as the PCF does where it can.
+  SymbolChoice SymbolFor(const std::string& keyword, const std::string& skey);
+  // A copy of the symbol row `symbol` under the name `symbol` + `suffix`.
+  std::string SymbolVariant(const std::string& symbol, const std::string& suffix);
+  // The pipe's bends are classified as one symbol, PIPE_BEND (PIPE_BEND_TEED
+  // when teed): a row for it when the PCF's bends have an SKEY other than the
+  // run's own.
+  void PipeBendSkey(bool teed, const std::string& skey);
 
-  // The weld type a joint weld's SKEY names; empty when no row gives it.
-  std::string WeldTypeOfSkey(const std::string& skey) const;
-  // End style pairs of the weld mapping that give `weld_type`.
-  std::vector<std::pair<std::string, std::string>> WeldPairs(const std::string& weld_type) const;
+  // A set-on or stub is classified as the symbol of its keyword, on the pipe.
+  void SetOnSkey(const std::string& keyword, const std::string& skey);
 
-  // The weld type the weld table gives two end styles; empty for none.
-  std::string WeldTypeOf(const std::string& style1, const std::string& style2) const;
-  // Whether a "Component" message row of no particular component takes two end styles.
-  bool HasJointMessage(const std::string& style1, const std::string& style2) const;
-  // "Component" message rows of this keyword and text.
-  std::vector<MessageRow> ComponentMessages(const std::string& keyword, const std::string& text) const;
-  bool HasEmbeddedMessage(const std::string& keyword, const std::string& text) const;
+  // Options rows of a component identifier (a type keyword), when it has none.
+  void OptionsFor(const std::string& identifier, const std::vector<std::string>& options);
+  bool HasOptions(const std::string& identifier) const { return options_.count(identifier) > 0; }
 
-  // The bolt row that gives this bolt set at a part of `size` and `sub_part_type`;
-  // rows are added (first, so they win) when none does.
-  BoltRow BoltFor(const std::string& size, const std::string& sub_part_type, const std::string& quantity,
-                  const std::map<std::string, std::string>& bolt_lines);
+  // The weld type whose attribute rows are `lines`; a new one when no type has them.
+  std::string WeldTypeFor(const LabelledLines& lines);
+  // A joint of these two end styles gets a weld of `weld_type` (both ways round).
+  void WeldJoint(const std::string& style1, const std::string& style2, const std::string& weld_type);
 
-  // Whether the bolt table gives a part of this size and symbol a bolt set.
-  bool Bolts(const std::string& size, const std::string& sub_part_type) const;
-  // A symbol like `symbol` that no bolt row names (a joint the PCF bolts not).
-  std::string UnboltedSymbol(const std::string& symbol);
+  // An imbedded message of the records with this SKEY (`by_skey`) or of this
+  // type keyword: its text source (a quoted text or an attribute), keyword and status.
+  void ImbeddedMessage(bool by_skey, const std::string& key, const std::string& source,
+                       const std::string& message_keyword, const std::string& status);
+  // A message at the joints of these two end styles.
+  void JointMessage(const std::string& style1, const std::string& style2, const std::string& source,
+                    const std::string& message_keyword, const std::string& status);
+
+  // The bolt identifier of a bolt set (its quantity and lines); rows are
+  // added for a set no identifier has yet.
+  std::string BoltSetFor(const std::string& quantity, const LabelledLines& lines);
+  // Parts of this size and sub-part type are bolted with `bolt`.
+  void BoltRow(const std::string& size, const std::string& sub_part_type, const std::string& bolt,
+               const std::string& quantity);
 
   // The unit table rows of the header's UNITS- words ("UNITS-BORE" -> "INCH");
   // false, naming the first in `unknown`, for a word no unit row gives.
   bool UseUnits(const std::map<std::string, std::string>& header_words, std::string* unknown);
+  // The unit of lengths written as lengths (BEND-RADIUS): a co-ordinate
+  // unit word of the header ("INCH").
+  void UseLengthUnit(const std::string& header_word);
 
   std::vector<std::string> AddedRows() const { return added_; }
   // tables/NAME.csv -> text, every table.
@@ -89,11 +106,21 @@ class ImportTables {
 
  private:
   CsvTable& Table(const std::string& name);
-  const CsvTable& Table(const std::string& name) const;
   void Note(const std::string& table, const std::string& row) { added_.push_back(table + ": " + row); }
+  void Unit(const std::string& dimension, const std::string& unit);
 
   std::map<std::string, CsvTable> tables_;
   std::vector<std::string> added_;
+  // The indexes: each lookup finds its row without scanning the table.
+  std::unordered_map<std::string, AttributeName> attributes_;  // type '\n' keyword
+  std::set<std::string> attribute_names_, category_types_;
+  std::unordered_map<std::string, std::string> style_of_code_, code_of_style_, sizes_;
+  std::unordered_map<std::string, std::string> symbols_;  // iso component '\n' SKEY '\n' end style -> name
+  std::unordered_map<std::string, std::vector<std::string>> symbol_rows_;  // name -> its cells
+  std::set<std::string> options_, weld_joints_, messages_, bolt_rows_, pipe_bends_;
+  std::map<LabelledLines, std::string> weld_types_;
+  std::map<std::pair<std::string, LabelledLines>, std::string> bolt_sets_;
+  std::map<std::string, std::string> units_;
 };
 
 // The record keyword of an ISO component type ("ANGLE_ELBOW" -> "ELBOW"),

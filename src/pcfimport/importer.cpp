@@ -77,7 +77,7 @@ ImportResult Importer::Run() {
     }
   if (std::string unknown; !tables_.UseUnits(units, &unknown))
     Lost(unknown, unit_lines[unknown.substr(0, unknown.find(' '))],
-         "no unit table word gives it; the project keeps the demo's unit");
+         "no unit table word gives it; the project keeps the starter table's unit");
   model_.scale = coords_scale_;
   for (const Record& r : doc_.records)
     for (const auto& p : r.points) finest_decimals_ = std::max(finest_decimals_, p.decimals);
@@ -98,11 +98,13 @@ ImportResult Importer::Run() {
   result.files = tables_.Texts();
   result.files["model.json"] = ModelJson(model_);
   result.folders = {"isogen/Imported/Final-Basic", "tmp"};
-  // The settings and the rule; the tables came with tables_.
+  // The settings; the tables came with tables_.
   for (const starter::StarterFile& file : starter::FilesOf("import"))
     if (file.path.rfind("tables/", 0) != 0) result.files[std::string(file.path)] = std::string(file.text);
   result.lost = lost_;
   result.reasons = reasons_;
+  if (in_materials_)
+    result.reasons.added.emplace("ITEM-CODE", "the run lists every part's item code in MATERIALS, the PCF fewer");
   result.assumed = assumed_;
   result.added_rows = tables_.AddedRows();
   result.pipelines = static_cast<int>(model_.pipelines.size());
@@ -148,19 +150,22 @@ void Importer::Marker(const Record& r) {
     const std::string ref = pcfread::AttributeValue(r, "PIPELINE-REFERENCE");
     const auto s = ref.find("Spool: "), l = ref.find(" Pipe Line: ");
     if (s == 0 && l != std::string::npos) {
-      const std::string line(pcfread::TrimBlanks(std::string_view(ref).substr(l + 12)));
-      spool_lines_.push_back({ref.substr(7, l - 7), line, r.line, At(*at), at->decimals});
+      spool_lines_.push_back({ref.substr(7, l - 7), std::string(pcfread::TrimBlanks(ref.substr(l + 12))), r.line, At(*at), at->decimals});
       return;
     }
     return Lost("END-CONNECTION-PIPELINE record", r.line, "its reference names no spool and line");
   }
   if (r.keyword.rfind("MESSAGE-", 0) == 0 && at) {
-    const std::string text = pcfread::AttributeValue(r, "TEXT");
-    if (!tables_.ComponentMessages(r.keyword, text).empty()) {
-      model_.marks.push_back({At(*at), "", r.keyword, text, r.line, at->decimals});
-      return;
-    }
-    return Lost(r.keyword + " record", r.line, "no model object carries it");
+    // A message at a joint: the message table writes it again there.
+    JointMark mark;
+    mark.at = At(*at);
+    mark.message_keyword = r.keyword;
+    mark.message_text = pcfread::AttributeValue(r, "TEXT");
+    mark.message_status = pcfread::AttributeValue(r, "STATUS");
+    mark.line = r.line;
+    mark.decimals = at->decimals;
+    model_.marks.push_back(mark);
+    return;
   }
   Lost(r.keyword + " record", r.line, "no model object carries it");
 }
@@ -183,21 +188,13 @@ void Importer::Finish() {
       }
   for (Part& part : model_.parts)
     if (!part.ports.empty() && !part.ports[0].size.empty()) part.instance.emplace("V_NominalSize", part.ports[0].size);
-  for (Part& part : model_.parts)
-    if (!part.bolted && !part.route && part.instance.count("V_NominalSize") &&
-        tables_.Bolts(part.instance.at("V_NominalSize"), part.symbol))
-      part.symbol = tables_.UnboltedSymbol(part.symbol);
+  ResolveBolts();
   ConnectByPosition(model_);
   AddLineEnds();
-  ResolveEndStyles(model_, tables_);
-  // A joint record comes back only where two parts of the file meet.
-  const std::vector<bool> at_joint = MarksAtJoints(model_);
-  for (std::size_t i = 0; i < model_.marks.size(); ++i) {
-    const JointMark& mark = model_.marks[i];
-    const bool weld = !mark.weld_type.empty();
-    const std::string what = weld ? "WELD record of a joint" : mark.message_keyword + " record";
-    if (!at_joint[i]) Lost(what, mark.line, "no two parts of the file meet where it stands");
-  }
+  ResolveEndStyles(model_);
+  ResolveJointMarks();
+  ResolveImbeddedMessages();
+  ResolveOptions();
   ResolveMaterials();
   ResolveInsulation();
 }

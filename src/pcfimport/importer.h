@@ -52,8 +52,10 @@ class Importer {
 
   void Lost(const std::string& what, int line, const std::string& why) {
     Count(lost_, what, line, why);
-    reasons_.emplace(line, why);
+    reasons_.at_line.emplace(line, why);
   }
+  // Why what the PCF says at `line` is written otherwise, for the report.
+  void Note(int line, const std::string& why) { reasons_.at_line.emplace(line, why); }
   void Assumed(const std::string& what, int line, const std::string& why) { Count(assumed_, what, line, why); }
   static void Count(std::vector<ReportLine>& lines, const std::string& what, int line, const std::string& why) {
     for (auto& l : lines)
@@ -92,6 +94,14 @@ class Importer {
   void AddLineEnds();
   void ResolveMaterials();
   void ResolveInsulation();
+  // The rows that write the PCF's derived records and lines again
+  // (import_rows.cpp): joint welds and messages, imbedded messages,
+  // component options, bolt sets.
+  void ResolveJointMarks();
+  void ResolveImbeddedMessages();
+  void ResolveOptions();
+  void ResolveBolts();
+  void Orient(Part& part, const pcfread::AttributeLine& l, const std::string& value);
 
   pcfread::PcfDocument doc_;  // its texts made valid UTF-8
   ImportTables tables_;
@@ -117,6 +127,7 @@ class Importer {
     std::string branch_size;
     std::optional<double> angle;
     int centre_decimals = kOwnDecimals, branch_decimals = kOwnDecimals;
+    bool tagged = false;  // the record names its part by TAG
   };
   std::vector<PendingBranch> branches_;
   struct SpoolLine {
@@ -141,6 +152,13 @@ class Importer {
     int decimals;
   };
   std::vector<Symbol> insulation_symbols_;
+  // A message inside a component record: MESSAGE-..., its STATUS and TEXT.
+  struct Imbedded {
+    std::string part;  // its id: the parts are put in order before the messages are resolved
+    std::string keyword, status, text;
+    int line;
+  };
+  std::vector<Imbedded> imbedded_;
 };
 
 }  // namespace pcfimport

@@ -62,6 +62,7 @@ struct Facts {
   const Record* record = nullptr;
   std::string value;  // a header's or a materials item's value
   std::string skey;
+  int skey_line = 0;
   std::vector<std::pair<std::string, std::string>> lines;  // label, value; sorted
   std::vector<int> line_numbers;                           // of `lines`, as read
 };
@@ -75,6 +76,7 @@ Facts FactsOf(const Record& r) {
     if (RunsOwn(r, l.label)) continue;
     if (l.label == "SKEY") {
       f.skey = Normal(l.value);
+      f.skey_line = l.line;
       continue;
     }
     lines.push_back({{l.label, Normal(l.value)}, l.line});
@@ -167,7 +169,8 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
                            ra.line});
     }
   }
-  if (a.skey != b.skey) changes.push_back({"SKEY", "SKEY " + OrNone(a.skey) + " written as " + OrNone(b.skey), ra.line});
+  if (a.skey != b.skey)
+    changes.push_back({"SKEY", "SKEY " + OrNone(a.skey) + " written as " + OrNone(b.skey), a.skey_line ? a.skey_line : ra.line});
   // The lines by label: those only one side has, and values written otherwise.
   std::size_t i = 0, j = 0;
   while (i < a.lines.size() || j < b.lines.size()) {
@@ -193,7 +196,7 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
     } else if (!lost.empty()) {
       changes.push_back({label + " lost", label + " line not written again", first_line});
     } else {
-      changes.push_back({label + " added", label + " " + OrNone(added.front()) + " added", ra.line});
+      changes.push_back({label + " added", label + " " + OrNone(added.front()) + " added", 0});
     }
   }
   return changes;
@@ -290,8 +293,8 @@ class Tallies {
 };
 
 std::string Reason(const Reasons& reasons, int line) {
-  const auto it = reasons.find(line);
-  return it == reasons.end() ? std::string() : it->second;
+  const auto it = reasons.at_line.find(line);
+  return it == reasons.at_line.end() ? std::string() : it->second;
 }
 
 }  // namespace
@@ -366,10 +369,14 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
       ++tally.changed[group->second].count;
     }
   }
-  for (std::size_t j = 0; j < theirs.size(); ++j)
-    if (!used[j])
-      Tallies::Count(tallies.Of(theirs[j].record->keyword).added, "the project's run writes a record the PCF does not have",
-                     theirs[j].record->line);
+  for (std::size_t j = 0; j < theirs.size(); ++j) {
+    if (used[j]) continue;
+    const std::string& keyword = theirs[j].record->keyword;
+    const auto why = reasons.added.find(keyword);
+    Tallies::Count(tallies.Of(keyword).added,
+                   why != reasons.added.end() ? why->second : "the project's run writes a record the PCF does not have",
+                   theirs[j].record->line);
+  }
   Comparison result;
   result.keywords = tallies.Take();
   return result;

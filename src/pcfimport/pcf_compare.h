@@ -11,8 +11,12 @@
 
 namespace pcfimport {
 
-// Why the import could not keep a record or a line, by its line in the PCF.
-using Reasons = std::map<int, std::string>;
+// Why the import could not keep a record or a line: by its line in the PCF,
+// and for records the run adds, by their keyword.
+struct Reasons {
+  std::map<int, std::string> at_line;
+  std::map<std::string, std::string> added;
+};
 
 // One kind of change of one keyword: how many records, the first one's line
 // (in the PCF compared, or in the run's PCF for an added record) and what.

@@ -327,7 +327,13 @@ std::string RenderReport(const ImportResult& result, const std::string& file, co
   std::ostringstream out;
   Summary(out, result, file);
   out << "compared with the project's PCF " << again_file << ":\n" << RenderComparison(comparison, file, again_file);
-  if (comparison.Whole()) out << "lost: nothing\n";
+  bool changed = false, lost = false;
+  for (const KeywordTally& k : comparison.keywords) {
+    changed = changed || !k.changed.empty();
+    lost = lost || !k.lost.empty() || !k.added.empty();
+  }
+  if (!changed) out << "changed: nothing\n";
+  if (!lost) out << "lost: nothing\n";
   return out.str();
 }
 

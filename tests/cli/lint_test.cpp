@@ -36,7 +36,7 @@ TEST_F(Lint, ThePcfsOfPartsOfTheDemoPass) {
             "-o apart.pcf >/dev/null\n"
             "pcfgen pcf '" PCFGEN_SOURCE_DIR
             "/examples/demo-plant' -o demo.pcf >/dev/null\n"
-            "pcfgen import-pcf demo.pcf -o again >/dev/null\n"
+            "pcfgen import-pcf demo.pcf -o again >/dev/null || test $? = 1\n"
             "pcfgen pcf again -o again.pcf >/dev/null\n"
             "pcfgen lint each/P-1001/INPUTS/P-1001.pcf each/P-1002/INPUTS/P-1002.pcf apart.pcf again.pcf");
   EXPECT_EQ(o.exit_code, 0) << o.out << o.err;

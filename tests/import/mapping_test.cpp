@@ -78,7 +78,9 @@ TEST(ImportMapping, ATeeGetsItsBranchPortAndTheBranchPipeMeetsIt) {
   EXPECT_EQ(tee["ports"][2]["direction"], json::parse("[0,1,0]"));
   EXPECT_EQ(tee["ports"][2]["attributes"]["V_NominalSize"], "DN50");
   EXPECT_EQ(tee["ports"][0]["attributes"]["V_NominalSize"], "DN100");
-  EXPECT_EQ(ReferenceOf(i.model, tee)["attributes"]["V_SubPartType"], "ReducingTee");
+  // A symbol of its own keyword and SKEY.
+  EXPECT_EQ(ReferenceOf(i.model, tee)["attributes"]["V_SubPartType"], "TEE-TERC");
+  EXPECT_TRUE(HasLine(i.result.files.at("tables/ISOSymbols.csv"), "TEE-TERC,TERC,TEE,"));
   EXPECT_EQ(PartOf(i.model, "P2")["ports"][0]["connected"], "T1:3");
 }
 
@@ -98,34 +100,39 @@ TEST(ImportMapping, AGasketWithABoltRecordBoltsItsJointFromTheBoltTable) {
   const Imported i = Import(import_test::kBoltedJoint);
   const json& gasket = PartOf(i.model, "G1");
   EXPECT_EQ(gasket["attributes"]["V_NominalSize"], "DN80");
-  EXPECT_EQ(ReferenceOf(i.model, gasket)["attributes"]["V_SubPartType"], "Gasket");
+  // A gasket's symbol is named as its type, as the message records know it.
+  EXPECT_EQ(ReferenceOf(i.model, gasket)["attributes"]["V_SubPartType"], "GASKET");
   EXPECT_EQ(gasket["ports"][0]["connected"], "F1:2");
   EXPECT_EQ(PartOf(i.model, "F2")["ports"][0]["connected"], "G1:2");
-  // The demo's bolt table has 4 x M16 x 100 for DN80: no row is added.
-  EXPECT_TRUE(i.result.added_rows.empty()) << i.report;
+  // The bolt set: its lines by the bolt identifier, chosen by size and symbol.
+  EXPECT_TRUE(HasLine(i.result.files.at("tables/ISOBoltMapping.csv"), "DN80,PCF-SB-16-100-4,4,*,*,*,GASKET,"));
+  const std::string& values = i.result.files.at("tables/ISOBoltAttributeValues.csv");
+  EXPECT_EQ(values,
+            "Bolt Identifier,BOLT-DIA,BOLT-LENGTH,ITEM-CODE,ITEM-DESCRIPTION,MATERIAL\n"
+            "PCF-SB-16-100-4,16,100,SB-16-100,STUD BOLT M16 X 100 WITH 2 NUTS,ASTM A193 B7 / A194 2H\n");
   EXPECT_TRUE(HasLine(i.report, "lost: nothing")) << i.report;
 }
 
-TEST(ImportMapping, ABoltSetTheTablesLackIsAddedFirst) {
-  std::string text = import_test::kBoltedJoint;
-  text.replace(text.find("BOLT-QUANTITY 4"), 15, "BOLT-QUANTITY 6");
-  text.replace(text.find("    ITEM-CODE SB-16-100"), 23, "    ITEM-CODE SB-X");
+// The bolt table chooses by size and symbol: a second bolt set of the same
+// size, or none, takes a symbol of its own.
+TEST(ImportMapping, GasketsOfOneSizeWithOtherBoltsOrNoneGetSymbolsOfTheirOwn) {
+  const std::string joint = import_test::kBoltedJoint;
+  const auto from = joint.find("FLANGE"), to = joint.find("MATERIALS");
+  std::string second = joint.substr(from, to - from), third = second;
+  for (std::string* copy : {&second, &third})
+    for (std::string name : {"F1", "G1", "F2"}) copy->replace(copy->find("NAME " + name), 5 + name.size(), "NAME " + name + (copy == &second ? "B" : "C"));
+  second.replace(second.find("BOLT-QUANTITY 4"), 15, "BOLT-QUANTITY 6");
+  third.erase(third.find("BOLT\n"), third.find("FLANGE", third.find("BOLT\n")) - third.find("BOLT\n"));
+  std::string text = joint;
+  text.insert(to, second + third);
   const Imported i = Import(text);
+  EXPECT_EQ(ReferenceOf(i.model, PartOf(i.model, "G1"))["attributes"]["V_SubPartType"], "GASKET");
+  EXPECT_EQ(ReferenceOf(i.model, PartOf(i.model, "G1B"))["attributes"]["V_SubPartType"], "GASKET B2");
+  EXPECT_EQ(ReferenceOf(i.model, PartOf(i.model, "G1C"))["attributes"]["V_SubPartType"], "GASKET-Unbolted");
   const std::string& mapping = i.result.files.at("tables/ISOBoltMapping.csv");
-  const std::string& values = i.result.files.at("tables/ISOBoltAttributeValues.csv");
-  EXPECT_EQ(mapping.substr(mapping.find('\n') + 1, mapping.find('\n', mapping.find('\n') + 1) - mapping.find('\n')),
-            "DN80,PCF-SB-X-6,6,*,*,*,Gasket,\n");
-  EXPECT_TRUE(HasLine(values, "PCF-SB-X-6,16,100,SB-X,STUD BOLT M16 X 100 WITH 2 NUTS,ASTM A193 B7 / A194 2H"))
-      << values;
-}
-
-TEST(ImportMapping, AGasketWithoutABoltRecordGetsASymbolNoBoltRowNames) {
-  std::string text = import_test::kBoltedJoint;
-  const auto bolt = text.find("BOLT\n");
-  text.erase(bolt, text.find("FLANGE", bolt) - bolt);
-  const Imported i = Import(text);
-  EXPECT_EQ(ReferenceOf(i.model, PartOf(i.model, "G1"))["attributes"]["V_SubPartType"], "Gasket-Unbolted");
-  EXPECT_TRUE(HasLine(i.result.files.at("tables/ISOSymbols.csv"), "Gasket-Unbolted,GASKET,GASKET,"));
+  EXPECT_TRUE(HasLine(mapping, "DN80,PCF-SB-16-100-4,4,*,*,*,GASKET,")) << mapping;
+  EXPECT_TRUE(HasLine(mapping, "DN80,PCF-SB-16-100-6,6,*,*,*,GASKET B2,")) << mapping;
+  EXPECT_TRUE(HasLine(i.result.files.at("tables/ISOSymbols.csv"), "GASKET-Unbolted,GASKET,GASKET,"));
 }
 
 TEST(ImportMapping, AJointMessageAtAnEquipmentEndNamesNoPartJoint) {
@@ -188,7 +195,9 @@ TEST(ImportMapping, AnOletIsABranchOfTheHeaderItSitsOn) {
   EXPECT_EQ(olet["ports"][0]["attributes"]["V_NominalSize"], "DN100");
   EXPECT_EQ(olet["ports"][1]["attributes"]["V_NominalSize"], "DN50");
   EXPECT_EQ(olet["ports"][1]["direction"], json::parse("[0,0,1]"));
-  EXPECT_EQ(olet["attributes"]["V_EndStyle"], "BW");
+  // A four-character SKEY: the olet's writer appends no end style to it.
+  EXPECT_EQ(ReferenceOf(i.model, olet)["attributes"]["V_SubPartType"], "OLET-OLBW");
+  EXPECT_FALSE(olet.contains("attributes") && olet["attributes"].contains("V_EndStyle"));
 }
 
 TEST(ImportMapping, AStubIsABranchOfItsHeaderWithItsOffset) {
@@ -238,9 +247,15 @@ TEST(ImportMapping, AttributeLinesAreKeptWhereTheTablesReadThem) {
   EXPECT_EQ(Find(i.model["spools"], "S-1")["part_number"], "S-1");
   // MATERIALS lines are the reference's.
   const json& pipe_reference = ReferenceOf(i.model, PartOf(i.model, "P2"));
-  EXPECT_EQ(pipe_reference["attributes"]["V_Material"], "ASTM A234 WPB");
-  EXPECT_EQ(pipe_reference["attributes"]["V_Rating"], "CL150");
-  EXPECT_EQ(i.model["pipelines"][0]["attributes"]["V_PipingSpec"], "A1");
+  // Each line of an item a category of the materials section of its own.
+  EXPECT_EQ(pipe_reference["attributes"]["PCF MATERIAL"], "ASTM A234 WPB");
+  EXPECT_EQ(pipe_reference["attributes"]["PCF RATING"], "CL150");
+  const std::string& table = i.result.files.at("tables/ISOAttributeMapping.csv");
+  EXPECT_TRUE(HasLine(table, "PCF MATERIAL,MATERIAL,ATTR-CATEGORY01,")) << table;
+  EXPECT_TRUE(HasLine(table, "PCF RATING,RATING,ATTR-CATEGORY02,")) << table;
+  // A header line the starter table has no row for gets one too.
+  EXPECT_EQ(i.model["pipelines"][0]["attributes"]["PCF PIPING-SPEC"], "A1");
+  EXPECT_TRUE(HasLine(table, "PCF PIPING-SPEC,PIPING-SPEC,Pipeline,Instance")) << table;
   EXPECT_EQ(i.model["pipelines"][0]["id"], "L-1");
 }
 
@@ -254,15 +269,24 @@ TEST(ImportMapping, TextThatIsNotUtf8IsReadAsWindows1252) {
   EXPECT_EQ(i.report.find("not UTF-8"), std::string::npos) << i.report;
 }
 
-TEST(ImportMapping, AJointRecordWhereNoTwoPartsMeetIsLost) {
+// A weld after the part it joins stands at a joint: where no other part
+// meets that one, the weld is lost; a weld after no part ending where it
+// stands is a weld part of its own.
+TEST(ImportMapping, AJointWeldWhereNoTwoPartsMeetIsLost) {
+  const std::string weld = "WELD\n    END-POINT 1000.00 500.00 0.00 50\n    END-POINT 1000.00 500.00 0.00 50\n"
+                           "    SKEY WW\n    WELD-CLASS BUTT WELD\n";
   std::string text = import_test::kPipeWithBend;
-  text.insert(text.find("MATERIALS"), "WELD\n    END-POINT 5.00 5.00 5.00 50\n    END-POINT 5.00 5.00 5.00 50\n"
-                                      "    SKEY WW\n    WELD-CLASS BUTT WELD\n");
-  const Imported i = Import(text);
+  text.insert(text.find("MATERIALS"), weld);
+  Imported i = Import(text);
   EXPECT_NE(i.report.find("lost: 1 WELD record of a joint (no two parts of the file meet where it stands; "
                           "first at case.pcf:30)"),
             std::string::npos)
       << i.report;
+  text = import_test::kPipeWithBend;
+  text.insert(text.find("PIPE\n"), weld);
+  i = Import(text);
+  EXPECT_TRUE(HasLine(i.report, "lost: nothing")) << i.report;
+  EXPECT_EQ(PartOf(i.model, "WELD-11")["type"], "ORNPipingWeld");
 }
 
 TEST(ImportMapping, TheReportNamesWhatIsLostByKindWithCountAndFirstLine) {
@@ -272,7 +296,7 @@ TEST(ImportMapping, TheReportNamesWhatIsLostByKindWithCountAndFirstLine) {
   text.insert(text.find("    NAME T1"), "    SPINDLE-DIRECTION UP 45\n");
   text.replace(text.find("UNITS-WEIGHT KG"), 15, "UNITS-WEIGHT KGS");
   const Imported i = Import(text);
-  EXPECT_NE(i.report.find("lost: 2 MESSAGE-ROUND record (no model object carries it; first at case.pcf:20)"),
+  EXPECT_NE(i.report.find("lost: 2 MESSAGE-ROUND record (no two parts of the file meet where it stands; first at case.pcf:20)"),
             std::string::npos)
       << i.report;
   EXPECT_NE(i.report.find("lost: 1 SPINDLE-DIRECTION line"), std::string::npos) << i.report;

@@ -32,7 +32,7 @@ using import_test::kGoldensNotKept;
 // `outcome` is what `expected` holds, or, with no row, the records came back
 // with nothing reported lost. A mismatch prints the row as it would read.
 void ExpectOutcome(const import_test::Outcome& outcome, const import_test::NotKept* expected) {
-  const import_test::Outcome whole{0, {}, {}};
+  const import_test::Outcome whole{0, {}, {}, {}};
   if (expected == nullptr) {
     EXPECT_TRUE(outcome == whole) << "it does not come back whole; reviewed, its row would read\n" << Render(outcome);
     return;
@@ -42,6 +42,20 @@ void ExpectOutcome(const import_test::Outcome& outcome, const import_test::NotKe
   EXPECT_FALSE(expected->outcome == whole) << "it comes back whole: its row goes";
   EXPECT_NE(*expected->why, '\0');
 }
+
+// The report's lines that start with `heading` ("changed: "), each up to its reason.
+std::vector<std::string> ReportLines(const std::string& report, const std::string& heading) {
+  std::vector<std::string> lines;
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(heading, 0) == 0) lines.push_back(line.substr(0, line.find(" (")));
+  return lines;
+}
+
+// What an imported demo cannot give back: its rule writes COMPONENT-ATTRIBUTE3
+// with each record's keyword, and an imported project has no rule, so a
+// pipe's bends and set-ons are written with the pipe's own value.
+const std::vector<std::string> kDemoChanges = {"changed: 1 BEND-TEED", "changed: 1 BEND", "changed: 1 TEE-SET-ON"};
 
 class RoundTrip : public cli_test::Scratch {
  protected:
@@ -67,6 +81,7 @@ class RoundTrip : public cli_test::Scratch {
       outcome.differs = {"refused: " + FirstLine(ReadFile(dir_ / "import.err"))};
     } else {
       outcome.lost = import_test::LostLines(ReadFile(dir_ / "import.txt"), name);
+      outcome.changed = import_test::ChangedLines(ReadFile(dir_ / "import.txt"), name);
       const auto run = Shell("pcfgen pcf imported --all" + options + " -o again.pcf --log again.log >/dev/null\n");
       if (run.exit_code != 0) {
         outcome.differs = {"the run writes no PCF: " + FirstLine(run.err)};
@@ -92,7 +107,8 @@ TEST_F(RoundTrip, TheDemoPlantComesBackRecordForRecord) {
   const auto o = Shell("pcfgen pcf '" PCFGEN_SOURCE_DIR "/examples/demo-plant' --all -o demo.pcf --log demo.log\n");
   ASSERT_EQ(o.exit_code, 0) << o.err;
   ImportAndRegenerate("demo.pcf");
-  EXPECT_EQ(import_exit_, 0) << import_report_;
+  EXPECT_EQ(import_exit_, 1) << import_report_;
+  EXPECT_EQ(ReportLines(import_report_, "changed: "), kDemoChanges) << import_report_;
   EXPECT_NE(import_report_.find("lost: nothing"), std::string::npos) << import_report_;
   EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(dir_ / "demo.pcf"))) << import_report_;
   // The imported project is one to go on with: it checks, and the host's
@@ -114,7 +130,7 @@ TEST_F(RoundTrip, TheDemoInInchesComesBackWhole) {
   ASSERT_EQ(o.exit_code, 0) << o.err;
   ASSERT_NE(ReadFile(dir_ / "demo.pcf").find("UNITS-CO-ORDS INCH"), std::string::npos);
   ImportAndRegenerate("demo.pcf");
-  EXPECT_EQ(import_exit_, 0) << import_report_;
+  EXPECT_EQ(ReportLines(import_report_, "changed: "), kDemoChanges) << import_report_;
   EXPECT_NE(import_report_.find("lost: nothing"), std::string::npos) << import_report_;
   EXPECT_TRUE(import_test::SameRecords(ReadFile(dir_ / "again.pcf"), ReadFile(dir_ / "demo.pcf"))) << import_report_;
 }
@@ -186,7 +202,7 @@ TEST_F(RoundTrip, AnUnreadablePcfIsRefusedWithItsLine) {
 }
 
 TEST_F(RoundTrip, AFolderThatIsNotEmptyIsKeptUnlessForced) {
-  cli_test::WriteFile(dir_ / "p.pcf", ReadFile(PCFGEN_FIXTURES "/sketchrun/demo.pcf"));
+  cli_test::WriteFile(dir_ / "p.pcf", import_test::kPipeWithBend);
   cli_test::WriteFile(dir_ / "mine/notes.txt", "mine\n");
   auto o = Shell("pcfgen import-pcf p.pcf -o mine\n");
   EXPECT_EQ(o.exit_code, 2);

@@ -1,10 +1,9 @@
-// The embedded starter files: each project gets its own, the import the demo
-// plant's tables and rule beside its settings, and every table reads.
+// The embedded starter files: each project gets its own, the import plain
+// tables of its own beside its settings, and every table reads.
 #include "starter/starter_files.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,6 @@ std::vector<std::string> Paths(std::string_view project) {
   for (const starter::StarterFile& f : starter::FilesOf(project)) paths.emplace_back(f.path);
   std::sort(paths.begin(), paths.end());
   return paths;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(StarterFiles, EachProjectGetsItsOwnFiles) {
@@ -44,7 +36,7 @@ TEST(StarterFiles, EachProjectGetsItsOwnFiles) {
   EXPECT_EQ(Paths("init"), init);
   const std::vector<std::string> import = Paths("import");
   EXPECT_EQ(std::count(import.begin(), import.end(), "project.toml"), 1);
-  EXPECT_EQ(std::count(import.begin(), import.end(), "rules/compute_attributes.lua"), 1);
+  EXPECT_EQ(std::count(import.begin(), import.end(), "rules/compute_attributes.lua"), 0);
   EXPECT_EQ(std::count(import.begin(), import.end(), "model.json"), 0);
   // import-ifc writes the other tables from the model.
   const std::vector<std::string> ifc = {
@@ -60,15 +52,32 @@ TEST(StarterFiles, EachProjectGetsItsOwnFiles) {
   EXPECT_TRUE(starter::FilesOf("nope").empty());
 }
 
-TEST(StarterFiles, TheImportStartsFromTheDemoPlantsTablesAndRule) {
-  int tables = 0;
+// An imported project carries nothing of the demo plant's: its tables hold
+// only the plainest rows (how many each has), and its settings name no rule
+// and run none.
+TEST(StarterFiles, TheImportStartsFromTablesOfItsOwn) {
+  const std::map<std::string, std::size_t> kDataRows = {
+      {"tables/ISOAttributeMapping.csv", 8}, {"tables/ISOBoltAttributeValues.csv", 0},
+      {"tables/ISOBoltMapping.csv", 0},      {"tables/ISOComponentOptions.csv", 0},
+      {"tables/ISOEndStyleMapping.csv", 0},  {"tables/ISOMessageMapping.csv", 0},
+      {"tables/ISONominalSizeMapping.csv", 0}, {"tables/ISOSymbols.csv", 1},
+      {"tables/ISOUnitMapping.csv", 6},      {"tables/ISOWeldAttributeValues.csv", 0},
+      {"tables/ISOWeldMapping.csv", 0}};
+  std::size_t tables = 0;
   for (const starter::StarterFile& f : starter::FilesOf("import")) {
-    if (f.path == "project.toml") continue;
     SCOPED_TRACE(std::string(f.path));
-    EXPECT_EQ(f.text, ReadFile(PCFGEN_SOURCE_DIR "/examples/demo-plant/" + std::string(f.path)));
-    tables += f.path.substr(0, 7) == "tables/";
+    if (f.path == "project.toml") {
+      EXPECT_EQ(f.text.find("[rules]"), std::string_view::npos);
+      EXPECT_NE(f.text.find("LA_3DF_PCFBL = false"), std::string_view::npos);
+      continue;
+    }
+    const auto rows = kDataRows.find(std::string(f.path));
+    ASSERT_NE(rows, kDataRows.end());
+    EXPECT_EQ(csv::ParseCsv(f.text).rows.size(), rows->second + 1);
+    EXPECT_EQ(f.text.find("DEFINED"), std::string_view::npos);
+    ++tables;
   }
-  EXPECT_EQ(tables, 11);
+  EXPECT_EQ(tables, kDataRows.size());
 }
 
 TEST(StarterFiles, EveryTableReads) {
@@ -78,7 +87,8 @@ TEST(StarterFiles, EveryTableReads) {
       SCOPED_TRACE(std::string(project) + "/" + std::string(f.path));
       const csv::CsvResult csv = csv::ParseCsv(f.text);
       EXPECT_TRUE(csv.ok) << csv.problem.message;
-      EXPECT_GE(csv.rows.size(), 2u);
+      // The import's tables may be a header alone: the import adds the rows a PCF needs.
+      EXPECT_GE(csv.rows.size(), project == "init" ? 2u : 1u);
     }
   // The IFC project's bolt tables are their headers: a model carries no bolt sets.
   for (const starter::StarterFile& f : starter::FilesOf("ifc")) {
