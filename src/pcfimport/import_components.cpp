@@ -127,6 +127,7 @@ void Importer::PortsFromPoints(Part& part, const Record& r) {
     part.ports.back().decimals = ends[i]->decimals;
     if (!ends[i]->end_text.empty()) {
       part.ports.back().style = tables_.EndStyleFor(ends[i]->end_text);
+      Note(ends[i]->line, kEndTextNote);
       part.ports.back().rank = StyleRank::EndText;
     }
   }
@@ -165,6 +166,8 @@ void Importer::Classify(Part& part, const Record& r) {
       if (l.label == "SKEY") line = l.line;
     Note(line, choice.why);
   }
+  if (part.skey.empty() && !choice.written.empty())
+    Note(-r.line, "a record without an SKEY is given one of its keyword's letters: a symbol row needs one");
 }
 
 // The record's attribute lines: into attributes, each under the attribute
@@ -179,6 +182,14 @@ void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
       for (; i + 1 < r.lines.size() && (r.lines[i + 1].label == "STATUS" || r.lines[i + 1].label == "TEXT"); ++i)
         (r.lines[i + 1].label == "STATUS" ? m.status : m.text) = std::string(pcfread::TrimBlanks(r.lines[i + 1].value));
       imbedded_.push_back(m);
+      continue;
+    }
+    // A straight length: the module writes it, and writes no message records, only with LA_3DF_PCFMessage off.
+    if (l.label == "MESSAGE" && value.empty() && i + 1 < r.lines.size() && r.lines[i + 1].label == "TEXT") {
+      for (const auto* line : {&l, &r.lines[i + 1]})
+        Note(line->line, "a MESSAGE and its TEXT are written only with LA_3DF_PCFMessage off, which writes no message "
+                         "records; the project keeps it on");
+      ++i;
       continue;
     }
     if (l.label == "ITEM-CODE" && item_codes_to_skip > 0) {

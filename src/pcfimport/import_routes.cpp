@@ -65,6 +65,9 @@ void Importer::PipePiece(const Record& r) {
       part.ports[0].style = e1->end_text.empty() ? kNoEndStyle : tables_.EndStyleFor(e1->end_text);
       part.ports[0].rank = StyleRank::EndText;
     }
+    if (const auto skey = std::find_if(r.lines.begin(), r.lines.end(), [](const auto& l) { return l.label == "SKEY"; });
+        skey != r.lines.end() && !bend)
+      Note(skey->line, "the module writes no SKEY line for a PIPE");
     open_run_ = static_cast<int>(model_.parts.size() - 1);
   }
   Part& pipe = model_.parts[static_cast<std::size_t>(open_run_)];
@@ -100,6 +103,8 @@ void Importer::PipePiece(const Record& r) {
     pipe.ports[1].style = e2->end_text.empty() ? kNoEndStyle : tables_.EndStyleFor(e2->end_text);
     pipe.ports[1].rank = StyleRank::EndText;
   }
+  for (const auto* e : {e1, e2})
+    if (!e->end_text.empty()) Note(e->line, kEndTextNote);
   if (bend) {
     // A bend's SKEY is the pipe's symbol and end style code; the run
     // classifies every pipe's bends as one symbol.
@@ -130,7 +135,7 @@ void Importer::Support(const Record& r) {
   std::string size = at_point->size && *at_point->size > 0 ? SizeOf(*at_point) : "";
   if (size.empty() && pipe >= 0) {
     size = model_.parts[static_cast<std::size_t>(pipe)].ports.back().size;
-    if (!size.empty()) Note(r.line, "a support written without a bore takes its pipe's: the module writes none without one");
+    if (!size.empty()) Note(at_point->line, "a support written without a bore takes its pipe's: the module writes none without one");
   }
   part.ports.push_back({"1", at, {0, 0, -1}, "", size, "", StyleRank::None, false});
   part.ports[0].decimals = at_point->decimals;

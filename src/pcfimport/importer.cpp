@@ -93,6 +93,8 @@ ImportResult Importer::Run() {
     }
   }
   Finish();
+  // BEND-RADIUS lines in the co-ordinates' unit say the project's lengths are in it.
+  if (radius_in_coords_.value_or(false)) tables_.UseLengthUnit(doc_.coords_unit);
 
   ImportResult result;
   result.files = tables_.Texts();
@@ -105,6 +107,11 @@ ImportResult Importer::Run() {
   result.reasons = reasons_;
   if (in_materials_)
     result.reasons.added.emplace("ITEM-CODE", "the run lists every part's item code in MATERIALS, the PCF fewer");
+  // What every run writes.
+  for (const char* keyword : {"UNITS-BORE", "UNITS-CO-ORDS", "UNITS-BOLT-LENGTH", "UNITS-BOLT-DIA", "UNITS-WEIGHT"})
+    result.reasons.added.emplace(keyword, "the run writes a unit line of each unit of its table");
+  result.reasons.added.emplace("ISOGEN-FILES", "the run's PCF starts with ISOGEN-FILES");
+  result.reasons.added.emplace("MATERIALS", "the run's PCF ends with a MATERIALS section");
   result.assumed = assumed_;
   result.added_rows = tables_.AddedRows();
   result.pipelines = static_cast<int>(model_.pipelines.size());

@@ -22,6 +22,9 @@ using pcfread::PointKind;
 using pcfread::Record;
 using pcfread::RecordKind;
 
+// Why an end style on an END-POINT comes back only on a straight pipe's.
+inline constexpr const char* kEndTextNote = "the module writes an end style on the END-POINTs of a straight pipe only";
+
 // The end style of a straight pipe's end that the PCF writes without one.
 inline constexpr const char* kNoEndStyle = "NONE";
 

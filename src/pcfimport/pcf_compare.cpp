@@ -152,25 +152,27 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
       for (const auto& p : r.points) s += (s.empty() ? "" : ", ") + std::string(PointName(p.kind));
       return s.empty() ? std::string("none") : s;
     };
-    changes.push_back({"points", "points " + names(ra) + " written as " + names(rb), ra.line});
+    changes.push_back({"points", "points " + names(ra) + " written as " + names(rb), 0});
   } else {
     int nth[5] = {0, 0, 0, 0, 0};
     for (std::size_t i = 0; i < ra.points.size(); ++i) {
       const PointLine& p = ra.points[i];
       const PointLine& q = rb.points[i];
       const std::string name = std::string(PointName(p.kind)) + " " + std::to_string(++nth[static_cast<int>(p.kind)]);
+      // A point's reasons stand at its line, else at its record's.
+      const int line = p.line ? p.line : ra.line;
       if (!SamePlace(p, q))
-        changes.push_back({name + " at", name + " " + Coordinates(p) + " written at " + Coordinates(q), ra.line});
+        changes.push_back({name + " at", name + " " + Coordinates(p) + " written at " + Coordinates(q), line});
       if (!SameSize(p, q))
-        changes.push_back({name + " bore", name + " bore " + SizeText(p.size) + " written as " + SizeText(q.size), ra.line});
+        changes.push_back({name + " bore", name + " bore " + SizeText(p.size) + " written as " + SizeText(q.size), line});
       if (Trimmed(p.end_text) != Trimmed(q.end_text))
         changes.push_back({name + " end text", name + " end text " + OrNone(Trimmed(p.end_text)) + " written as " +
                                                    OrNone(Trimmed(q.end_text)),
-                           ra.line});
+                           line});
     }
   }
   if (a.skey != b.skey)
-    changes.push_back({"SKEY", "SKEY " + OrNone(a.skey) + " written as " + OrNone(b.skey), a.skey_line ? a.skey_line : ra.line});
+    changes.push_back({"SKEY", "SKEY " + OrNone(a.skey) + " written as " + OrNone(b.skey), a.skey_line ? a.skey_line : -ra.line});
   // The lines by label: those only one side has, and values written otherwise.
   std::size_t i = 0, j = 0;
   while (i < a.lines.size() || j < b.lines.size()) {

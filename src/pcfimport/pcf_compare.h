@@ -11,8 +11,9 @@
 
 namespace pcfimport {
 
-// Why the import could not keep a record or a line: by its line in the PCF,
-// and for records the run adds, by their keyword.
+// Why the import could not keep a record or a line: by its line in the PCF
+// (the negative of a record's line for the SKEY line it has not), and for
+// records the run adds, by their keyword.
 struct Reasons {
   std::map<int, std::string> at_line;
   std::map<std::string, std::string> added;

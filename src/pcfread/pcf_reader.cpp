@@ -273,6 +273,7 @@ class Reader {
     }
     PointLine p;
     p.kind = point->second;
+    p.line = line_;
     double* xyz[3] = {&p.at.x, &p.at.y, &p.at.z};
     for (double* v : xyz) {
       const std::string_view token = NextToken(rest);

@@ -37,6 +37,7 @@ struct PointLine {
   // The most decimals any of its co-ordinates is written with: a point is
   // known to half its last decimal.
   int decimals = 0;
+  int line = 0;  // in the file
 };
 
 struct AttributeLine {

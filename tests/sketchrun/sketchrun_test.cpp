@@ -112,6 +112,7 @@ TEST(PcfReader, PointsKnowTheirDecimals) {
   EXPECT_EQ(points[1].decimals, 0);
   EXPECT_EQ(points[2].decimals, 2);
   EXPECT_EQ(points[3].decimals, 1);
+  EXPECT_EQ(points[3].line, 6);
 }
 
 TEST(PcfReader, CrLfAndDecimalComma) {
