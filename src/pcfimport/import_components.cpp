@@ -151,12 +151,12 @@ void Importer::PortsFromPoints(Part& part, const Record& r) {
   }
 }
 
-void Importer::Classify(Part& part, const Record& r) {
+void Importer::Classify(Part& part, const Record& r, const std::string& iso_component) {
   part.skey = pcfread::AttributeValue(r, "SKEY");
-  const SymbolChoice choice = tables_.SymbolFor(r.keyword, part.skey);
+  const SymbolChoice choice = tables_.SymbolFor(r.keyword, part.skey, iso_component);
   part.symbol = choice.piping_symbol;
   part.written_skey = choice.written;
-  part.identifier = WriterOf(r.keyword).type_keyword;
+  part.identifier = WriterOf(r.keyword, iso_component).type_keyword;
   part.suffix_style = choice.end_style;
   // A code split off the SKEY is the part's end style too.
   if (!choice.end_style.empty() && choice.end_style != kNoEndStyle) part.style = choice.end_style;

@@ -42,13 +42,33 @@ void Importer::PipePiece(const Record& r) {
   const bool bend = r.keyword != "PIPE";
   const std::string name = pcfread::AttributeValue(r, "NAME");
   const Vec p1 = At(*e1), p2 = At(*e2);
-  bool continues = false;
+  bool continues = false, after_bend = false;
+  std::optional<Vec> along;  // the way the run goes into the record
   if (open_run_ >= 0) {
     const Part& open = model_.parts[static_cast<std::size_t>(open_run_)];
     const std::string open_name = open.instance.count("V_Name") ? open.instance.at("V_Name") : "";
     continues = Within(open.route->end, p1, Tolerance(open.ports[1].decimals, e1->decimals)) &&
                 (bend || open.route->last_was_bend) &&
                 (name.empty() || open_name.empty() || name == open_name);
+    after_bend = continues && open.route->last_was_bend;
+    if (continues && !open.route->points.empty()) along = Unit(open.route->end - open.route->points.back(), {});
+  }
+  // A pipe writes a bend between two straight pieces, each turning less than
+  // half round: any other bend is a part of its own, so that no piece of no
+  // length is written before it.
+  if (r.keyword == "BEND") {
+    const auto* centre = PointOf(r, PointKind::Centre);
+    const double fine = Tolerance(e1->decimals, e2->decimals);
+    bool turns = false;
+    if (centre && !PointOf(r, PointKind::Centre, 1)) {
+      const Vec c = At(*centre), in = c - p1, out = p2 - c;
+      const double cosine = Length(in) > 10 * fine && Length(out) > 10 * fine ? Dot(Unit(in, {}), Unit(out, {})) : 1;
+      turns = cosine < 1 - 1e-6 && cosine > -1 + 1e-6;
+    }
+    if (!turns || !continues || after_bend) {
+      open_run_ = -1;
+      return BendPart(r, turns, along);
+    }
   }
   if (!continues) {
     Part& part = NewPart(r, name);
@@ -114,6 +134,43 @@ void Importer::PipePiece(const Record& r) {
     route.teed_bends.push_back(r.keyword == "BEND-TEED");
   }
   Lines(pipe, r);
+}
+
+void Importer::BendPart(const Record& r, bool turns, std::optional<Vec> along) {
+  const std::string name = pcfread::AttributeValue(r, "NAME");
+  Part& part = NewPart(r, name.empty() ? pcfread::AttributeValue(r, "TAG") : name);
+  part.type = "ORNPipingElbow";
+  if (turns) {
+    PortsFromPoints(part, r);
+  } else {
+    // No turn, or half a turn: a return bend, its ends facing away from its
+    // two centres where it has them, else along the run.
+    const auto* e1 = PointOf(r, PointKind::End, 0);
+    const auto* e2 = PointOf(r, PointKind::End, 1);
+    const auto* c1 = PointOf(r, PointKind::Centre, 0);
+    const auto* c2 = PointOf(r, PointKind::Centre, 1);
+    const Vec p1 = At(*e1), p2 = At(*e2);
+    const Vec in = along.value_or(Unit(p2 - p1, {1, 0, 0}));
+    const std::string angle = pcfread::AttributeValue(r, "ANGLE");
+    // ANGLE in hundredths of a degree, or in degrees where it has a decimal point.
+    const bool half = !angle.empty() && std::fabs(std::strtod(angle.c_str(), nullptr)) >
+                                            (angle.find('.') == std::string::npos ? 9050.0 : 90.5);
+    Vec d1 = in * -1.0, d2 = half ? in * -1.0 : in;
+    if (c1 && c2) {
+      d1 = Unit(p1 - At(*c1), d1);
+      d2 = Unit(p2 - At(*c2), d2);
+    }
+    part.ports.push_back({"1", p1, d1, "", SizeOf(*e1), "", StyleRank::None, true});
+    part.ports.push_back({"2", p2, d2, "", SizeOf(*e2), "", StyleRank::None, true});
+    part.ports[0].decimals = e1->decimals;
+    part.ports[1].decimals = e2->decimals;
+  }
+  Classify(part, r, turns ? "ANGLE_BEND" : "RETURN_BEND");
+  Lines(part, r);
+  Note(r.line, turns ? "a bend with no straight piece before it is a bend part of its own: the module writes it "
+                       "without ANGLE and BEND-RADIUS"
+                     : "a bend of no turn or half a turn is a return bend of its own: the module writes it with two "
+                       "CENTRE-POINTs, without ANGLE and BEND-RADIUS");
 }
 
 void Importer::Support(const Record& r) {

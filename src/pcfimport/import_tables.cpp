@@ -198,10 +198,10 @@ std::string ImportTables::NominalSizeFor(double bore, bool inch) {
   return wanted;
 }
 
-SymbolChoice ImportTables::SymbolFor(const std::string& keyword, const std::string& skey) {
+SymbolChoice ImportTables::SymbolFor(const std::string& keyword, const std::string& skey, const std::string& type) {
   using pcf::Suffix;
-  const RecordWriter writer = WriterOf(keyword);
-  const std::string iso_component = IsoComponentOf(keyword);
+  const RecordWriter writer = WriterOf(keyword, type);
+  const std::string iso_component = type.empty() ? IsoComponentOf(keyword) : type;
   SymbolChoice choice;
   std::string s = TakenSkey(skey, choice.why);
   if (s.empty()) s = LettersOf(keyword);

@@ -58,7 +58,7 @@ class ImportTables {
 
   // The symbol of a record of `keyword` with `skey`: a row whose SKEY its
   // writer takes and writes as the PCF does where it can.
-  SymbolChoice SymbolFor(const std::string& keyword, const std::string& skey);
+  SymbolChoice SymbolFor(const std::string& keyword, const std::string& skey, const std::string& iso_component = "");
   // A copy of the symbol row `symbol` under the name `symbol` + `suffix`.
   std::string SymbolVariant(const std::string& symbol, const std::string& suffix);
   // The pipe's bends are classified as one symbol, PIPE_BEND (PIPE_BEND_TEED

@@ -75,6 +75,8 @@ class Importer {
   void Component(const Record& r);
   void PipePiece(const Record& r);
   void Support(const Record& r);
+  // A BEND no pipe writes as its own (import_routes.cpp).
+  void BendPart(const Record& r, bool turns, std::optional<Vec> along);
   void Weld(const Record& r);
   void SetOn(const Record& r);
   void Bolt(const Record& r);
@@ -82,7 +84,8 @@ class Importer {
   Part& NewPart(const Record& r, const std::string& name);
   void PortsFromPoints(Part& part, const Record& r);
   void Lines(Part& part, const Record& r, int item_codes_to_skip = 0);
-  void Classify(Part& part, const Record& r);
+  // Its symbol, SKEY and options; `iso_component` names its type where it is not its keyword's.
+  void Classify(Part& part, const Record& r, const std::string& iso_component = "");
   int LastPipe() const;
   // Whether `at`, of a line of `decimals`, lies on the pipe's route.
   bool OnRoute(const Part& pipe, Vec at, int decimals, std::size_t* segment = nullptr) const;

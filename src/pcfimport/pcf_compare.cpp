@@ -152,7 +152,7 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
       for (const auto& p : r.points) s += (s.empty() ? "" : ", ") + std::string(PointName(p.kind));
       return s.empty() ? std::string("none") : s;
     };
-    changes.push_back({"points", "points " + names(ra) + " written as " + names(rb), 0});
+    changes.push_back({"points", "points " + names(ra) + " written as " + names(rb), ra.line});
   } else {
     int nth[5] = {0, 0, 0, 0, 0};
     for (std::size_t i = 0; i < ra.points.size(); ++i) {

@@ -142,7 +142,8 @@ Json PartJson(const ImportedModel& m, const Part& p, const std::string& referenc
   if (!p.spool.empty()) j["spool"] = p.spool;
   if (p.support) j["kinds"] = Json::array({"support"});
   std::map<std::string, std::string> instance = p.instance;
-  if (!p.route && !p.style.empty()) instance["V_EndStyle"] = p.style;
+  // The end style its writer appends to its SKEY: one of its own only where it appends one.
+  if (!p.route && !p.suffix_style.empty()) instance["V_EndStyle"] = p.suffix_style;
   if (!instance.empty()) j["attributes"] = Attributes(instance);
   j["ports"] = Json::array();
   for (const Port& port : p.ports) j["ports"].push_back(PortJson(port));

@@ -6,7 +6,7 @@
 
 namespace pcfimport {
 
-RecordWriter WriterOf(const std::string& keyword) {
+RecordWriter WriterOf(const std::string& keyword, const std::string& iso_type) {
   using pcf::Suffix;
   RecordWriter w;
   w.type_keyword = keyword;
@@ -15,9 +15,9 @@ RecordWriter WriterOf(const std::string& keyword) {
     return w;
   }
   // A pipe's bends: their SKEY comes from the pipe's own classification.
-  if (keyword == "BEND") w.type_keyword = "BEND-ANGLE";
-  if (keyword == "BEND" || keyword == "BEND-TEED") return w;
-  const vocabulary::Term* term = vocabulary::FindKeyword(keyword);
+  if (iso_type.empty() && keyword == "BEND") w.type_keyword = "BEND-ANGLE";
+  if (iso_type.empty() && (keyword == "BEND" || keyword == "BEND-TEED")) return w;
+  const vocabulary::Term* term = iso_type.empty() ? vocabulary::FindKeyword(keyword) : vocabulary::FindIsoType(iso_type);
   if (term == nullptr) return w;
   if (const pcf::MemberSpec* member = pcf::FindMember(term->code)) {
     w.type_keyword = member->type_keyword;

@@ -16,9 +16,10 @@ struct RecordWriter {
   bool nut = false;       // the SKEY must be BNUT
 };
 
-// The writer of a record of `keyword` as a reader sees it; a pipe's BEND
-// and BEND-TEED are written by the pipe ("BEND-ANGLE", "BEND-TEED").
-RecordWriter WriterOf(const std::string& keyword);
+// The writer of a record of `keyword` as a reader sees it, of the ISO type
+// `iso_type` where given ("RETURN_BEND"), else of the keyword's primary type;
+// a pipe's BEND and BEND-TEED are written by the pipe ("BEND-ANGLE", "BEND-TEED").
+RecordWriter WriterOf(const std::string& keyword, const std::string& iso_type = "");
 
 // Whether a writer appends the end style code to an SKEY of two characters.
 bool AppendsEndStyle(pcf::Suffix suffix);

@@ -943,18 +943,6 @@ inline const std::vector<NotKept> kFixturesNotKept = {
 
 // Record writer goldens alone in a PCF of their units, by name.
 inline const std::vector<NotKept> kGoldensNotKept = {
-    // Known loss: the return bend comes back as a pipe with a bend and its second CENTRE-POINT goes.
-    {"11 RB-1",
-     {1,
-      {},
-      {"1 BEND (points END-POINT, END-POINT, CENTRE-POINT, CENTRE-POINT written as END-POINT, END-POINT, CENTRE-POINT; ANGLE 11657 added; BEND-RADIUS 61.8034 added; line 8)",
-       "added: 2 PIPE (the project's run writes a record the PCF does not have; run's line 10)"},
-      {"- BEND | END-POINT 0 0 0 100 | END-POINT 0 200 0 100 | CENTRE-POINT -100 0 0 | CENTRE-POINT -100 200 0",
-       "+ PIPE | END-POINT 0 0 0 100 | END-POINT 0 0 0 100",
-       "+ BEND | END-POINT 0 0 0 100 | END-POINT -55.28 89.44 0 100 | CENTRE-POINT -100 0 0",
-       "+ PIPE | END-POINT -55.28 89.44 0 100 | END-POINT 0 200 0 100"}},
-     true,
-     "a return bend alone: a BEND is read as a piece of its pipe, and no pipe stands around it"},
     {"12 BEND-T",
      {1,
       {"1 BEND-TEED branch point (no pipe in the file starts on it; line 8)"},
