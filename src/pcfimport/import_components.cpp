@@ -259,12 +259,13 @@ void Importer::Weld(const Record& r) {
   const std::string name = NameOrTag(r);
   const auto* end = PointOf(r, PointKind::End);
   const auto* other = PointOf(r, PointKind::End, 1);
-  // A weld of no length, named by nothing, after a part that ends where it
-  // stands, is a joint's: the weld table writes it again where its two
+  // A weld of no length, named by nothing, soon after a part that ends where
+  // it stands, is a joint's: the weld table writes it again where its two
   // parts meet, with its lines.
+  constexpr std::size_t kNear = 8;  // records: a branch's weld may follow the run's parts
   bool after_part = false;
-  if (end && !model_.parts.empty())
-    for (const Port& p : model_.parts.back().ports)
+  for (std::size_t i = model_.parts.size(); end && i-- > 0 && model_.parts.size() - i <= kNear && !after_part;)
+    for (const Port& p : model_.parts[i].ports)
       after_part = after_part || (p.by_position && Within(p.at, At(*end), Tolerance(p.decimals, end->decimals)));
   if (name.empty() && after_part &&
       (!other || Within(At(*end), At(*other), Tolerance(end->decimals, other->decimals)))) {
@@ -273,7 +274,10 @@ void Importer::Weld(const Record& r) {
     mark.weld = true;
     mark.line = r.line;
     mark.decimals = end->decimals;
-    for (const auto& l : r.lines) mark.weld_lines.emplace_back(l.label, std::string(pcfread::TrimBlanks(l.value)));
+    for (const auto& l : r.lines) {
+      mark.weld_lines.emplace_back(l.label, std::string(pcfread::TrimBlanks(l.value)));
+      if (mark.weld_lines.back().second.empty()) Note(l.line, "the weld table writes no line without a value");
+    }
     // The SKEY leads, as pcfgen's weld table lists it.
     std::stable_partition(mark.weld_lines.begin(), mark.weld_lines.end(),
                           [](const auto& line) { return line.first == "SKEY"; });

@@ -13,10 +13,11 @@ void Importer::Material(const Record& r) {
     in_materials_ = true;
     return;
   }
-  MaterialItem item{std::string(pcfread::TrimBlanks(r.value)), {}, false, r.line};
+  MaterialItem item{std::string(pcfread::TrimBlanks(r.value)), {}, false, r.line, {}};
   for (const auto& l : r.lines) {
     const std::string value = std::string(pcfread::TrimBlanks(l.value));
     if (l.label == "ITEM-GROUP" && value == "INSULATION") item.insulation = true;
+    item.lines.push_back(l.line);
   }
   if (item.insulation) {
     materials_.push_back(item);
@@ -41,13 +42,19 @@ void Importer::ResolveMaterials() {
   std::set<std::string> used;
   for (const MaterialItem& item : materials_)
     if (!item.insulation && !by_code.count(item.code)) by_code[item.code] = &item;
+  std::set<std::string> support_ids;
   for (Part& p : model_.parts) {
-    if (!p.support_reference.empty()) used.insert(p.support_reference);
+    if (!p.support_reference.empty()) support_ids.insert(p.support_reference);
     const auto it = by_code.find(p.item_code);
     if (it == by_code.end()) continue;
     used.insert(p.item_code);
     for (const auto& [name, value] : it->second->reference) p.reference.emplace(name, value);
   }
+  // A pipe's supports are listed by their references' ids, without lines.
+  for (const MaterialItem& item : materials_)
+    if (!item.insulation && support_ids.count(item.code) && !used.count(item.code))
+      for (int line : item.lines) Note(line, "the run lists a support that a pipe writes by its reference's id alone");
+  used.insert(support_ids.begin(), support_ids.end());
   for (const MaterialItem& item : materials_)
     if (!item.insulation && !used.count(item.code))
       Lost("MATERIALS item of no component", item.line, "no record of the file has its item code");

@@ -112,6 +112,11 @@ ImportResult Importer::Run() {
     result.reasons.added.emplace(keyword, "the run writes a unit line of each unit of its table");
   result.reasons.added.emplace("ISOGEN-FILES", "the run's PCF starts with ISOGEN-FILES");
   result.reasons.added.emplace("MATERIALS", "the run's PCF ends with a MATERIALS section");
+  for (const char* label : {"DIRECTION", "SPINDLE-DIRECTION", "FLAT-DIRECTION"})
+    result.reasons.added_lines.emplace(label, "the module writes the direction lines of valves, instruments, reducers and "
+                                              "supports from their ports and reference axis");
+  result.reasons.added_lines.emplace("ANGLE", "the module writes the ANGLE of every elbow and pipe bend");
+  result.reasons.added_lines.emplace("BEND-RADIUS", "the module writes the BEND-RADIUS of every pipe bend");
   result.assumed = assumed_;
   result.added_rows = tables_.AddedRows();
   result.pipelines = static_cast<int>(model_.pipelines.size());

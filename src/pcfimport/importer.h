@@ -148,6 +148,7 @@ class Importer {
     std::map<std::string, std::string> reference;
     bool insulation = false;
     int line = 0;
+    std::vector<int> lines;  // of its indented lines
   };
   std::vector<MaterialItem> materials_;
   struct Symbol {

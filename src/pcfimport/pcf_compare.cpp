@@ -137,6 +137,7 @@ std::string OrNone(const std::string& s) { return s.empty() ? "none" : s; }
 struct Change {
   std::string kind, text;
   int line = 0;  // the PCF line it is about, for its reason
+  std::string added = {};  // the label of a line the run adds, for its reason
 };
 
 std::vector<Change> Differences(const Facts& a, const Facts& b) {
@@ -198,7 +199,7 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
     } else if (!lost.empty()) {
       changes.push_back({label + " lost", label + " line not written again", first_line});
     } else {
-      changes.push_back({label + " added", label + " " + OrNone(added.front()) + " added", 0});
+      changes.push_back({label + " added", label + " " + OrNone(added.front()) + " added", 0, label});
     }
   }
   return changes;
@@ -361,7 +362,10 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
         break;
       }
       text += (c ? "; " : "") + changes[c].text;
-      if (const std::string why = Reason(reasons, changes[c].line); !why.empty()) text += ": " + why;
+      std::string why = Reason(reasons, changes[c].line);
+      if (const auto it = reasons.added_lines.find(changes[c].added); !changes[c].added.empty() && it != reasons.added_lines.end())
+        why = it->second;
+      if (!why.empty()) text += ": " + why;
     }
     // Records changed alike count together; the first one's values are said.
     const auto [group, added] = change_groups.emplace(r.keyword + '\n' + kind, tally.changed.size());

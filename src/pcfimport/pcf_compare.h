@@ -17,6 +17,7 @@ namespace pcfimport {
 struct Reasons {
   std::map<int, std::string> at_line;
   std::map<std::string, std::string> added;
+  std::map<std::string, std::string> added_lines;  // by label: why the run writes lines the records have not
 };
 
 // One kind of change of one keyword: how many records, the first one's line

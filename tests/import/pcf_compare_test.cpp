@@ -83,7 +83,7 @@ TEST(PcfCompare, ChangesAlikeAreCountedTogetherAndReasonsSaid) {
     b += "SUPPORT\n    CO-ORDS " + at + " 0 0 100\n    SKEY 01HG\n    DIRECTION EAST\n";
   }
   a += "MESSAGE-ROUND\n    CO-ORDS 0 0 0\n    TEXT SEE NOTE\n";
-  EXPECT_EQ(Compared(a, b, {{{4, "the support stands as the pipe says"}, {13, "no model object carries it"}}, {}}),
+  EXPECT_EQ(Compared(a, b, {{{4, "the support stands as the pipe says"}, {13, "no model object carries it"}}, {}, {}}),
             "changed: 3 SUPPORT (DIRECTION DOWN written as EAST: the support stands as the pipe says; first at a.pcf:1)\n"
             "lost: 1 MESSAGE-ROUND (no model object carries it; first at a.pcf:13)\n");
 }
