@@ -8,6 +8,8 @@
 
 #include "pcfimport/importer.h"
 #include "pcfimport/record_writers.h"
+#include "pcf/record_family.h"
+#include "vocabulary/vocabulary.h"
 
 namespace pcfimport {
 namespace {
@@ -101,6 +103,48 @@ void Importer::Component(const Record& r) {
   }
   Classify(part, r);
   Lines(part, r);
+  NoteShape(r);
+}
+
+void Importer::NoteShape(const Record& r) {
+  const vocabulary::Term* term = vocabulary::FindKeyword(r.keyword);
+  if (term == nullptr) return;
+  if (term->writer == vocabulary::Writer::None) return Note(r.line, "the module writes no " + r.keyword + " record");
+  const auto* centre = PointOf(r, PointKind::Centre);
+  const auto* branch = PointOf(r, PointKind::Branch1);
+  const auto* e1 = PointOf(r, PointKind::End, 0);
+  const auto* e2 = PointOf(r, PointKind::End, 1);
+  if (r.keyword == "OLET" && centre && centre->size)
+    Note(centre->line, "the module writes an OLET's CENTRE-POINT without a bore");
+  if (r.keyword == "ELBOLET" && !e1) Note(r.line, "the module writes an ELBOLET by its two END-POINTs");
+  const pcf::MemberSpec* member = pcf::FindMember(term->code);
+  if (member == nullptr) return;
+  using pcf::Shape;
+  const Shape s = member->shape;
+  if ((s == Shape::Centred || s == Shape::MidCentre) && !centre)
+    Note(r.line, "the module writes " + A(r.keyword) + " with a CENTRE-POINT half way between its ends");
+  if (s == Shape::Offset && !PointOf(r, PointKind::Centre, 1))
+    Note(r.line, "the module writes " + A(r.keyword) + " with two CENTRE-POINTs, one on each end's line");
+  if (s == Shape::Cap) Note(r.line, "the module writes a CAP with two END-POINTs at its end");
+  const int ends = static_cast<int>(std::count_if(r.points.begin(), r.points.end(),
+                                                  [](const auto& p) { return p.kind == PointKind::End; }));
+  if ((s == Shape::ThreeWay && ends < 3) || (s == Shape::FourWay && ends < 4))
+    Note(r.line, "the module writes " + A(r.keyword) + " from its " + (s == Shape::ThreeWay ? "three" : "four") +
+                     " END-POINTs");
+  if ((s == Shape::TeedReducer || s == Shape::Tee) && !branch)
+    Note(r.line, "the module writes " + A(r.keyword) + " from its three ends; the record has no BRANCH1-POINT");
+  if (s == Shape::BendCentre && !centre)
+    Note(r.line, "the module writes " + A(r.keyword) + " at the meeting of its ends' axes, which a record without "
+                 "its CENTRE-POINT does not give");
+  if (s == Shape::BendCentre && centre && e1 && e2) {
+    const Vec c = At(*centre), a = At(*e1) - c, b = At(*e2) - c;
+    if (Length(Cross(Unit(a, {}), Unit(b, {}))) < 1e-6)
+      Note(r.line, "its ends and CENTRE-POINT lie on one line: the module writes a " + r.keyword +
+                       " at the meeting of its ends' axes");
+  }
+  if ((s == Shape::FabricatedTeedBend || s == Shape::TeedBend) && branch && branch->size && e1 && e1->size &&
+      *branch->size != *e1->size)
+    Note(branch->line, "the module writes a teed bend's BRANCH1-POINT with its first end's bore");
 }
 
 void Importer::PortsFromPoints(Part& part, const Record& r) {
@@ -138,6 +182,7 @@ void Importer::PortsFromPoints(Part& part, const Record& r) {
     part.ports.push_back(
         {std::to_string(part.ports.size() + 1), at, dir, "", SizeOf(*b), "", StyleRank::None, true});
     part.ports.back().decimals = b->decimals;
+    if (!b->end_text.empty()) Note(b->line, kEndTextNote);
   }
   if (tapping) {
     const Vec at = At(*tapping);
@@ -224,6 +269,10 @@ void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
       continue;
     }
     if (l.label == "NAME") part.named = true;
+    if (l.label == "MATERIAL-IDENTIFIER") {
+      part.material_key = value;
+      part.material_key_line = l.line;
+    }
     if (l.label == "TAG") part.tagged = true;
     // The module writes a part's unique component identifier as UCI.
     const std::string keyword = l.label == "UCI" ? "UNIQUE-COMPONENT-IDENTIFIER" : l.label;
@@ -257,18 +306,19 @@ void Importer::Orient(Part& part, const pcfread::AttributeLine& l, const std::st
 
 void Importer::Weld(const Record& r) {
   const std::string name = NameOrTag(r);
-  const auto* end = PointOf(r, PointKind::End);
+  // Some writers place a joint's weld by CO-ORDS.
+  const auto* end = PointOf(r, PointKind::End) ? PointOf(r, PointKind::End) : PointOf(r, PointKind::CoOrds);
   const auto* other = PointOf(r, PointKind::End, 1);
   // A weld of no length, named by nothing, soon after a part that ends where
   // it stands, is a joint's: the weld table writes it again where its two
-  // parts meet, with its lines.
-  constexpr std::size_t kNear = 8;  // records: a branch's weld may follow the run's parts
+  // parts meet, with its lines (a weld type without one is written nowhere).
   bool after_part = false;
   for (std::size_t i = model_.parts.size(); end && i-- > 0 && model_.parts.size() - i <= kNear && !after_part;)
     for (const Port& p : model_.parts[i].ports)
       after_part = after_part || (p.by_position && Within(p.at, At(*end), Tolerance(p.decimals, end->decimals)));
-  if (name.empty() && after_part &&
+  if (name.empty() && after_part && !r.lines.empty() &&
       (!other || Within(At(*end), At(*other), Tolerance(end->decimals, other->decimals)))) {
+    if (end->kind == PointKind::CoOrds) Note(r.line, "the weld table writes a joint's weld at two END-POINTs");
     JointMark mark;
     mark.at = At(*end);
     mark.weld = true;
@@ -292,7 +342,18 @@ void Importer::Weld(const Record& r) {
 
 void Importer::Bolt(const Record& r) {
   if (model_.parts.empty()) return Lost("BOLT record before any component", r.line, "no joint to bolt");
-  Part& part = model_.parts.back();
+  // A BOLT stands at the first end of the part it bolts, which the records
+  // just before give; the last of them where none ends there.
+  std::size_t bolted = model_.parts.size() - 1;
+  if (const auto* at = PointOf(r, PointKind::CoOrds))
+    for (std::size_t i = model_.parts.size(); i-- > 0 && model_.parts.size() - i <= kNear;) {
+      const Part& p = model_.parts[i];
+      if (!p.route && !p.ports.empty() && Within(p.ports[0].at, At(*at), Tolerance(p.ports[0].decimals, at->decimals))) {
+        bolted = i;
+        break;
+      }
+    }
+  Part& part = model_.parts[bolted];
   Part::Bolts bolts;
   bolts.line = r.line;
   for (const auto& l : r.lines) {

@@ -38,6 +38,12 @@ inline double Roundest(double value, double tolerance) {
   return value;
 }
 
+// "a FLANGE", "an ELBOW": a keyword with its article, for the report.
+inline std::string A(const std::string& keyword) {
+  const bool vowel = !keyword.empty() && std::string("AEIOU").find(keyword.front()) != std::string::npos;
+  return (vowel ? "an " : "a ") + keyword;
+}
+
 // The decimals of a point the import makes itself, not read from the PCF.
 inline constexpr int kOwnDecimals = 6;
 inline Vec Unit(Vec a, Vec fallback) {
@@ -148,6 +154,8 @@ struct Part {
     int line = 0;
   };
   std::optional<Bolts> bolts;  // the BOLT record after it
+  std::string material_key;    // its MATERIAL-IDENTIFIER, an item key of some writers
+  int material_key_line = 0;
   std::string insulation_spec;
   std::optional<Vec> up;  // the reference axis's up: a spindle, or away from a flat side
 };

@@ -24,6 +24,20 @@ void Link(ImportedModel& m, int a, int pa, int b, int pb) {
   Port& later = a > b ? x : y;
   const Part& earlier = m.parts[static_cast<std::size_t>(a > b ? b : a)];
   later.connected = earlier.id + ":" + earlier.ports[static_cast<std::size_t>(a > b ? pb : pa)].name;
+  // Ends that meet stand at one point, the one the finer line gives: the
+  // run finds a joint's weld and message where both ends are.
+  if (x.decimals == y.decimals) return;
+  const bool x_coarse = x.decimals < y.decimals;
+  Port& coarse = x_coarse ? x : y;
+  const Port& fine = x_coarse ? y : x;
+  Part& owner = m.parts[static_cast<std::size_t>(x_coarse ? a : b)];
+  if (owner.route) {
+    Route& r = *owner.route;
+    for (Vec* p : {&r.points.front(), &r.points.back()})
+      if (Near(*p, coarse.at, 1e-9)) *p = fine.at;
+  }
+  coarse.at = fine.at;
+  coarse.decimals = fine.decimals;
 }
 
 void SetStyle(Port& p, const std::string& style, StyleRank rank) {

@@ -13,11 +13,12 @@ void Importer::Material(const Record& r) {
     in_materials_ = true;
     return;
   }
-  MaterialItem item{std::string(pcfread::TrimBlanks(r.value)), {}, false, r.line, {}};
+  MaterialItem item{std::string(pcfread::TrimBlanks(r.value)), {}, false, r.line, {}, {}};
   for (const auto& l : r.lines) {
     const std::string value = std::string(pcfread::TrimBlanks(l.value));
     if (l.label == "ITEM-GROUP" && value == "INSULATION") item.insulation = true;
     item.lines.push_back(l.line);
+    item.by_label.emplace(l.label, value);
   }
   if (item.insulation) {
     materials_.push_back(item);
@@ -42,6 +43,22 @@ void Importer::ResolveMaterials() {
   std::set<std::string> used;
   for (const MaterialItem& item : materials_)
     if (!item.insulation && !by_code.count(item.code)) by_code[item.code] = &item;
+  // Some writers key a part to its item by a MATERIAL-IDENTIFIER, with no
+  // ITEM-CODE in the part: the part takes the item's code, as a run lists it.
+  std::map<std::string, const MaterialItem*> by_key;
+  for (const MaterialItem& item : materials_)
+    if (const auto key = item.by_label.find("MATERIAL-IDENTIFIER"); key != item.by_label.end())
+      by_key.emplace(key->second, &item);
+  for (Part& p : model_.parts) {
+    if (!p.item_code.empty() || p.material_key.empty()) continue;
+    const auto it = by_key.find(p.material_key);
+    if (it == by_key.end()) continue;
+    p.item_code = it->second->code;
+    const AttributeName code = tables_.AttributeFor("Component", "ITEM-CODE");
+    (code.instance ? p.instance : p.reference)[code.name] = p.item_code;
+    Note(p.material_key_line, "a part keyed to its materials item by MATERIAL-IDENTIFIER is written with the item's "
+                              "ITEM-CODE");
+  }
   std::set<std::string> support_ids;
   for (Part& p : model_.parts) {
     if (!p.support_reference.empty()) support_ids.insert(p.support_reference);

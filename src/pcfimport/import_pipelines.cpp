@@ -14,10 +14,15 @@ void Importer::Pipeline(const Record& r) {
   for (std::replace(line.id.begin(), line.id.end(), ':', '_'); ids_.count(line.id);) line.id += "_";
   ids_.insert(line.id);
   if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE")) line.attributes[name->name] = r.value;
-  for (const auto& l : r.lines) {
+  std::vector<pcfread::AttributeLine> lines = margin_lines_;
+  margin_lines_.clear();
+  lines.insert(lines.end(), r.lines.begin(), r.lines.end());
+  for (const auto& l : lines) {
     if (l.label.rfind("DATE-", 0) == 0 || l.label == "OUTPUT-FILE-NAME") continue;  // the run's own
     line.attributes[tables_.AttributeFor("Pipeline", l.label).name] = std::string(pcfread::TrimBlanks(l.value));
   }
+  // A run writes one header: the lines of a pipeline after the first come back with its parts only.
+  if (!model_.pipelines.empty()) Note(r.line, "a run writes one PIPELINE-REFERENCE, the first pipeline's");
   model_.pipelines.push_back(line);
 }
 

@@ -224,7 +224,7 @@ void Importer::SetOn(const Record& r) {
   if (const std::string a = pcfread::AttributeValue(r, "ANGLE"); !a.empty()) angle = std::strtod(a.c_str(), nullptr) / 100;
   tables_.SetOnSkey(r.keyword, pcfread::AttributeValue(r, "SKEY"));
   for (const auto& l : r.lines)
-    if (l.label != "SKEY" && l.label != "ANGLE") Note(l.line, "a " + r.keyword + " record is written with its branch pipe's lines");
+    if (l.label != "SKEY" && l.label != "ANGLE") Note(l.line, A(r.keyword) + " record is written with its branch pipe's lines");
   branches_.push_back({r.keyword, r.line, -1, -1, At(*centre), At(*branch), SizeOf(*branch), angle, centre->decimals,
                        branch->decimals, !pcfread::AttributeValue(r, "TAG").empty()});
 }

@@ -204,7 +204,8 @@ SymbolChoice ImportTables::SymbolFor(const std::string& keyword, const std::stri
   const std::string iso_component = type.empty() ? IsoComponentOf(keyword) : type;
   SymbolChoice choice;
   std::string s = TakenSkey(skey, choice.why);
-  if (s.empty()) s = LettersOf(keyword);
+  // A record without SKEY gets its keyword's letters, two where the writer takes two.
+  if (s.empty()) s = LettersOf(keyword).substr(0, writer.suffix == pcf::Suffix::FirstRequired ? 2 : 4);
   std::string row_skey = s;
   choice.written = s;
   if (keyword == "PIPE") {
@@ -225,7 +226,7 @@ SymbolChoice ImportTables::SymbolFor(const std::string& keyword, const std::stri
     } else if (writer.suffix == Suffix::FirstRequired && s.size() != 2) {
       row_skey = choice.written = (s + s).substr(0, 2);
       choice.end_style = NoEndStyle();
-      choice.why = "a " + keyword + "'s writer takes an SKEY of two characters and the part's end style code";
+      choice.why = A(keyword) + "'s writer takes an SKEY of two characters and the part's end style code";
     } else if (s.size() == 2) {
       // A code of no two characters is appended as nothing: the SKEY stays as it is.
       choice.end_style = NoEndStyle();
@@ -409,6 +410,11 @@ bool ImportTables::UseUnits(const std::map<std::string, std::string>& header_wor
     Unit(d->second, w->second);
   }
   return understood;
+}
+
+bool ImportTables::KnowsUnit(const std::string& header_word) const {
+  return header_word == "UNITS-BORE" || header_word == "UNITS-CO-ORDS" || header_word == "UNITS-WEIGHT" ||
+         header_word == "UNITS-BOLT-DIA" || header_word == "UNITS-BOLT-LENGTH";
 }
 
 void ImportTables::UseLengthUnit(const std::string& header_word) {

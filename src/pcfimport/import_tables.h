@@ -96,6 +96,8 @@ class ImportTables {
   // The unit table rows of the header's UNITS- words ("UNITS-BORE" -> "INCH");
   // false, naming the first in `unknown`, for a word no unit row gives.
   bool UseUnits(const std::map<std::string, std::string>& header_words, std::string* unknown);
+  // Whether the unit table has a row for the header's UNITS- word.
+  bool KnowsUnit(const std::string& header_word) const;
   // The unit of lengths written as lengths (BEND-RADIUS): a co-ordinate
   // unit word of the header ("INCH").
   void UseLengthUnit(const std::string& header_word);

@@ -127,8 +127,13 @@ ImportResult Importer::Run() {
 void Importer::Header(const Record& r) {
   if (r.keyword == "PIPELINE-REFERENCE") return Pipeline(r);
   // The units come back from the unit table; the file list is the module's own.
-  if (r.keyword.rfind("UNITS-", 0) == 0 || r.keyword == "ISOGEN-FILES") return;
-  Lost(r.keyword + " record", r.line, "no model object carries it");
+  if (r.keyword.rfind("UNITS-", 0) == 0 && tables_.KnowsUnit(r.keyword)) return;
+  if (r.keyword == "ISOGEN-FILES") return;
+  if (r.keyword.rfind("UNITS-", 0) == 0)
+    return Lost(r.keyword + " record", r.line, "the module writes no " + r.keyword + " line");
+  // A header line at the margin, before any PIPELINE-REFERENCE: the run writes it in the pipeline's header.
+  margin_lines_.push_back({r.keyword, r.value, r.line});
+  Note(r.line, "a header line at the margin is written inside the pipeline header");
 }
 
 void Importer::Marker(const Record& r) {
@@ -179,6 +184,10 @@ void Importer::Marker(const Record& r) {
     model_.marks.push_back(mark);
     return;
   }
+  // A message without CO-ORDS stands before the component it describes, as some writers put it.
+  if (r.keyword.rfind("MESSAGE-", 0) == 0)
+    return Lost(r.keyword + " record", r.line,
+                "a message without CO-ORDS: the module writes a message inside a record or at a joint");
   Lost(r.keyword + " record", r.line, "no model object carries it");
 }
 

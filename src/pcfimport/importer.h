@@ -22,6 +22,10 @@ using pcfread::PointKind;
 using pcfread::Record;
 using pcfread::RecordKind;
 
+// How many records before a WELD or BOLT the part it joins or bolts may stand
+// (a branch's weld follows the run's parts).
+inline constexpr std::size_t kNear = 8;
+
 // Why an end style on an END-POINT comes back only on a straight pipe's.
 inline constexpr const char* kEndTextNote = "the module writes an end style on the END-POINTs of a straight pipe only";
 
@@ -55,7 +59,7 @@ class Importer {
 
   void Lost(const std::string& what, int line, const std::string& why) {
     Count(lost_, what, line, why);
-    reasons_.at_line.emplace(line, why);
+    reasons_.at_line[line] = why;  // over a note: what is lost says why first
   }
   // Why what the PCF says at `line` is written otherwise, for the report.
   void Note(int line, const std::string& why) { reasons_.at_line.emplace(line, why); }
@@ -149,6 +153,7 @@ class Importer {
     bool insulation = false;
     int line = 0;
     std::vector<int> lines;  // of its indented lines
+    std::map<std::string, std::string> by_label;  // its lines' values
   };
   std::vector<MaterialItem> materials_;
   struct Symbol {
@@ -166,6 +171,10 @@ class Importer {
     int line;
   };
   std::vector<Imbedded> imbedded_;
+  // Header lines at the margin before any PIPELINE-REFERENCE: the next pipeline's.
+  std::vector<pcfread::AttributeLine> margin_lines_;
+  // Why the module writes a record otherwise than the PCF, by what its member's writer does.
+  void NoteShape(const Record& r);
 };
 
 }  // namespace pcfimport

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "vocabulary/vocabulary.h"
+
 namespace pcfimport {
 namespace {
 
@@ -57,9 +59,22 @@ std::string Normal(const std::string& value) {
   return out;
 }
 
+// The keyword a writer of the record's type writes: spellings of one type
+// ("VALVE-4WAY", "VALVE-4 WAY") are one keyword, written otherwise.
+std::string Canonical(const std::string& keyword) {
+  const vocabulary::Term* term = vocabulary::FindKeyword(keyword);
+  if (term == nullptr || term->code == 0) return keyword;
+  const vocabulary::Term* type = vocabulary::FindType(term->code);
+  return type == nullptr || type->keyword.empty() ? keyword : std::string(type->keyword);
+}
+
 // What is compared of a record besides its points.
 struct Facts {
   const Record* record = nullptr;
+  std::string keyword;  // canonical
+  // Its points by kind, in file order within a kind: writers order the
+  // kinds of a record's point lines differently.
+  std::vector<PointLine> points;
   std::string value;  // a header's or a materials item's value
   std::string skey;
   int skey_line = 0;
@@ -70,6 +85,10 @@ struct Facts {
 Facts FactsOf(const Record& r) {
   Facts f;
   f.record = &r;
+  f.keyword = Canonical(r.keyword);
+  f.points = r.points;
+  std::stable_sort(f.points.begin(), f.points.end(),
+                   [](const PointLine& a, const PointLine& b) { return a.kind < b.kind; });
   f.value = Normal(r.value);
   std::vector<std::pair<std::pair<std::string, std::string>, int>> lines;
   for (const auto& l : r.lines) {
@@ -105,13 +124,12 @@ std::string Trimmed(std::string s) {
 }
 
 bool Same(const Facts& a, const Facts& b) {
-  const Record& ra = *a.record;
-  const Record& rb = *b.record;
-  if (ra.points.size() != rb.points.size() || a.value != b.value || a.skey != b.skey || a.lines != b.lines)
+  if (a.points.size() != b.points.size() || a.value != b.value || a.skey != b.skey || a.lines != b.lines ||
+      a.record->keyword != b.record->keyword)
     return false;
-  for (std::size_t i = 0; i < ra.points.size(); ++i) {
-    const PointLine& p = ra.points[i];
-    const PointLine& q = rb.points[i];
+  for (std::size_t i = 0; i < a.points.size(); ++i) {
+    const PointLine& p = a.points[i];
+    const PointLine& q = b.points[i];
     if (p.kind != q.kind || !SamePlace(p, q) || !SameSize(p, q) || Trimmed(p.end_text) != Trimmed(q.end_text))
       return false;
   }
@@ -144,21 +162,22 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
   std::vector<Change> changes;
   const Record& ra = *a.record;
   const Record& rb = *b.record;
+  if (ra.keyword != rb.keyword) changes.push_back({"keyword", "keyword " + ra.keyword + " written as " + rb.keyword, ra.line});
   if (a.value != b.value) changes.push_back({"value", "value " + OrNone(a.value) + " written as " + OrNone(b.value), ra.line});
-  bool same_kinds = ra.points.size() == rb.points.size();
-  for (std::size_t i = 0; same_kinds && i < ra.points.size(); ++i) same_kinds = ra.points[i].kind == rb.points[i].kind;
+  bool same_kinds = a.points.size() == b.points.size();
+  for (std::size_t i = 0; same_kinds && i < a.points.size(); ++i) same_kinds = a.points[i].kind == b.points[i].kind;
   if (!same_kinds) {
-    const auto names = [](const Record& r) {
+    const auto names = [](const Facts& f) {
       std::string s;
-      for (const auto& p : r.points) s += (s.empty() ? "" : ", ") + std::string(PointName(p.kind));
+      for (const auto& p : f.points) s += (s.empty() ? "" : ", ") + std::string(PointName(p.kind));
       return s.empty() ? std::string("none") : s;
     };
-    changes.push_back({"points", "points " + names(ra) + " written as " + names(rb), ra.line});
+    changes.push_back({"points", "points " + names(a) + " written as " + names(b), ra.line});
   } else {
     int nth[5] = {0, 0, 0, 0, 0};
-    for (std::size_t i = 0; i < ra.points.size(); ++i) {
-      const PointLine& p = ra.points[i];
-      const PointLine& q = rb.points[i];
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
+      const PointLine& p = a.points[i];
+      const PointLine& q = b.points[i];
       const std::string name = std::string(PointName(p.kind)) + " " + std::to_string(++nth[static_cast<int>(p.kind)]);
       // A point's reasons stand at its line, else at its record's.
       const int line = p.line ? p.line : ra.line;
@@ -222,9 +241,9 @@ class RecordIndex {
   Key KeyOf(const Record& r, const Facts& f) {
     // A materials item is found by its item code; a header by its keyword alone.
     const std::string value = r.kind == RecordKind::Section ? f.value : std::string();
-    Key k{Intern(r.keyword), Intern(value), 0, 0, 0};
-    if (!r.points.empty()) {
-      const auto& at = r.points.front().at;
+    Key k{Intern(f.keyword), Intern(value), 0, 0, 0};
+    if (!f.points.empty()) {
+      const auto& at = f.points.front().at;
       k.x = static_cast<long long>(std::floor(at.x));
       k.y = static_cast<long long>(std::floor(at.y));
       k.z = static_cast<long long>(std::floor(at.z));
@@ -303,9 +322,9 @@ std::string Reason(const Reasons& reasons, int line) {
 }  // namespace
 
 double PointTolerance(int decimals_a, int decimals_b) {
-  const int coarse = std::min(decimals_a, decimals_b), fine = std::max(decimals_a, decimals_b);
-  // Lines of one precision stand for the same value only when written alike.
-  return 0.5 * std::pow(10.0, -coarse) + (fine > coarse ? 0.5 * std::pow(10.0, -fine) : 0.0) + 1e-9;
+  // Each line is within half its last decimal of the point: two lines as far
+  // apart as both halves may stand for one point (9.125 written 9.12 and 9.13).
+  return 0.5 * std::pow(10.0, -decimals_a) + 0.5 * std::pow(10.0, -decimals_b) + 1e-9;
 }
 
 bool Comparison::Whole() const {
@@ -318,7 +337,24 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
   std::vector<Facts> mine, theirs;
   mine.reserve(original.records.size());
   theirs.reserve(again.records.size());
-  for (const Record& r : original.records) mine.push_back(FactsOf(r));
+  // Header lines at the margin before the first PIPELINE-REFERENCE are its
+  // lines, where a run writes them.
+  const auto pipeline = std::find_if(original.records.begin(), original.records.end(),
+                                     [](const Record& r) { return r.keyword == "PIPELINE-REFERENCE"; });
+  const auto at_margin = [&](const Record& r) {
+    const vocabulary::Term* term = vocabulary::FindKeyword(r.keyword);
+    return &r < &*pipeline && r.kind == RecordKind::Header && (term == nullptr || term->kind != RecordKind::Header);
+  };
+  Record header;
+  if (pipeline != original.records.end()) {
+    header = *pipeline;
+    for (const Record& r : original.records)
+      if (at_margin(r)) header.lines.push_back({r.keyword, r.value, r.line});
+  }
+  for (const Record& r : original.records) {
+    if (pipeline != original.records.end() && at_margin(r)) continue;
+    mine.push_back(FactsOf(&r == &*pipeline ? header : r));
+  }
   for (const Record& r : again.records) theirs.push_back(FactsOf(r));
   RecordIndex index;
   std::vector<RecordIndex::Key> keys;
@@ -327,7 +363,7 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
   for (const Facts& f : mine) keys.push_back(index.KeyOf(*f.record, f));
 
   Tallies tallies;
-  for (const Facts& f : mine) tallies.Of(f.record->keyword);
+  for (const Facts& f : mine) tallies.Of(f.keyword);
   std::vector<bool> used(theirs.size(), false);
   std::vector<std::optional<std::size_t>> match(mine.size());
   std::unordered_map<std::string, std::size_t> change_groups;
@@ -338,13 +374,13 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
                           [&](std::size_t j) { return Same(mine[i], theirs[j]); });
     if (match[i]) {
       used[*match[i]] = true;
-      ++tallies.Of(mine[i].record->keyword).kept;
+      ++tallies.Of(mine[i].keyword).kept;
     }
   }
   for (std::size_t i = 0; i < mine.size(); ++i) {
     if (match[i]) continue;
     const Record& r = *mine[i].record;
-    KeywordTally& tally = tallies.Of(r.keyword);
+    KeywordTally& tally = tallies.Of(mine[i].keyword);
     const auto other = index.Find(keys[i], !r.points.empty(), used, [](std::size_t) { return true; });
     if (!other) {
       std::string why = Reason(reasons, r.line);
@@ -368,7 +404,7 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
       if (!why.empty()) text += ": " + why;
     }
     // Records changed alike count together; the first one's values are said.
-    const auto [group, added] = change_groups.emplace(r.keyword + '\n' + kind, tally.changed.size());
+    const auto [group, added] = change_groups.emplace(mine[i].keyword + '\n' + kind, tally.changed.size());
     if (added) {
       tally.changed.push_back({text, 1, r.line});
     } else {
@@ -377,7 +413,7 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
   }
   for (std::size_t j = 0; j < theirs.size(); ++j) {
     if (used[j]) continue;
-    const std::string& keyword = theirs[j].record->keyword;
+    const std::string& keyword = theirs[j].keyword;
     const auto why = reasons.added.find(keyword);
     Tallies::Count(tallies.Of(keyword).added,
                    why != reasons.added.end() ? why->second : "the project's run writes a record the PCF does not have",

@@ -97,7 +97,7 @@ TEST(PcfCompare, RecordsInAnotherOrderAreKept) {
 }
 
 TEST(PcfCompare, PointTolerancesFollowTheDecimals) {
-  EXPECT_NEAR(pcfimport::PointTolerance(2, 2), 0.005, 1e-8);
+  EXPECT_NEAR(pcfimport::PointTolerance(2, 2), 0.01, 1e-8);
   EXPECT_NEAR(pcfimport::PointTolerance(2, 4), 0.00505, 1e-8);
   EXPECT_NEAR(pcfimport::PointTolerance(4, 0), 0.50005, 1e-8);
 }
