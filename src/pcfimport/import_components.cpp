@@ -74,7 +74,7 @@ Part& Importer::NewPart(const Record& r, const std::string& name) {
     model_.pipelines.push_back({"PIPELINE", {}});
     ids_.insert("PIPELINE");
   }
-  model_.parts.push_back(part);
+  model_.parts.push_back(std::move(part));
   return model_.parts.back();
 }
 
@@ -98,6 +98,7 @@ void Importer::Component(const Record& r) {
     part.ports[1].decimals = branch->decimals;
     branches_.push_back({r.keyword, r.line, static_cast<int>(model_.parts.size() - 1), -1, c, b, SizeOf(*branch),
                          std::nullopt, centre->decimals, branch->decimals});
+    branches_.back().near = static_cast<int>(model_.parts.size() - 1);
   } else {
     PortsFromPoints(part, r);
   }

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "pcfimport/import_data.h"
 
@@ -86,8 +88,21 @@ class PortIndex {
     return {static_cast<long long>(std::floor(v.x / cell_)), static_cast<long long>(std::floor(v.y / cell_)),
             static_cast<long long>(std::floor(v.z / cell_))};
   }
+  struct CellHash {
+    std::size_t operator()(const Cell& c) const {
+      // splitmix64 over the three cell numbers.
+      std::uint64_t h = 0;
+      for (long long v : c) {
+        h += 0x9e3779b97f4a7c15ull ^ static_cast<std::uint64_t>(v);
+        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+        h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+        h ^= h >> 31;
+      }
+      return static_cast<std::size_t>(h);
+    }
+  };
   double cell_;
-  std::map<Cell, std::vector<PortRef>> cells_;
+  std::unordered_map<Cell, std::vector<PortRef>, CellHash> cells_;
 };
 
 // The joined pairs of ports at a point: (part, port) of the earlier part first.

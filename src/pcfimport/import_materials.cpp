@@ -83,15 +83,15 @@ void Importer::ResolveInsulation() {
   for (const MaterialItem& item : materials_)
     if (item.insulation) items.push_back(&item);
   for (const Symbol& s : insulation_symbols_) {
-    Part* pipe = nullptr;
-    for (Part& p : model_.parts)
-      if (p.route && p.route->points.size() >= 2 &&
-          Within(p.route->points.front(), s.at, Tolerance(p.route->decimals, s.decimals)))
-        pipe = &p;
-    if (!pipe) {
-      for (Part& p : model_.parts)
-        if (!pipe && p.route && OnRoute(p, s.at, s.decimals)) pipe = &p;
-    }
+    // The pipe it starts on, else the one it lies on, nearest the pipe it follows in the file.
+    int found = Nearest(s.part + 1, [&](int i) {
+      const Part& p = model_.parts[static_cast<std::size_t>(i)];
+      return p.route && p.route->points.size() >= 2 &&
+             Within(p.route->points.front(), s.at, Tolerance(p.route->decimals, s.decimals));
+    });
+    if (found < 0)
+      found = Nearest(s.part + 1, [&](int i) { return OnRoute(model_.parts[static_cast<std::size_t>(i)], s.at, s.decimals); });
+    Part* pipe = found < 0 ? nullptr : &model_.parts[static_cast<std::size_t>(found)];
     if (!pipe) {
       Lost("INSULATION-SYMBOL record", s.line, "no pipe of the file carries it");
       continue;

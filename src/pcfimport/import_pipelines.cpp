@@ -27,13 +27,15 @@ void Importer::Pipeline(const Record& r) {
 }
 
 void Importer::ResolvePipelines() {
+  std::set<std::string> spools_held;
+  for (const Part& p : model_.parts) spools_held.insert(p.spool);
+  std::map<std::string, int> line_of_id, line_of_spool;
+  for (std::size_t i = 0; i < model_.pipelines.size(); ++i)
+    line_of_id.emplace(model_.pipelines[i].id, static_cast<int>(i));
   for (const SpoolLine& s : spool_lines_) {
-    int line = -1;
-    for (std::size_t i = 0; i < model_.pipelines.size(); ++i)
-      if (model_.pipelines[i].id == s.line) line = static_cast<int>(i);
-    bool any = false;
-    for (const Part& p : model_.parts) any = any || p.spool == s.spool;
-    if (!any) {
+    const auto known = line_of_id.find(s.line);
+    int line = known == line_of_id.end() ? -1 : known->second;
+    if (!spools_held.count(s.spool)) {
       line_ends_.push_back(s);
       continue;
     }
@@ -46,33 +48,33 @@ void Importer::ResolvePipelines() {
         other.attributes[name->name] = s.line;
       model_.pipelines.push_back(other);
       line = static_cast<int>(model_.pipelines.size() - 1);
+      line_of_id.emplace(s.line, line);
     }
-    for (Part& p : model_.parts)
-      if (p.spool == s.spool) p.pipeline = line;
+    line_of_spool[s.spool] = line;
   }
+  for (Part& p : model_.parts)
+    if (const auto it = line_of_spool.find(p.spool); it != line_of_spool.end()) p.pipeline = it->second;
   PlaceRouteSupports();
-  std::set<std::string> spools;
+  // A support on a route is in its pipe's pipeline.
+  std::map<std::string, int> support_line;
+  for (const Part& q : model_.parts)
+    if (q.route)
+      for (const auto& id : q.route->support_ids) support_line.emplace(id, q.pipeline);
+  std::map<std::string, std::string> spool_ids;  // name -> id
   for (Part& p : model_.parts) {
-    if (p.route_support) {
-      for (const Part& q : model_.parts)
-        if (q.route)
-          for (const auto& id : q.route->support_ids)
-            if (id == p.id) p.pipeline = q.pipeline;
-    }
-    if (!p.spool.empty() && spools.insert(p.spool).second) {
+    if (p.route_support)
+      if (const auto it = support_line.find(p.id); it != support_line.end()) p.pipeline = it->second;
+    if (!p.spool.empty() && !spool_ids.count(p.spool)) {
       std::string id = p.spool;
       std::replace(id.begin(), id.end(), ':', '_');
       while (ids_.count(id)) id += "_";
       ids_.insert(id);
       model_.spools.push_back({id, p.spool});
+      spool_ids.emplace(p.spool, id);
     }
   }
   for (Part& p : model_.parts)
-    for (const Spool& s : model_.spools)
-      if (s.name == p.spool && !p.spool.empty()) {
-        p.spool = s.id;
-        break;
-      }
+    if (!p.spool.empty()) p.spool = spool_ids.at(p.spool);
 }
 
 // A line the PCF ends on but does not hold: a route-only pipe of that line
@@ -137,7 +139,7 @@ void Importer::AddLineEnds() {
     end.peer_part = static_cast<int>(model_.parts.size());
     end.peer_port = 1;
     stub.ports = {far, near};
-    model_.parts.push_back(stub);
+    model_.parts.push_back(std::move(stub));
     Assumed("route-only pipe of a line the file does not hold", s.record_line,
             "it stands for the line's end, so the run names it; a PCF leaves it out");
   }

@@ -1,5 +1,7 @@
 // Pipes, their bends and supports, and the branches set onto them.
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,10 +18,13 @@ int Importer::LastPipe() const {
 bool Importer::OnRoute(const Part& pipe, Vec at, int decimals, std::size_t* segment) const {
   if (!pipe.route) return false;
   const double tolerance = Tolerance(decimals, pipe.route->decimals);
-  std::vector<Vec> points = pipe.route->points;
-  points.push_back(pipe.route->end);
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    const Vec a = points[i], b = points[i + 1];
+  const std::vector<Vec>& points = pipe.route->points;
+  // Before the routes close, their last point is their end.
+  const bool open = points.empty() || !Near(points.back(), pipe.route->end, 0);
+  const std::size_t n = points.size() + (open ? 1 : 0);
+  const auto point = [&](std::size_t i) { return i < points.size() ? points[i] : pipe.route->end; };
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const Vec a = point(i), b = point(i + 1);
     const double len = Length(b - a);
     if (len < 1e-9) continue;
     const double t = Dot(at - a, b - a) / (len * len);
@@ -105,9 +110,11 @@ void Importer::PipePiece(const Record& r) {
     route.radii.push_back(0);
     route.bends.push_back(lines);
     if (r.keyword == "BEND-TEED") {
-      if (const auto* b = PointOf(r, PointKind::Branch1))
+      if (const auto* b = PointOf(r, PointKind::Branch1)) {
         branches_.push_back({r.keyword, r.line, open_run_, static_cast<int>(route.points.size()), corner, At(*b),
                              SizeOf(*b), std::nullopt, kOwnDecimals, b->decimals});
+        branches_.back().near = open_run_;
+      }
     }
   } else {
     route.pieces_insulated.push_back(false);
@@ -227,6 +234,7 @@ void Importer::SetOn(const Record& r) {
     if (l.label != "SKEY" && l.label != "ANGLE") Note(l.line, A(r.keyword) + " record is written with its branch pipe's lines");
   branches_.push_back({r.keyword, r.line, -1, -1, At(*centre), At(*branch), SizeOf(*branch), angle, centre->decimals,
                        branch->decimals, !pcfread::AttributeValue(r, "TAG").empty()});
+  branches_.back().near = static_cast<int>(model_.parts.size());
 }
 
 namespace {
@@ -352,29 +360,24 @@ void Importer::OrientZeroLength() {
 }
 
 void Importer::ResolveBranches() {
-  auto header_of = [&](Vec at, int decimals, int not_this) {
-    for (std::size_t i = 0; i < model_.parts.size(); ++i)
-      if (static_cast<int>(i) != not_this && OnRoute(model_.parts[i], at, decimals)) return static_cast<int>(i);
-    return -1;
+  // Each search starts where the branch's record stands: its pipes are written close by.
+  auto header_of = [&](Vec at, int decimals, int not_this, int near) {
+    return Nearest(near, [&](int i) {
+      return i != not_this && OnRoute(model_.parts[static_cast<std::size_t>(i)], at, decimals);
+    });
   };
   for (const PendingBranch& b : branches_) {
     if (b.keyword == "BEND-TEED") {
       // The pipe set onto the bend starts on the line from the branch point
       // along its own first leg.
-      int best = -1;
-      double best_distance = 0;
-      for (std::size_t i = 0; i < model_.parts.size(); ++i) {
-        const Part& p = model_.parts[i];
-        if (!p.route || static_cast<int>(i) == b.part || !p.ports[0].by_position) continue;
+      const int best = Nearest(b.near, [&](int i) {
+        const Part& p = model_.parts[static_cast<std::size_t>(i)];
+        if (!p.route || i == b.part || !p.ports[0].by_position) return false;
         const Vec start = p.route->points.front(), leg = Unit(p.route->points[1] - start, {});
         const Vec off = start - b.branch;
         const double tolerance = 2 * Tolerance(p.route->decimals, b.branch_decimals);
-        if (Length(Cross(off, leg)) > tolerance || Dot(off, leg) < -tolerance) continue;
-        if (best < 0 || Length(off) < best_distance) {
-          best = static_cast<int>(i);
-          best_distance = Length(off);
-        }
-      }
+        return Length(Cross(off, leg)) <= tolerance && Dot(off, leg) >= -tolerance;
+      });
       if (best < 0) {
         Lost("BEND-TEED branch point", b.line, "no pipe in the file starts on it");
         continue;
@@ -386,7 +389,7 @@ void Importer::ResolveBranches() {
       continue;
     }
     if (b.keyword == "OLET" || b.keyword == "ELBOLET") {
-      const int header = header_of(b.centre, b.centre_decimals, b.part);
+      const int header = header_of(b.centre, b.centre_decimals, b.part, b.near);
       if (header < 0) {
         Lost(b.keyword + " header", b.line, "no pipe of the file runs through its CENTRE-POINT");
         model_.parts[static_cast<std::size_t>(b.part)].ports[0].by_position = true;
@@ -400,13 +403,12 @@ void Importer::ResolveBranches() {
       continue;
     }
     // TEE-SET-ON / TEE-STUB: the pipe that starts at the branch point, on the header through the centre.
-    int branch = -1;
-    for (std::size_t i = 0; i < model_.parts.size(); ++i)
-      if (model_.parts[i].route && model_.parts[i].ports[0].by_position &&
-          Within(model_.parts[i].route->points.front(), b.branch,
-                 Tolerance(model_.parts[i].route->decimals, b.branch_decimals)))
-        branch = static_cast<int>(i);
-    const int header = header_of(b.centre, b.centre_decimals, branch);
+    const int branch = Nearest(b.near, [&](int i) {
+      const Part& p = model_.parts[static_cast<std::size_t>(i)];
+      return p.route && p.ports[0].by_position &&
+             Within(p.route->points.front(), b.branch, Tolerance(p.route->decimals, b.branch_decimals));
+    });
+    const int header = header_of(b.centre, b.centre_decimals, branch, b.near);
     if (branch < 0 || header < 0) {
       Lost(b.keyword + " record", b.line, "no branch pipe starts at its BRANCH1-POINT on a header of the file");
       continue;
@@ -440,6 +442,9 @@ void Importer::PlaceRouteSupports() {
   std::vector<Part> rest, supports, placed;
   for (Part& p : model_.parts) (p.route_support ? supports : rest).push_back(std::move(p));
   std::vector<bool> used(supports.size(), false);
+  // The supports of each item code, first first.
+  std::map<std::string, std::deque<std::size_t>> by_code;
+  for (std::size_t s = 0; s < supports.size(); ++s) by_code[supports[s].item_code].push_back(s);
   std::size_t next = 0;
   for (const MaterialItem& item : materials_) {
     if (item.insulation) continue;
@@ -448,16 +453,16 @@ void Importer::PlaceRouteSupports() {
       placed.push_back(std::move(rest[next++]));
       continue;
     }
-    for (std::size_t s = 0; s < supports.size(); ++s)
-      if (!used[s] && supports[s].item_code == item.code) {
-        used[s] = true;
-        placed.push_back(supports[s]);
-        break;
-      }
+    if (const auto it = by_code.find(item.code); it != by_code.end() && !it->second.empty()) {
+      const std::size_t s = it->second.front();
+      it->second.pop_front();
+      used[s] = true;
+      placed.push_back(std::move(supports[s]));
+    }
   }
   while (next < rest.size()) placed.push_back(std::move(rest[next++]));
   for (std::size_t s = 0; s < supports.size(); ++s)
-    if (!used[s]) placed.push_back(supports[s]);
+    if (!used[s]) placed.push_back(std::move(supports[s]));
   model_.parts = std::move(placed);
 }
 

@@ -16,29 +16,56 @@ constexpr double kInch = 25.4;
 
 }  // namespace
 
-// Replaces what is not UTF-8 (and NUL, which no table cell takes) by U+FFFD;
-// true when it had to.
+// Whether `text` is UTF-8 without NUL, which no table cell takes.
+bool IsUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();)
+    if (filehost::DecodeUtf8(text, i) <= 0) return false;
+  return true;
+}
+
+// Replaces what is not UTF-8 (and NUL) by U+FFFD; true when it had to.
 bool MakeUtf8(std::string& text) {
+  if (IsUtf8(text)) return false;
   std::string out;
-  bool changed = false;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t from = i;
     if (filehost::DecodeUtf8(text, i) > 0) {
       out.append(text, from, i - from);
     } else {
       out += "\xEF\xBF\xBD";
-      changed = true;
     }
   }
-  if (changed) text = std::move(out);
-  return changed;
+  text = std::move(out);
+  return true;
 }
 
-Importer::Importer(const pcfread::PcfDocument& doc, const std::string& name) : doc_(doc) {
+namespace {
+
+bool RecordIsUtf8(const Record& r) {
+  if (!IsUtf8(r.keyword) || !IsUtf8(r.value)) return false;
+  for (const auto& p : r.points)
+    if (!IsUtf8(p.end_text)) return false;
+  for (const auto& l : r.lines)
+    if (!IsUtf8(l.label) || !IsUtf8(l.value)) return false;
+  return true;
+}
+
+}  // namespace
+
+// The PCF is read as it is; only a PCF with text that is not UTF-8 is copied
+// to be mended (the reader gives UTF-8 but for bytes it cannot read as text).
+Importer::Importer(const pcfread::PcfDocument& doc, const std::string& name) : doc_(&doc) {
   model_.description = "Imported from " + name + " by pcfgen import-pcf";
   if (MakeUtf8(model_.description))
     Lost("text that is not UTF-8", 0, "the file name's bytes are written as U+FFFD");
-  for (Record& r : doc_.records) {
+  bool mend = !IsUtf8(doc.bore_unit) || !IsUtf8(doc.coords_unit);
+  for (const auto& p : doc.pipelines) mend = mend || !IsUtf8(p);
+  for (const Record& r : doc.records) mend = mend || !RecordIsUtf8(r);
+  if (!mend) return;
+  mended_ = doc;
+  doc_ = &*mended_;
+  for (Record& r : mended_->records) {
+    if (RecordIsUtf8(r)) continue;
     bool changed = MakeUtf8(r.keyword);
     changed = MakeUtf8(r.value) || changed;
     for (auto& p : r.points) changed = MakeUtf8(p.end_text) || changed;
@@ -59,18 +86,18 @@ Importer::Importer(const pcfread::PcfDocument& doc, const std::string& name) : d
     r.attributes = std::move(attributes);
     if (changed) Lost("line of text that is not UTF-8", line, "its bytes are written as U+FFFD");
   }
-  for (auto& p : doc_.pipelines) MakeUtf8(p);
-  MakeUtf8(doc_.bore_unit);
-  MakeUtf8(doc_.coords_unit);
+  for (auto& p : mended_->pipelines) MakeUtf8(p);
+  MakeUtf8(mended_->bore_unit);
+  MakeUtf8(mended_->coords_unit);
 }
 
 ImportResult Importer::Run() {
-  bore_inch_ = doc_.bore_unit == "INCH";
+  bore_inch_ = doc_->bore_unit == "INCH";
   static const std::map<std::string, double> kScale = {{"MM", 1.0}, {"CM", 10.0}, {"M", 1000.0}, {"INCH", kInch}};
-  if (const auto scale = kScale.find(doc_.coords_unit); scale != kScale.end()) coords_scale_ = scale->second;
+  if (const auto scale = kScale.find(doc_->coords_unit); scale != kScale.end()) coords_scale_ = scale->second;
   std::map<std::string, std::string> units;
   std::map<std::string, int> unit_lines;
-  for (const Record& r : doc_.records)
+  for (const Record& r : doc_->records)
     if (r.keyword.rfind("UNITS-", 0) == 0) {
       units[r.keyword] = std::string(pcfread::TrimBlanks(r.value));
       unit_lines[r.keyword] = r.line;
@@ -79,9 +106,10 @@ ImportResult Importer::Run() {
     Lost(unknown, unit_lines[unknown.substr(0, unknown.find(' '))],
          "no unit table word gives it; the project keeps the starter table's unit");
   model_.scale = coords_scale_;
-  for (const Record& r : doc_.records)
+  model_.parts.reserve(static_cast<std::size_t>(doc_->component_count));
+  for (const Record& r : doc_->records)
     for (const auto& p : r.points) finest_decimals_ = std::max(finest_decimals_, p.decimals);
-  for (const Record& r : doc_.records) {
+  for (const Record& r : doc_->records) {
     if (r.kind != RecordKind::Component && r.kind != RecordKind::Bolt) open_run_ = -1;
     switch (r.kind) {
       case RecordKind::Header: Header(r); break;
@@ -94,7 +122,7 @@ ImportResult Importer::Run() {
   }
   Finish();
   // BEND-RADIUS lines in the co-ordinates' unit say the project's lengths are in it.
-  if (radius_in_coords_.value_or(false)) tables_.UseLengthUnit(doc_.coords_unit);
+  if (radius_in_coords_.value_or(false)) tables_.UseLengthUnit(doc_->coords_unit);
 
   ImportResult result;
   result.files = tables_.Texts();

@@ -113,7 +113,8 @@ class Importer {
   void ResolveBolts();
   void Orient(Part& part, const pcfread::AttributeLine& l, const std::string& value);
 
-  pcfread::PcfDocument doc_;  // its texts made valid UTF-8
+  const pcfread::PcfDocument* doc_;                // the PCF, or mended_
+  std::optional<pcfread::PcfDocument> mended_;  // a copy whose texts are made UTF-8, where they were not
   ImportTables tables_;
   ImportedModel model_;
   std::vector<ReportLine> lost_, assumed_;
@@ -138,8 +139,18 @@ class Importer {
     std::optional<double> angle;
     int centre_decimals = kOwnDecimals, branch_decimals = kOwnDecimals;
     bool tagged = false;  // the record names its part by TAG
+    int near = 0;         // the parts read before it: its header and branch stand close by in the file
   };
   std::vector<PendingBranch> branches_;
+  // The first part, nearest to `from` in PCF order, that `take` accepts; -1 for none.
+  template <typename Take>
+  int Nearest(int from, Take take) const {
+    const int n = static_cast<int>(model_.parts.size());
+    for (int d = 0; d <= n; ++d)
+      for (int i : {from - 1 - d, from + d})
+        if (i >= 0 && i < n && take(i)) return i;
+    return -1;
+  }
   struct SpoolLine {
     std::string spool, line;
     int record_line;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <unordered_map>
@@ -251,24 +252,33 @@ class RecordIndex {
     return k;
   }
 
-  void Add(const Key& k, std::size_t record) { buckets_[k].push_back(record); }
+  void Add(const Key& k, std::size_t record) { buckets_[k].items.push_back(record); }
 
-  // The first record, in file order, of the cells around `k` that `take` accepts.
+  // The first record, in file order, that `take` accepts, of the cells the
+  // points within `reach` of `facts`' first point fall in.
   template <typename Take>
-  std::optional<std::size_t> Find(const Key& k, bool around, const std::vector<bool>& used, Take take) {
+  std::optional<std::size_t> Find(const Key& k, const Facts& facts, double reach, const std::vector<bool>& used,
+                                  Take take) {
     std::optional<std::size_t> best;
-    const long long reach = around ? 1 : 0;
-    for (long long dx = -reach; dx <= reach; ++dx)
-      for (long long dy = -reach; dy <= reach; ++dy)
-        for (long long dz = -reach; dz <= reach; ++dz) {
-          const auto it = buckets_.find({k.keyword, k.value, k.x + dx, k.y + dy, k.z + dz});
+    long long low[3] = {k.x, k.y, k.z}, high[3] = {k.x, k.y, k.z};
+    if (!facts.points.empty()) {
+      const auto& at = facts.points.front().at;
+      const double v[3] = {at.x, at.y, at.z};
+      for (int a = 0; a < 3; ++a) {
+        low[a] = static_cast<long long>(std::floor(v[a] - reach));
+        high[a] = static_cast<long long>(std::floor(v[a] + reach));
+      }
+    }
+    for (long long x = low[0]; x <= high[0]; ++x)
+      for (long long y = low[1]; y <= high[1]; ++y)
+        for (long long z = low[2]; z <= high[2]; ++z) {
+          const auto it = buckets_.find({k.keyword, k.value, x, y, z});
           if (it == buckets_.end()) continue;
-          auto& list = it->second;
+          Bucket& bucket = it->second;
           // Matched records leave the front of their cell for good.
-          std::size_t& start = cursors_[&list];
-          while (start < list.size() && used[list[start]]) ++start;
-          for (std::size_t n = start; n < list.size(); ++n) {
-            const std::size_t candidate = list[n];
+          while (bucket.start < bucket.items.size() && used[bucket.items[bucket.start]]) ++bucket.start;
+          for (std::size_t n = bucket.start; n < bucket.items.size(); ++n) {
+            const std::size_t candidate = bucket.items[n];
             if (used[candidate] || (best && candidate >= *best)) continue;
             if (take(candidate)) {
               best = candidate;
@@ -281,15 +291,25 @@ class RecordIndex {
 
  private:
   struct KeyHash {
+    // splitmix64 over the key's fields: neighbouring cells land far apart.
+    static std::uint64_t Mix(std::uint64_t h) {
+      h += 0x9e3779b97f4a7c15ull;
+      h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+      h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+      return h ^ (h >> 31);
+    }
     std::size_t operator()(const Key& k) const {
-      std::size_t h = static_cast<std::size_t>(k.keyword) * 1000003u ^ static_cast<std::size_t>(k.value) * 998244353u;
-      for (long long v : {k.x, k.y, k.z}) h = h * 1099511628211ull ^ static_cast<std::size_t>(v);
-      return h;
+      std::uint64_t h = Mix(static_cast<std::uint64_t>(k.keyword) << 32 | static_cast<std::uint32_t>(k.value));
+      for (long long v : {k.x, k.y, k.z}) h = Mix(h ^ static_cast<std::uint64_t>(v));
+      return static_cast<std::size_t>(h);
     }
   };
+  struct Bucket {
+    std::vector<std::size_t> items;
+    std::size_t start = 0;  // the items before it are matched
+  };
   std::unordered_map<std::string, int> ids_;
-  std::unordered_map<Key, std::vector<std::size_t>, KeyHash> buckets_;
-  std::unordered_map<const std::vector<std::size_t>*, std::size_t> cursors_;
+  std::unordered_map<Key, Bucket, KeyHash> buckets_;
 };
 
 class Tallies {
@@ -322,9 +342,16 @@ std::string Reason(const Reasons& reasons, int line) {
 }  // namespace
 
 double PointTolerance(int decimals_a, int decimals_b) {
+  // Half the last decimal of lines of 0 to 15 decimals, worked out once: every point pair asks.
+  static const auto kHalf = [] {
+    std::array<double, 16> half{};
+    for (std::size_t d = 0; d < half.size(); ++d) half[d] = 0.5 * std::pow(10.0, -static_cast<double>(d));
+    return half;
+  }();
+  const auto half = [](int d) { return kHalf[static_cast<std::size_t>(std::clamp(d, 0, 15))]; };
   // Each line is within half its last decimal of the point: two lines as far
   // apart as both halves may stand for one point (9.125 written 9.12 and 9.13).
-  return 0.5 * std::pow(10.0, -decimals_a) + 0.5 * std::pow(10.0, -decimals_b) + 1e-9;
+  return half(decimals_a) + half(decimals_b) + 1e-9;
 }
 
 bool Comparison::Whole() const {
@@ -364,14 +391,19 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
 
   Tallies tallies;
   for (const Facts& f : mine) tallies.Of(f.keyword);
+  // The farthest two points of the files may be and be the same: the coarsest lines'.
+  int coarsest = 15;
+  for (const auto* facts : {&mine, &theirs})
+    for (const Facts& f : *facts)
+      for (const PointLine& p : f.points) coarsest = std::min(coarsest, p.decimals);
+  const double reach = PointTolerance(coarsest, coarsest);
   std::vector<bool> used(theirs.size(), false);
   std::vector<std::optional<std::size_t>> match(mine.size());
   std::unordered_map<std::string, std::size_t> change_groups;
   // The same records first, then records of the same keyword where they
   // stood, written otherwise.
   for (std::size_t i = 0; i < mine.size(); ++i) {
-    match[i] = index.Find(keys[i], !mine[i].record->points.empty(), used,
-                          [&](std::size_t j) { return Same(mine[i], theirs[j]); });
+    match[i] = index.Find(keys[i], mine[i], reach, used, [&](std::size_t j) { return Same(mine[i], theirs[j]); });
     if (match[i]) {
       used[*match[i]] = true;
       ++tallies.Of(mine[i].keyword).kept;
@@ -381,7 +413,8 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
     if (match[i]) continue;
     const Record& r = *mine[i].record;
     KeywordTally& tally = tallies.Of(mine[i].keyword);
-    const auto other = index.Find(keys[i], !r.points.empty(), used, [](std::size_t) { return true; });
+    // Written otherwise: a record of its keyword where it stood, within a unit of its first point.
+    const auto other = index.Find(keys[i], mine[i], std::max(reach, 1.0), used, [](std::size_t) { return true; });
     if (!other) {
       std::string why = Reason(reasons, r.line);
       if (why.empty()) why = "the project's run does not write it";

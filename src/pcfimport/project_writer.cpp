@@ -209,7 +209,7 @@ std::string ModelJson(const ImportedModel& m) {
   model["format"] = 1;
   model["units"] = "mm";
   model["description"] = m.description;
-  model["references"] = references.list;
+  model["references"] = std::move(references.list);
   if (!m.spools.empty()) {
     model["spools"] = Json::array();
     for (const Spool& s : m.spools)

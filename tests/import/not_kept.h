@@ -764,6 +764,7 @@ inline const std::vector<NotKept> kFixturesNotKept = {
     {"lint/walks/olet_beside_a_long_run.pcf",
      {1,
       {"1 OLET header (no pipe of the file runs through its CENTRE-POINT; line 10)"},
+      {},
       {"+ ISOGEN-FILES ISOGEN.FLS",
        "+ UNITS-BOLT-LENGTH MM",
        "+ UNITS-BOLT-DIA MM",
@@ -776,6 +777,7 @@ inline const std::vector<NotKept> kFixturesNotKept = {
     // Known loss: the OLET's CENTRE-POINT comes back without its bore.
     {"lint/walks/olet_on_a_long_run.pcf",
      {0,
+      {},
       {},
       {"+ ISOGEN-FILES ISOGEN.FLS",
        "+ UNITS-BOLT-LENGTH MM",
