@@ -2,7 +2,6 @@
 // pcfgen import-pcf does before it writes the files.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <variant>
 
@@ -10,8 +9,9 @@
 #include "pcfimport/import_pcf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  const pcfread::PcfResult read = pcfread::ReadPcf(in, "fuzz.pcf");
+  // Read whole, as the command reads it.
+  const pcfread::PcfResult read =
+      pcfread::ReadPcfWhole(std::string(reinterpret_cast<const char*>(data), size), "fuzz.pcf");
   if (const auto* doc = std::get_if<pcfread::PcfDocument>(&read))
     (void)pcfimport::RenderReport(pcfimport::ImportPcf(*doc, "fuzz.pcf"), "fuzz.pcf");
   return 0;

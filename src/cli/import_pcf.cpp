@@ -61,7 +61,9 @@ bool WriteProjectPcf(const ImportPcfOptions& options, const std::string& pcf, co
 }  // namespace
 
 int RunImportPcf(const ImportPcfOptions& options) {
-  auto read = pcfread::ReadPcfFile(options.pcf);
+  // Read whole: what the reader cannot use is passed over and reported lost;
+  // only a text that is no PCF is refused.
+  auto read = pcfread::ReadPcfFileWhole(options.pcf);
   if (const auto* error = std::get_if<pcfread::PcfError>(&read)) {
     std::cerr << error->Render() << '\n';
     return kExitBadInput;
@@ -96,7 +98,7 @@ int RunImportPcf(const ImportPcfOptions& options) {
       pcfimport::ComparePcfs(doc, std::get<pcfread::PcfDocument>(written), result.reasons);
   std::cout << pcfimport::RenderReport(result, options.pcf, comparison, again);
   // Written either way; 1 tells a script that the project gives back less than the PCF.
-  return comparison.Whole() ? kExitOk : kExitRunFailed;
+  return pcfimport::Whole(result, comparison) ? kExitOk : kExitRunFailed;
 }
 
 }  // namespace pcfgen::cli

@@ -256,7 +256,10 @@ void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
       part.insulated = true;
       continue;
     }
-    if (l.label == "INSULATION-SPEC") part.insulation_spec = value;
+    if (l.label == "INSULATION-SPEC") {
+      part.insulation_spec = value;
+      part.insulation_spec_line = l.line;
+    }
     if (l.label == "ANGLE") Note(l.line, "the module writes an ANGLE in hundredths of a degree, where it writes one");
     if (l.label == "BEND-RADIUS" && !part.route) Note(l.line, "the module writes a BEND-RADIUS for a pipe's bend only");
     if (GeometryLabels().count(l.label)) continue;
@@ -275,6 +278,16 @@ void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
       part.material_key_line = l.line;
     }
     if (l.label == "TAG") part.tagged = true;
+    // The module writes a record's PIPING-SPEC from its part's specification.
+    if (l.label == "PIPING-SPEC") {
+      if (part.specification.empty()) {
+        part.specification = value;
+      } else if (part.specification != value) {
+        Note(l.line, part.route ? "a pipe's pieces and bends are written with one specification, its first piece's"
+                                : "a part has one specification, its record's first PIPING-SPEC");
+      }
+      continue;
+    }
     // The module writes a part's unique component identifier as UCI.
     const std::string keyword = l.label == "UCI" ? "UNIQUE-COMPONENT-IDENTIFIER" : l.label;
     const AttributeName name = tables_.AttributeFor("Component", keyword);

@@ -157,6 +157,8 @@ struct Part {
   std::string material_key;    // its MATERIAL-IDENTIFIER, an item key of some writers
   int material_key_line = 0;
   std::string insulation_spec;
+  int insulation_spec_line = 0;
+  std::string specification;  // its own PIPING-SPEC, which the module writes from the part's specification
   std::optional<Vec> up;  // the reference axis's up: a spindle, or away from a flat side
 };
 

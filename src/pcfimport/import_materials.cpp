@@ -58,6 +58,8 @@ void Importer::ResolveMaterials() {
     (code.instance ? p.instance : p.reference)[code.name] = p.item_code;
     Note(p.material_key_line, "a part keyed to its materials item by MATERIAL-IDENTIFIER is written with the item's "
                               "ITEM-CODE");
+    reasons_.added_lines.emplace("ITEM-CODE", "a part keyed to its materials item by MATERIAL-IDENTIFIER is written "
+                                              "with the item's ITEM-CODE");
   }
   std::set<std::string> support_ids;
   for (Part& p : model_.parts) {
@@ -122,6 +124,10 @@ void Importer::ResolveInsulation() {
     }
     pipe->insulation.push_back(ins);
   }
+  for (const Part& p : model_.parts)
+    if (!p.insulation_spec.empty() && p.insulation.empty())
+      Note(p.insulation_spec_line,
+           "the module writes an INSULATION-SPEC for a part with insulation only, which an INSULATION-SYMBOL gives");
 }
 
 }  // namespace pcfimport

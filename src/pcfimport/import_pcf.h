@@ -26,6 +26,9 @@ struct ImportResult {
   std::vector<ReportLine> lost;     // in the PCF, not in the project
   std::vector<ReportLine> assumed;  // model values a PCF does not give, set so its records come back
   std::vector<std::string> added_rows;
+  // What the reading passed over (a document read whole): lost before the
+  // import sees it, each kind with its count, why and first line.
+  std::vector<pcfread::Skipped> not_read;
   Reasons reasons;  // why, by the line of the record or line the import could not keep
   int pipelines = 0;
   int parts = 0;
@@ -46,6 +49,8 @@ std::string RenderReport(const ImportResult& result, const std::string& file);
 // comparison with the project's PCF (`again_file`) found, per keyword.
 std::string RenderReport(const ImportResult& result, const std::string& file, const Comparison& comparison,
                          const std::string& again_file);
+// Nothing the reading passed over, nothing changed, lost or added.
+bool Whole(const ImportResult& result, const Comparison& comparison);
 
 // Writes the files into `dir`: a new or empty folder, or any with `force`.
 // Empty on success, else what went wrong.

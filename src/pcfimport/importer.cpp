@@ -249,7 +249,9 @@ void Importer::Finish() {
 }
 
 ImportResult ImportPcf(const pcfread::PcfDocument& doc, const std::string& pcf_name) {
-  return Importer(doc, pcf_name).Run();
+  ImportResult result = Importer(doc, pcf_name).Run();
+  result.not_read = doc.skipped;
+  return result;
 }
 
 }  // namespace pcfimport

@@ -140,6 +140,7 @@ Json PartJson(const ImportedModel& m, const Part& p, const std::string& referenc
   j["type"] = p.type;
   j["reference"] = reference;
   if (!p.spool.empty()) j["spool"] = p.spool;
+  if (!p.specification.empty()) j["specification"] = p.specification;
   if (p.support) j["kinds"] = Json::array({"support"});
   std::map<std::string, std::string> instance = p.instance;
   // The end style its writer appends to its SKEY: one of its own only where it appends one.
@@ -266,6 +267,17 @@ void Lines(std::ostringstream& out, const char* heading, const std::vector<Repor
     out << heading << l.count << ' ' << l.what << " (" << l.why << "; first at " << file << ':' << l.first_line << ")\n";
 }
 
+// "lost: 2 FLANGE-SPECTACLE (not read: a keyword the reader does not know;
+// first at FILE:5)", "lost: 1 CO-ORDS line (not read: ...)"
+void NotRead(std::ostringstream& out, const ImportResult& result, const std::string& file) {
+  for (const pcfread::Skipped& s : result.not_read) {
+    out << "lost: " << s.count;
+    if (!s.what.empty()) out << ' ' << s.what;
+    if (!s.records) out << (s.count == 1 ? " line" : " lines");
+    out << " (not read: " << s.why << "; first at " << file << ':' << s.first_line << ")\n";
+  }
+}
+
 void Summary(std::ostringstream& out, const ImportResult& result, const std::string& file) {
   out << "imported: " << result.pipelines << (result.pipelines == 1 ? " pipeline, " : " pipelines, ") << result.parts
       << (result.parts == 1 ? " part" : " parts") << '\n';
@@ -278,8 +290,9 @@ void Summary(std::ostringstream& out, const ImportResult& result, const std::str
 std::string RenderReport(const ImportResult& result, const std::string& file) {
   std::ostringstream out;
   Summary(out, result, file);
+  NotRead(out, result, file);
   Lines(out, "lost: ", result.lost, file);
-  if (result.lost.empty()) out << "lost: nothing\n";
+  if (result.lost.empty() && result.not_read.empty()) out << "lost: nothing\n";
   return out.str();
 }
 
@@ -327,8 +340,15 @@ std::string RenderReport(const ImportResult& result, const std::string& file, co
                          const std::string& again_file) {
   std::ostringstream out;
   Summary(out, result, file);
-  out << "compared with the project's PCF " << again_file << ":\n" << RenderComparison(comparison, file, again_file);
-  bool changed = false, lost = false;
+  out << "compared with the project's PCF " << again_file << ":\n";
+  // What the reading passed over is lost with the comparison's losses, before what the run added.
+  const std::string compared = RenderComparison(comparison, file, again_file);
+  const std::size_t added = compared.starts_with("added: ") ? 0 : compared.find("\nadded: ");
+  const std::size_t split = added == std::string::npos ? compared.size() : added == 0 ? 0 : added + 1;
+  out << compared.substr(0, split);
+  NotRead(out, result, file);
+  out << compared.substr(split);
+  bool changed = false, lost = !result.not_read.empty();
   for (const KeywordTally& k : comparison.keywords) {
     changed = changed || !k.changed.empty();
     lost = lost || !k.lost.empty() || !k.added.empty();
@@ -336,6 +356,10 @@ std::string RenderReport(const ImportResult& result, const std::string& file, co
   if (!changed) out << "changed: nothing\n";
   if (!lost) out << "lost: nothing\n";
   return out.str();
+}
+
+bool Whole(const ImportResult& result, const Comparison& comparison) {
+  return result.not_read.empty() && comparison.Whole();
 }
 
 std::string WriteProject(const ImportResult& result, const std::string& dir, bool force) {

@@ -60,7 +60,6 @@ std::string UnwrittenLine(const std::string& label) {
   }
   if (label == "WEIGHT" || label == "WEIGHT1" || label == "WEIGHT2")
     return "the module reads " + label + " into the part but writes no line of it";
-  if (label == "PIPING-SPEC") return "the module writes a piping spec in the header only";
   return "the module writes no " + label + " line; the part keeps it as an attribute";
 }
 

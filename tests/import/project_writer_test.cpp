@@ -57,7 +57,7 @@ TEST_F(ProjectWriter, AFullDiskLeavesTheProjectAsItWas) {
   fs::create_directories(dir_ / "full");
   const auto o = Shell(
       "unshare -m sh -c 'mount -t tmpfs -o size=400k tmpfs full && "
-      "pcfgen import-pcf p.pcf -o full/t >/dev/null && cp full/t/model.json before.json && "
+      "{ pcfgen import-pcf p.pcf -o full/t >/dev/null; test $? -le 1; } && cp full/t/model.json before.json && "
       "dd if=/dev/zero of=full/filler bs=1k count=1000 2>/dev/null; "
       "pcfgen import-pcf p.pcf -o full/t --force; echo \"exit $?\"; "
       "cmp full/t/model.json before.json && echo same; ls full/t full/t/tables | grep -c part'");

@@ -54,9 +54,10 @@ std::vector<std::string> RecordTexts(const std::vector<Record>& records) {
 }  // namespace
 
 std::vector<std::string> RecordDiff(const std::string& actual, const std::string& expected) {
-  std::istringstream a_in(actual), e_in(expected);
-  auto a = pcfread::ReadPcf(a_in, "actual");
-  auto e = pcfread::ReadPcf(e_in, "expected");
+  // Each read whole, as import-pcf reads a file: what the reader passes over
+  // is in the import's report, not here.
+  auto a = pcfread::ReadPcfWhole(actual, "actual");
+  auto e = pcfread::ReadPcfWhole(expected, "expected");
   if (const auto* error = std::get_if<pcfread::PcfError>(&a)) return {"unreadable: " + error->Render()};
   if (const auto* error = std::get_if<pcfread::PcfError>(&e)) return {"unreadable: " + error->Render()};
   const std::vector<std::string> got = RecordTexts(std::get<pcfread::PcfDocument>(a).records);

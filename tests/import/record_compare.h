@@ -15,6 +15,7 @@ testing::AssertionResult SameRecords(const std::string& actual, const std::strin
 // Where the records differ, each record as the facts compared of it ("PIPE |
 // END-POINT 0 0 0 100 [BW] | ..."): "- " one only `expected` has, "+ " one
 // only `actual` has, in order, fewest first; empty when SameRecords holds.
+// Both are read whole: what the reader passes over is not compared.
 std::vector<std::string> RecordDiff(const std::string& actual, const std::string& expected);
 
 }  // namespace import_test

@@ -182,23 +182,44 @@ TEST_F(RoundTrip, FixturePcfsComeBackOrSayWhyNot) {
   EXPECT_GE(seen.size(), 40u);
 }
 
-// A PCF the reader refuses is refused with its file and line, and no project is written.
-TEST_F(RoundTrip, AnUnreadablePcfIsRefusedWithItsLine) {
+// A record or line the reader cannot use is passed over and reported lost
+// with its file and line; the project is written from the rest, exit 1.
+TEST_F(RoundTrip, WhatTheReaderCannotUseIsReportedLost) {
   const struct {
     const char* file;
-    const char* error;
+    const char* lost;
   } cases[] = {
-      {"bad_keyword.pcf", "bad_keyword.pcf:5: unknown keyword \"FLANGE-SPECTACLE\""},
-      {"short_point.pcf", "short_point.pcf:3: malformed END-POINT line"},
-      {"point_in_header.pcf", "point_in_header.pcf:2: CO-ORDS line in PIPELINE-REFERENCE"},
+      {"bad_keyword.pcf", "lost: 1 FLANGE-SPECTACLE (not read: a keyword the reader does not know; first at "},
+      {"short_point.pcf", "lost: 1 PIPE (not read: a point line that could not be read; first at "},
+      {"point_in_header.pcf", "lost: 1 CO-ORDS line (not read: in PIPELINE-REFERENCE, which has no points; first at "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const auto o = Shell(std::string("pcfgen import-pcf '" PCFGEN_FIXTURES "/sketchrun/") + c.file + "' -o out\n");
-    EXPECT_EQ(o.exit_code, 2);
-    EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
-    EXPECT_FALSE(cli_test::fs::exists(dir_ / "out"));
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_NE(o.out.find(c.lost), std::string::npos) << o.out;
+    EXPECT_TRUE(cli_test::fs::exists(dir_ / "out/model.json"));
+    Shell("rm -rf out\n");
   }
+  // A pipe between two records of an unknown keyword comes back; the report names them.
+  std::string text = import_test::kPipeWithBend;
+  text.insert(text.find("MATERIALS"), "FROBNICATOR\n    CO-ORDS 5 5 5\n");
+  cli_test::WriteFile(dir_ / "p.pcf", text);
+  const auto o = Shell("pcfgen import-pcf p.pcf -o mine\n");
+  EXPECT_EQ(o.exit_code, 1) << o.out;
+  EXPECT_NE(o.out.find("lost: 1 FROBNICATOR (not read: a keyword the reader does not know; first at p.pcf:"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("kept: 1 BEND"), std::string::npos) << o.out;
+}
+
+// A text that is no PCF is refused, and no project is written.
+TEST_F(RoundTrip, ATextThatIsNoPcfIsRefused) {
+  cli_test::WriteFile(dir_ / "notes.pcf", "hello\nworld\n");
+  const auto o = Shell("pcfgen import-pcf notes.pcf -o out\n");
+  EXPECT_EQ(o.exit_code, 2);
+  EXPECT_NE(o.err.find("notes.pcf: no PCF records"), std::string::npos) << o.err;
+  EXPECT_FALSE(cli_test::fs::exists(dir_ / "out"));
 }
 
 TEST_F(RoundTrip, AFolderThatIsNotEmptyIsKeptUnlessForced) {
