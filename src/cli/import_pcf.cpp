@@ -84,14 +84,13 @@ int RunImportPcf(const ImportPcfOptions& options) {
   const std::string log = (folder / pcfimport::kCheckLog).string();
   std::string problem;
   if (!WriteProjectPcf(options, again, log, split_points, problem)) {
-    std::cout << pcfimport::RenderReport(result, options.pcf) << "not compared: the project's PCF could not be written: "
-              << problem << '\n';
+    std::cout << pcfimport::RenderUncompared(result, options.pcf, "the project's PCF could not be written: " + problem);
     return kExitRunFailed;
   }
   auto written = pcfread::ReadPcfFile(again);
   if (const auto* error = std::get_if<pcfread::PcfError>(&written)) {
-    std::cout << pcfimport::RenderReport(result, options.pcf) << "not compared: the project's PCF cannot be read: "
-              << error->Render() << '\n';
+    std::cout << pcfimport::RenderUncompared(result, options.pcf,
+                                             "the project's PCF cannot be read: " + error->Render());
     return kExitRunFailed;
   }
   const pcfimport::Comparison comparison =

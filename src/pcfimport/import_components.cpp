@@ -85,11 +85,21 @@ void Importer::Component(const Record& r) {
   if (r.keyword == "SUPPORT") return Support(r);
   if (r.keyword == "WELD") return Weld(r);
   if (r.keyword == "TEE-SET-ON" || r.keyword == "TEE-STUB") return SetOn(r);
+  // No ends would be invented for it.
+  if (r.points.empty())
+    return Lost(r.keyword + " record without points", r.line, "the module writes a component from its ends");
+  ComponentPart(r);
+}
+
+void Importer::ComponentPart(const Record& r) {
   Part& part = NewPart(r, NameOrTag(r));
   const auto* centre = PointOf(r, PointKind::Centre);
   const auto* branch = PointOf(r, PointKind::Branch1);
-  // An olet is placed by its header: a centre on it and its outlet, no ends.
-  if ((r.keyword == "OLET" || r.keyword == "ELBOLET") && centre && branch && !PointOf(r, PointKind::End)) {
+  // An olet is placed by its header: a centre on it and its outlet, no ends
+  // (an OLET's END-POINT, which some writers add, is not kept).
+  const bool ends = PointOf(r, PointKind::End) != nullptr;
+  if (((r.keyword == "OLET") || (r.keyword == "ELBOLET" && !ends)) && centre && branch) {
+    if (ends) Note(r.line, "the module writes an OLET by its CENTRE-POINT and BRANCH1-POINT: an END-POINT is not kept");
     const Vec c = At(*centre), b = At(*branch);
     const Vec out = Snapped(b - c, Tolerance(centre->decimals, branch->decimals));
     part.ports.push_back({"1", c, Unit(out * -1.0, {0, 0, -1}), "", "", "", StyleRank::None, false});
@@ -101,6 +111,18 @@ void Importer::Component(const Record& r) {
     branches_.back().near = static_cast<int>(model_.parts.size() - 1);
   } else {
     PortsFromPoints(part, r);
+    // A teed bend of the keyword's own type takes ports 1 and 3 as its ends
+    // where its geometry cannot tell (a fabricated one 1 and 2), and writes
+    // its ends' sizes in port order.
+    const vocabulary::Term* term = vocabulary::FindKeyword(r.keyword);
+    const pcf::MemberSpec* member = term ? pcf::FindMember(term->code) : nullptr;
+    if (member && member->shape == pcf::Shape::TeedBend && branch && part.ports.size() == 3) {
+      Port& second = part.ports[1];
+      Port& third = part.ports[2];
+      std::swap(second.at, third.at);
+      std::swap(second.dir, third.dir);
+      std::swap(second.decimals, third.decimals);
+    }
   }
   Classify(part, r);
   Lines(part, r);
@@ -126,6 +148,8 @@ void Importer::NoteShape(const Record& r) {
     Note(r.line, "the module writes " + A(r.keyword) + " with a CENTRE-POINT half way between its ends");
   if (s == Shape::Offset && !PointOf(r, PointKind::Centre, 1))
     Note(r.line, "the module writes " + A(r.keyword) + " with two CENTRE-POINTs, one on each end's line");
+  if (const auto* second = PointOf(r, PointKind::Centre, 1); s == Shape::Offset && second)
+    Note(second->line, "the module works out an offset's second CENTRE-POINT from its ends' axes");
   if (s == Shape::Cap) Note(r.line, "the module writes a CAP with two END-POINTs at its end");
   const int ends = static_cast<int>(std::count_if(r.points.begin(), r.points.end(),
                                                   [](const auto& p) { return p.kind == PointKind::End; }));
@@ -150,22 +174,30 @@ void Importer::NoteShape(const Record& r) {
 
 void Importer::PortsFromPoints(Part& part, const Record& r) {
   std::vector<const pcfread::PointLine*> ends, branches;
-  const pcfread::PointLine* centre = nullptr;
+  const pcfread::PointLine* first_centre = nullptr;
   const pcfread::PointLine* tapping = nullptr;
   for (const auto& p : r.points) {
     if (p.kind == PointKind::End) ends.push_back(&p);
     if (p.kind == PointKind::Branch1 || p.kind == PointKind::Branch2) branches.push_back(&p);
-    if (p.kind == PointKind::Centre && !centre) centre = &p;
+    if (p.kind == PointKind::Centre && !first_centre) first_centre = &p;
     if (p.kind == PointKind::CoOrds && !tapping) tapping = &p;
   }
   const Vec fallback{1, 0, 0};
+  // An offset's second end lies on the line of its second CENTRE-POINT.
+  const pcfread::PointLine* second_centre = PointOf(r, PointKind::Centre, 1);
   for (std::size_t i = 0; i < ends.size(); ++i) {
     const Vec at = At(*ends[i]);
     Vec dir = fallback * (i == 0 ? -1.0 : 1.0);
+    const pcfread::PointLine* other = ends.size() >= 2 ? ends[i == 0 ? 1 : 0] : nullptr;
+    const pcfread::PointLine* centre = i == 1 && second_centre ? second_centre : first_centre;
     if (centre && !Near(at, At(*centre), 1e-6)) {
       dir = Unit(Snapped(at - At(*centre), Tolerance(ends[i]->decimals, centre->decimals)), dir);
-    } else if (ends.size() >= 2) {
-      const auto* other = ends[i == 0 ? 1 : 0];
+    } else if (centre && other && !Near(At(*other), At(*centre), 1e-6)) {
+      // An end on the centre: any axis across the other end's meets it there.
+      const Vec v = Unit(At(*other) - At(*centre), {0, 1, 0});
+      const Vec seed = std::fabs(v.x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
+      dir = Unit(seed - v * Dot(seed, v), dir);
+    } else if (other) {
       dir = Unit(Snapped(at - At(*other), Tolerance(ends[i]->decimals, other->decimals)), dir);
     }
     part.ports.push_back({std::to_string(i + 1), at, dir, "", SizeOf(*ends[i]), "", StyleRank::None, true});
@@ -179,7 +211,8 @@ void Importer::PortsFromPoints(Part& part, const Record& r) {
   for (const auto* b : branches) {
     const Vec at = At(*b);
     const Vec dir =
-        centre ? Unit(Snapped(at - At(*centre), Tolerance(b->decimals, centre->decimals)), {0, 0, 1}) : Vec{0, 0, 1};
+        first_centre ? Unit(Snapped(at - At(*first_centre), Tolerance(b->decimals, first_centre->decimals)), {0, 0, 1})
+                     : Vec{0, 0, 1};
     part.ports.push_back(
         {std::to_string(part.ports.size() + 1), at, dir, "", SizeOf(*b), "", StyleRank::None, true});
     part.ports.back().decimals = b->decimals;
@@ -191,7 +224,7 @@ void Importer::PortsFromPoints(Part& part, const Record& r) {
     part.ports.back().decimals = tapping->decimals;
     part.tapping_ports.push_back("T");
     part.tapping_at_key_point =
-        centre && Within(at, At(*centre), Tolerance(tapping->decimals, centre->decimals));
+        first_centre && Within(at, At(*first_centre), Tolerance(tapping->decimals, first_centre->decimals));
     for (const auto* e : ends)
       part.tapping_at_key_point = part.tapping_at_key_point || Within(at, At(*e), Tolerance(tapping->decimals, e->decimals));
   }

@@ -58,8 +58,9 @@ void Importer::ResolveMaterials() {
     (code.instance ? p.instance : p.reference)[code.name] = p.item_code;
     Note(p.material_key_line, "a part keyed to its materials item by MATERIAL-IDENTIFIER is written with the item's "
                               "ITEM-CODE");
-    reasons_.added_lines.emplace("ITEM-CODE", "a part keyed to its materials item by MATERIAL-IDENTIFIER is written "
-                                              "with the item's ITEM-CODE");
+    reasons_.added_line_at.emplace(std::pair<int, std::string>(p.line, "ITEM-CODE"),
+                                   "a part keyed to its materials item by MATERIAL-IDENTIFIER is written with the "
+                                   "item's ITEM-CODE");
   }
   std::set<std::string> support_ids;
   for (Part& p : model_.parts) {
@@ -123,6 +124,8 @@ void Importer::ResolveInsulation() {
       ins.attributes["V_InsulationType"] = pipe->insulation_spec.substr(comma + 2);
     }
     pipe->insulation.push_back(ins);
+    Note(-s.line, "the module writes an INSULATION-SYMBOL with the SKEY, item code and lines of the insulation it "
+                  "stands for");
   }
   for (const Part& p : model_.parts)
     if (!p.insulation_spec.empty() && p.insulation.empty())

@@ -49,6 +49,9 @@ std::string RenderReport(const ImportResult& result, const std::string& file);
 // comparison with the project's PCF (`again_file`) found, per keyword.
 std::string RenderReport(const ImportResult& result, const std::string& file, const Comparison& comparison,
                          const std::string& again_file);
+// The report when there is no PCF of the project to compare, `why`: what
+// the import knows it lost, and that nothing is known to come back.
+std::string RenderUncompared(const ImportResult& result, const std::string& file, const std::string& why);
 // Nothing the reading passed over, nothing changed, lost or added.
 bool Whole(const ImportResult& result, const Comparison& comparison);
 

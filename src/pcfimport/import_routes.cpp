@@ -44,6 +44,8 @@ void Importer::PipePiece(const Record& r) {
     open_run_ = -1;
     return Lost(r.keyword + " record without two END-POINTs", r.line, "a route needs both ends");
   }
+  if (PointOf(r, PointKind::End, 2) != nullptr)
+    Note(r.line, "the module writes " + A(r.keyword) + " by its two ends: the END-POINTs after the second are not kept");
   const bool bend = r.keyword != "PIPE";
   const std::string name = pcfread::AttributeValue(r, "NAME");
   const Vec p1 = At(*e1), p2 = At(*e2);
@@ -61,6 +63,13 @@ void Importer::PipePiece(const Record& r) {
   // A pipe writes a bend between two straight pieces, each turning less than
   // half round: any other bend is a part of its own, so that no piece of no
   // length is written before it.
+  // A teed bend no pipe writes is a component of its own, which has its branch.
+  if (r.keyword == "BEND-TEED" && (!continues || after_bend)) {
+    open_run_ = -1;
+    Note(r.line, "a teed bend with no straight piece before it is a component of its own: the module writes it "
+                 "without ANGLE and BEND-RADIUS");
+    return ComponentPart(r);
+  }
   if (r.keyword == "BEND") {
     const auto* centre = PointOf(r, PointKind::Centre);
     const double fine = Tolerance(e1->decimals, e2->decimals);

@@ -133,12 +133,17 @@ ImportResult Importer::Run() {
     if (file.path.rfind("tables/", 0) != 0) result.files[std::string(file.path)] = std::string(file.text);
   result.lost = lost_;
   result.reasons = reasons_;
-  if (in_materials_)
-    result.reasons.added.emplace("ITEM-CODE", "the run lists every part's item code in MATERIALS, the PCF fewer");
+  result.reasons.added.emplace("ITEM-CODE", in_materials_
+                                                ? "the run lists every part's item code in MATERIALS, the PCF fewer"
+                                                : "the run lists every part's item code in the MATERIALS section it "
+                                                  "ends with");
   // What every run writes.
   for (const char* keyword : {"UNITS-BORE", "UNITS-CO-ORDS", "UNITS-BOLT-LENGTH", "UNITS-BOLT-DIA", "UNITS-WEIGHT"})
     result.reasons.added.emplace(keyword, "the run writes a unit line of each unit of its table");
   result.reasons.added.emplace("ISOGEN-FILES", "the run's PCF starts with ISOGEN-FILES");
+  if (std::any_of(model_.parts.begin(), model_.parts.end(), [](const Part& p) { return p.keyword == "NOZZLE"; }))
+    result.reasons.added.emplace("END-CONNECTION-EQUIPMENT",
+                                 "the module writes an END-CONNECTION-EQUIPMENT where a part meets a NOZZLE");
   result.reasons.added.emplace("MATERIALS", "the run's PCF ends with a MATERIALS section");
   for (const char* label : {"DIRECTION", "SPINDLE-DIRECTION", "FLAT-DIRECTION"})
     result.reasons.added_lines.emplace(label, "the module writes the direction lines of valves, instruments, reducers and "

@@ -53,7 +53,16 @@ class Importer {
       if (p.kind == kind && nth-- == 0) return &p;
     return nullptr;
   }
-  std::string SizeOf(const pcfread::PointLine& p) { return p.size ? tables_.NominalSizeFor(*p.size, bore_inch_) : ""; }
+  // An end of bore 0 has none: the module writes no size of 0, and the
+  // geometry gives an end without one its part's.
+  std::string SizeOf(const pcfread::PointLine& p) {
+    if (!p.size) return "";
+    if (*p.size <= 0) {
+      Note(p.line, "an end of bore 0 takes its part's size: the module writes no bore of 0");
+      return "";
+    }
+    return tables_.NominalSizeFor(*p.size, bore_inch_);
+  }
   // How far apart (mm, each co-ordinate) points of lines of these decimals meet.
   double Tolerance(int decimals_a, int decimals_b) const { return model_.Tolerance(decimals_a, decimals_b); }
 
@@ -77,6 +86,8 @@ class Importer {
   void Pipeline(const Record& r);
   void Material(const Record& r);
   void Component(const Record& r);
+  // A component record of its own: a part with the ports of its points.
+  void ComponentPart(const Record& r);
   void PipePiece(const Record& r);
   void Support(const Record& r);
   // A BEND no pipe writes as its own (import_routes.cpp).

@@ -219,7 +219,8 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
     } else if (!lost.empty()) {
       changes.push_back({label + " lost", label + " line not written again", first_line});
     } else {
-      changes.push_back({label + " added", label + " " + OrNone(added.front()) + " added", 0, label});
+      // What the record has not says its reason at the record's line, negative.
+      changes.push_back({label + " added", label + " " + OrNone(added.front()) + " added", -ra.line, label});
     }
   }
   return changes;
@@ -433,6 +434,9 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
       text += (c ? "; " : "") + changes[c].text;
       std::string why = Reason(reasons, changes[c].line);
       if (const auto it = reasons.added_lines.find(changes[c].added); !changes[c].added.empty() && it != reasons.added_lines.end())
+        why = it->second;
+      if (const auto it = reasons.added_line_at.find({r.line, changes[c].added});
+          !changes[c].added.empty() && it != reasons.added_line_at.end())
         why = it->second;
       if (!why.empty()) text += ": " + why;
     }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pcfread/pcf_reader.h"
@@ -12,12 +13,14 @@
 namespace pcfimport {
 
 // Why the import could not keep a record or a line: by its line in the PCF
-// (the negative of a record's line for the SKEY line it has not), and for
-// records the run adds, by their keyword.
+// (the negative of a record's line for the SKEY and other lines it has not),
+// and for records the run adds, by their keyword.
 struct Reasons {
   std::map<int, std::string> at_line;
   std::map<std::string, std::string> added;
   std::map<std::string, std::string> added_lines;  // by label: why the run writes lines the records have not
+  // By a record's line and a label: why the run writes that line the record has not.
+  std::map<std::pair<int, std::string>, std::string> added_line_at;
 };
 
 // One kind of change of one keyword: how many records, the first one's line

@@ -358,6 +358,15 @@ std::string RenderReport(const ImportResult& result, const std::string& file, co
   return out.str();
 }
 
+std::string RenderUncompared(const ImportResult& result, const std::string& file, const std::string& why) {
+  std::ostringstream out;
+  Summary(out, result, file);
+  NotRead(out, result, file);
+  Lines(out, "lost: ", result.lost, file);
+  out << "not compared: " << why << "; no record of the PCF is known to come back\n";
+  return out.str();
+}
+
 bool Whole(const ImportResult& result, const Comparison& comparison) {
   return result.not_read.empty() && comparison.Whole();
 }

@@ -39,10 +39,12 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "- VALVE | END-POINT 2100 0 0 100 [BW] | END-POINT 2330 0 0 100 [BW]",
        "+ SUPPORT | CO-ORDS 1100 0 0 100",
        "+ VALVE | END-POINT 2100 0 0 100 | END-POINT 2330 0 0 100 | CENTRE-POINT 2215 0 0 | ITEM-CODE 6F1A02C4-M3"}},
-     true,
+     false,
      "other writers' shapes, for the reader (every attribute line, an item-key scheme of "
-      "MATERIAL-IDENTIFIER without ITEM-CODE): today's import loses the support of bore 0 and the MATERIALS "
-      "items no ITEM-CODE names, drops the end styles and gives the ball valve a centre"},
+      "MATERIAL-IDENTIFIER without ITEM-CODE): the parts take their items' codes and MATERIALS lists them; "
+      "the end styles on the END-POINTs of a flange and a valve, the support of bore 0, the ball valve's "
+      "centre and the lines the module writes no line of change, each named with its reason; the MATERIALS "
+      "items no ITEM-CODE names are named lost"},
     {"foreign/reader_inch_line.pcf",
      {1,
       {},
@@ -73,10 +75,10 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "+ ITEM-CODE P-4",
        "+ ITEM-CODE E90-4",
        "+ ITEM-CODE P-4"}},
-     true,
-     "an inch line with elbows, a tee and joint welds, written as pcfgen writes inch: today's import drops "
-      "the end styles, gives the support of bore 0 its pipe's bore and moves the tee's 2-decimal centre, "
-      "and lists MATERIALS by the components"},
+     false,
+     "an inch line with elbows, a tee and joint welds, written as pcfgen wrote inch before its joint "
+      "points had four decimals: every record comes back; the end styles on the fittings' END-POINTs and "
+      "the support of bore 0 change, which the report names, and the run lists MATERIALS by the components"},
     {"foreign/reader_margin_header.pcf",
      {1,
       {},
@@ -114,9 +116,10 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "- MESSAGE-CIRCLE | CO-ORDS 850 0 0",
        "+ VALVE | END-POINT 800 0 0 25 | END-POINT 900 0 0 25 | CENTRE-POINT 850 0 0",
        "+ MATERIALS "}},
-     true,
-     "messages without CO-ORDS before the components they describe, as other writers write them: no model "
-      "object carries a message; the valve comes back with a centre"},
+     false,
+     "messages without CO-ORDS before the components they describe, as other writers write them: each is "
+      "named lost (the module writes a message inside a record or at a joint), and the one at no joint; the"
+      " valve comes back with a centre, which the report names"},
     {"foreign/reader_no_materials.pcf",
      {1,
       {},
@@ -128,7 +131,7 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "added: 1 UNITS-BOLT-DIA (the run writes a unit line of each unit of its table; run's line 5)",
        "added: 1 UNITS-WEIGHT (the run writes a unit line of each unit of its table; run's line 6)",
        "added: 1 MATERIALS (the run's PCF ends with a MATERIALS section; run's line 34)",
-       "added: 4 ITEM-CODE (the project's run writes a record the PCF does not have; run's line 35)"},
+       "added: 4 ITEM-CODE (the run lists every part's item code in the MATERIALS section it ends with; run's line 35)"},
       {"+ UNITS-BOLT-LENGTH MM",
        "+ UNITS-BOLT-DIA MM",
        "+ UNITS-WEIGHT KG",
@@ -139,8 +142,9 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "+ ITEM-CODE 10002",
        "+ ITEM-CODE 10003",
        "+ ITEM-CODE 10002"}},
-     true,
-     "no MATERIALS section: the run writes one; the support of bore 0 goes unreported"},
+     false,
+     "no MATERIALS section: the run writes one, listing every item code; the support of bore 0 takes its "
+      "pipe's bore and the ITEM-DESCRIPTIONs stay attributes, which the report names"},
     {"foreign/reader_records.pcf",
      {1,
       {"1 UNITS-WEIGHT-LENGTH (the module writes no UNITS-WEIGHT-LENGTH line; line 7)",
@@ -149,7 +153,6 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "1 TEE-STUB (no branch pipe starts at its BRANCH1-POINT on a header of the file; line 55)",
        "1 FLOW-ARROW (no model object carries it; line 65)",
        "1 LOCATION-POINT (no model object carries it; line 68)",
-       "1 BEND-TEED (no pipe in the file starts on it; line 91)",
        "1 VALVE-ANGLE (its ends and CENTRE-POINT lie on one line: the module writes a VALVE-ANGLE at the meeting of its ends' axes; line 126)",
        "1 VALVE-MULTIWAY (the module writes no VALVE-MULTIWAY record; line 146)",
        "1 INSTRUMENT-ANGLE (the module writes an INSTRUMENT-ANGLE at the meeting of its ends' axes, which a record without its CENTRE-POINT does not give; line 162)",
@@ -177,6 +180,7 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "1 SUPPORT (CO-ORDS 1 bore 0 written as 100: a support written without a bore takes its pipe's: the module writes none without one; DIRECTION DOWN added: the module writes the direction lines of valves, instruments, reducers and supports from their ports and reference axis; SUPPORT-DIRECTION line not written again: the module writes a support's direction as a DIRECTION line; line 61)",
        "1 ELBOW-REDUCING (SKEY none written as ELBO: a record without an SKEY is given one of its keyword's letters: a symbol row needs one; ANGLE line not written again: the module writes an ANGLE in hundredths of a degree, where it writes one; line 79)",
        "1 BEND (ANGLE line not written again: the module writes an ANGLE in hundredths of a degree, where it writes one; BEND-RADIUS line not written again: the module writes a BEND-RADIUS for a pipe's bend only; line 84)",
+       "1 BEND-TEED (BRANCH1-POINT 1 bore 50 written as 100: the module writes a teed bend's BRANCH1-POINT with its first end's bore; SKEY none written as BEND: a record without an SKEY is given one of its keyword's letters: a symbol row needs one; ANGLE line not written again: the module writes an ANGLE in hundredths of a degree, where it writes one; line 91)",
        "1 ELBOW-TEED (BRANCH1-POINT 1 bore 50 written as 100: the module writes a teed bend's BRANCH1-POINT with its first end's bore; SKEY none written as ELBO: a record without an SKEY is given one of its keyword's letters: a symbol row needs one; ANGLE line not written again: the module writes an ANGLE in hundredths of a degree, where it writes one; line 97)",
        "1 VALVE (points END-POINT, END-POINT written as END-POINT, END-POINT, CENTRE-POINT: the module writes a VALVE with a CENTRE-POINT half way between its ends; DIRECTION UP added: the module writes the direction lines of valves, instruments, reducers and supports from their ports and reference axis; line 131)",
        "1 VALVE (points END-POINT, END-POINT written as END-POINT, END-POINT, CENTRE-POINT: the module writes a VALVE with a CENTRE-POINT half way between its ends; DIRECTION UP added: the module writes the direction lines of valves, instruments, reducers and supports from their ports and reference axis; SPINDLE-DIRECTION UP added: the module writes the direction lines of valves, instruments, reducers and supports from their ports and reference axis; line 305)",
@@ -212,11 +216,9 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "1 PIPE-BLOCK-VARIABLE (SKEY none written as PIPE: a record without an SKEY is given one of its keyword's letters: a symbol row needs one; line 263)",
        "1 NUT (SKEY none written as BNUT: a record without an SKEY is given one of its keyword's letters: a symbol row needs one; line 266)",
        "1 CAP (points END-POINT written as END-POINT, END-POINT: the module writes a CAP with two END-POINTs at its end; line 272)",
-       "1 INSULATION-SYMBOL (SKEY none written as INPP; ADDITIONAL-ITEM none added; ITEM-CODE INSULATION-INSULATION-287 added; and 2 more; line 287)",
-       "added: 1 END-CONNECTION-EQUIPMENT (the project's run writes a record the PCF does not have; run's line 315)",
-       "added: 1 PIPE (the project's run writes a record the PCF does not have; run's line 76)",
-       "added: 1 BEND (the project's run writes a record the PCF does not have; run's line 79)",
-       "added: 4 ITEM-CODE (the run lists every part's item code in MATERIALS, the PCF fewer; run's line 321)"},
+       "1 INSULATION-SYMBOL (SKEY none written as INPP: the module writes an INSULATION-SYMBOL with the SKEY, item code and lines of the insulation it stands for; ADDITIONAL-ITEM none added: the module writes an INSULATION-SYMBOL with the SKEY, item code and lines of the insulation it stands for; ITEM-CODE INSULATION-INSULATION-287 added: the module writes an INSULATION-SYMBOL with the SKEY, item code and lines of the insulation it stands for; and 2 more; line 287)",
+       "added: 1 END-CONNECTION-EQUIPMENT (the module writes an END-CONNECTION-EQUIPMENT where a part meets a NOZZLE; run's line 311)",
+       "added: 4 ITEM-CODE (the run lists every part's item code in MATERIALS, the PCF fewer; run's line 317)"},
       {"- UNITS-WEIGHT KGS",
        "- UNITS-BOLT-DIA MM",
        "- UNITS-WEIGHT-LENGTH KGS/METER",
@@ -237,8 +239,7 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "+ SUPPORT | CO-ORDS 803 0 0 100",
        "- BEND-TEED | END-POINT 1653 450 0 100 | END-POINT 1803 600 0 100 | CENTRE-POINT 1653 600 0 | BRANCH1-POINT 1653 600 0 50",
        "- ELBOW-TEED | END-POINT 1803 600 0 100 | END-POINT 1953 750 0 100 | CENTRE-POINT 1953 600 0 | BRANCH1-POINT 1953 600 0 50",
-       "+ PIPE | END-POINT 1653 450 0 100 | END-POINT 1653 450 0 100",
-       "+ BEND | END-POINT 1653 450 0 100 | END-POINT 1803 600 0 100 | CENTRE-POINT 1653 600 0",
+       "+ BEND-TEED | END-POINT 1653 450 0 100 | END-POINT 1803 600 0 100 | CENTRE-POINT 1653 600 0 | BRANCH1-POINT 1653 600 0 100",
        "+ ELBOW-TEED | END-POINT 1803 600 0 100 | END-POINT 1953 750 0 100 | CENTRE-POINT 1953 600 0 | BRANCH1-POINT 1953 600 0 100",
        "- VALVE-ANGLE | END-POINT 2803 900 0 100 | END-POINT 3003 900 0 100 | CENTRE-POINT 2903 900 0",
        "- VALVE | END-POINT 3003 900 0 100 | END-POINT 3103 900 0 100",
@@ -292,10 +293,11 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "+ ITEM-CODE P-100",
        "+ ITEM-CODE P-100",
        "+ ITEM-CODE INSULATION-287"}},
-     true,
-     "every record the reader knows, in other writers' shapes: markers pcfgen does not write are named "
-      "lost, but set-ons, supports of bore 0, joint welds, teed bends and angle valves change or go without "
-      "a lost line"},
+     false,
+     "every record the reader knows, in other writers' shapes: the markers and records pcfgen does not "
+      "write, the set-on and stub no branch pipe starts on, the angle valve whose ends lie on one line and "
+      "the records without their centre or third end are named lost; what comes back otherwise is named "
+      "with its reason, the END-CONNECTION-EQUIPMENT a NOZZLE's joint adds too"},
     {"foreign/reader_windows1252.pcf",
      {1,
       {},
@@ -309,9 +311,9 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "+ UNITS-WEIGHT KG",
        "- VALVE | END-POINT 1000 0 0 50 | END-POINT 1150 0 0 50 | ITEM-CODE SCHIEBER-50",
        "+ VALVE | END-POINT 1000 0 0 50 | END-POINT 1150 0 0 50 | CENTRE-POINT 1075 0 0 | ITEM-CODE SCHIEBER-50"}},
-     true,
-     "Windows-1252 text, which the reader keeps: the texts come back whole; the pipeline's "
-      "PROJECT-IDENTIFIER is not held by the model and the valve comes back with a centre"},
+     false,
+     "Windows-1252 text, which the reader keeps: the texts come back whole; the ITEM-DESCRIPTIONs stay "
+      "attributes and the valve comes back with a centre, which the report names"},
     {"header/imperial_spools/expected.pcf",
      {1,
       {},
@@ -443,11 +445,10 @@ inline const std::vector<NotKept> kFixturesNotKept = {
      false,
      "faulty on purpose, for lint: the decimal comma is read as a point, so its records come back; the run "
       "writes every unit line and a MATERIALS section"},
-    // Known loss: the PIPE's third END-POINT goes, and the report says nothing.
     {"lint/faults/extra_point.pcf",
      {1,
       {},
-      {"1 PIPE (points END-POINT, END-POINT, END-POINT written as END-POINT, END-POINT; line 5)",
+      {"1 PIPE (points END-POINT, END-POINT, END-POINT written as END-POINT, END-POINT: the module writes a PIPE by its two ends: the END-POINTs after the second are not kept; line 5)",
        "added: 1 UNITS-BOLT-LENGTH (the run writes a unit line of each unit of its table; run's line 4)",
        "added: 1 UNITS-BOLT-DIA (the run writes a unit line of each unit of its table; run's line 5)",
        "added: 1 UNITS-WEIGHT (the run writes a unit line of each unit of its table; run's line 6)",
@@ -458,9 +459,9 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "- PIPE | END-POINT 0 0 0 100 | END-POINT 1000 0 0 100 | END-POINT 2000 0 0 100",
        "+ PIPE | END-POINT 0 0 0 100 | END-POINT 1000 0 0 100",
        "+ MATERIALS "}},
-     true,
-     "faulty on purpose, for lint: a PIPE of three END-POINTs comes back with two; the run writes every "
-      "unit line and a MATERIALS section"},
+     false,
+     "faulty on purpose, for lint: a PIPE of three END-POINTs comes back with two, which the report names;"
+      " the run writes every unit line and a MATERIALS section"},
     {"lint/faults/gap.pcf",
      {1,
       {},
@@ -530,15 +531,14 @@ inline const std::vector<NotKept> kFixturesNotKept = {
      false,
      "faulty on purpose, for lint: the reader passes over its only PIPE, whose END-POINT is not three "
       "numbers, which the report names lost; with no part left the run writes no PCF"},
-    // Known loss: the import writes an ELBOW without CENTRE-POINT whose bend centre the run cannot compute,
-    // so no record comes back, and the report says nothing.
     {"lint/faults/missing_centre.pcf",
      {1,
       {},
       {},
       {"the run writes no PCF: the PCF run failed: PCFGenerationError_MANDAttr: The PCF file could not be generated; see the error log."}},
-     true,
-     "faulty on purpose, for lint: an ELBOW without CENTRE-POINT"},
+     false,
+     "faulty on purpose, for lint: an ELBOW without CENTRE-POINT, alone: nothing gives its bend centre, so"
+      " the run writes no PCF, and the report says none was compared"},
     {"lint/faults/no_bore.pcf",
      {1,
       {},
@@ -588,23 +588,23 @@ inline const std::vector<NotKept> kFixturesNotKept = {
      false,
      "faulty on purpose, for lint (no UNITS-CO-ORDS): its records come back, but the run writes every unit "
       "line and a MATERIALS section"},
-    // Known loss: the OLET with an END-POINT becomes a part the run cannot place (neither of its ports is
-    // connected), so it goes, and the report says nothing.
     {"lint/faults/olet_with_ends.pcf",
      {1,
-      {"1 OLET (the project's run does not write it; line 8)"},
-      {"added: 1 UNITS-BOLT-LENGTH (the run writes a unit line of each unit of its table; run's line 4)",
+      {},
+      {"1 OLET (points END-POINT, CENTRE-POINT, BRANCH1-POINT written as CENTRE-POINT, BRANCH1-POINT: the module writes an OLET by its CENTRE-POINT and BRANCH1-POINT: an END-POINT is not kept; SKEY none written as OLET: a record without an SKEY is given one of its keyword's letters: a symbol row needs one; line 8)",
+       "added: 1 UNITS-BOLT-LENGTH (the run writes a unit line of each unit of its table; run's line 4)",
        "added: 1 UNITS-BOLT-DIA (the run writes a unit line of each unit of its table; run's line 5)",
        "added: 1 UNITS-WEIGHT (the run writes a unit line of each unit of its table; run's line 6)",
-       "added: 1 MATERIALS (the run's PCF ends with a MATERIALS section; run's line 13)"},
+       "added: 1 MATERIALS (the run's PCF ends with a MATERIALS section; run's line 17)"},
       {"+ UNITS-BOLT-LENGTH MM",
        "+ UNITS-BOLT-DIA MM",
        "+ UNITS-WEIGHT KG",
        "- OLET | END-POINT 500 0 0 100 | CENTRE-POINT 500 0 0 | BRANCH1-POINT 500 60 0 25",
+       "+ OLET | CENTRE-POINT 500 0 0 | BRANCH1-POINT 500 60 0 25",
        "+ MATERIALS "}},
-     true,
-     "faulty on purpose, for lint: an OLET with an END-POINT; the run writes every unit line and a "
-      "MATERIALS section"},
+     false,
+     "faulty on purpose, for lint: an OLET with an END-POINT comes back on its pipe by its CENTRE-POINT "
+      "and BRANCH1-POINT, which the report names; the run writes every unit line and a MATERIALS section"},
     {"lint/faults/tab.pcf",
      {1,
       {},
@@ -682,8 +682,6 @@ inline const std::vector<NotKept> kFixturesNotKept = {
      false,
      "faulty on purpose, for lint (a WEIGHT with no UNITS-WEIGHT): its records come back, but the run "
       "writes every unit line and a MATERIALS section"},
-    // Known loss: the BOLT follows the PIPE it does not bolt, so the import gives the pipe its bolt set,
-    // which no run writes, while the report says the bolt tables write it again.
     {"lint/good/inch_crlf.pcf",
      {1,
       {"1 MESSAGE-SQUARE (no two parts of the file meet where it stands; line 13)",
@@ -704,12 +702,10 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "- BOLT | CO-ORDS 0 0 0 2",
        "- MESSAGE-CIRCLE | CO-ORDS 45 30 0",
        "+ ITEM-CODE PIPE-2"}},
-     true,
+     false,
      "hand-written for lint in another writer's layout: unit lines in another order, end styles on the "
-      "END-POINTs of a flange and a tee, where the run writes joint WELDs; the messages, which the report names"},
-    // Known losses: the WELD at CO-ORDS comes back at the origin, the TEE-SET-ON with the header's item
-    // code instead of its own, the OLET without its item code; the report names only the set-on's
-    // MATERIALS item.
+      "END-POINTs of a flange and a tee, the flange without SKEY, which the report names; the messages at "
+      "no joint, which it names lost"},
     {"lint/good/set_ons.pcf",
      {1,
       {"1 PIPELINE-REFERENCE (a run writes one PIPELINE-REFERENCE, the first pipeline's; line 55)",
@@ -744,10 +740,11 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "+ END-CONNECTION-EQUIPMENT | CO-ORDS 0 -300 0",
        "+ ITEM-CODE P-150",
        "- ITEM-CODE TSO-50"}},
-     true,
+     false,
      "hand-written for lint in another writer's layout: unit lines in another order, UNITS-WEIGHT KGS, "
-      "which no unit table word gives, the ELBOW's CENTRE-POINT first, two PIPELINE-REFERENCE headers where "
-       "a run writes one"},
+      "which no unit table word gives, the ELBOW's CENTRE-POINT first, a weld by CO-ORDS, a set-on written "
+      "with its branch pipe's item code, records without SKEY, which the report names; the second "
+      "PIPELINE-REFERENCE, where a run writes one, and the set-on's MATERIALS item, which it names lost"},
     {"lint/good/through_equipment.pcf",
      {1,
       {"1 BOLT (its part has no sized end or the record no BOLT-QUANTITY; line 19)",
@@ -813,7 +810,7 @@ inline const std::vector<NotKept> kFixturesNotKept = {
       {},
       {"refused: pcf/point_lines.pcf:1: indented line before the first keyword"}},
      false,
-     "a fragment of point lines without their record: the reader refuses it"},
+     "a fragment of point lines without their record: no PCF, which import-pcf refuses"},
     {"sketchrun/bad_keyword.pcf",
      {1,
       {"1 FLANGE-SPECTACLE (not read: a keyword the reader does not know; line 5)",
@@ -878,8 +875,6 @@ inline const std::vector<NotKept> kFixturesNotKept = {
      "a reader error case of the sketch runner: the reader passes over the indented line before the first "
       "keyword, the PIPE has one END-POINT; both are named lost, and with no part left the run writes no "
       "PCF"},
-    // Known losses: the REDUCER-CONCENTRIC (no end style the table maps) and the INSTRUMENT-3 WAY (no
-    // two of its ports face each other) become parts the run cannot write, and the report says nothing.
     {"sketchrun/line.pcf",
      {1,
       {"1 INSTRUMENT-3 WAY (the module writes an INSTRUMENT-3 WAY from its three END-POINTs; line 45)",
@@ -912,10 +907,11 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "- MESSAGE-SQUARE | CO-ORDS 500 0 0",
        "- END-CONNECTION-PIPELINE | CO-ORDS 1150 950 0",
        "- ITEM-CODE PIPE"}},
-     true,
+     false,
      "hand-written for the sketch runner in another layout: end styles on the END-POINTs of flanges, "
-      "elbows, tees and valves, where the run writes joint WELDs and the message table's MESSAGE-SQUAREs; "
-       "UNITS-WEIGHT KGS, the message, the END-CONNECTION-PIPELINE and the MATERIALS item, which the report names"},
+      "elbows, tees and valves and records without SKEY, which the report names; the INSTRUMENT-3 WAY of "
+      "two ends, the message at no joint, the END-CONNECTION-PIPELINE and the MATERIALS item, which it "
+      "names lost"},
     {"sketchrun/point_in_header.pcf",
      {1,
       {"1 CO-ORDS line (not read: in PIPELINE-REFERENCE, which has no points; line 2)"},
@@ -1095,88 +1091,57 @@ inline const std::vector<NotKept> kFixturesNotKept = {
 
 // Record writer goldens alone in a PCF of their units, by name.
 inline const std::vector<NotKept> kGoldensNotKept = {
-    {"12 BEND-T",
-     {1,
-      {"1 BEND-TEED branch point (no pipe in the file starts on it; line 8)"},
-      {},
-      {"the run writes no PCF: the PCF run failed: PCFGenerationError_MANDAttr: The PCF file could not be generated; see the error log."}},
-     false,
-     "a teed bend alone: BEND-TEED is read as a piece of its pipe, and no pipe stands around it; its "
-      "branch, which no pipe of the file starts on, the report names"},
-    {"13 BEND-T",
-     {1,
-      {"1 BEND-TEED branch point (no pipe in the file starts on it; line 8)"},
-      {},
-      {"the run writes no PCF: the PCF run failed: PCFGenerationError_MANDAttr: The PCF file could not be generated; see the error log."}},
-     false,
-     "a teed bend alone: BEND-TEED is read as a piece of its pipe, and no pipe stands around it; its "
-      "branch, which no pipe of the file starts on, the report names"},
-    // Known loss: a record without points comes back with two END-POINTs at the origin, unreported.
     {"50 CONN-3",
      {1,
+      {"1 CONNECTOR record without points (the module writes a component from its ends; line 8)"},
       {},
-      {"1 CONNECTOR (points none written as END-POINT, END-POINT; line 8)"},
-      {"- CONNECTOR",
-       "+ CONNECTOR | END-POINT 0 0 0 0 | END-POINT 0 0 0 0"}},
-     true,
-     "a record with no point: the import's part stands on ports at the origin"},
-    // Known loss: the import writes a cross the run cannot write, and the report says nothing.
+      {"the run writes no PCF: the selection holds no parts"}},
+     false,
+     "a record with no point: the import invents no ends for it and names it lost; with no part left the "
+      "run writes no PCF"},
     {"70 CROSS-1",
      {1,
       {},
-      {},
-      {"the run writes no PCF: the PCF run failed: PCFGenerationError_MANDAttr: The PCF file could not be generated; see the error log."}},
-     true,
-     "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
-    // Known loss: the import writes an elbow the run cannot write, and the report says nothing.
-    {"81 EL-ZERO",
-     {1,
-      {},
-      {},
-      {"the run writes no PCF: the PCF run failed: PCFGenerationError_MANDAttr: The PCF file could not be generated; see the error log."}},
-     true,
-     "an elbow with an end on its centre: no angle, and the run cannot work out its centre"},
-    // Known loss: the offset's second CENTRE-POINT is not kept; the run works out another.
-    {"92 OFF-1",
-     {1,
-      {},
-      {"1 FILTER-OFFSET (CENTRE-POINT 2 150.00 100.00 0.00 written at 173.08 15.38 0.00; line 8)"},
-      {"- FILTER-OFFSET | END-POINT 0 0 0 50 | END-POINT 300 100 0 50 | CENTRE-POINT 150 0 0 | CENTRE-POINT 150 100 0",
-       "+ FILTER-OFFSET | END-POINT 0 0 0 50 | END-POINT 300 100 0 50 | CENTRE-POINT 150 0 0 | CENTRE-POINT 173.08 15.38 0"}},
-     true,
-     "the offset's second CENTRE-POINT is no port: the run works both out from the ends"},
-    // Known loss: the import writes a cross the run cannot write, and the report says nothing.
+      {"1 CROSS (BRANCH2-POINT 1 bore 0 written as 100: an end of bore 0 takes its part's size: the module writes no bore of 0; line 8)"},
+      {"- CROSS | END-POINT 0 0 0 100 | END-POINT 200 0 0 100 | CENTRE-POINT 100 0 0 | BRANCH1-POINT 100 -100 0 50 | BRANCH2-POINT 100 100 0 0",
+       "+ CROSS | END-POINT 0 0 0 100 | END-POINT 200 0 0 100 | CENTRE-POINT 100 0 0 | BRANCH1-POINT 100 -100 0 50 | BRANCH2-POINT 100 100 0 100"}},
+     false,
+     "a bore of 0 (port 4 reads 0.4, which the format writes as 0): the module writes no bore of 0, so the"
+      " end takes its part's size, which the report names"},
     {"132 CROSS-1",
      {1,
       {},
-      {},
-      {"the run writes no PCF: the PCF run failed: PCFGenerationError_MANDAttr: The PCF file could not be generated; see the error log."}},
-     true,
-     "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
-    // Known loss: the import writes a cross the run cannot write, and the report says nothing.
+      {"1 INSTRUMENT-4 WAY (END-POINT 4 bore 0 written as 100: an end of bore 0 takes its part's size: the module writes no bore of 0; DIRECTION DOWN added: the module writes the direction lines of valves, instruments, reducers and supports from their ports and reference axis; line 8)"},
+      {"- INSTRUMENT-4 WAY | END-POINT 0 0 0 100 | END-POINT 200 0 0 100 | END-POINT 100 -100 0 50 | END-POINT 100 100 0 0 | CENTRE-POINT 100 0 0",
+       "+ INSTRUMENT-4 WAY | END-POINT 0 0 0 100 | END-POINT 200 0 0 100 | END-POINT 100 -100 0 50 | END-POINT 100 100 0 100 | CENTRE-POINT 100 0 0"}},
+     false,
+     "a bore of 0 (port 4 reads 0.4, which the format writes as 0): the module writes no bore of 0, so the"
+      " end takes its part's size, which the report names with the direction line the module adds"},
     {"292 CROSS-1",
      {1,
       {},
-      {},
-      {"the run writes no PCF: the PCF run failed: PCFGenerationError_MANDAttr: The PCF file could not be generated; see the error log."}},
-     true,
-     "a bore of 0 (port 4 reads 0.4): no nominal size row gives it, so the run cannot read it"},
+      {"1 VALVE-4 WAY (END-POINT 4 bore 0 written as 100: an end of bore 0 takes its part's size: the module writes no bore of 0; DIRECTION DOWN added: the module writes the direction lines of valves, instruments, reducers and supports from their ports and reference axis; line 8)"},
+      {"- VALVE-4 WAY | END-POINT 0 0 0 100 | END-POINT 200 0 0 100 | END-POINT 100 -100 0 50 | END-POINT 100 100 0 0 | CENTRE-POINT 100 0 0",
+       "+ VALVE-4 WAY | END-POINT 0 0 0 100 | END-POINT 200 0 0 100 | END-POINT 100 -100 0 50 | END-POINT 100 100 0 100 | CENTRE-POINT 100 0 0"}},
+     false,
+     "a bore of 0 (port 4 reads 0.4, which the format writes as 0): the module writes no bore of 0, so the"
+      " end takes its part's size, which the report names with the direction line the module adds"},
     {"WELD FL-A",
      {1,
       {},
       {"1 WELD (WELD-CLASS line not written again: the module writes no WELD-CLASS line; the part keeps it as an attribute; line 8)"},
       {}},
      false,
-     "a joint weld needs its two parts, and the fixture's EL-A is no elbow to write by hand: both its ports "
-      "face +x and it has no centre"},
+     "a joint weld alone, without the parts it joins: it comes back as a weld part, whose record has no "
+      "WELD-CLASS line, which the report names"},
     {"BOLT SW-A",
      {1,
       {"1 BOLT record before any component (no joint to bolt; line 8)"},
       {},
       {"the run writes no PCF: the selection holds no parts"}},
      false,
-     "bolts need the part they bolt, and the fixture's SW-A is no elbow to write by hand: both its ports "
-      "face +x and it has no centre"},
+     "a BOLT alone, before any component: it has no joint to bolt, which the report names lost; with no "
+      "part left the run writes no PCF"},
     {"222 RED-1",
      {1,
       {},

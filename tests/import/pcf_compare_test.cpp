@@ -83,12 +83,27 @@ TEST(PcfCompare, ChangesAlikeAreCountedTogetherAndReasonsSaid) {
     b += "SUPPORT\n    CO-ORDS " + at + " 0 0 100\n    SKEY 01HG\n    DIRECTION EAST\n";
   }
   a += "MESSAGE-ROUND\n    CO-ORDS 0 0 0\n    TEXT SEE NOTE\n";
-  EXPECT_EQ(Compared(a, b, {{{4, "the support stands as the pipe says"}, {13, "no model object carries it"}}, {}, {}}),
+  EXPECT_EQ(Compared(a, b, {{{4, "the support stands as the pipe says"}, {13, "no model object carries it"}}, {}, {}, {}}),
             "changed: 3 SUPPORT (DIRECTION DOWN written as EAST: the support stands as the pipe says; first at a.pcf:1)\n"
             "lost: 1 MESSAGE-ROUND (no model object carries it; first at a.pcf:13)\n");
 }
 
 // Matching does not depend on the order: each record finds its own.
+// A line the record has not says why at the record's line, negative; a
+// reason for a record and a label, or for a label anywhere, says it first.
+TEST(PcfCompare, ALineTheRecordHasNotSaysItsReason) {
+  const std::string a = std::string(kHeader) + Elbow("152.40 152.40 0.00", "");  // the elbow at line 5
+  const std::string b = std::string(kHeader) + Elbow("152.40 152.40 0.00", "    ANGLE 9000\n    ITEM-CODE E-1\n    UCI 7\n");
+  pcfimport::Reasons reasons;
+  reasons.at_line[-5] = "the record's own";
+  reasons.added_lines["ANGLE"] = "every elbow's";
+  reasons.added_line_at[{5, "ITEM-CODE"}] = "this elbow's";
+  EXPECT_EQ(Compared(a, b, reasons),
+            "kept: 1 UNITS-BORE\nkept: 1 PIPELINE-REFERENCE\n"
+            "changed: 1 ELBOW (ANGLE 9000 added: every elbow's; ITEM-CODE E-1 added: this elbow's; UCI 7 added: the "
+            "record's own; first at a.pcf:5)\n");
+}
+
 TEST(PcfCompare, RecordsInAnotherOrderAreKept) {
   const std::string p1 = "PIPE\n    END-POINT 0 0 0 50\n    END-POINT 9 0 0 50\n", p2 = "PIPE\n    END-POINT 9 0 0 50\n    END-POINT 20 0 0 50\n";
   const std::string items = "MATERIALS\nITEM-CODE A\n    DESCRIPTION X\nITEM-CODE B\n";
