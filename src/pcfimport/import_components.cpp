@@ -263,11 +263,15 @@ void Importer::Lines(Part& part, const Record& r, int item_codes_to_skip) {
       imbedded_.push_back(m);
       continue;
     }
-    // A straight length: the module writes it, and writes no message records, only with LA_3DF_PCFMessage off.
+    // A straight length: the module writes a pipe's, a component's from its
+    // MESSAGE attribute, only with LA_3DF_PCFMessage off (see Run).
     if (l.label == "MESSAGE" && value.empty() && i + 1 < r.lines.size() && r.lines[i + 1].label == "TEXT") {
-      for (const auto* line : {&l, &r.lines[i + 1]})
-        Note(line->line, "a MESSAGE and its TEXT are written only with LA_3DF_PCFMessage off, which writes no message "
-                         "records; the project keeps it on");
+      straight_lengths_.emplace_back(l.line, r.lines[i + 1].line);
+      if (!part.route) {
+        const AttributeName name = tables_.AttributeFor("Component", "MESSAGE");
+        (name.instance ? part.instance : part.reference)[name.name] =
+            std::string(pcfread::TrimBlanks(r.lines[i + 1].value));
+      }
       ++i;
       continue;
     }

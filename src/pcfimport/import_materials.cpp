@@ -107,6 +107,40 @@ void Importer::ResolveInsulation() {
         to = static_cast<int>(i) + 1;
       }
     if (from < 0) from = to = 0;
+    // Its LENGTH is that of the pieces it covers, corner to corner, from the
+    // one it starts on (a support's point on a straight starts no piece).
+    std::vector<Vec> corners;
+    for (const Vec& p : pipe->route->points) {
+      if (!corners.empty() && Length(p - corners.back()) < 1e-3) continue;
+      if (corners.size() >= 2 &&
+          Length(Cross(Unit(corners.back() - corners[corners.size() - 2], {}), Unit(p - corners.back(), {}))) < 1e-4)
+        corners.back() = p;
+      else
+        corners.push_back(p);
+    }
+    Vec last = pipe->route->points.back();
+    if (s.length && corners.size() == pieces.size() + 1) {
+      const double near = Tolerance(pipe->route->decimals, s.decimals);
+      // The piece it stands on, short of its far corner (a bend's tangent point lies after its corner).
+      const auto on = [&](std::size_t k) {
+        const Vec a = corners[k], b = corners[k + 1];
+        const double len = Length(b - a), t = len > 0 ? Dot(s.at - a, b - a) / (len * len) : 0;
+        return t >= 0 && t * len < len - 1e-3 && Within(a + (b - a) * t, s.at, near);
+      };
+      for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (!Within(corners[k], s.at, near) && !on(k)) continue;
+        const double tolerance = 1e-3 * *s.length + 2 * Tolerance(pipe->route->decimals, pipe->route->decimals);
+        double sum = 0;
+        std::size_t j = k;
+        for (; j < pieces.size() && sum < *s.length - tolerance; ++j) sum += Length(corners[j + 1] - corners[j]);
+        if (std::fabs(sum - *s.length) <= tolerance) {
+          from = static_cast<int>(k);
+          to = static_cast<int>(j);
+          last = corners[j];
+        }
+        break;
+      }
+    }
     Insulation ins;
     ins.line = s.line;
     if (next_item < items.size()) ins.id = items[next_item++]->code;
@@ -115,7 +149,7 @@ void Importer::ResolveInsulation() {
     ins.from = from;
     ins.to = to;
     ins.first = s.at;
-    ins.last = pipe->route->points.back();
+    ins.last = last;
     if (!s.item_code.empty()) ins.attributes["V_ItemCode"] = s.item_code;
     if (!s.size.empty()) ins.attributes["V_InsulationThickness"] = s.size;
     // INSULATION-SPEC of one layer is "material, type".

@@ -49,6 +49,18 @@ void Importer::PipePiece(const Record& r) {
   const bool bend = r.keyword != "PIPE";
   const std::string name = pcfread::AttributeValue(r, "NAME");
   const Vec p1 = At(*e1), p2 = At(*e2);
+  // A straight length says the unit the run writes lengths in, as a BEND-RADIUS does.
+  if (const std::string text = pcfread::AttributeValue(r, "TEXT");
+      !bend && !radius_in_coords_ && text.rfind("Straight Length=", 0) == 0) {
+    char* end = nullptr;
+    const char* number = text.c_str() + 16;
+    const double value = std::strtod(number, &end);
+    const double length = Length(p2 - p1), fine = Tolerance(e1->decimals, e2->decimals) * 2;
+    if (end != number && coords_scale_ != 1.0) {
+      if (std::fabs(value * coords_scale_ - length) <= 1e-3 * length + fine) radius_in_coords_ = true;
+      else if (std::fabs(value - length) <= 1e-3 * length + fine) radius_in_coords_ = false;
+    }
+  }
   bool continues = false, after_bend = false;
   std::optional<Vec> along;  // the way the run goes into the record
   if (open_run_ >= 0) {

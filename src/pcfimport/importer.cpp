@@ -123,6 +123,23 @@ ImportResult Importer::Run() {
   Finish();
   // BEND-RADIUS lines in the co-ordinates' unit say the project's lengths are in it.
   if (radius_in_coords_.value_or(false)) tables_.UseLengthUnit(doc_->coords_unit);
+  // Straight lengths are written with LA_3DF_PCFMessage off, message records
+  // with it on: the PCF says which its writer had, where it has one and not the other.
+  const bool message_records =
+      !imbedded_.empty() || std::any_of(doc_->records.begin(), doc_->records.end(),
+                                        [](const Record& r) { return r.keyword.rfind("MESSAGE-", 0) == 0; });
+  const bool message_off = !straight_lengths_.empty() && !message_records;
+  if (message_off) {
+    Assumed("LA_3DF_PCFMessage off", straight_lengths_.front().first,
+            "the PCF writes straight lengths as MESSAGE and TEXT lines, and no message records");
+    for (const char* label : {"MESSAGE", "TEXT"})
+      reasons_.added_lines.emplace(label, "with LA_3DF_PCFMessage off the module writes every straight pipe's length");
+  }
+  if (!message_off)
+    for (const auto& [message, text] : straight_lengths_)
+      for (const int line : {message, text})
+        Note(line, "a MESSAGE and its TEXT are written only with LA_3DF_PCFMessage off, which writes no message "
+                   "records; the PCF has message records, which keep it on");
 
   ImportResult result;
   result.files = tables_.Texts();
@@ -131,6 +148,9 @@ ImportResult Importer::Run() {
   // The settings; the tables came with tables_.
   for (const starter::StarterFile& file : starter::FilesOf("import"))
     if (file.path.rfind("tables/", 0) != 0) result.files[std::string(file.path)] = std::string(file.text);
+  if (message_off)
+    if (std::string& toml = result.files["project.toml"]; toml.find("LA_3DF_PCFMessage = true") != std::string::npos)
+      toml.replace(toml.find("LA_3DF_PCFMessage = true"), 24, "LA_3DF_PCFMessage = false");
   result.lost = lost_;
   result.reasons = reasons_;
   result.reasons.added.emplace("ITEM-CODE", in_materials_
@@ -173,7 +193,11 @@ void Importer::Marker(const Record& r) {
   const auto* at = PointOf(r, PointKind::CoOrds);
   if (r.keyword == "INSULATION-SYMBOL" && at && LastPipe() >= 0) {
     insulation_symbols_.push_back({LastPipe(), At(*at), pcfread::AttributeValue(r, "ITEM-CODE"),
-                                   pcfread::AttributeValue(r, "SIZE"), r.line, at->decimals});
+                                   pcfread::AttributeValue(r, "SIZE"), r.line, at->decimals, std::nullopt});
+    const std::string length = pcfread::AttributeValue(r, "LENGTH");
+    char* end = nullptr;
+    if (const double value = std::strtod(length.c_str(), &end); end != length.c_str() && value > 0)
+      insulation_symbols_.back().length = value * coords_scale_;
     return;
   }
   if (r.keyword == "ISO-SPLIT-POINT" && at && LastPipe() >= 0) {

@@ -133,8 +133,8 @@ class Importer {
   double coords_scale_ = 1.0;
   bool bore_inch_ = false;
   int finest_decimals_ = 0;  // of the file's point lines
-  // The BEND-RADIUS lines read in co-ordinate units (a length unit of the
-  // PCF's co-ordinates) rather than in millimetres.
+  // The BEND-RADIUS and straight length lines read in co-ordinate units (a
+  // length unit of the PCF's co-ordinates) rather than in millimetres.
   std::optional<bool> radius_in_coords_;
   bool in_materials_ = false;
   int open_run_ = -1;  // the pipe whose pieces the next PIPE or BEND may continue
@@ -184,6 +184,7 @@ class Importer {
     std::string item_code, size;
     int line;
     int decimals;
+    std::optional<double> length;  // mm: its LENGTH, the covered pieces' summed length
   };
   std::vector<Symbol> insulation_symbols_;
   // A message inside a component record: MESSAGE-..., its STATUS and TEXT.
@@ -193,6 +194,8 @@ class Importer {
     int line;
   };
   std::vector<Imbedded> imbedded_;
+  // A record's straight length, MESSAGE and TEXT: the lines of each.
+  std::vector<std::pair<int, int>> straight_lengths_;
   // Header lines at the margin before any PIPELINE-REFERENCE: the next pipeline's.
   std::vector<pcfread::AttributeLine> margin_lines_;
   // Why the module writes a record otherwise than the PCF, by what its member's writer does.
