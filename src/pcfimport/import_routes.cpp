@@ -157,7 +157,9 @@ void Importer::PipePiece(const Record& r) {
     // A bend's SKEY is the pipe's symbol and end style code; the run
     // classifies every pipe's bends as one symbol.
     const std::string skey = pcfread::AttributeValue(r, "SKEY");
-    if (skey.size() == 4 && pipe.style.empty()) pipe.style = tables_.EndStyleFor(skey.substr(2));
+    // (Its end style code two bytes in, where no character is cut there.)
+    if (skey.size() == 4 && (static_cast<unsigned char>(skey[2]) & 0xC0) != 0x80 && pipe.style.empty())
+      pipe.style = tables_.EndStyleFor(skey.substr(2));
     tables_.PipeBendSkey(r.keyword == "BEND-TEED", skey);
     route.teed_bends.push_back(r.keyword == "BEND-TEED");
   }

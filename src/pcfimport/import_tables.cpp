@@ -28,14 +28,26 @@ struct Cells {
 
 // An SKEY a writer takes: at most four characters, none a comma or a quote
 // (which a symbol row cannot hold as it stands).
+// The longest start of `s` of at most `bytes` bytes that ends between two
+// UTF-8 characters: a cut in a character would be no text.
+std::string Utf8Prefix(const std::string& s, std::size_t bytes) {
+  if (s.size() <= bytes) return s;
+  std::size_t n = bytes;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
+// A writer takes an SKEY of at most four bytes, as the run reads it.
 std::string TakenSkey(const std::string& skey, std::string& why) {
   std::string s;
   for (char c : skey)
     if (c != ',' && c != '"') s += c;
   if (s.size() != skey.size()) why = "an SKEY with a comma or a quote is written without them";
   if (s.size() > 4) {
-    s.resize(4);
-    why = "a writer takes an SKEY of at most four characters";
+    const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    s = Utf8Prefix(s, 4);
+    why = ascii ? "a writer takes an SKEY of at most four characters"
+                : "a writer takes an SKEY of at most four bytes, whole characters of UTF-8";
   }
   return s;
 }
@@ -219,12 +231,13 @@ SymbolChoice ImportTables::SymbolFor(const std::string& keyword, const std::stri
     row_skey = choice.written = "BNUT";
     choice.why = "the module writes a NUT with the SKEY BNUT only";
   } else if (AppendsEndStyle(writer.suffix) && !(writer.suffix == Suffix::AfterNotOp && s == "OP")) {
-    if (writer.suffix == Suffix::FirstRequired && s.size() == 4) {
+    if (writer.suffix == Suffix::FirstRequired && s.size() == 4 && Utf8Prefix(s, 2).size() == 2) {
       // Written as its first two characters and the part's end style code.
       row_skey = s.substr(0, 2);
       choice.end_style = EndStyleFor(s.substr(2));
     } else if (writer.suffix == Suffix::FirstRequired && s.size() != 2) {
-      row_skey = choice.written = (s + s).substr(0, 2);
+      row_skey = choice.written = Utf8Prefix(s + s, 2);
+      if (row_skey.size() != 2) row_skey = choice.written = LettersOf(keyword).substr(0, 2);
       choice.end_style = NoEndStyle();
       choice.why = A(keyword) + "'s writer takes an SKEY of two characters and the part's end style code";
     } else if (s.size() == 2) {

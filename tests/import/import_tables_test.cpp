@@ -1,5 +1,5 @@
 // The import's keyword map: a PCF keyword and an ISO component type read
-// into each other as the vocabulary says.
+// into each other as the vocabulary says; the symbol rows it adds.
 #include <gtest/gtest.h>
 
 #include "pcfimport/import_tables.h"
@@ -46,6 +46,29 @@ TEST(ImportKeywords, KeywordsAndTypesReadIntoEachOther) {
   for (const char* text : {"CROSS-SET-ON", "RETURN_ELBOW", "BOLT", "MATERIALS", "MESSAGE-SQUARE", "BALLOON", ""}) {
     EXPECT_EQ(pcfimport::RecordKeywordOf(text), text);
     EXPECT_EQ(pcfimport::IsoComponentOf(text), text);
+  }
+}
+
+// An SKEY a writer cannot take as it stands is cut to four bytes between
+// two characters, and a two-character code too: never inside a character.
+TEST(ImportTables, SkeysAreCutBetweenCharacters) {
+  const struct {
+    const char* keyword;
+    const char* skey;
+    const char* written;
+    const char* end_style;
+  } cases[] = {
+      {"FLANGE", "FLWNX", "FLWN", ""},
+      {"FLANGE", "F\xC3\x96\xC3\x96", "F\xC3\x96", ""},       // F, two O-umlauts: five bytes
+      {"FLANGE", "\xC3\x96\xC3\x96\xC3\x96", "\xC3\x96\xC3\x96", ""},
+      {"REDUCER-CONCENTRIC", "RCBW", "RCBW", "BW"},  // RC and its end style code
+      {"REDUCER-CONCENTRIC", "R\xC3\x96" "B", "RE", "NONE"},  // its first two bytes are no text
+  };
+  for (const auto& c : cases) {
+    pcfimport::ImportTables tables;
+    const pcfimport::SymbolChoice choice = tables.SymbolFor(c.keyword, c.skey);
+    EXPECT_EQ(choice.written, c.written) << c.skey;
+    EXPECT_EQ(choice.end_style, c.end_style) << c.skey;
   }
 }
 
