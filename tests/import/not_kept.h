@@ -1052,7 +1052,8 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "+ MATERIALS "}},
      false,
      "faulty on purpose, for lint (an olet beside the run it should sit on, which is 1e12 mm long): the "
-      "report names the olet it cannot place"},
+      "report names the olet it cannot place lost; the run writes ISOGEN-FILES, every unit line and a "
+      "MATERIALS section"},
     {"lint/walks/olet_on_a_long_run.pcf",
      {1,
       {},
@@ -1069,9 +1070,10 @@ inline const std::vector<NotKept> kFixturesNotKept = {
        "- OLET | CENTRE-POINT 5e+11 0 0 50 | BRANCH1-POINT 5e+11 100 0 50",
        "+ OLET | CENTRE-POINT 5e+11 0 0 | BRANCH1-POINT 5e+11 100 0 50",
        "+ MATERIALS "}},
-     true,
-     "hand-written for lint: an olet on a run 1e12 mm long among short ones; the run writes every unit line "
-      "and a MATERIALS section"},
+     false,
+     "hand-written for lint: an olet on a run 1e12 mm long among short ones: it comes back on its pipe, "
+      "its CENTRE-POINT without a bore and with an SKEY, which the report names; the run writes "
+      "ISOGEN-FILES, every unit line and a MATERIALS section"},
 };
 
 // Record writer goldens alone in a PCF of their units, by name.
