@@ -21,7 +21,11 @@ void ReportMissingTable(MissingTableReport report) {
   if (report == MissingTableReport::Show) (void)ORNEnsServErrorHandler::DisplayErrorPnl(1, message, title, false);
 }
 
-thread_local RunTables* t_current_run = nullptr;
+// The module is dlopened, so a thread_local of its own would be a dynamic TLS
+// block; GCC 12's LeakSanitizer misreads such a block when malloc places it
+// 16 bytes past a page and stops the process at exit (its output lost). One
+// pointer fits the static TLS that glibc keeps spare for loaded modules.
+[[gnu::tls_model("initial-exec")]] thread_local RunTables* t_current_run = nullptr;
 
 }  // namespace
 
