@@ -59,6 +59,8 @@ HRESULT PcfOutput::OpenPcfFile(const ORNUnicodeString& path) {
   if (IsPcfOpen()) return E_UNEXPECTED;
   first_write_error_ = S_OK;
   bytes_written_ = 0;
+  pending_.clear();
+  pending_.reserve(kWriteBlock);
   partial_path_ = ORNUnicodeString();
   // A device has no name to rename onto; what goes there never passes for a
   // finished file anyway.
@@ -99,6 +101,10 @@ HRESULT PcfOutput::OpenPcfFile(const ORNUnicodeString& path) {
 HRESULT PcfOutput::ClosePcfFile(bool complete) {
   HRESULT hr = S_OK;
   if (pcf_file_open) {
+    // What is still gathered goes to the file before it is closed, so that a
+    // failing block is reported here like every other.
+    (void)FlushPcf();
+    std::string().swap(pending_);
     if (FAILED(ORNFClose(pcf_file_handle))) hr = E_FAIL;
     pcf_file_open = false;
     pcf_file_handle = 0;
@@ -129,8 +135,7 @@ HRESULT PcfOutput::Remember(HRESULT hr) {
   return hr;
 }
 
-HRESULT PcfOutput::WritePcf(std::string_view bytes, std::ostream* stream) {
-  if (!old_write_method) return pcf_file_open ? WritePcfFile(bytes) : S_OK;
+HRESULT PcfOutput::WriteStream(std::string_view bytes, std::ostream* stream) {
   if (stream == nullptr) return E_INVALIDARG;
   if (PcfWriteFailed()) return first_write_error_;
   if (bytes.empty()) return S_OK;
@@ -139,14 +144,16 @@ HRESULT PcfOutput::WritePcf(std::string_view bytes, std::ostream* stream) {
   return Remember(stream->fail() ? E_FAIL : S_OK);
 }
 
-HRESULT PcfOutput::WritePcfFile(std::string_view bytes) {
-  if (!pcf_file_open) return E_FAIL;
-  if (PcfWriteFailed()) return first_write_error_;
-  if (bytes.empty()) return S_OK;
+HRESULT PcfOutput::FlushPcf() {
+  if (PcfWriteFailed()) {
+    pending_.clear();
+    return first_write_error_;
+  }
+  if (pending_.empty() || !pcf_file_open) return S_OK;
   std::size_t written = 0;
-  HRESULT hr = ORNFWrite(pcf_file_handle, bytes.data(), bytes.size(), &written);
-  if (SUCCEEDED(hr) && written != bytes.size()) hr = E_FAIL;
-  if (SUCCEEDED(hr)) bytes_written_ += written;
+  HRESULT hr = ORNFWrite(pcf_file_handle, pending_.data(), pending_.size(), &written);
+  if (SUCCEEDED(hr) && written != pending_.size()) hr = E_FAIL;
+  pending_.clear();
   return Remember(hr);
 }
 

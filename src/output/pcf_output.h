@@ -75,15 +75,33 @@ class PcfOutput {
   // the new method and no PCF open the bytes are dropped (S_OK). The first
   // failure is remembered: nothing is written after it, so the file holds
   // exactly what came before, and ClosePcfFile reports it.
-  HRESULT WritePcf(std::string_view bytes, std::ostream* stream);
+  HRESULT WritePcf(std::string_view bytes, std::ostream* stream) {
+    if (!old_write_method) return pcf_file_open ? WritePcfFile(bytes) : S_OK;
+    return WriteStream(bytes, stream);
+  }
   // The same through the host file API whatever the method: E_FAIL while no
-  // PCF is open.
-  HRESULT WritePcfFile(std::string_view bytes);
-  // A write to the PCF has failed since it was opened.
+  // PCF is open. The bytes are gathered and handed to ORNFWrite a block at a
+  // time (a host call a line was a twentieth of a run), so a failing write
+  // shows at the next block, at FlushPcf or at ClosePcfFile, which all report
+  // it; the file then holds the blocks written before it.
+  HRESULT WritePcfFile(std::string_view bytes) {
+    if (!pcf_file_open) return E_FAIL;
+    if (PcfWriteFailed()) return first_write_error_;
+    pending_.append(bytes);
+    bytes_written_ += bytes.size();
+    return pending_.size() < kWriteBlock ? S_OK : FlushPcf();
+  }
+  // Hands the gathered bytes to the host now; the first failure, as WritePcf.
+  HRESULT FlushPcf();
+  // A write to the PCF has failed since it was opened, as far as the bytes
+  // handed to the host tell: FlushPcf first for all of them.
   bool PcfWriteFailed() const { return FAILED(first_write_error_); }
-  // Bytes that reached the PCF since it was opened: the run compares them
-  // before and after a record writer to tell a record left out from one cut short.
+  // Bytes handed to the PCF since it was opened (gathered or written) up to
+  // its first failure: the run compares them before and after a record
+  // writer to tell a record left out from one cut short.
   std::uint64_t BytesWritten() const { return bytes_written_; }
+  // How many gathered bytes make a block.
+  static constexpr std::size_t kWriteBlock = 64 * 1024;
 
   // Why the record being written failed, in the user's terms ("ISOComponentOptions
   // has no row for GASKET"), noted where the failure is found so that the
@@ -106,9 +124,12 @@ class PcfOutput {
 
  private:
   HRESULT Remember(HRESULT hr);
+  HRESULT WriteStream(std::string_view bytes, std::ostream* stream);
 
   HRESULT first_write_error_ = S_OK;
   std::uint64_t bytes_written_ = 0;
+  // The new method's bytes not yet handed to ORNFWrite.
+  std::string pending_;
   std::string failure_reason_;
   bool failure_reason_weak_ = false;
   // The PCF's own name while it is written under writing_path_.

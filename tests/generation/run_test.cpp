@@ -284,19 +284,21 @@ TEST_F(RunFixture, AFullDeviceFailsTheRunInsteadOfReportingSuccess) {
   ExpectNothingLeftOpen();
 }
 
-// A write that fails in the header leaves the PCF as far as it was written,
-// fails the run with its own key and gives one summary line, not one per step.
+// A write that fails leaves the PCF as far as it was written (this PCF is
+// shorter than a block, handed to the host whole when the run closes it:
+// nothing), fails the run with its own key and gives one summary line, not
+// one per step.
 TEST_F(RunFixture, AWriteFailureIsOneSummaryLine) {
   OpenProject();
   ASSERT_EQ(SelectPipeline(), S_OK);
-  session_->GetFaults().FailOperation("ORNFWrite", 3);  // the file-list line gets through
+  session_->GetFaults().FailOperation("ORNFWrite");
   const fs::path pcf = dir_ / "out.pcf";
   EXPECT_EQ(Generate(pcf, dir_ / "out.log"), E_FAIL);
   EXPECT_EQ(key_.Utf8(), "PCFWriteError");
   // Nothing of the PCF's name; the partial file stays for a look, and the log says where.
   EXPECT_FALSE(fs::exists(pcf));
   const fs::path partial = dir_ / "out.pcf.part";
-  EXPECT_EQ(ReadFile(partial), "ISOGEN-FILES ISOGEN.FLS\n");
+  EXPECT_EQ(ReadFile(partial), "");
   const std::string log = ReadFile(dir_ / "out.log");
   const std::string summary =
       "\n[PCF not written whole For : " + pcf.string() + " (what was written is in " + partial.string() + ")]\n";

@@ -399,23 +399,68 @@ class PcfInProject : public PcfTest {
 };
 
 // Writers keep their results; the failure shows when the PCF is closed, so
-// the run cannot call a truncated PCF finished.
+// the run cannot call a truncated PCF finished. A PCF shorter than a block is
+// handed to the host at the close, so a failing write there leaves nothing.
 TEST_F(PcfInProject, WriteFailureIsReportedAtClose) {
   Open("lf");
   auto& out = ThePcfOutput();
   UseBoreUnit("mm");
   const fs::path path = dir_ / "cut.pcf";
-  session_->GetFaults().FailOperation("ORNFWrite", 3);
+  session_->GetFaults().FailOperation("ORNFWrite");
   ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
   EXPECT_EQ(pcf::WriteEndPoint(kPoint, 50.8, "BW", Sink(nullptr)), S_OK);
   EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(nullptr)), S_OK);
+  EXPECT_FALSE(out.PcfWriteFailed()) << "nothing has been handed to the host yet";
   EXPECT_EQ(out.ClosePcfFile(), E_FAIL);
   EXPECT_FALSE(out.pcf_file_open);
   EXPECT_FALSE(fs::exists(path)) << "a PCF cut short never has the PCF's name";
   const fs::path partial = dir_ / "cut.pcf.part";
   EXPECT_EQ(out.PartialPath().Utf8(), partial.string());
-  EXPECT_EQ(ReadFile(partial), "    END-POINT 1000.00 ") << "what was written before the failure stays";
+  EXPECT_EQ(ReadFile(partial), "") << "the one block failed";
   EXPECT_NE(filehost::LastFileCloseError().find("cut.pcf"), std::string::npos);
+}
+
+// The PCF goes to the host a block at a time: a block that fails is seen
+// when it is handed over, every write after it is refused, what the blocks
+// before it held stays in the file, and the close reports the failure. A
+// flush hands over what is gathered at once.
+TEST_F(PcfInProject, AFailingBlockKeepsTheBlocksBeforeIt) {
+  Open("lf");
+  auto& out = ThePcfOutput();
+  UseBoreUnit("mm");
+  const fs::path path = dir_ / "blocks.pcf";
+  const std::string line = std::string(63, 'x') + "\n";
+  ASSERT_EQ(pcf::PcfOutput::kWriteBlock % line.size(), 0u);
+  const std::size_t lines_a_block = pcf::PcfOutput::kWriteBlock / line.size();
+  session_->GetFaults().FailOperation("ORNFWrite", 1);  // from the second block on
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  std::string all;
+  for (std::size_t i = 0; i < lines_a_block; ++i, all += line) ASSERT_EQ(pcf::WritePcfBytes(line.c_str()), S_OK);
+  EXPECT_FALSE(out.PcfWriteFailed()) << "the first block reached the host";
+  EXPECT_EQ(out.BytesWritten(), all.size());
+  // The second block is short of a full one: only the flush hands it over.
+  EXPECT_EQ(pcf::WritePcfBytes(line.c_str()), S_OK);
+  EXPECT_FALSE(out.PcfWriteFailed());
+  EXPECT_EQ(out.FlushPcf(), E_FAIL);
+  EXPECT_TRUE(out.PcfWriteFailed());
+  EXPECT_EQ(pcf::WriteCentrePoint(kPoint, Sink(nullptr)), S_OK) << "the failure is the output's, not the writer's";
+  EXPECT_EQ(pcf::WritePcfBytes(line.c_str()), E_FAIL);
+  EXPECT_EQ(out.BytesWritten(), all.size() + line.size()) << "nothing counts after the failure";
+  EXPECT_EQ(out.FlushPcf(), E_FAIL) << "the first failure stands";
+  EXPECT_EQ(out.ClosePcfFile(), E_FAIL);
+  EXPECT_FALSE(fs::exists(path));
+  const std::string kept = ReadFile(dir_ / "blocks.pcf.part");
+  EXPECT_EQ(kept.size(), all.size());
+  EXPECT_TRUE(kept == all) << "the first block, whole, and nothing of the one that failed";
+
+  // Without a fault the blocks join into the whole text.
+  session_->GetFaults().Clear();
+  ASSERT_EQ(out.OpenPcfFile(ORNUnicodeString(path.string())), S_OK);
+  for (std::size_t i = 0; i < 3 * lines_a_block + 1; ++i) ASSERT_EQ(pcf::WritePcfBytes(line.c_str()), S_OK);
+  EXPECT_EQ(out.ClosePcfFile(), S_OK);
+  const std::string whole = ReadFile(path);
+  EXPECT_EQ(whole.size(), 3 * all.size() + line.size());
+  EXPECT_TRUE(whole == all + all + all + line);
 }
 
 // The PCF is written under its partial name and gets its own only when the
