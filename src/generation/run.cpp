@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "generation/barrier.h"
@@ -16,6 +15,7 @@
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
+#include "mapping/identity_table.h"
 #include "mapping/run_registry.h"
 #include "mapping/table_access.h"
 #include "mapping/tapping_record.h"
@@ -111,7 +111,7 @@ class Run {
   // Supports on the route of a selected pipe: the pipe writes them where
   // they sit, whichever comes first in the selection; the run writes one
   // itself only when its pipe did not (their indices in resolved_).
-  std::unordered_set<const ORNBaseUnknown*> carried_supports_;
+  mapping::IdentityTable<const void*, mapping::NoValue> carried_supports_;
   std::vector<int> deferred_supports_;
   bool dispatching_deferred_ = false;
   int symbol_misses_ = 0;  // S
@@ -225,7 +225,7 @@ HRESULT Run::DispatchPass() {
     ORNListValInt points;
     if (!route || FAILED(route->ListRouteSupports(&supports, &points))) continue;
     for (const auto& support : supports)
-      if (support) carried_supports_.insert(Query<ORNBaseUnknown>(support).Get());
+      if (support) (void)carried_supports_.Insert(Query<ORNBaseUnknown>(support).Get(), {});
   }
   HRESULT hr = S_OK;
   for (int j = 1; j <= resolved_.Size(); ++j) {
@@ -280,7 +280,7 @@ HRESULT Run::Dispatch(int j, ORNBaseUnknown* component, const ORNUnicodeString& 
     ORNUnicodeString id;
     if (FAILED(ORNEnsPLMServices::GetPLMID(component, id))) return E_FAIL;
     if (written_support_ids_.Holds(id)) return S_OK;
-    if (!dispatching_deferred_ && carried_supports_.count(Query<ORNBaseUnknown>(component).Get()) != 0) {
+    if (!dispatching_deferred_ && carried_supports_.Holds(Query<ORNBaseUnknown>(component).Get())) {
       deferred_supports_.push_back(j);
       return S_OK;
     }

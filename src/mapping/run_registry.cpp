@@ -1,16 +1,19 @@
 // The module-wide run registry.
 #include "mapping/run_registry.h"
 
+#include <functional>
+
 namespace mapping {
 
 void RunRegistry::Rebuild(const ORNListValORNBaseUnknown_var& objects, int selection_kind) {
   Clear();
   components_.reserve(static_cast<std::size_t>(objects.Size()));
+  first_index_.Reserve(static_cast<std::size_t>(objects.Size()));
   for (const auto& object : objects) {
     if (!object) continue;
     const int index = static_cast<int>(components_.size());
     components_.push_back(object);
-    first_index_.emplace(object.Get(), index);  // keeps the first on duplicates
+    (void)first_index_.Insert(object.Get(), index);  // keeps the first on duplicates
   }
   selection_kind_ = selection_kind;
 }
@@ -23,13 +26,13 @@ void RunRegistry::Clear() {
   scope_group_ = GroupMembers{};
   welded_joints_.Clear();
   bolted_joints_.Clear();
-  first_index_.clear();
+  first_index_.Clear();
   selection_kind_ = kNoRunActive;
 }
 
 int RunRegistry::Find(const ORNBaseUnknown* object) const {
-  const auto it = first_index_.find(object);
-  return it == first_index_.end() ? -1 : it->second;
+  const int* index = first_index_.Find(object);
+  return index == nullptr ? -1 : *index;
 }
 
 std::pair<const void*, const void*> JointSet::Key(ORNBaseUnknown* a, ORNBaseUnknown* b) {
@@ -39,16 +42,16 @@ std::pair<const void*, const void*> JointSet::Key(ORNBaseUnknown* a, ORNBaseUnkn
   return std::less<const void*>()(x, y) ? std::pair(x, y) : std::pair(y, x);
 }
 
-bool JointSet::Holds(ORNBaseUnknown* a, ORNBaseUnknown* b) const { return joints_.count(Key(a, b)) != 0; }
+bool JointSet::Holds(ORNBaseUnknown* a, ORNBaseUnknown* b) const { return joints_.Holds(Key(a, b)); }
 
 void JointSet::Add(ORNBaseUnknown* a, ORNBaseUnknown* b) {
-  if (!joints_.insert(Key(a, b)).second) return;
+  if (!joints_.Insert(Key(a, b), NoValue{})) return;
   held_.emplace_back(a);
   held_.emplace_back(b);
 }
 
 void JointSet::Clear() {
-  joints_.clear();
+  joints_.Clear();
   held_.clear();
 }
 

@@ -2,7 +2,6 @@
 // messages, and the look-up of the supports the run has written.
 #pragma once
 
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +10,7 @@
 
 #include "host/isogen.h"
 #include "host/lists.h"
+#include "mapping/identity_table.h"
 
 namespace mapping {
 
@@ -27,7 +27,7 @@ class JointSet {
 
  private:
   static std::pair<const void*, const void*> Key(ORNBaseUnknown* a, ORNBaseUnknown* b);
-  std::set<std::pair<const void*, const void*>> joints_;
+  IdentityTable<std::pair<const void*, const void*>, NoValue> joints_;
   std::vector<ORNPtr<ORNBaseUnknown>> held_;
 };
 
@@ -90,7 +90,7 @@ class RunRegistry {
   JointSet welded_joints_;
   JointSet bolted_joints_;
   // Identity -> first index, so lookups stay constant time on big selections.
-  std::unordered_map<const ORNBaseUnknown*, int> first_index_;
+  IdentityTable<const void*, int> first_index_;
   int selection_kind_ = kNoRunActive;
 };
 

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "host/business_rule.h"
@@ -14,6 +13,7 @@
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/business_rule.h"
+#include "mapping/identity_table.h"
 #include "mapping/line_object.h"
 #include "output/error_log.h"
 #include "output/line_writer.h"
@@ -63,15 +63,15 @@ class IdentitySet {
   }
   bool Holds(ORNBaseUnknown* object) const {
     const ORNPtr<ORNBaseUnknown> base = BaseOf(object);
-    return base ? identities_.count(base.Get()) != 0 : unidentified_;
+    return base ? identities_.Holds(base.Get()) : unidentified_;
   }
 
  private:
   void Keep(ORNPtr<ORNBaseUnknown> base) {
-    if (identities_.insert(base.Get()).second) held_.push_back(std::move(base));
+    if (identities_.Insert(base.Get(), {})) held_.push_back(std::move(base));
   }
 
-  std::unordered_set<const ORNBaseUnknown*> identities_;
+  mapping::IdentityTable<const void*, mapping::NoValue> identities_;
   std::vector<ORNPtr<ORNBaseUnknown>> held_;  // keeps every identity alive, so no address is reused
   bool unidentified_ = false;
 };

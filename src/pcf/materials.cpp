@@ -4,8 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "host/design.h"
@@ -13,6 +11,7 @@
 #include "host/piping_mapping.h"
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
+#include "mapping/identity_table.h"
 #include "output/line_writer.h"
 #include "output/pcf_output.h"
 #include "output/pcf_text.h"
@@ -115,25 +114,26 @@ HRESULT MaterialsPass::Write(const ORNListValORNBaseUnknown_var& objects) {
   // A support a pipe wrote is an item like a component, once, under the code
   // its record names when it has none of its own: a selected one where the
   // selection has it, any other after the selection.
-  std::unordered_map<const ORNBaseUnknown*, ORNUnicodeString> named;
+  mapping::IdentityTable<const void*, ORNUnicodeString> named;
   for (int i = 1; i <= supports_.parts.Size(); ++i)
     if (const auto& support = supports_.parts.At1(i))
-      named.emplace(Query<ORNBaseUnknown>(support).Get(),
-                    i <= supports_.item_codes.Size() ? supports_.item_codes.At1(i) : ORNUnicodeString());
+      (void)named.Insert(Query<ORNBaseUnknown>(support).Get(),
+                         i <= supports_.item_codes.Size() ? supports_.item_codes.At1(i) : ORNUnicodeString());
   const auto code_named = [&named](ORNBaseUnknown* part) {
-    const auto it = named.find(Query<ORNBaseUnknown>(part).Get());
-    return it == named.end() ? ORNUnicodeString() : it->second;
+    const ORNUnicodeString* code = named.Find(Query<ORNBaseUnknown>(part).Get());
+    return code == nullptr ? ORNUnicodeString() : *code;
   };
 
   out_.Keyword("MATERIALS").End("\n");
-  std::unordered_set<const ORNBaseUnknown*> listed;
+  mapping::IdentityTable<const void*, mapping::NoValue> listed;
+  listed.Reserve(static_cast<std::size_t>(objects.Size()) + static_cast<std::size_t>(supports_.parts.Size()));
   for (const auto& component : objects) {
     if (!component) continue;
-    listed.insert(Query<ORNBaseUnknown>(component).Get());
+    (void)listed.Insert(Query<ORNBaseUnknown>(component).Get(), {});
     ComponentItem(component.Get(), code_named(component.Get()));
   }
   for (const auto& support : supports_.parts)
-    if (support && listed.insert(Query<ORNBaseUnknown>(support).Get()).second)
+    if (support && listed.Insert(Query<ORNBaseUnknown>(support).Get(), {}))
       ComponentItem(support.Get(), code_named(support.Get()));
 
   if (orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation)) return S_OK;
