@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <tuple>
@@ -15,9 +16,19 @@
 // separately loaded libraries still match.
 struct ORNIID {
   std::string_view name;
+  // A query walks down a list of identifiers: a differing hash rules one out
+  // without a look at its text (FNV-1a, made at compile time for constants).
+  std::uint32_t hash = Hash(name);
+
+  static constexpr std::uint32_t Hash(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+  }
   // The same constant is the usual case, and needs no look at the text.
   friend bool operator==(const ORNIID& a, const ORNIID& b) {
-    return (a.name.data() == b.name.data() && a.name.size() == b.name.size()) || a.name == b.name;
+    return a.hash == b.hash &&
+           ((a.name.data() == b.name.data() && a.name.size() == b.name.size()) || a.name == b.name);
   }
 };
 
