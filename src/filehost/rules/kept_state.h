@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "filehost/rules/lua_chunk_scan.h"
 #include "filehost/rules/lua_run.h"
 #include "filehost/rules/lua_sandbox.h"
 
@@ -18,11 +20,13 @@ namespace {
 
 // A state kept between runs with the default limits, as the host runs its
 // rule once per record: opening the libraries and compiling the rule cost
-// far more than the run. Each run gets globals copied from the pristine
-// ones, and fresh copies of the library tables its rule can reach, so
-// nothing one run sets is seen by the next; a library the rule cannot reach
-// is handed over as copied once, as no run can change it. A run that fails
-// takes the state with it.
+// far more than the run. Each run gets fresh copies of the library tables
+// its rule can reach, so nothing one run sets is seen by the next; a library
+// the rule cannot reach is handed over as copied once, as no run can change
+// it. A rule that can reach its globals only by their names and assigns none
+// of the sandbox's own gets an empty table of its own in front of them (its
+// assignments land there, its reads fall through); any other gets globals
+// copied from the pristine ones. A run that fails takes the state with it.
 class KeptState {
  public:
   ~KeptState() {
@@ -35,11 +39,14 @@ class KeptState {
 
  private:
   static int Prepare(lua_State* L);
+  static int Compile(lua_State* L);
   static int Rerun(lua_State* L);
   static int Tidy(lua_State* L);
+  bool Layered();
 
   Sandbox s_;
   lua_State* L_ = nullptr;
+  std::vector<std::string> global_names_;  // of the pristine globals
   std::string chunk_source_;  // the name and text of the chunk s_.chunk holds
   std::string chunk_text_;
   std::size_t settled_ = 0;  // memory in use with nothing of any run left
@@ -58,6 +65,14 @@ constexpr lua_Integer kGlobalEntries = 3;
 constexpr lua_Integer kStringMetaEntries = 4;
 constexpr lua_Integer kLibraryEntries = 5;  // library table -> its entries
 constexpr lua_Integer kLibraryCopies = 6;   // library table -> the copy no run can reach
+// A layered run's globals read through to these: the pristine ones with the
+// libraries as copied once. Its string metatable is the first of the two
+// below when it reaches no string library, else the second, pointed at the
+// run's string table.
+constexpr lua_Integer kLayerBase = 7;
+constexpr lua_Integer kLayerMeta = 8;  // {__index = kLayerBase}
+constexpr lua_Integer kSharedStringMeta = 9;
+constexpr lua_Integer kLayerStringMeta = 10;
 int g_registry_anchor = 0;  // its address keys the pristine tables in the registry
 
 bool IsNameCharacter(char c) {
@@ -147,12 +162,85 @@ int KeptState::Prepare(lua_State* L) {
       lua_pop(L, 1);
     }
   }
-  lua_rawseti(L, pristine, kLibraryEntries);
+  const int libraries = lua_gettop(L);
   lua_newtable(L);
+  const int copies = lua_gettop(L);
+  lua_newtable(L);
+  const int base = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, globals) != 0) {
+    lua_pushvalue(L, -2);  // key, value, key
+    if (lua_rawequal(L, -2, globals) != 0) {
+      lua_pushvalue(L, base);
+    } else if (lua_type(L, -2) == LUA_TTABLE) {
+      lua_pushvalue(L, -2);
+      (void)lua_rawget(L, libraries);
+      PushCopy(L, -1);
+      lua_remove(L, -2);
+      lua_pushvalue(L, -3);
+      lua_pushvalue(L, -2);
+      lua_rawset(L, copies);
+    } else {
+      lua_pushvalue(L, -2);
+    }
+    lua_rawset(L, base);
+    lua_pop(L, 1);
+  }
+  lua_createtable(L, 0, 1);
+  lua_pushvalue(L, base);
+  lua_setfield(L, -2, "__index");
+  lua_rawseti(L, pristine, kLayerMeta);
+  lua_rawgeti(L, pristine, kStringMetaEntries);
+  PushCopy(L, -1);
+  (void)lua_getfield(L, base, LUA_STRLIBNAME);
+  lua_setfield(L, -2, "__index");
+  lua_rawseti(L, pristine, kSharedStringMeta);
+  PushCopy(L, -1);
+  lua_rawseti(L, pristine, kLayerStringMeta);
+  lua_pop(L, 1);
+  lua_rawseti(L, pristine, kLayerBase);
   lua_rawseti(L, pristine, kLibraryCopies);
+  lua_rawseti(L, pristine, kLibraryEntries);
   lua_pop(L, 1);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
   return 0;
+}
+
+int KeptState::Compile(lua_State* L) {
+  Sandbox& s = SandboxOf(L);
+  std::size_t length = 0;
+  const char* text = lua_tolstring(L, 1, &length);
+  if (luaL_loadbufferx(L, text, length, s.source.c_str(), "t") != LUA_OK) return lua_error(L);
+  s.chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+int AppendDump(lua_State* /*L*/, const void* p, std::size_t size, void* out) {
+  try {
+    static_cast<std::string*>(out)->append(static_cast<const char*>(p), size);
+    return 0;
+  } catch (...) {
+    return 1;
+  }
+}
+
+// Whether the kept chunk's runs can be layered: its rule reaches its globals
+// by their names alone (Reach), and its code assigns none of the pristine
+// ones. An assignment of nil to a name the layer lacks would not take one
+// of those away.
+bool KeptState::Layered() {
+  if (s_.reaches_all) return false;
+  std::string dump;
+  (void)lua_rawgeti(L_, LUA_REGISTRYINDEX, s_.chunk);
+  const int status = lua_dump(L_, &AppendDump, &dump, 1);
+  lua_pop(L_, 1);
+  if (status != 0) return false;
+  const auto names = AssignedEnvFields(dump);
+  if (!names) return false;
+  for (const std::string& name : *names)
+    for (const std::string& global : global_names_)
+      if (name == global) return false;
+  return true;
 }
 
 KeptState* KeptState::Get() {
@@ -165,6 +253,18 @@ KeptState* KeptState::Get() {
   kept->s_.L = L;
   lua_pushcfunction(L, &Prepare);
   if (lua_pcall(L, 0, 0, 0) != LUA_OK) return nullptr;
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
+  lua_rawgeti(L, -1, kPristineGlobals);
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      std::size_t length = 0;
+      const char* name = lua_tolstring(L, -2, &length);
+      kept->global_names_.emplace_back(name, length);
+    }
+    lua_pop(L, 1);
+  }
+  lua_settop(L, 0);
   (void)lua_gc(L, LUA_GCCOLLECT);
   kept->settled_ = kept->s_.memory_used;
   t_kept = std::move(kept);
@@ -185,6 +285,38 @@ int KeptState::Rerun(lua_State* L) {
   lua_rawgeti(L, pristine, kGlobalEntries);
   const int entries = lua_gettop(L);
   const Sandbox& s = SandboxOf(L);
+  if (s.layered) {
+    lua_createtable(L, 0, 2 + static_cast<int>(s.reached.size()));  // the parameters, the libraries reached
+    const int layer = lua_gettop(L);
+    bool own_strings = false;
+    for (const std::string& name : s.reached) {
+      lua_pushlstring(L, name.data(), name.size());
+      lua_pushvalue(L, -1);
+      (void)lua_rawget(L, old_globals);
+      (void)lua_rawget(L, libraries);
+      PushCopy(L, -1);
+      lua_remove(L, -2);
+      lua_rawset(L, layer);
+      own_strings = own_strings || name == LUA_STRLIBNAME;
+    }
+    lua_rawgeti(L, pristine, kLayerMeta);
+    (void)lua_setmetatable(L, layer);
+    lua_pushvalue(L, layer);
+    lua_rawseti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushliteral(L, "");
+    if (own_strings) {
+      lua_rawgeti(L, pristine, kLayerStringMeta);
+      lua_pushliteral(L, "__index");
+      lua_pushliteral(L, LUA_STRLIBNAME);
+      (void)lua_rawget(L, layer);
+      lua_rawset(L, -3);
+    } else {
+      lua_rawgeti(L, pristine, kSharedStringMeta);
+    }
+    (void)lua_setmetatable(L, -2);
+    lua_settop(L, 0);
+    return RunChunk(L);
+  }
   const auto n = static_cast<lua_Integer>(lua_rawlen(L, entries));
   lua_createtable(L, 0, static_cast<int>(n / 2) + 4);  // room for the run's parameters
   const int globals = lua_gettop(L);
@@ -226,7 +358,7 @@ int KeptState::Rerun(lua_State* L) {
   lua_pushliteral(L, "");
   lua_insert(L, -2);
   (void)lua_setmetatable(L, -2);
-  lua_settop(L, 1);  // the chunk's text, as a new state has it
+  lua_settop(L, 0);
   return RunChunk(L);
 }
 
@@ -240,6 +372,11 @@ int KeptState::Tidy(lua_State* L) {
   lua_pushliteral(L, "");
   lua_rawgeti(L, -2, kPristineStringMeta);
   (void)lua_setmetatable(L, -2);
+  lua_pop(L, 1);
+  lua_rawgeti(L, -1, kLayerStringMeta);
+  lua_pushliteral(L, "__index");
+  lua_pushnil(L);
+  lua_rawset(L, -3);
   lua_pop(L, 1);
   const lua_Integer chunk = lua_tointeger(L, 1);
   if (chunk != LUA_NOREF) {
@@ -257,26 +394,27 @@ RuleOutcome KeptState::Run(const std::string& source, const std::string& display
     luaL_unref(L_, LUA_REGISTRYINDEX, s_.chunk);
     s_.chunk = LUA_NOREF;
   }
-  const bool loaded = s_.chunk != LUA_NOREF;
-  if (!loaded) Reach(source, s_);
-  s_.keep_chunk = !loaded;
   lua_settop(L_, 0);
-  lua_pushcfunction(L_, &Rerun);
-  // A chunk kept from an earlier run needs no text.
-  if (loaded) {
-    lua_pushnil(L_);
-  } else {
+  int status = LUA_OK;
+  if (s_.chunk == LUA_NOREF) {
+    Reach(source, s_);
+    lua_pushcfunction(L_, &Compile);
     lua_pushlstring(L_, source.data(), source.size());
+    status = lua_pcall(L_, 1, 0, 0);
+    if (status == LUA_OK) {
+      chunk_source_ = s_.source;
+      chunk_text_ = source;
+      s_.layered = Layered();
+    }
   }
-  const int status = lua_pcall(L_, 1, 0, 0);
+  if (status == LUA_OK) {
+    lua_pushcfunction(L_, &Rerun);
+    status = lua_pcall(L_, 0, 0, 0);
+  }
   RuleOutcome outcome = OutcomeOf(L_, status, s_);
   keep = outcome.Ok();
   if (!keep) return outcome;
   outcome.values = std::move(s_.values);
-  if (!loaded && s_.chunk != LUA_NOREF) {
-    chunk_source_ = s_.source;
-    chunk_text_ = source;
-  }
   lua_sethook(L_, nullptr, 0, 0);
   lua_settop(L_, 0);
   lua_pushcfunction(L_, &Tidy);

@@ -95,11 +95,8 @@ int RunChunk(lua_State* L) {
     std::size_t length = 0;
     const char* text = lua_tolstring(L, 1, &length);
     if (luaL_loadbufferx(L, text, length, s.source.c_str(), "t") != LUA_OK) return lua_error(L);
-    if (s.keep_chunk) {
-      lua_pushvalue(L, -1);
-      s.chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-    }
   }
+  s.main_chunk = s.reaches_all ? nullptr : lua_topointer(L, -1);
   lua_sethook(L, &Hook, LUA_MASKCOUNT | LUA_MASKRET, kHookInterval);
   // The hook stays until lua_close, so the budget holds over the state's whole life.
   if (lua_pcall(L, 0, 1, handler) != LUA_OK) return lua_error(L);

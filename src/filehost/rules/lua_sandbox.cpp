@@ -88,6 +88,13 @@ void Hook(lua_State* L, lua_Debug* ar) {
   Sandbox& s = SandboxOf(L);
   if (ar->event == LUA_HOOKRET) {
     // Every function's return comes here; only the rule's main chunk needs its line worked out.
+    if (s.main_chunk != nullptr) {
+      if (lua_getinfo(L, "f", ar) == 0) return;
+      const bool main = lua_topointer(L, -1) == s.main_chunk;
+      lua_pop(L, 1);
+      if (main && lua_getinfo(L, "l", ar) != 0) s.return_line = ar->currentline;
+      return;
+    }
     if (lua_getinfo(L, "S", ar) != 0 && ar->what != nullptr && std::strcmp(ar->what, "main") == 0 &&
         ar->source != nullptr && s.source == ar->source && lua_getinfo(L, "l", ar) != 0)
       s.return_line = ar->currentline;

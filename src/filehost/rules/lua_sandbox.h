@@ -87,14 +87,18 @@ struct Sandbox {
   std::string scratch;  // attribute value on its way into Lua
   std::vector<std::string> values;
   std::string error;  // set by the protected run
-  // In a kept state: the registry reference of the chunk loaded by an earlier
-  // run (LUA_NOREF: none), and whether to keep the one this run loads.
+  // In a kept state: the registry reference of the chunk its runs run
+  // (LUA_NOREF: none yet).
   int chunk = LUA_NOREF;
-  bool keep_chunk = false;
   // In a kept state: the libraries the rule's text can reach (Reach), which
-  // a run gets fresh copies of; the others it gets as no run could change them.
+  // a run gets fresh copies of; the others it gets as no run could change
+  // them. Whether its runs' globals are a layer over the pristine ones.
   bool reaches_all = true;
   std::vector<std::string> reached;
+  bool layered = false;
+  // The rule's main function while it runs, when no other chunk can run
+  // (the rule cannot reach load): the return hook then looks for it alone.
+  const void* main_chunk = nullptr;
   BlockPool blocks;  // the state is closed before its sandbox goes
 };
 

@@ -265,3 +265,85 @@ TEST(BusinessRule, ALibraryReachedInAnyWayIsWholeForTheNextRun) {
 }
 
 }  // namespace
+
+// A rule that reaches its globals only by their names, and assigns none of
+// the sandbox's own, runs with an empty layer of its own in front of them;
+// one that assigns one of those (or reaches them otherwise) gets a copy of
+// them all. Either way a run sees the globals and libraries whole, changes
+// them for itself alone, and iterates and gives metatables to libraries as
+// to any table.
+TEST(BusinessRule, EachRunHasGlobalsAndLibrariesOfItsOwn) {
+  const filehost::RuleInput input{{"A"}, std::string("FLANGE")};
+  const filehost::RuleAttributeReader none = [](const std::string&, bool) { return std::optional<std::string>(); };
+  struct Case {
+    const char* source;
+    const char* value;  // every run's
+  };
+  const Case cases[] = {
+      // New globals, a function among them.
+      {"local seen = type(counter) .. type(helper)\n"
+       "counter = 1; function helper() return 'h' end\n"
+       "return { seen .. type(counter) .. helper() }",
+       "nilnilnumberh"},
+      {"x = 1; x = nil; return { type(x) }", "nil"},
+      // The run's parameters, replaced and dropped.
+      {"local seen = ComponentName .. #ListISOAttributeNames\n"
+       "ComponentName = nil; ListISOAttributeNames = nil\n"
+       "return { seen .. type(ComponentName) .. type(ListISOAttributeNames) }",
+       "FLANGE1nilnil"},
+      // The sandbox's own globals, replaced and dropped: these runs get a copy.
+      {"local seen = type(tostring) .. type(ipairs)\n"
+       "tostring = nil; ipairs = 'gone'\n"
+       "return { seen .. type(tostring) .. type(ipairs) }",
+       "functionfunctionnilstring"},
+      {"local t = {}; local function f() t.print = 1 end; f()\n"
+       "return { type(print) .. t.print }",
+       "function1"},
+      // Library fields, changed, added and taken away, strings' methods with them.
+      {"local seen = type(string.extra) .. type(string.upper) .. type(math.floor)\n"
+       "string.extra = 1; string.upper = nil; math.floor = 'x'; table.concat = nil\n"
+       "function string.shout(s) return s .. '!' end\n"
+       "return { seen .. type(string.upper) .. ('a'):rep(2) .. ('a'):shout() .. tostring(('a').upper) }",
+       "nilfunctionfunctionnilaaa!nil"},
+      // pairs over a library: the string library without dump has 16 entries,
+      // Debian's math library 35 (with the functions of Lua 5.2 kept).
+      {"local n = 0; for _ in pairs(string) do n = n + 1 end\n"
+       "string.extra = true\n"
+       "local m = 0; for _, f in pairs(math) do m = m + 1 end\n"
+       "math.extra = true\n"
+       "return { n .. ' ' .. m }",
+       "16 35"},
+      // Metatables of libraries: none to begin with, one for the run that sets it.
+      {"local seen = tostring(string.nothing) .. tostring(rawget(math, 'nothing'))\n"
+       "setmetatable(string, { __index = function() return 'mine' end })\n"
+       "setmetatable(math, {})\n"
+       "return { seen .. string.nothing }",
+       "nilnilmine"},
+      {"local seen = tostring(getmetatable(string)) .. tostring(getmetatable(table))\n"
+       "setmetatable(string, {}); setmetatable(table, {})\n"
+       "return { seen .. type(getmetatable(string)) }",
+       "nilniltable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    for (int run = 1; run <= 3; ++run) {
+      const auto outcome = filehost::RunRuleSource(c.source, "rules/own.lua", input, none);
+      ASSERT_TRUE(outcome.Ok()) << "run " << run << ": " << outcome.error;
+      EXPECT_EQ(outcome.values, std::vector<std::string>{c.value}) << "run " << run;
+    }
+  }
+  // What one rule left is not there for another either.
+  const std::vector<std::string> leavers{
+      "left = 'x'; string.left = 'y'; setmetatable(math, { __index = function() return 'z' end }); return { 'a' }",
+      "tostring = function() return 'mine' end; left = 'x'; return { 'a' }",
+  };
+  for (const std::string& leaver : leavers) {
+    SCOPED_TRACE(leaver);
+    ASSERT_TRUE(filehost::RunRuleSource(leaver, "rules/leaves.lua", input, none).Ok());
+    const auto after = filehost::RunRuleSource(
+        "return { type(left) .. type(string.left) .. tostring(math.nothing) .. tostring(1) }", "rules/reads.lua",
+        input, none);
+    ASSERT_TRUE(after.Ok()) << after.error;
+    EXPECT_EQ(after.values, std::vector<std::string>{"nilnilnil1"});
+  }
+}
