@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <sys/stat.h>
@@ -201,12 +202,52 @@ class RuleContext : public orn::RefCounted, public ORNIEnsRuleContext {
     return S_OK;
   }
 
-  void Erase(const std::string& name) { parameters_.erase(name); }
+  void Erase(std::string_view name) {
+    const auto it = parameters_.find(name);
+    if (it != parameters_.end()) parameters_.erase(it);
+  }
+
+  // What GetListParameter would copy out, in place; null where it fails.
+  const ORNListValORNUnicodeString* Find(std::string_view name) {
+    if (Injected("ORNIEnsRuleContext::GetListParameter")) return nullptr;
+    const auto it = parameters_.find(name);
+    return it != parameters_.end() ? &it->second : nullptr;
+  }
+
+  // SetListParameter(name, values, true) with the values moved in.
+  HRESULT Replace(std::string_view name, ORNListValORNUnicodeString&& values) {
+    if (name.empty() || Injected("ORNIEnsRuleContext::SetListParameter")) return E_FAIL;
+    try {
+      const auto it = parameters_.find(name);
+      if (it != parameters_.end()) {
+        it->second = std::move(values);
+      } else {
+        parameters_.emplace(std::string(name), std::move(values));
+      }
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
 
  private:
   ORNUnicodeString name_;
-  std::map<std::string, ORNListValORNUnicodeString> parameters_;
+  std::map<std::string, ORNListValORNUnicodeString, std::less<>> parameters_;
 };
+
+// A run's input, kept for the thread's next run: the host runs its rule for
+// every record, and the keyword texts then take the room the last ones had.
+struct RunInput {
+  RuleInput input;
+  bool busy = false;
+};
+thread_local RunInput t_input;
+
+void Assign(RuleInput& input, const ORNListValORNUnicodeString& keywords) {
+  input.keywords.resize(static_cast<std::size_t>(keywords.Size()));
+  std::size_t i = 0;
+  for (const ORNUnicodeString& keyword : keywords) input.keywords[i++].assign(keyword.Utf8());
+}
 
 // A rule made from a script found and read when it is made: every run of
 // it runs that text. While it is held, FindRuleScript takes the script as found.
@@ -240,18 +281,34 @@ class LuaComputationRule : public orn::RefCounted, public ORNIEnsComputationRule
  private:
   HRESULT Run(ORNICkeObject* object, ORNIEnsRuleContext& context) {
     // A failed run must not leave the values of an earlier one behind.
-    if (auto* own = dynamic_cast<RuleContext*>(&context)) own->Erase(orn::rule::kListAttributeValues);
+    auto* own = dynamic_cast<RuleContext*>(&context);
+    if (own != nullptr) own->Erase(orn::rule::kListAttributeValues);
 
-    ORNListValORNUnicodeString list;
-    RuleInput input;
-    if (FAILED(context.GetListParameter(orn::rule::kListISOAttributeNames, list))) {
-      std::fprintf(stderr, "%s: the rule was run without \"%s\"\n", script_.display_name.c_str(),
-                   orn::rule::kListISOAttributeNames);
-      return E_INVALIDARG;
+    // The thread's kept input, unless a run of it is under way.
+    RuleInput fresh;
+    const bool kept = !t_input.busy;
+    RuleInput& input = kept ? t_input.input : fresh;
+    struct Release {
+      bool kept;
+      ~Release() {
+        if (kept) t_input.busy = false;
+      }
+    } release{kept};
+    if (kept) t_input.busy = true;
+    input.component_name.reset();
+    if (own != nullptr) {
+      const ORNListValORNUnicodeString* names = own->Find(orn::rule::kListISOAttributeNames);
+      if (names == nullptr) return Unnamed();
+      Assign(input, *names);
+      const ORNListValORNUnicodeString* component = own->Find(orn::rule::kComponentName);
+      if (component != nullptr && component->Size() > 0) input.component_name = component->At1(1).Utf8();
+    } else {
+      ORNListValORNUnicodeString list;
+      if (FAILED(context.GetListParameter(orn::rule::kListISOAttributeNames, list))) return Unnamed();
+      Assign(input, list);
+      if (SUCCEEDED(context.GetListParameter(orn::rule::kComponentName, list)) && list.Size() > 0)
+        input.component_name = list.At1(1).Utf8();
     }
-    for (const ORNUnicodeString& keyword : list) input.keywords.push_back(keyword.Utf8());
-    if (SUCCEEDED(context.GetListParameter(orn::rule::kComponentName, list)) && list.Size() > 0)
-      input.component_name = list.At1(1).Utf8();
 
     ORNBaseUnknown* design_object = object;
     const RuleAttributeReader reader = [design_object](const std::string& name,
@@ -274,8 +331,15 @@ class LuaComputationRule : public orn::RefCounted, public ORNIEnsComputationRule
     }
     ORNListValORNUnicodeString values;
     values.Reserve(static_cast<int>(outcome.values.size()));
-    for (const std::string& v : outcome.values) values.Append(ORNUnicodeString(v));
+    for (std::string& v : outcome.values) values.Append(ORNUnicodeString(std::move(v)));
+    if (own != nullptr) return own->Replace(orn::rule::kListAttributeValues, std::move(values));
     return context.SetListParameter(orn::rule::kListAttributeValues, values, true);
+  }
+
+  HRESULT Unnamed() const {
+    std::fprintf(stderr, "%s: the rule was run without \"%s\"\n", script_.display_name.c_str(),
+                 orn::rule::kListISOAttributeNames);
+    return E_INVALIDARG;
   }
 
   RuleScript script_;

@@ -137,8 +137,10 @@ RuleOutcome OutcomeOf(lua_State* L, int status, const Sandbox& s) {
 
 void StartRun(Sandbox& s, const std::string& display_name, const RuleInput& input, const RuleAttributeReader& reader,
               const RuleLimits& limits) {
-  s.source = "@" + display_name;
-  s.display_name = display_name;
+  if (s.display_name != display_name || s.source.empty()) {
+    s.source = "@" + display_name;
+    s.display_name = display_name;
+  }
   s.input = &input;
   s.reader = &reader;
   s.memory_limit = limits.memory_bytes;

@@ -147,6 +147,46 @@ TEST_F(RuleHost, ContextKeepsOrReplacesParameters) {
   EXPECT_EQ(values.Size(), 0);
 }
 
+// A run reads its parameters from the context and puts its values there as
+// the context's own calls would, faults and all; one run's keywords are not
+// the next one's.
+TEST_F(RuleHost, RunsReadAndWriteTheContextAsItsCallsWould) {
+  const ORNUnicodeString name = ResourceName();
+  ORNPtr<ORNIEnsComputationRule> rule;
+  ASSERT_EQ(ORNEnsBusinessLogicFactory::GetEnsComputationRuleInterface(name, rule), S_OK);
+  auto object = MakeObject<DesignObject>();
+  const auto run = [&](ORNListValORNUnicodeString keywords, const char* component, const char* fault,
+                       int after) -> std::vector<std::string> {
+    ORNPtr<ORNIEnsRuleContext> context;
+    EXPECT_EQ(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(name, context), S_OK);
+    EXPECT_EQ(context->SetListParameter(orn::rule::kListISOAttributeNames, keywords, true), S_OK);
+    if (component != nullptr) {
+      EXPECT_EQ(context->SetListParameter(orn::rule::kComponentName, List({component}), true), S_OK);
+    }
+    if (fault != nullptr) session_->GetFaults().FailOperation(fault, after);
+    testing::internal::CaptureStderr();
+    const HRESULT executed = rule->Execute(object.Get(), context.Get(), {});
+    (void)testing::internal::GetCapturedStderr();
+    session_->GetFaults().Clear();
+    ORNListValORNUnicodeString values;
+    std::vector<std::string> texts;
+    if (SUCCEEDED(executed) && SUCCEEDED(context->GetListParameter(orn::rule::kListAttributeValues, values))) {
+      for (const ORNUnicodeString& v : values) texts.push_back(v.Utf8());
+    }
+    return texts;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(run(List({"COMPONENT", "PIPING-SPEC", "ITEM-CODE"}), "VALVE", nullptr, 0),
+            (Texts{"VALVE", "piping-spec", ""}));
+  EXPECT_EQ(run(List({"PIPING-SPEC"}), nullptr, nullptr, 0), (Texts{"piping-spec"}));
+  EXPECT_EQ(run(List({"COMPONENT"}), nullptr, nullptr, 0), (Texts{"HEADER"}));
+  // The keywords, then the component's name: the second read failing leaves the run without one.
+  EXPECT_EQ(run(List({"COMPONENT"}), "VALVE", "ORNIEnsRuleContext::GetListParameter", 0), Texts{});
+  EXPECT_EQ(run(List({"COMPONENT"}), "VALVE", "ORNIEnsRuleContext::GetListParameter", 1), (Texts{"HEADER"}));
+  EXPECT_EQ(run(List({"COMPONENT"}), "VALVE", "ORNIEnsRuleContext::SetListParameter", 0), Texts{});
+  EXPECT_EQ(run(List({"COMPONENT"}), "VALVE", nullptr, 0), (Texts{"VALVE"}));
+}
+
 // A computation rule runs the script as it was when the rule was made, and
 // while it is held the script counts as found without the file being asked
 // (a generation run holds its rule for the run); once let go, the file is
