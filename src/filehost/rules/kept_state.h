@@ -227,19 +227,21 @@ int AppendDump(lua_State* /*L*/, const void* p, std::size_t size, void* out) {
 // Whether the kept chunk's runs can be layered: its rule reaches its globals
 // by their names alone (Reach), and its code assigns none of the pristine
 // ones. An assignment of nil to a name the layer lacks would not take one
-// of those away.
+// of those away. Such a rule cannot load another chunk, so when every return
+// of its main function is on one line, that is the line it returns on.
 bool KeptState::Layered() {
   if (s_.reaches_all) return false;
   std::string dump;
   (void)lua_rawgeti(L_, LUA_REGISTRYINDEX, s_.chunk);
-  const int status = lua_dump(L_, &AppendDump, &dump, 1);
+  const int status = lua_dump(L_, &AppendDump, &dump, 0);
   lua_pop(L_, 1);
   if (status != 0) return false;
-  const auto names = AssignedEnvFields(dump);
-  if (!names) return false;
-  for (const std::string& name : *names)
+  const ChunkScan scan = ScanChunk(dump);
+  if (!scan.assigned) return false;
+  for (const std::string& name : *scan.assigned)
     for (const std::string& global : global_names_)
       if (name == global) return false;
+  s_.known_return_line = scan.return_line;
   return true;
 }
 
@@ -404,6 +406,7 @@ RuleOutcome KeptState::Run(const std::string& source, const std::string& display
     if (status == LUA_OK) {
       chunk_source_ = s_.source;
       chunk_text_ = source;
+      s_.known_return_line = 0;
       s_.layered = Layered();
     }
   }

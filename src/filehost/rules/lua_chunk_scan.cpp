@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace filehost::lua {
 namespace {
@@ -13,6 +14,12 @@ namespace {
 constexpr unsigned kGetUpval = 9;   // R[A] := UpValue[B]
 constexpr unsigned kSetUpval = 10;  // UpValue[B] := R[A]
 constexpr unsigned kSetTabUp = 15;  // UpValue[A][K[B]:shortstring] := RK(C)
+constexpr unsigned kTailCall = 69;
+constexpr unsigned kReturn = 70;
+constexpr unsigned kReturn0 = 71;
+constexpr unsigned kReturn1 = 72;
+
+constexpr int kAbsoluteLine = -0x80;  // a line step that stands for an absolute line
 
 // Constant type tags of the format (lobject.h's variants).
 constexpr int kNil = 0x00;
@@ -37,12 +44,15 @@ class Reader {
     return Skip(8 + 8 + 1);  // the check integer and float, the main function's upvalue count
   }
 
-  bool Function(const std::vector<bool>& parent_env, bool main, int depth, std::vector<std::string>& names) {
+  // `return_line` is set for the main function alone.
+  bool Function(const std::vector<bool>& parent_env, bool main, int depth, std::vector<std::string>& names,
+                int& return_line) {
     if (depth > kMaxDepth) return false;
+    std::uint64_t line_defined = 0;
     std::uint64_t n = 0;
     std::string_view ignored;
     bool present = false;
-    if (!String(ignored, present) || !Unsigned(n) || !Unsigned(n) || !Skip(3)) return false;
+    if (!String(ignored, present) || !Unsigned(line_defined) || !Unsigned(n) || !Skip(3)) return false;
     // The code: fixed four-byte instructions, scanned once the upvalues are known.
     std::uint64_t code_size = 0;
     if (!Unsigned(code_size) || code_size > rest_.size() / 4) return false;
@@ -92,10 +102,14 @@ class Reader {
         env[i] = in_stack == 0 && index < parent_env.size() && parent_env[index];
       }
     }
+    std::vector<std::size_t> returns;  // where the function returns
+    bool tail_calls = false;
     for (std::size_t at = 0; at < code.size(); at += 4) {
       std::uint32_t instruction = 0;
       std::memcpy(&instruction, code.data() + at, 4);  // the header said 4 bytes, little-endian as this machine
       const unsigned op = instruction & 0x7Fu;
+      if (op == kReturn || op == kReturn0 || op == kReturn1) returns.push_back(at / 4);
+      if (op == kTailCall) tail_calls = true;
       const unsigned a = (instruction >> 7) & 0xFFu;
       const unsigned b = (instruction >> 16) & 0xFFu;
       if ((op == kGetUpval || op == kSetUpval) && b < env.size() && env[b]) return false;
@@ -107,9 +121,24 @@ class Reader {
     }
     std::uint64_t protos = 0;
     if (!Unsigned(protos) || protos > rest_.size()) return false;
+    int ignored_line = 0;
     for (std::uint64_t i = 0; i < protos; ++i)
-      if (!Function(env, false, depth + 1, names)) return false;
-    return Debug();
+      if (!Function(env, false, depth + 1, names, ignored_line)) return false;
+    Lines lines;
+    if (!Debug(lines)) return false;
+    if (main && !tail_calls && lines.steps.size() == code_size) {
+      int line = 0;
+      for (const std::size_t pc : returns) {
+        const int at = lines.At(pc, static_cast<int>(line_defined));
+        if (at <= 0 || (line != 0 && at != line)) {
+          line = 0;
+          break;
+        }
+        line = at;
+      }
+      return_line = line;
+    }
+    return true;
   }
 
   [[nodiscard]] bool AtEnd() const { return rest_.empty(); }
@@ -146,12 +175,40 @@ class Reader {
     return true;
   }
 
-  bool Debug() {
+  // A function's lines as Lua keeps them: a step from the line before for
+  // each instruction, and now and then an instruction's absolute line.
+  struct Lines {
+    std::string_view steps;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> absolute;  // pc, line
+
+    // The line of instruction `pc`, worked out as Lua's luaG_getfuncline does.
+    [[nodiscard]] int At(std::size_t pc, int line_defined) const {
+      long long line = line_defined;
+      long long from = -1;
+      for (const auto& [at, absolute_line] : absolute) {
+        if (at > pc) break;
+        from = static_cast<long long>(at);
+        line = static_cast<long long>(absolute_line);
+      }
+      for (long long i = from + 1; i <= static_cast<long long>(pc); ++i) {
+        const int step = static_cast<signed char>(steps[static_cast<std::size_t>(i)]);
+        if (step == kAbsoluteLine) return 0;
+        line += step;
+      }
+      return line > 0 && line < (1LL << 30) ? static_cast<int>(line) : 0;
+    }
+  };
+
+  bool Debug(Lines& lines) {
     std::uint64_t n = 0;
-    if (!Unsigned(n) || !Skip(n)) return false;  // line steps
+    if (!Unsigned(n) || n > rest_.size()) return false;  // line steps
+    lines.steps = rest_.substr(0, static_cast<std::size_t>(n));
+    rest_.remove_prefix(lines.steps.size());
     if (!Unsigned(n) || n > rest_.size()) return false;
-    for (std::uint64_t i = 0, x = 0; i < n; ++i)
-      if (!Unsigned(x) || !Unsigned(x)) return false;  // absolute lines
+    for (std::uint64_t i = 0, pc = 0, line = 0; i < n; ++i) {
+      if (!Unsigned(pc) || !Unsigned(line)) return false;  // absolute lines
+      lines.absolute.emplace_back(pc, line);
+    }
     if (!Unsigned(n) || n > rest_.size()) return false;
     std::string_view text;
     bool present = false;
@@ -168,11 +225,15 @@ class Reader {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> AssignedEnvFields(std::string_view dump) {
+ChunkScan ScanChunk(std::string_view dump) {
   Reader reader(dump);
   std::vector<std::string> names;
-  if (!reader.Header() || !reader.Function({}, true, 0, names) || !reader.AtEnd()) return std::nullopt;
-  return names;
+  ChunkScan scan;
+  int return_line = 0;
+  if (!reader.Header() || !reader.Function({}, true, 0, names, return_line) || !reader.AtEnd()) return scan;
+  scan.assigned = std::move(names);
+  scan.return_line = return_line;
+  return scan;
 }
 
 }  // namespace filehost::lua

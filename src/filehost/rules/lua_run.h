@@ -97,13 +97,16 @@ int RunChunk(lua_State* L) {
     if (luaL_loadbufferx(L, text, length, s.source.c_str(), "t") != LUA_OK) return lua_error(L);
   }
   s.main_chunk = s.reaches_all ? nullptr : lua_topointer(L, -1);
-  lua_sethook(L, &Hook, LUA_MASKCOUNT | LUA_MASKRET, kHookInterval);
+  const bool line_known = s.main_chunk != nullptr && s.known_return_line > 0;
+  s.hook_mask = line_known ? LUA_MASKCOUNT : LUA_MASKCOUNT | LUA_MASKRET;
+  lua_sethook(L, &Hook, s.hook_mask, kHookInterval);
   // The hook stays until lua_close, so the budget holds over the state's whole life.
   if (lua_pcall(L, 0, 1, handler) != LUA_OK) return lua_error(L);
   if (s.out_of_budget) {
     lua_pushfstring(L, "%s: the rule ran past its instruction budget (endless loop?)", s.display_name.c_str());
     return lua_error(L);
   }
+  if (line_known) s.return_line = s.known_return_line;
   TakeValues(L, s);
   return 0;
 }

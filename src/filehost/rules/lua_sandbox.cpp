@@ -107,7 +107,7 @@ void Hook(lua_State* L, lua_Debug* ar) {
   // From now on every instruction fails, so a pcall in the rule cannot keep it alive.
   if (!s.out_of_budget) {
     s.out_of_budget = true;
-    lua_sethook(L, &Hook, LUA_MASKCOUNT | LUA_MASKRET, 1);
+    lua_sethook(L, &Hook, s.hook_mask, 1);
   }
   lua_pushstring(L, "the rule ran past its instruction budget (endless loop?)");
   lua_error(L);

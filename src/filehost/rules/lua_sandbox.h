@@ -98,7 +98,11 @@ struct Sandbox {
   bool layered = false;
   // The rule's main function while it runs, when no other chunk can run
   // (the rule cannot reach load): the return hook then looks for it alone.
+  // When the line it returns on is known from its code (above 0), no return
+  // hook is needed at all.
   const void* main_chunk = nullptr;
+  int known_return_line = 0;
+  int hook_mask = LUA_MASKCOUNT | LUA_MASKRET;
   BlockPool blocks;  // the state is closed before its sandbox goes
 };
 

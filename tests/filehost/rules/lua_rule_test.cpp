@@ -264,7 +264,6 @@ TEST(BusinessRule, ALibraryReachedInAnyWayIsWholeForTheNextRun) {
   }
 }
 
-}  // namespace
 
 // A rule that reaches its globals only by their names, and assigns none of
 // the sandbox's own, runs with an empty layer of its own in front of them;
@@ -347,3 +346,27 @@ TEST(BusinessRule, EachRunHasGlobalsAndLibrariesOfItsOwn) {
     EXPECT_EQ(after.values, std::vector<std::string>{"nilnilnil1"});
   }
 }
+
+// What a rule returned wrong is reported at the line of the return it left
+// by, whether that line is known from its code or found while it runs.
+TEST(BusinessRule, AWrongReturnNamesTheLineItLeftBy) {
+  const filehost::RuleInput input{{"A"}, std::string("FLANGE")};
+  const filehost::RuleAttributeReader none = [](const std::string&, bool) { return std::optional<std::string>(); };
+  const std::pair<const char*, const char*> cases[] = {
+      {"local v = {}\nv[1] = 1\nreturn v\n", "rules/ret.lua:3: value 1 (for keyword \"A\") is a number"},
+      {"return {\n  1\n}\n\n", "rules/ret.lua:3: value 1 (for keyword \"A\") is a number"},
+      {"x = 1\n\n", "rules/ret.lua:1: the rule must return a list of texts (ListAttributeValues), not a nil value"},
+      {"if ComponentName then\n  return { 1 }\nend\nreturn { 'x' }", "rules/ret.lua:2: value 1"},
+      {"if not ComponentName then\n  return { 'x' }\nend\nreturn { 2 }", "rules/ret.lua:4: value 1"},
+      {"local _G = _G\nreturn {\n  3 }", "rules/ret.lua:3: value 1"},
+  };
+  for (const auto& [source, message] : cases) {
+    SCOPED_TRACE(source);
+    for (int run = 1; run <= 2; ++run) {
+      const auto outcome = filehost::RunRuleSource(source, "rules/ret.lua", input, none);
+      EXPECT_NE(outcome.error.find(message), std::string::npos) << outcome.error;
+    }
+  }
+}
+
+}  // namespace
