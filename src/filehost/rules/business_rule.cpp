@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,8 +87,12 @@ thread_local FoundScript t_found;
 
 }  // namespace
 
-std::optional<RuleScript> FindRuleScript(Session& session, const std::string& name) {
-  if (!IsPlainRuleName(name)) return std::nullopt;
+namespace {
+
+// The script of a rule name as FindRuleScript finds it, kept in t_found;
+// null when there is none. `status` and `asked` as in RuleScript.
+const FoundScript* LocateRuleScript(Session& session, const std::string& name, struct stat& status, bool& asked) {
+  if (!IsPlainRuleName(name)) return nullptr;
   FoundScript& last = t_found;
   const auto& bindings = session.GetSettings().business_rules;
   if (last.path.empty() || last.name != name || last.directory != session.Directory() || last.bindings != bindings) {
@@ -100,16 +105,26 @@ std::optional<RuleScript> FindRuleScript(Session& session, const std::string& na
     last.path = std::move(path);
     last.held = std::make_shared<std::atomic<int>>(0);
   }
-  RuleScript found{last.path, {}, false, {}};
+  asked = false;
   if (last.held->load() == 0) {
     // The file is asked every time no rule of it is held: it may have gone.
     // A plain stat, as a path object costs more than the call.
-    if (::stat(last.path.c_str(), &found.status) != 0 || !S_ISREG(found.status.st_mode)) return std::nullopt;
-    found.asked = true;
+    if (::stat(last.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    asked = true;
   }
   if (last.display_name.empty())
     last.display_name = DisplayName(std::filesystem::path(last.directory), std::filesystem::path(last.path));
-  found.display_name = last.display_name;
+  return &last;
+}
+
+}  // namespace
+
+std::optional<RuleScript> FindRuleScript(Session& session, const std::string& name) {
+  RuleScript found;
+  const FoundScript* script = LocateRuleScript(session, name, found.status, found.asked);
+  if (script == nullptr) return std::nullopt;
+  found.path = script->path;
+  found.display_name = script->display_name;
   return found;
 }
 
@@ -175,12 +190,17 @@ class RuleContext : public orn::RefCounted, public ORNIEnsRuleContext {
                            bool replace) override {
     if (name.IsEmpty() || Injected("ORNIEnsRuleContext::SetListParameter")) return E_FAIL;
     try {
-      auto it = parameters_.find(name.Utf8());
-      if (it != parameters_.end()) {
+      if (std::optional<ORNListValORNUnicodeString>* slot = Slot(name.Utf8())) {
+        if (slot->has_value() && !replace) return E_FAIL;
+        *slot = values;
+        return S_OK;
+      }
+      auto it = others_.find(name.Utf8());
+      if (it != others_.end()) {
         if (!replace) return E_FAIL;
         it->second = values;
       } else {
-        parameters_.emplace(name.Utf8(), values);
+        others_.emplace(name.Utf8(), values);
       }
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
@@ -190,11 +210,10 @@ class RuleContext : public orn::RefCounted, public ORNIEnsRuleContext {
 
   HRESULT GetListParameter(const ORNUnicodeString& name, ORNListValORNUnicodeString& values) override {
     values.RemoveAll();
-    if (Injected("ORNIEnsRuleContext::GetListParameter")) return E_FAIL;
-    const auto it = parameters_.find(name.Utf8());
-    if (it == parameters_.end()) return E_FAIL;
+    const ORNListValORNUnicodeString* found = Find(name.Utf8());
+    if (found == nullptr) return E_FAIL;
     try {
-      values = it->second;
+      values = *found;
     } catch (const std::bad_alloc&) {
       values.RemoveAll();
       return E_OUTOFMEMORY;
@@ -203,26 +222,35 @@ class RuleContext : public orn::RefCounted, public ORNIEnsRuleContext {
   }
 
   void Erase(std::string_view name) {
-    const auto it = parameters_.find(name);
-    if (it != parameters_.end()) parameters_.erase(it);
+    if (std::optional<ORNListValORNUnicodeString>* slot = Slot(name)) {
+      slot->reset();
+      return;
+    }
+    const auto it = others_.find(name);
+    if (it != others_.end()) others_.erase(it);
   }
 
   // What GetListParameter would copy out, in place; null where it fails.
   const ORNListValORNUnicodeString* Find(std::string_view name) {
     if (Injected("ORNIEnsRuleContext::GetListParameter")) return nullptr;
-    const auto it = parameters_.find(name);
-    return it != parameters_.end() ? &it->second : nullptr;
+    if (std::optional<ORNListValORNUnicodeString>* slot = Slot(name)) return slot->has_value() ? &**slot : nullptr;
+    const auto it = others_.find(name);
+    return it != others_.end() ? &it->second : nullptr;
   }
 
   // SetListParameter(name, values, true) with the values moved in.
   HRESULT Replace(std::string_view name, ORNListValORNUnicodeString&& values) {
     if (name.empty() || Injected("ORNIEnsRuleContext::SetListParameter")) return E_FAIL;
     try {
-      const auto it = parameters_.find(name);
-      if (it != parameters_.end()) {
+      if (std::optional<ORNListValORNUnicodeString>* slot = Slot(name)) {
+        *slot = std::move(values);
+        return S_OK;
+      }
+      const auto it = others_.find(name);
+      if (it != others_.end()) {
         it->second = std::move(values);
       } else {
-        parameters_.emplace(std::string(name), std::move(values));
+        others_.emplace(std::string(name), std::move(values));
       }
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
@@ -231,8 +259,17 @@ class RuleContext : public orn::RefCounted, public ORNIEnsRuleContext {
   }
 
  private:
+  // The parameters every run passes have places of their own.
+  std::optional<ORNListValORNUnicodeString>* Slot(std::string_view name) {
+    if (name == orn::rule::kListISOAttributeNames) return &names_;
+    if (name == orn::rule::kComponentName) return &component_;
+    if (name == orn::rule::kListAttributeValues) return &values_;
+    return nullptr;
+  }
+
   ORNUnicodeString name_;
-  std::map<std::string, ORNListValORNUnicodeString, std::less<>> parameters_;
+  std::optional<ORNListValORNUnicodeString> names_, component_, values_;
+  std::map<std::string, ORNListValORNUnicodeString, std::less<>> others_;
 };
 
 // A run's input, kept for the thread's next run: the host runs its rule for
@@ -356,7 +393,9 @@ HRESULT ORNEnsBusinessLogicFactory::GenerateEnsRuleContext(const ORNUnicodeStrin
   filehost::Session* s = filehost::Session::Current();
   if (s == nullptr || filehost::Injected("ORNEnsBusinessLogicFactory::GenerateEnsRuleContext")) return E_FAIL;
   try {
-    if (!filehost::FindRuleScript(*s, rule_name.Utf8())) return E_FAIL;
+    struct stat status {};
+    bool asked = false;
+    if (filehost::LocateRuleScript(*s, rule_name.Utf8(), status, asked) == nullptr) return E_FAIL;
     context = MakeObject<filehost::RuleContext>(rule_name);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;

@@ -73,6 +73,7 @@ constexpr lua_Integer kLayerBase = 7;
 constexpr lua_Integer kLayerMeta = 8;  // {__index = kLayerBase}
 constexpr lua_Integer kSharedStringMeta = 9;
 constexpr lua_Integer kLayerStringMeta = 10;
+constexpr lua_Integer kEmptyString = 11;  // "", so that putting things back allocates nothing
 int g_registry_anchor = 0;  // its address keys the pristine tables in the registry
 
 bool IsNameCharacter(char c) {
@@ -145,6 +146,8 @@ int KeptState::Prepare(lua_State* L) {
   lua_pushvalue(L, globals);
   lua_rawseti(L, pristine, kPristineGlobals);
   lua_pushliteral(L, "");
+  lua_pushvalue(L, -1);
+  lua_rawseti(L, pristine, kEmptyString);
   (void)lua_getmetatable(L, -1);
   PushEntries(L, -1);
   lua_rawseti(L, pristine, kStringMetaEntries);
@@ -274,7 +277,8 @@ KeptState* KeptState::Get() {
 }
 
 
-// New globals and library tables for the run, then the run.
+// New globals and library tables for the run, then the run, then what it
+// leaves put back.
 int KeptState::Rerun(lua_State* L) {
   lua_rawgetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
   const int pristine = lua_gettop(L);
@@ -305,7 +309,7 @@ int KeptState::Rerun(lua_State* L) {
     (void)lua_setmetatable(L, layer);
     lua_pushvalue(L, layer);
     lua_rawseti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    lua_pushliteral(L, "");
+    lua_rawgeti(L, pristine, kEmptyString);
     if (own_strings) {
       lua_rawgeti(L, pristine, kLayerStringMeta);
       lua_pushliteral(L, "__index");
@@ -317,7 +321,9 @@ int KeptState::Rerun(lua_State* L) {
     }
     (void)lua_setmetatable(L, -2);
     lua_settop(L, 0);
-    return RunChunk(L);
+    (void)RunChunk(L);
+    lua_settop(L, 0);
+    return Tidy(L);
   }
   const auto n = static_cast<lua_Integer>(lua_rawlen(L, entries));
   lua_createtable(L, 0, static_cast<int>(n / 2) + 4);  // room for the run's parameters
@@ -357,30 +363,33 @@ int KeptState::Rerun(lua_State* L) {
   PushCopy(L, -1);
   (void)lua_getfield(L, globals, LUA_STRLIBNAME);
   lua_setfield(L, -2, "__index");
-  lua_pushliteral(L, "");
+  lua_rawgeti(L, pristine, kEmptyString);
   lua_insert(L, -2);
   (void)lua_setmetatable(L, -2);
   lua_settop(L, 0);
-  return RunChunk(L);
+  (void)RunChunk(L);
+  lua_settop(L, 0);
+  return Tidy(L);
 }
 
 // Points the registry, strings and the kept chunk back at the pristine
-// tables (argument 1: the chunk's reference), so that nothing of the run
-// outlives it.
+// tables, so that nothing of the run outlives it; at the end of a run that
+// succeeded, inside it. Nothing here allocates, so a run that got its
+// values cannot fail here.
 int KeptState::Tidy(lua_State* L) {
   lua_rawgetp(L, LUA_REGISTRYINDEX, &g_registry_anchor);
   lua_rawgeti(L, -1, kPristineGlobals);
   lua_rawseti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-  lua_pushliteral(L, "");
+  lua_rawgeti(L, -1, kEmptyString);
   lua_rawgeti(L, -2, kPristineStringMeta);
   (void)lua_setmetatable(L, -2);
   lua_pop(L, 1);
   lua_rawgeti(L, -1, kLayerStringMeta);
-  lua_pushliteral(L, "__index");
+  lua_pushliteral(L, "__index");  // a metamethod's name: never collected, so never made anew
   lua_pushnil(L);
   lua_rawset(L, -3);
   lua_pop(L, 1);
-  const lua_Integer chunk = lua_tointeger(L, 1);
+  const int chunk = SandboxOf(L).chunk;
   if (chunk != LUA_NOREF) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
     lua_rawgeti(L, -2, kPristineGlobals);
@@ -419,10 +428,6 @@ RuleOutcome KeptState::Run(const std::string& source, const std::string& display
   if (!keep) return outcome;
   outcome.values = std::move(s_.values);
   lua_sethook(L_, nullptr, 0, 0);
-  lua_settop(L_, 0);
-  lua_pushcfunction(L_, &Tidy);
-  lua_pushinteger(L_, s_.chunk);
-  keep = lua_pcall(L_, 1, 0, 0) == LUA_OK;
   lua_settop(L_, 0);
   // What runs left counts against the next one's memory limit: collected
   // once it adds up (and, short of that, by Lua itself when an allocation

@@ -132,19 +132,27 @@ TEST_F(RuleHost, FailingRuleLeavesNoValuesAndSaysWhere) {
   EXPECT_EQ(values.Size(), 0);
 }
 
+// Any parameter, the ones every run passes as well as others.
 TEST_F(RuleHost, ContextKeepsOrReplacesParameters) {
-  ORNPtr<ORNIEnsRuleContext> context;
-  ASSERT_EQ(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext("compute_attributes", context), S_OK);
-  ASSERT_EQ(context->SetListParameter("P", List({"a"}), true), S_OK);
-  EXPECT_EQ(context->SetListParameter("P", List({"b"}), false), E_FAIL);
-  ORNListValORNUnicodeString values;
-  ASSERT_EQ(context->GetListParameter("P", values), S_OK);
-  EXPECT_EQ(values.At1(1), ORNUnicodeString("a"));
-  ASSERT_EQ(context->SetListParameter("P", List({"b", "c"}), true), S_OK);
-  ASSERT_EQ(context->GetListParameter("P", values), S_OK);
-  EXPECT_EQ(values.Size(), 2);
-  EXPECT_EQ(context->GetListParameter("Q", values), E_FAIL);
-  EXPECT_EQ(values.Size(), 0);
+  for (const char* name : {"P", orn::rule::kListISOAttributeNames, orn::rule::kComponentName,
+                           orn::rule::kListAttributeValues}) {
+    SCOPED_TRACE(name);
+    ORNPtr<ORNIEnsRuleContext> context;
+    ASSERT_EQ(ORNEnsBusinessLogicFactory::GenerateEnsRuleContext("compute_attributes", context), S_OK);
+    ORNListValORNUnicodeString values = List({"stale"});
+    EXPECT_EQ(context->GetListParameter(name, values), E_FAIL);
+    EXPECT_EQ(values.Size(), 0);
+    ASSERT_EQ(context->SetListParameter(name, List({"a"}), true), S_OK);
+    EXPECT_EQ(context->SetListParameter(name, List({"b"}), false), E_FAIL);
+    ASSERT_EQ(context->GetListParameter(name, values), S_OK);
+    EXPECT_EQ(values.At1(1), ORNUnicodeString("a"));
+    ASSERT_EQ(context->SetListParameter(name, List({"b", "c"}), true), S_OK);
+    ASSERT_EQ(context->GetListParameter(name, values), S_OK);
+    EXPECT_EQ(values.Size(), 2);
+    EXPECT_EQ(context->GetListParameter("Q", values), E_FAIL);
+    EXPECT_EQ(values.Size(), 0);
+    EXPECT_EQ(context->SetListParameter("", List({"a"}), true), E_FAIL);
+  }
 }
 
 // A run reads its parameters from the context and puts its values there as
