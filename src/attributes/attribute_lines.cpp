@@ -1,6 +1,8 @@
 // Writing the attribute block: the lines under a record's SKEY, each only
 // when its value is there, with the exact spacing a PCF reader expects.
 #include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "host/runtime.h"
@@ -62,9 +64,20 @@ void SpecificationLines(pcf::LineWriter& out, const SpecificationInfo& s) {
   if (s.tracing_on != 0) Line(out, "TRACING-SPEC", s.tracing_spec);
 }
 
-void NumberedLines(pcf::LineWriter& out, const char* stem, const std::array<Text, 10>& fields) {
-  for (std::size_t n = 1; n <= fields.size(); ++n)
-    if (Has(fields[n - 1])) out.Attribute(std::string_view(std::string(stem) + std::to_string(n))).Value("").Value(*fields[n - 1]).End("  \n");
+// The labels of a numbered group, 1 to 10, built once.
+using NumberedLabels = std::array<std::string, 10>;
+NumberedLabels Labels(std::string_view stem) {
+  NumberedLabels labels;
+  for (std::size_t n = 0; n < labels.size(); ++n) labels[n] = std::string(stem) + std::to_string(n + 1);
+  return labels;
+}
+const NumberedLabels kComponentAttributeLabels = Labels("COMPONENT-ATTRIBUTE");
+const NumberedLabels kSpoolAttributeLabels = Labels("SPOOL-ATTRIBUTE");
+const NumberedLabels kWeldAttributeLabels = Labels("WELD-ATTRIBUTE");
+
+void NumberedLines(pcf::LineWriter& out, const NumberedLabels& labels, const std::array<Text, 10>& fields) {
+  for (std::size_t n = 0; n < fields.size(); ++n)
+    if (Has(fields[n])) out.Attribute(std::string_view(labels[n])).Value("").Value(*fields[n]).End("  \n");
 }
 
 // The record's own type code, for the direction lines; 0 when it cannot be
@@ -86,9 +99,9 @@ HRESULT SupplementaryLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, 
                            const SupplementaryInfo& u) {
   const bool message_on = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
   const bool no_straight_length = orn::sw::DomainSwitchOn(orn::sw::kPCFNoStraightlength);
-  NumberedLines(out, "COMPONENT-ATTRIBUTE", u.component_attributes);
-  NumberedLines(out, "SPOOL-ATTRIBUTE", u.spool_attributes);
-  NumberedLines(out, "WELD-ATTRIBUTE", u.weld_attributes);
+  NumberedLines(out, kComponentAttributeLabels, u.component_attributes);
+  NumberedLines(out, kSpoolAttributeLabels, u.spool_attributes);
+  NumberedLines(out, kWeldAttributeLabels, u.weld_attributes);
 
   const int code = RecordTypeCode(component);
   if (code == 0) return E_FAIL;

@@ -4,6 +4,7 @@
 #include "attributes/direction_attributes.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,7 @@ using direction::Context;
 using direction::Reading;
 using direction::SkewWords;
 
-constexpr const char* kNominalSize = "V_NominalSize";
+const ORNUnicodeString kNominalSize("V_NominalSize");  // asked of two ports a component
 constexpr double kZeroWord = 1e-6;
 
 const ORNMathVector kEast{1, 0, 0}, kNorth{0, 1, 0}, kUp{0, 0, 1};
@@ -47,11 +48,12 @@ SkewWords ReadSkewWords() {
 // The catalog's words, read once a run (the run keeps them), else at every call.
 const mapping::KeptSlot<std::optional<SkewWords>> kSkewWords;
 
-SkewWords LoadSkewWords() {
+// Shared with the run when it keeps them, else read for this call alone.
+std::shared_ptr<const SkewWords> LoadSkewWords() {
   const auto kept = mapping::RunTables::Keep(kSkewWords);
-  if (!kept) return ReadSkewWords();
+  if (!kept) return std::make_shared<const SkewWords>(ReadSkewWords());
   if (!*kept) *kept = ReadSkewWords();
-  return **kept;
+  return std::shared_ptr<const SkewWords>(kept, &**kept);
 }
 
 // The component's placement; the global axes when it has none.
@@ -149,7 +151,8 @@ class Directions {
       ORNUnicodeString size_name, size_value;
       larger_size_failed =
           FAILED(ORNFluAttributeServices::GetLargerSizeClassificationAttribute(component_, size_name, size_value));
-      const SkewWords words = LoadSkewWords();
+      const std::shared_ptr<const SkewWords> kept_words = LoadSkewWords();
+      const SkewWords& words = *kept_words;
       const Reading r = Read(d, frame);
       const direction::PortRow* row = direction::FindRow(direction::PortTable(), r);
       if (row == nullptr) continue;
@@ -202,7 +205,7 @@ class Directions {
     const Reading r = Read(v, frame_);
     const direction::ReducerRow* row = direction::FindRow(direction::ReducerTable(), r);
     if (row == nullptr) return;
-    Context c = ContextOf(r, words_);
+    Context c = ContextOf(r, *words_);
     const std::string f = direction::Render(flat_up ? row->flat_up : row->flat_down, c);
     c.flat = f;
     std::string t = direction::Render(row->direction, c);
@@ -229,7 +232,7 @@ class Directions {
     }
     const Reading r = Read(v, frame_);
     if (const direction::SpindleRow* row = direction::FindRow(direction::SpindleTable(), r)) {
-      const Context c = ContextOf(r, words_);
+      const Context c = ContextOf(r, *words_);
       out_.direction = NonEmpty(direction::Render(row->direction, c));
       out_.spindle_direction = NonEmpty(direction::Render(row->spindle, c));
     }
@@ -240,7 +243,7 @@ class Directions {
   bool extra3_;
   geometry::ComponentPorts ports_;
   ORNMathAxis frame_;
-  SkewWords words_;
+  std::shared_ptr<const SkewWords> words_;
   DirectionTexts out_;
 };
 

@@ -237,16 +237,41 @@ HRESULT ResolveWith(ORNBaseUnknown* object, ORNICluISOAttributeMapping* mapping,
   return ResolveWith(object, *keyword, rule, flavour, ask, accept);
 }
 
-// The same for a planned keyword.
+// What the plan answered for a planned keyword.
+struct PlanAnswer {
+  HRESULT result = E_FAIL;
+  const ORNUnicodeString* name = nullptr;
+  bool instance = false;
+};
+
+// The rest of a planned keyword's resolution once its source is known; apart,
+// so that a keyword of no source returns without its frame.
+template <class Accept>
+[[gnu::noinline]] HRESULT ResolveAnswered(ORNBaseUnknown* object, const PlannedKeyword& keyword, RuleLists rule,
+                                          Flavour flavour, const PlanAnswer& answer, Accept&& accept) {
+  const auto ask = [&](const ORNUnicodeString*& name, bool& instance) {
+    name = answer.name;
+    instance = answer.instance;
+    return answer.result;
+  };
+  return ResolveWith(object, keyword.Text(), rule, flavour, ask, accept);
+}
+
+// The same for a planned keyword. The plan is asked once, here: most
+// keywords of a record come from no source at all and need nothing more.
 template <class Accept>
 HRESULT ResolveWith(ORNBaseUnknown* object, const KeywordPlan& plan, const PlannedKeyword& keyword, RuleLists rule,
                     Flavour flavour, bool has_out, Accept&& accept) {
   if (object == nullptr || plan.Service() == nullptr || !has_out) return LogFailure(&keyword.Text());
   if (*keyword.Type() == '\0' || keyword.Text().IsEmpty()) return LogFailure(&keyword.Text());
-  const auto ask = [&](const ORNUnicodeString*& name, bool& instance) {
-    return plan.AttributeName(keyword, name, instance);
-  };
-  return ResolveWith(object, keyword.Text(), rule, flavour, ask, accept);
+  PlanAnswer answer;
+  if (FAILED(orn::Guarded([&] {
+        answer.result = plan.AttributeName(keyword, answer.name, answer.instance);
+        return S_OK;
+      })))
+    return LogFailure(&keyword.Text());
+  if (SUCCEEDED(answer.result) && answer.name != nullptr && answer.name->View() == kUserDefined) return S_OK;
+  return ResolveAnswered(object, keyword, rule, flavour, answer, accept);
 }
 
 void AcceptText(const ORNUnicodeString& raw, std::optional<std::string>* value) {
