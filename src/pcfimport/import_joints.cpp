@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 
 #include "pcfimport/import_data.h"
 
@@ -58,57 +57,101 @@ int Coarsest(const ImportedModel& m) {
 }
 
 // The parts' ports by where they are, so that finding the ends at a point
-// does not visit each part in turn.
+// does not visit each part in turn. Flat: the ports sorted by cell, and an
+// open-addressed table of the cells, so that a look-up touches a few cache
+// lines however many ports the file has.
 class PortIndex {
  public:
-  // A cell as wide as the coarsest points' reach: points that meet are in
-  // neighbouring cells.
-  explicit PortIndex(const ImportedModel& m) : cell_(std::max(2 * m.Tolerance(Coarsest(m), Coarsest(m)), 1e-6)) {
+  // A cell at least as wide as the coarsest points' reach (points that meet
+  // are in the same or neighbouring cells), and a millimetre at least, so
+  // that most look-ups stay in one cell.
+  explicit PortIndex(const ImportedModel& m)
+      : reach_(m.Tolerance(Coarsest(m), Coarsest(m))), cell_(std::max({2 * reach_, 1.0, 1e-6})) {
+    std::size_t ports = 0;
+    for (const Part& part : m.parts) ports += part.ports.size();
+    std::vector<std::pair<Cell, PortRef>> entries;
+    entries.reserve(ports);
     for (std::size_t i = 0; i < m.parts.size(); ++i)
       for (std::size_t k = 0; k < m.parts[i].ports.size(); ++k)
-        cells_[Key(m.parts[i].ports[k].at)].emplace_back(static_cast<int>(i), static_cast<int>(k));
+        entries.push_back({Key(m.parts[i].ports[k].at), {static_cast<int>(i), static_cast<int>(k)}});
+    // By cell, and in part order within one.
+    std::sort(entries.begin(), entries.end());
+    std::size_t capacity = 16;
+    while (capacity < 2 * entries.size()) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    ports_.reserve(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      if (e == 0 || entries[e].first != entries[e - 1].first) {
+        Slot& slot = Probe(entries[e].first);
+        slot.cell = entries[e].first;
+        slot.begin = static_cast<std::uint32_t>(e);
+        slot.used = true;
+      }
+      Probe(entries[e].first).end = static_cast<std::uint32_t>(e + 1);
+      ports_.push_back(entries[e].second);
+    }
   }
 
-  // The ports in the cells around `at`, in part order.
-  std::vector<PortRef> Around(Vec at) const {
-    std::vector<PortRef> found;
-    const Cell c = Key(at);
-    for (long long dx = -1; dx <= 1; ++dx)
-      for (long long dy = -1; dy <= 1; ++dy)
-        for (long long dz = -1; dz <= 1; ++dz)
-          if (const auto it = cells_.find({c[0] + dx, c[1] + dy, c[2] + dz}); it != cells_.end())
-            found.insert(found.end(), it->second.begin(), it->second.end());
-    std::sort(found.begin(), found.end());
+  // The ports in the cells that points within the coarsest reach of `at`
+  // fall in, in part order; `found` is reused.
+  const std::vector<PortRef>& Around(Vec at, std::vector<PortRef>& found) const {
+    found.clear();
+    // A little past the reach: a point that meets `at` is never left out by rounding.
+    const double r = reach_ * (1 + 1e-6) + 1e-9;
+    const Cell low = Key({at.x - r, at.y - r, at.z - r}), high = Key({at.x + r, at.y + r, at.z + r});
+    int cells = 0;
+    for (long long x = low[0]; x <= high[0]; ++x)
+      for (long long y = low[1]; y <= high[1]; ++y)
+        for (long long z = low[2]; z <= high[2]; ++z) {
+          const Slot& slot = Probe({x, y, z});
+          if (!slot.used) continue;
+          found.insert(found.end(), ports_.begin() + slot.begin, ports_.begin() + slot.end);
+          ++cells;
+        }
+    if (cells > 1) std::sort(found.begin(), found.end());
     return found;
   }
 
  private:
   using Cell = std::array<long long, 3>;
+  struct Slot {
+    Cell cell{};
+    std::uint32_t begin = 0, end = 0;
+    bool used = false;
+  };
   Cell Key(Vec v) const {
     return {static_cast<long long>(std::floor(v.x / cell_)), static_cast<long long>(std::floor(v.y / cell_)),
             static_cast<long long>(std::floor(v.z / cell_))};
   }
-  struct CellHash {
-    std::size_t operator()(const Cell& c) const {
-      // splitmix64 over the three cell numbers.
-      std::uint64_t h = 0;
-      for (long long v : c) {
-        h += 0x9e3779b97f4a7c15ull ^ static_cast<std::uint64_t>(v);
-        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
-        h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
-        h ^= h >> 31;
-      }
-      return static_cast<std::size_t>(h);
+  static std::uint64_t Hash(const Cell& c) {
+    // splitmix64 over the three cell numbers.
+    std::uint64_t h = 0;
+    for (long long v : c) {
+      h += 0x9e3779b97f4a7c15ull ^ static_cast<std::uint64_t>(v);
+      h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+      h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+      h ^= h >> 31;
     }
-  };
-  double cell_;
-  std::unordered_map<Cell, std::vector<PortRef>, CellHash> cells_;
+    return h;
+  }
+  // The cell's slot, or the free one where it would go.
+  Slot& Probe(const Cell& c) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = Hash(c) & mask;; s = (s + 1) & mask)
+      if (!slots_[s].used || slots_[s].cell == c) return slots_[s];
+  }
+  const Slot& Probe(const Cell& c) const { return const_cast<PortIndex*>(this)->Probe(c); }
+
+  double reach_, cell_;
+  std::vector<Slot> slots_;     // half empty at least
+  std::vector<PortRef> ports_;  // by cell
 };
 
 // The joined pairs of ports at a point: (part, port) of the earlier part first.
 std::vector<std::pair<PortRef, PortRef>> JointsAt(const ImportedModel& m, const PortIndex& index, const JointMark& mark) {
   std::vector<std::pair<PortRef, PortRef>> joints;
-  for (const auto& [i, k] : index.Around(mark.at)) {
+  std::vector<PortRef> found;
+  for (const auto& [i, k] : index.Around(mark.at, found)) {
     const Port& p = m.parts[static_cast<std::size_t>(i)].ports[static_cast<std::size_t>(k)];
     // An equipment end is no joint between parts (its peer is past the parts).
     if (p.peer_part > i && p.peer_part < static_cast<int>(m.parts.size()) &&
@@ -123,6 +166,7 @@ std::vector<std::pair<PortRef, PortRef>> JointsAt(const ImportedModel& m, const 
 void ConnectByPosition(ImportedModel& m) {
   const PortIndex index(m);
   const int n = static_cast<int>(m.parts.size());
+  std::vector<PortRef> found;
   // Ends that face each other first; then any that meet (a port without a
   // direction of its own, a line folded back on itself).
   for (const bool facing : {true, false}) {
@@ -132,7 +176,7 @@ void ConnectByPosition(ImportedModel& m) {
         if (!Free(p)) continue;
         // Nearest in PCF order; of two as near, the one before; of its ports, the first.
         int best = -1, best_port = -1;
-        for (const auto& [j, q] : index.Around(p.at)) {
+        for (const auto& [j, q] : index.Around(p.at, found)) {
           if (j == i) continue;
           if (best >= 0 && (std::abs(j - i) > std::abs(best - i) || (std::abs(j - i) == std::abs(best - i) && j >= best)))
             continue;

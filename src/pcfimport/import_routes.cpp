@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <cmath>
 #include <cstdlib>
 
@@ -462,31 +463,41 @@ void Importer::ResolveBranches() {
 // A support on a route writes its record with the pipe, but its materials
 // item where it stands in the line: MATERIALS tells where to list it.
 void Importer::PlaceRouteSupports() {
-  std::vector<Part> rest, supports, placed;
-  for (Part& p : model_.parts) (p.route_support ? supports : rest).push_back(std::move(p));
+  // The new order as indices first, so that each part is moved once.
+  std::vector<std::size_t> rest, supports, placed;
+  rest.reserve(model_.parts.size());
+  placed.reserve(model_.parts.size());
+  for (std::size_t i = 0; i < model_.parts.size(); ++i) (model_.parts[i].route_support ? supports : rest).push_back(i);
   std::vector<bool> used(supports.size(), false);
   // The supports of each item code, first first.
-  std::map<std::string, std::deque<std::size_t>> by_code;
-  for (std::size_t s = 0; s < supports.size(); ++s) by_code[supports[s].item_code].push_back(s);
+  std::unordered_map<std::string, std::deque<std::size_t>> by_code;
+  for (std::size_t s = 0; s < supports.size(); ++s) by_code[model_.parts[supports[s]].item_code].push_back(s);
+  const auto code = [&](std::size_t next) -> const std::string& { return model_.parts[rest[next]].item_code; };
   std::size_t next = 0;
   for (const MaterialItem& item : materials_) {
     if (item.insulation) continue;
-    while (next < rest.size() && rest[next].item_code.empty()) placed.push_back(std::move(rest[next++]));
-    if (next < rest.size() && rest[next].item_code == item.code) {
-      placed.push_back(std::move(rest[next++]));
+    while (next < rest.size() && code(next).empty()) placed.push_back(rest[next++]);
+    if (next < rest.size() && code(next) == item.code) {
+      placed.push_back(rest[next++]);
       continue;
     }
     if (const auto it = by_code.find(item.code); it != by_code.end() && !it->second.empty()) {
       const std::size_t s = it->second.front();
       it->second.pop_front();
       used[s] = true;
-      placed.push_back(std::move(supports[s]));
+      placed.push_back(supports[s]);
     }
   }
-  while (next < rest.size()) placed.push_back(std::move(rest[next++]));
+  while (next < rest.size()) placed.push_back(rest[next++]);
   for (std::size_t s = 0; s < supports.size(); ++s)
-    if (!used[s]) placed.push_back(std::move(supports[s]));
-  model_.parts = std::move(placed);
+    if (!used[s]) placed.push_back(supports[s]);
+  bool moved = false;
+  for (std::size_t i = 0; i < placed.size() && !moved; ++i) moved = placed[i] != i;
+  if (!moved) return;
+  std::vector<Part> parts;
+  parts.reserve(model_.parts.size());
+  for (const std::size_t i : placed) parts.push_back(std::move(model_.parts[i]));
+  model_.parts = std::move(parts);
 }
 
 }  // namespace pcfimport

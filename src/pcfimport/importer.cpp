@@ -107,6 +107,7 @@ ImportResult Importer::Run() {
          "no unit table word gives it; the project keeps the starter table's unit");
   model_.scale = coords_scale_;
   model_.parts.reserve(static_cast<std::size_t>(doc_->component_count));
+  ids_.reserve(static_cast<std::size_t>(doc_->component_count));
   for (const Record& r : doc_->records)
     for (const auto& p : r.points) finest_decimals_ = std::max(finest_decimals_, p.decimals);
   for (const Record& r : doc_->records) {
@@ -151,8 +152,8 @@ ImportResult Importer::Run() {
   if (message_off)
     if (std::string& toml = result.files["project.toml"]; toml.find("LA_3DF_PCFMessage = true") != std::string::npos)
       toml.replace(toml.find("LA_3DF_PCFMessage = true"), 24, "LA_3DF_PCFMessage = false");
-  result.lost = lost_;
-  result.reasons = reasons_;
+  result.lost = std::move(lost_);
+  result.reasons = std::move(reasons_);
   result.reasons.added.emplace("ITEM-CODE", in_materials_
                                                 ? "the run lists every part's item code in MATERIALS, the PCF fewer"
                                                 : "the run lists every part's item code in the MATERIALS section it "

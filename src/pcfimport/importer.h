@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "pcfread/pcf_reader.h"
@@ -138,7 +139,7 @@ class Importer {
   std::optional<bool> radius_in_coords_;
   bool in_materials_ = false;
   int open_run_ = -1;  // the pipe whose pieces the next PIPE or BEND may continue
-  std::set<std::string> ids_;
+  std::unordered_set<std::string> ids_;
 
   struct PendingBranch {
     std::string keyword;

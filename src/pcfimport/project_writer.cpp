@@ -4,6 +4,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -108,8 +110,8 @@ Json RouteJson(const Part& part, const ImportedModel& m) {
 // become one shared reference.
 struct References {
   Json list = Json::array();
-  std::map<std::string, std::string> by_key;
-  std::set<std::string>& ids;
+  std::unordered_map<std::string, std::string> by_key;
+  std::unordered_set<std::string>& ids;
 
   std::string Of(const Part& part) {
     std::map<std::string, std::string> attributes = part.reference;
@@ -186,7 +188,8 @@ void DropTail(std::string& text, const char* tail) {
 }  // namespace
 
 std::string ModelJson(const ImportedModel& m) {
-  std::set<std::string> ids;
+  std::unordered_set<std::string> ids;
+  ids.reserve(m.parts.size() + m.pipelines.size() + m.spools.size() + m.equipment.size());
   for (const Part& p : m.parts) {
     ids.insert(p.id);
     for (const Insulation& ins : p.insulation) ids.insert(ins.id);
