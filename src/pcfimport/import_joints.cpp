@@ -76,8 +76,11 @@ class PortIndex {
         entries.push_back({Key(m.parts[i].ports[k].at), {static_cast<int>(i), static_cast<int>(k)}});
     // By cell, and in part order within one.
     std::sort(entries.begin(), entries.end());
+    std::size_t cells = 0;
+    for (std::size_t e = 0; e < entries.size(); ++e) cells += e == 0 || entries[e].first != entries[e - 1].first;
+    // At most two thirds full.
     std::size_t capacity = 16;
-    while (capacity < 2 * entries.size()) capacity *= 2;
+    while (capacity * 2 < cells * 3) capacity *= 2;
     slots_.assign(capacity, Slot{});
     ports_.reserve(entries.size());
     for (std::size_t e = 0; e < entries.size(); ++e) {
@@ -143,7 +146,7 @@ class PortIndex {
   const Slot& Probe(const Cell& c) const { return const_cast<PortIndex*>(this)->Probe(c); }
 
   double reach_, cell_;
-  std::vector<Slot> slots_;     // half empty at least
+  std::vector<Slot> slots_;     // a third empty at least
   std::vector<PortRef> ports_;  // by cell
 };
 

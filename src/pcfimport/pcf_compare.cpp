@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <span>
+#include <string_view>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 #include "vocabulary/vocabulary.h"
@@ -36,76 +40,109 @@ bool RunsOwn(const Record& r, const std::string& label) {
   return r.keyword == "PIPELINE-REFERENCE" && (label.rfind("DATE-", 0) == 0 || label == "OUTPUT-FILE-NAME");
 }
 
+// Texts of the facts that are not a record's own as it stands (values
+// written otherwise than they compare): kept for the comparison, in one
+// place, so that most facts only point into the records.
+class Texts {
+ public:
+  std::string_view Keep(std::string text) { return kept_.emplace_back(std::move(text)); }
+
+ private:
+  std::deque<std::string> kept_;
+};
+
 // A value as compared: blanks between words count once, a number by its value.
-std::string Normal(const std::string& value) {
+std::string_view Normal(std::string_view value, Texts& texts) {
+  bool plain = !value.empty() && value.front() != ' ' && value.back() != ' ';
+  for (std::size_t i = 0; plain && i < value.size(); ++i)
+    plain = value[i] != '\t' && !(value[i] == ' ' && value[i + 1] == ' ');
   std::string out;
-  for (char c : value) {
-    if (c == ' ' || c == '\t') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
+  if (!plain) {
+    for (char c : value) {
+      if (c == ' ' || c == '\t') {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+      } else {
+        out += c;
+      }
     }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
+  const std::string_view text = plain ? value : std::string_view(out);
   double number = 0;
-  const char* end = out.data() + out.size();
-  if (!out.empty() && out.front() != '+') {
-    const auto [ptr, ec] = std::from_chars(out.data(), end, number);
+  const char* end = text.data() + text.size();
+  if (!text.empty() && text.front() != '+') {
+    const auto [ptr, ec] = std::from_chars(text.data(), end, number);
     if (ec == std::errc() && ptr == end && std::isfinite(number)) {
-      char text[40];
-      std::snprintf(text, sizeof text, "%.12g", number == 0 ? 0.0 : number);
-      return text;
+      char written[40];
+      std::snprintf(written, sizeof written, "%.12g", number == 0 ? 0.0 : number);
+      return written == value ? value : texts.Keep(written);
     }
   }
-  return out;
+  if (plain) return value;
+  return out.empty() ? std::string_view() : texts.Keep(std::move(out));
 }
 
 // The keyword a writer of the record's type writes: spellings of one type
 // ("VALVE-4WAY", "VALVE-4 WAY") are one keyword, written otherwise.
-std::string Canonical(const std::string& keyword) {
+std::string_view Canonical(const std::string& keyword) {
   const vocabulary::Term* term = vocabulary::FindKeyword(keyword);
   if (term == nullptr || term->code == 0) return keyword;
   const vocabulary::Term* type = vocabulary::FindType(term->code);
-  return type == nullptr || type->keyword.empty() ? keyword : std::string(type->keyword);
+  return type == nullptr || type->keyword.empty() ? std::string_view(keyword) : type->keyword;
 }
 
-// What is compared of a record besides its points.
-struct Facts {
-  const Record* record = nullptr;
-  std::string keyword;  // canonical
-  // Its points by kind, in file order within a kind: writers order the
-  // kinds of a record's point lines differently.
-  std::vector<PointLine> points;
-  std::string value;  // a header's or a materials item's value
-  std::string skey;
-  int skey_line = 0;
-  std::vector<std::pair<std::string, std::string>> lines;  // label, value; sorted
-  std::vector<int> line_numbers;                           // of `lines`, as read
+struct Line {
+  std::string_view label, value;
+  int line = 0;  // as read
 };
 
-Facts FactsOf(const Record& r) {
+// What is compared of a record besides its points. It points into the
+// record (and the comparison's own texts); its points and lines are spans
+// of the comparison's flat lists, so that a record costs no allocation.
+struct Facts {
+  const Record* record = nullptr;
+  std::string_view keyword;  // canonical
+  // Its points by kind, in file order within a kind: writers order the
+  // kinds of a record's point lines differently.
+  std::span<const PointLine* const> points;
+  std::string_view value;  // a header's or a materials item's value
+  std::string_view skey;
+  int skey_line = 0;
+  std::span<const Line> lines;  // sorted by label and value
+};
+
+// The flat lists the facts' spans are of, sized before they are filled.
+struct FactLists {
+  std::vector<const PointLine*> points;
+  std::vector<Line> lines;
+  Texts texts;
+};
+
+Facts FactsOf(const Record& r, FactLists& lists) {
   Facts f;
   f.record = &r;
   f.keyword = Canonical(r.keyword);
-  f.points = r.points;
-  std::stable_sort(f.points.begin(), f.points.end(),
-                   [](const PointLine& a, const PointLine& b) { return a.kind < b.kind; });
-  f.value = Normal(r.value);
-  std::vector<std::pair<std::pair<std::string, std::string>, int>> lines;
+  const std::size_t first_point = lists.points.size();
+  for (const PointLine& p : r.points) lists.points.push_back(&p);
+  const auto points = lists.points.begin() + static_cast<std::ptrdiff_t>(first_point);
+  std::stable_sort(points, lists.points.end(), [](const PointLine* a, const PointLine* b) { return a->kind < b->kind; });
+  f.points = {lists.points.data() + first_point, r.points.size()};
+  f.value = Normal(r.value, lists.texts);
+  const std::size_t first_line = lists.lines.size();
   for (const auto& l : r.lines) {
     if (RunsOwn(r, l.label)) continue;
     if (l.label == "SKEY") {
-      f.skey = Normal(l.value);
+      f.skey = Normal(l.value, lists.texts);
       f.skey_line = l.line;
       continue;
     }
-    lines.push_back({{l.label, Normal(l.value)}, l.line});
+    lists.lines.push_back({l.label, Normal(l.value, lists.texts), l.line});
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [line, number] : lines) {
-    f.lines.push_back(std::move(line));
-    f.line_numbers.push_back(number);
-  }
+  const auto lines = lists.lines.begin() + static_cast<std::ptrdiff_t>(first_line);
+  std::stable_sort(lines, lists.lines.end(), [](const Line& a, const Line& b) {
+    return a.label != b.label ? a.label < b.label : a.value < b.value;
+  });
+  f.lines = {lists.lines.data() + first_line, lists.lines.size() - first_line};
   return f;
 }
 
@@ -119,18 +156,25 @@ bool SameSize(const PointLine& a, const PointLine& b) {
   return !a.size || std::fabs(*a.size - *b.size) <= 1e-9 * std::max(1.0, std::fabs(*a.size));
 }
 
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
+bool SameLines(std::span<const Line> a, std::span<const Line> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].label != b[i].label || a[i].value != b[i].value) return false;
+  return true;
+}
+
 bool Same(const Facts& a, const Facts& b) {
-  if (a.points.size() != b.points.size() || a.value != b.value || a.skey != b.skey || a.lines != b.lines ||
+  if (a.points.size() != b.points.size() || a.value != b.value || a.skey != b.skey || !SameLines(a.lines, b.lines) ||
       a.record->keyword != b.record->keyword)
     return false;
   for (std::size_t i = 0; i < a.points.size(); ++i) {
-    const PointLine& p = a.points[i];
-    const PointLine& q = b.points[i];
+    const PointLine& p = *a.points[i];
+    const PointLine& q = *b.points[i];
     if (p.kind != q.kind || !SamePlace(p, q) || !SameSize(p, q) || Trimmed(p.end_text) != Trimmed(q.end_text))
       return false;
   }
@@ -150,7 +194,7 @@ std::string SizeText(const std::optional<double>& size) {
   return text;
 }
 
-std::string OrNone(const std::string& s) { return s.empty() ? "none" : s; }
+std::string OrNone(std::string_view s) { return s.empty() ? std::string("none") : std::string(s); }
 
 // One difference: its kind (what the tally groups by) and what it is.
 struct Change {
@@ -166,19 +210,19 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
   if (ra.keyword != rb.keyword) changes.push_back({"keyword", "keyword " + ra.keyword + " written as " + rb.keyword, ra.line});
   if (a.value != b.value) changes.push_back({"value", "value " + OrNone(a.value) + " written as " + OrNone(b.value), ra.line});
   bool same_kinds = a.points.size() == b.points.size();
-  for (std::size_t i = 0; same_kinds && i < a.points.size(); ++i) same_kinds = a.points[i].kind == b.points[i].kind;
+  for (std::size_t i = 0; same_kinds && i < a.points.size(); ++i) same_kinds = a.points[i]->kind == b.points[i]->kind;
   if (!same_kinds) {
     const auto names = [](const Facts& f) {
       std::string s;
-      for (const auto& p : f.points) s += (s.empty() ? "" : ", ") + std::string(PointName(p.kind));
+      for (const PointLine* p : f.points) s += (s.empty() ? "" : ", ") + std::string(PointName(p->kind));
       return s.empty() ? std::string("none") : s;
     };
     changes.push_back({"points", "points " + names(a) + " written as " + names(b), ra.line});
   } else {
     int nth[5] = {0, 0, 0, 0, 0};
     for (std::size_t i = 0; i < a.points.size(); ++i) {
-      const PointLine& p = a.points[i];
-      const PointLine& q = b.points[i];
+      const PointLine& p = *a.points[i];
+      const PointLine& q = *b.points[i];
       const std::string name = std::string(PointName(p.kind)) + " " + std::to_string(++nth[static_cast<int>(p.kind)]);
       // A point's reasons stand at its line, else at its record's.
       const int line = p.line ? p.line : ra.line;
@@ -197,22 +241,23 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
   // The lines by label: those only one side has, and values written otherwise.
   std::size_t i = 0, j = 0;
   while (i < a.lines.size() || j < b.lines.size()) {
-    std::string label = i < a.lines.size() ? a.lines[i].first : b.lines[j].first;
-    if (j < b.lines.size() && b.lines[j].first < label) label = b.lines[j].first;
-    std::vector<std::string> mine, theirs;
+    const std::string label(i < a.lines.size() && (j >= b.lines.size() || !(b.lines[j].label < a.lines[i].label))
+                                ? a.lines[i].label
+                                : b.lines[j].label);
+    std::vector<std::string_view> mine, theirs;
     int first_line = ra.line;
-    for (; i < a.lines.size() && a.lines[i].first == label; ++i) {
-      if (mine.empty() && theirs.empty()) first_line = a.line_numbers[i];
-      mine.push_back(a.lines[i].second);
+    for (; i < a.lines.size() && a.lines[i].label == label; ++i) {
+      if (mine.empty() && theirs.empty()) first_line = a.lines[i].line;
+      mine.push_back(a.lines[i].value);
     }
-    for (; j < b.lines.size() && b.lines[j].first == label; ++j) theirs.push_back(b.lines[j].second);
+    for (; j < b.lines.size() && b.lines[j].label == label; ++j) theirs.push_back(b.lines[j].value);
     // Values both sides have are no change.
-    std::vector<std::string> lost, added;
+    std::vector<std::string_view> lost, added;
     std::set_difference(mine.begin(), mine.end(), theirs.begin(), theirs.end(), std::back_inserter(lost));
     std::set_difference(theirs.begin(), theirs.end(), mine.begin(), mine.end(), std::back_inserter(added));
     if (lost.empty() && added.empty()) continue;
     for (std::size_t k = 0; k < a.lines.size(); ++k)
-      if (a.lines[k].first == label && !lost.empty() && a.lines[k].second == lost.front()) first_line = a.line_numbers[k];
+      if (a.lines[k].label == label && !lost.empty() && a.lines[k].value == lost.front()) first_line = a.lines[k].line;
     if (!lost.empty() && !added.empty()) {
       changes.push_back({label + " changed", label + " " + OrNone(lost.front()) + " written as " + OrNone(added.front()),
                          first_line});
@@ -227,7 +272,9 @@ std::vector<Change> Differences(const Facts& a, const Facts& b) {
 }
 
 // Records by keyword, value and the unit cell of their first point, so
-// that the match of a record is found among a few.
+// that the match of a record is found among a few. Flat: the records sorted
+// by key, and an open-addressed table of the keys, so that a look-up touches
+// a few cache lines however many records the files have.
 class RecordIndex {
  public:
   struct Key {
@@ -236,16 +283,19 @@ class RecordIndex {
     bool operator==(const Key& o) const {
       return keyword == o.keyword && value == o.value && x == o.x && y == o.y && z == o.z;
     }
+    bool operator<(const Key& o) const {
+      return std::tie(keyword, value, x, y, z) < std::tie(o.keyword, o.value, o.x, o.y, o.z);
+    }
   };
 
-  int Intern(const std::string& text) { return ids_.emplace(text, static_cast<int>(ids_.size())).first->second; }
+  int Intern(std::string_view text) { return ids_.emplace(text, static_cast<int>(ids_.size())).first->second; }
 
   Key KeyOf(const Record& r, const Facts& f) {
     // A materials item is found by its item code; a header by its keyword alone.
-    const std::string value = r.kind == RecordKind::Section ? f.value : std::string();
+    const std::string_view value = r.kind == RecordKind::Section ? f.value : std::string_view();
     Key k{Intern(f.keyword), Intern(value), 0, 0, 0};
     if (!f.points.empty()) {
-      const auto& at = f.points.front().at;
+      const auto& at = f.points.front()->at;
       k.x = static_cast<long long>(std::floor(at.x));
       k.y = static_cast<long long>(std::floor(at.y));
       k.z = static_cast<long long>(std::floor(at.z));
@@ -253,7 +303,26 @@ class RecordIndex {
     return k;
   }
 
-  void Add(const Key& k, std::size_t record) { buckets_[k].items.push_back(record); }
+  // Records are added in file order, then the index is sealed.
+  void Add(const Key& k, std::size_t record) { entries_.push_back({k, record}); }
+  void Seal() {
+    std::stable_sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t keys = 0;
+    for (std::size_t e = 0; e < entries_.size(); ++e) keys += e == 0 || !(entries_[e].first == entries_[e - 1].first);
+    // At most two thirds full.
+    std::size_t capacity = 16;
+    while (capacity * 2 < keys * 3) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    items_.reserve(entries_.size());
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      Slot& slot = Probe(entries_[e].first);
+      const auto at = static_cast<std::uint32_t>(e);
+      if (!slot.used) slot = Slot{entries_[e].first, at, at, at, true};
+      slot.end = at + 1;
+      items_.push_back(static_cast<std::uint32_t>(entries_[e].second));
+    }
+    entries_ = {};
+  }
 
   // The first record, in file order, that `take` accepts, of the cells the
   // points within `reach` of `facts`' first point fall in.
@@ -263,7 +332,7 @@ class RecordIndex {
     std::optional<std::size_t> best;
     long long low[3] = {k.x, k.y, k.z}, high[3] = {k.x, k.y, k.z};
     if (!facts.points.empty()) {
-      const auto& at = facts.points.front().at;
+      const auto& at = facts.points.front()->at;
       const double v[3] = {at.x, at.y, at.z};
       for (int a = 0; a < 3; ++a) {
         low[a] = static_cast<long long>(std::floor(v[a] - reach));
@@ -273,13 +342,12 @@ class RecordIndex {
     for (long long x = low[0]; x <= high[0]; ++x)
       for (long long y = low[1]; y <= high[1]; ++y)
         for (long long z = low[2]; z <= high[2]; ++z) {
-          const auto it = buckets_.find({k.keyword, k.value, x, y, z});
-          if (it == buckets_.end()) continue;
-          Bucket& bucket = it->second;
+          Slot& slot = Probe({k.keyword, k.value, x, y, z});
+          if (!slot.used) continue;
           // Matched records leave the front of their cell for good.
-          while (bucket.start < bucket.items.size() && used[bucket.items[bucket.start]]) ++bucket.start;
-          for (std::size_t n = bucket.start; n < bucket.items.size(); ++n) {
-            const std::size_t candidate = bucket.items[n];
+          while (slot.start < slot.end && used[items_[slot.start]]) ++slot.start;
+          for (std::size_t n = slot.start; n < slot.end; ++n) {
+            const std::size_t candidate = items_[n];
             if (used[candidate] || (best && candidate >= *best)) continue;
             if (take(candidate)) {
               best = candidate;
@@ -291,33 +359,42 @@ class RecordIndex {
   }
 
  private:
-  struct KeyHash {
-    // splitmix64 over the key's fields: neighbouring cells land far apart.
-    static std::uint64_t Mix(std::uint64_t h) {
-      h += 0x9e3779b97f4a7c15ull;
-      h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
-      h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
-      return h ^ (h >> 31);
-    }
-    std::size_t operator()(const Key& k) const {
-      std::uint64_t h = Mix(static_cast<std::uint64_t>(k.keyword) << 32 | static_cast<std::uint32_t>(k.value));
-      for (long long v : {k.x, k.y, k.z}) h = Mix(h ^ static_cast<std::uint64_t>(v));
-      return static_cast<std::size_t>(h);
-    }
+  // splitmix64 over the key's fields: neighbouring cells land far apart.
+  static std::uint64_t Mix(std::uint64_t h) {
+    h += 0x9e3779b97f4a7c15ull;
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    return h ^ (h >> 31);
+  }
+  static std::uint64_t Hash(const Key& k) {
+    std::uint64_t h = Mix(static_cast<std::uint64_t>(k.keyword) << 32 | static_cast<std::uint32_t>(k.value));
+    for (long long v : {k.x, k.y, k.z}) h = Mix(h ^ static_cast<std::uint64_t>(v));
+    return h;
+  }
+  struct Slot {
+    Key key{};
+    std::uint32_t begin = 0, start = 0, end = 0;  // its items; those before `start` are matched
+    bool used = false;
   };
-  struct Bucket {
-    std::vector<std::size_t> items;
-    std::size_t start = 0;  // the items before it are matched
-  };
-  std::unordered_map<std::string, int> ids_;
-  std::unordered_map<Key, Bucket, KeyHash> buckets_;
+  // The key's slot, or the free one where it would go.
+  Slot& Probe(const Key& k) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = Hash(k) & mask;; s = (s + 1) & mask)
+      if (!slots_[s].used || slots_[s].key == k) return slots_[s];
+  }
+
+  std::unordered_map<std::string_view, int> ids_;
+  std::vector<std::pair<Key, std::size_t>> entries_;  // until sealed
+  std::vector<Slot> slots_;                           // a third empty at least
+  std::vector<std::uint32_t> items_;                  // records by key, in file order within one (fewer than kMaxRecords)
 };
 
 class Tallies {
  public:
-  KeywordTally& Of(const std::string& keyword) {
+  // `keyword` stays for the comparison: it points into a record or the vocabulary.
+  KeywordTally& Of(std::string_view keyword) {
     const auto [it, added] = index_.emplace(keyword, tallies_.size());
-    if (added) tallies_.push_back({keyword, 0, {}, {}, {}});
+    if (added) tallies_.push_back({std::string(keyword), 0, {}, {}, {}});
     return tallies_[it->second];
   }
   static void Count(std::vector<Difference>& list, const std::string& what, int line) {
@@ -332,7 +409,7 @@ class Tallies {
 
  private:
   std::vector<KeywordTally> tallies_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string_view, std::size_t> index_;
 };
 
 std::string Reason(const Reasons& reasons, int line) {
@@ -379,15 +456,26 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
     for (const Record& r : original.records)
       if (at_margin(r)) header.lines.push_back({r.keyword, r.value, r.line});
   }
+  // The flat lists are sized first: the facts' spans point into them.
+  FactLists lists;
+  std::size_t points = header.points.size(), lines = header.lines.size();
+  for (const auto* doc : {&original, &again})
+    for (const Record& r : doc->records) {
+      points += r.points.size();
+      lines += r.lines.size();
+    }
+  lists.points.reserve(points);
+  lists.lines.reserve(lines);
   for (const Record& r : original.records) {
     if (pipeline != original.records.end() && at_margin(r)) continue;
-    mine.push_back(FactsOf(&r == &*pipeline ? header : r));
+    mine.push_back(FactsOf(&r == &*pipeline ? header : r, lists));
   }
-  for (const Record& r : again.records) theirs.push_back(FactsOf(r));
+  for (const Record& r : again.records) theirs.push_back(FactsOf(r, lists));
   RecordIndex index;
   std::vector<RecordIndex::Key> keys;
   keys.reserve(mine.size());
   for (std::size_t i = 0; i < theirs.size(); ++i) index.Add(index.KeyOf(*theirs[i].record, theirs[i]), i);
+  index.Seal();
   for (const Facts& f : mine) keys.push_back(index.KeyOf(*f.record, f));
 
   Tallies tallies;
@@ -396,7 +484,7 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
   int coarsest = 15;
   for (const auto* facts : {&mine, &theirs})
     for (const Facts& f : *facts)
-      for (const PointLine& p : f.points) coarsest = std::min(coarsest, p.decimals);
+      for (const PointLine* p : f.points) coarsest = std::min(coarsest, p->decimals);
   const double reach = PointTolerance(coarsest, coarsest);
   std::vector<bool> used(theirs.size(), false);
   std::vector<std::optional<std::size_t>> match(mine.size());
@@ -441,7 +529,7 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
       if (!why.empty()) text += ": " + why;
     }
     // Records changed alike count together; the first one's values are said.
-    const auto [group, added] = change_groups.emplace(mine[i].keyword + '\n' + kind, tally.changed.size());
+    const auto [group, added] = change_groups.emplace(std::string(mine[i].keyword) + '\n' + kind, tally.changed.size());
     if (added) {
       tally.changed.push_back({text, 1, r.line});
     } else {
@@ -450,8 +538,8 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
   }
   for (std::size_t j = 0; j < theirs.size(); ++j) {
     if (used[j]) continue;
-    const std::string& keyword = theirs[j].keyword;
-    const auto why = reasons.added.find(keyword);
+    const std::string_view keyword = theirs[j].keyword;
+    const auto why = reasons.added.find(std::string(keyword));
     Tallies::Count(tallies.Of(keyword).added,
                    why != reasons.added.end() ? why->second : "the project's run writes a record the PCF does not have",
                    theirs[j].record->line);
