@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,6 +130,34 @@ struct Route {
   int decimals = kOwnDecimals;  // the fewest of its points' lines
 };
 
+// An optional value held on the heap: most parts have no route, and a part
+// without one stays small (the model holds a part for every component).
+template <typename T>
+class Boxed {
+ public:
+  Boxed() = default;
+  Boxed(const Boxed& o) : value_(o.value_ ? std::make_unique<T>(*o.value_) : nullptr) {}
+  Boxed(Boxed&&) noexcept = default;
+  Boxed& operator=(const Boxed& o) {
+    value_ = o.value_ ? std::make_unique<T>(*o.value_) : nullptr;
+    return *this;
+  }
+  Boxed& operator=(Boxed&&) noexcept = default;
+  Boxed& operator=(T value) {
+    value_ = std::make_unique<T>(std::move(value));
+    return *this;
+  }
+  bool has_value() const { return value_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return value_.get(); }
+  const T* operator->() const { return value_.get(); }
+
+ private:
+  std::unique_ptr<T> value_;
+};
+
 struct Part {
   std::string id, type, keyword, skey, symbol, item_code, spool, support_reference;
   int line = 0;
@@ -136,7 +165,7 @@ struct Part {
   bool support = false, route_support = false, bolted = false;
   std::map<std::string, std::string> instance, reference;
   std::vector<Port> ports;
-  std::optional<Route> route;
+  Boxed<Route> route;
   std::vector<Insulation> insulation;
   std::vector<std::string> tapping_ports;
   bool tapping_at_key_point = false;
@@ -217,5 +246,8 @@ std::vector<std::optional<std::pair<PortRef, PortRef>>> JointsOfMarks(const Impo
 void ResolveEndStyles(ImportedModel& model);
 // model.json text.
 std::string ModelJson(const ImportedModel& model);
+// The same, releasing each part once it is written: for the import's last
+// step, so that the text and the whole model are not held at once.
+std::string ModelJson(ImportedModel&& model);
 
 }  // namespace pcfimport

@@ -143,8 +143,12 @@ ImportResult Importer::Run() {
                    "records; the PCF has message records, which keep it on");
 
   ImportResult result;
+  // What is asked of the parts after the model is written, which releases them.
+  const bool nozzle = std::any_of(model_.parts.begin(), model_.parts.end(), [](const Part& p) { return p.keyword == "NOZZLE"; });
+  result.pipelines = static_cast<int>(model_.pipelines.size());
+  result.parts = static_cast<int>(model_.parts.size());
   result.files = tables_.Texts();
-  result.files["model.json"] = ModelJson(model_);
+  result.files["model.json"] = ModelJson(std::move(model_));
   result.folders = {"isogen/Imported/Final-Basic", "tmp"};
   // The settings; the tables came with tables_.
   for (const starter::StarterFile& file : starter::FilesOf("import"))
@@ -162,7 +166,7 @@ ImportResult Importer::Run() {
   for (const char* keyword : {"UNITS-BORE", "UNITS-CO-ORDS", "UNITS-BOLT-LENGTH", "UNITS-BOLT-DIA", "UNITS-WEIGHT"})
     result.reasons.added.emplace(keyword, "the run writes a unit line of each unit of its table");
   result.reasons.added.emplace("ISOGEN-FILES", "the run's PCF starts with ISOGEN-FILES");
-  if (std::any_of(model_.parts.begin(), model_.parts.end(), [](const Part& p) { return p.keyword == "NOZZLE"; }))
+  if (nozzle)
     result.reasons.added.emplace("END-CONNECTION-EQUIPMENT",
                                  "the module writes an END-CONNECTION-EQUIPMENT where a part meets a NOZZLE");
   result.reasons.added.emplace("MATERIALS", "the run's PCF ends with a MATERIALS section");
@@ -173,8 +177,6 @@ ImportResult Importer::Run() {
   result.reasons.added_lines.emplace("BEND-RADIUS", "the module writes the BEND-RADIUS of every pipe bend");
   result.assumed = assumed_;
   result.added_rows = tables_.AddedRows();
-  result.pipelines = static_cast<int>(model_.pipelines.size());
-  result.parts = static_cast<int>(model_.parts.size());
   return result;
 }
 

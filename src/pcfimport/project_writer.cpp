@@ -118,7 +118,10 @@ struct References {
     if (!part.symbol.empty()) attributes[part.route ? "V_PartType" : "V_SubPartType"] = part.symbol;
     // A PCF names no standard, but a run reads one of each part it is given.
     attributes.emplace("V_Standard", "");
-    const std::string key = part.type + "\n" + part.support_reference + "\n" + Attributes(attributes).dump();
+    // Each text with its length before it: no two sets of attributes give one key.
+    std::string key = part.type + "\n" + part.support_reference + "\n";
+    for (const auto& [name, value] : attributes)
+      key.append(std::to_string(name.size())).append(1, ':').append(name).append(std::to_string(value.size())).append(1, ':').append(value);
     if (const auto it = by_key.find(key); it != by_key.end()) return it->second;
     std::string id = !part.support_reference.empty() ? part.support_reference
                      : !part.item_code.empty()        ? part.item_code
@@ -187,7 +190,10 @@ void DropTail(std::string& text, const char* tail) {
 
 }  // namespace
 
-std::string ModelJson(const ImportedModel& m) {
+namespace {
+
+// `release`, where given, is `m`: each part is emptied once it is written.
+std::string ModelJsonOf(const ImportedModel& m, ImportedModel* release) {
   std::unordered_set<std::string> ids;
   ids.reserve(m.parts.size() + m.pipelines.size() + m.spools.size() + m.equipment.size());
   for (const Part& p : m.parts) {
@@ -238,6 +244,10 @@ std::string ModelJson(const ImportedModel& m) {
   const std::size_t limit = filehost::kModelLimitMb << 20;
   DropTail(out, "[]\n}");
   out += "[\n";
+  constexpr std::size_t kSample = 1024;
+  std::size_t written = 0, parts = 0;
+  const std::size_t start = out.size();
+  for (const auto& of_line : parts_of) parts += of_line.size();
   for (std::size_t line = 0; line < m.pipelines.size() && out.size() <= limit; ++line) {
     const Pipeline& pipeline = m.pipelines[line];
     std::string head =
@@ -254,6 +264,10 @@ std::string ModelJson(const ImportedModel& m) {
         out += "        ";
         AppendIndented(out, PartJson(m, m.parts[i], reference_of[i]).dump(2), 8);
         out += k + 1 < parts_of[line].size() ? ",\n" : "\n";
+        if (release) release->parts[i] = Part{};
+        // Sized once from the first parts, so that the text is not copied as it doubles.
+        if (++written == kSample)
+          out.reserve(std::min(limit + (limit >> 4), out.size() + (out.size() - start) / kSample * (parts - kSample) * 21 / 20));
       }
       out += "      ]\n    }";
     }
@@ -262,6 +276,11 @@ std::string ModelJson(const ImportedModel& m) {
   out += "  ]\n}\n";
   return out;
 }
+
+}  // namespace
+
+std::string ModelJson(const ImportedModel& m) { return ModelJsonOf(m, nullptr); }
+std::string ModelJson(ImportedModel&& m) { return ModelJsonOf(m, &m); }
 
 namespace {
 
