@@ -2,8 +2,10 @@
 // the welds and messages at joints, the messages inside records, the
 // component options, the bolt sets; and the sizes of supports.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "pcfimport/importer.h"
 
@@ -23,7 +25,16 @@ void Importer::ResolveJointMarks() {
     std::string weld;
     const JointMark* message = nullptr;
   };
-  std::map<std::pair<PortRef, PortRef>, Marks> at;
+  struct JointHash {
+    std::size_t operator()(const std::pair<PortRef, PortRef>& j) const {
+      std::uint64_t h = 0;
+      for (const int v : {j.first.first, j.first.second, j.second.first, j.second.second})
+        h = (h ^ static_cast<std::uint32_t>(v)) * 0x9e3779b97f4a7c15ull;
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_map<std::pair<PortRef, PortRef>, Marks, JointHash> at;
+  at.reserve(model_.marks.size());
   std::vector<std::pair<PortRef, PortRef>> order;
   for (std::size_t i = 0; i < model_.marks.size(); ++i) {
     const JointMark& mark = model_.marks[i];

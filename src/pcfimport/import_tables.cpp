@@ -320,6 +320,16 @@ void ImportTables::OptionsFor(const std::string& identifier, const std::vector<s
   }
 }
 
+std::size_t ImportTables::LinesHash::operator()(const LabelledLines& lines) const {
+  std::size_t h = lines.size();
+  const std::hash<std::string> hash;
+  for (const auto& [label, value] : lines) {
+    h = h * 0x9e3779b97f4a7c15ull + hash(label);
+    h = h * 0x9e3779b97f4a7c15ull + hash(value);
+  }
+  return h;
+}
+
 std::string ImportTables::WeldTypeFor(const LabelledLines& lines) {
   if (const auto it = weld_types_.find(lines); it != weld_types_.end()) return it->second;
   std::string type = "PCF-W" + std::to_string(weld_types_.size() + 1);
@@ -368,8 +378,9 @@ std::string ImportTables::BoltSetFor(const std::string& quantity, const Labelled
   for (const auto& [label, value] : lines)
     if (label == "ITEM-CODE") code = value;
   std::string bolt = "PCF-" + (code.empty() ? std::string("BOLT") : code) + "-" + quantity;
-  for (const auto& [known, id] : bolt_sets_)
-    if (id == bolt) bolt += "-" + std::to_string(bolt_sets_.size() + 1);
+  if (bolt_ids_.count(bolt))
+    for (const auto& [known, id] : bolt_sets_)
+      if (id == bolt) bolt += "-" + std::to_string(bolt_sets_.size() + 1);
   std::vector<std::pair<std::string, std::string>> cells = {{"Bolt Identifier", bolt}};
   for (const auto& [label, value] : lines) {
     if (values.Column(label) < 0) values.AddColumn(label);
@@ -378,6 +389,7 @@ std::string ImportTables::BoltSetFor(const std::string& quantity, const Labelled
   values.AddRow(cells);
   Note(values.Name(), bolt);
   bolt_sets_[set] = bolt;
+  bolt_ids_.insert(bolt);
   return bolt;
 }
 

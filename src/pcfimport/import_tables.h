@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pcfimport/csv_table.h"
@@ -119,9 +120,15 @@ class ImportTables {
   std::unordered_map<std::string, std::string> style_of_code_, code_of_style_, sizes_;
   std::unordered_map<std::string, std::string> symbols_;  // iso component '\n' SKEY '\n' end style -> name
   std::unordered_map<std::string, std::vector<std::string>> symbol_rows_;  // name -> its cells
-  std::set<std::string> options_, weld_joints_, messages_, bolt_rows_, pipe_bends_;
-  std::map<LabelledLines, std::string> weld_types_;
+  std::set<std::string> options_, pipe_bends_;
+  // Found again for every joint and bolt set: hashed, as they grow with the file.
+  std::unordered_set<std::string> weld_joints_, messages_, bolt_rows_;
+  struct LinesHash {
+    std::size_t operator()(const LabelledLines& lines) const;
+  };
+  std::unordered_map<LabelledLines, std::string, LinesHash> weld_types_;
   std::map<std::pair<std::string, LabelledLines>, std::string> bolt_sets_;
+  std::unordered_set<std::string> bolt_ids_;  // the values of bolt_sets_
   std::map<std::string, std::string> units_;
 };
 
