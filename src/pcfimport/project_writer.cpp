@@ -48,64 +48,6 @@ Json PortJson(const Port& p) {
   return j;
 }
 
-Json RouteJson(const Part& part, const ImportedModel& m) {
-  const Route& r = *part.route;
-  const auto at_support = [&](std::size_t s, Vec point) {
-    return Within(point, r.supports[s], m.Tolerance(r.decimals, r.support_decimals[s]));
-  };
-  Json j;
-  j["points"] = Json::array();
-  for (const Vec& p : r.points) j["points"].push_back(Point(p));
-  if (!part.ports[0].style.empty() && !part.ports[1].style.empty())
-    j["end_styles"] = Json::array({part.ports[0].style, part.ports[1].style});
-  if (!r.radii.empty()) {
-    bool same = true;
-    for (double radius : r.radii) same = same && std::fabs(radius - r.radii.front()) < 1e-6;
-    if (same) {
-      j["bend_radius"] = Round(r.radii.front());
-    } else {
-      // Corners are the route points that are not the ends or a support's straight point.
-      Json radii = Json::array();
-      std::size_t corner = 0;
-      for (std::size_t i = 0; i < r.points.size(); ++i) {
-        bool straight = i == 0 || i + 1 == r.points.size();
-        for (std::size_t s = 0; s < r.supports.size(); ++s) straight = straight || at_support(s, r.points[i]);
-        if (!straight && corner < r.radii.size()) {
-          radii.push_back(Round(r.radii[corner++]));
-        } else {
-          radii.push_back(nullptr);
-        }
-      }
-      j["bend_radii"] = radii;
-    }
-  }
-  if (!r.supports.empty()) {
-    j["supports"] = Json::array();
-    for (std::size_t s = 0; s < r.supports.size(); ++s)
-      for (std::size_t i = 0; i < r.points.size(); ++i)
-        if (at_support(s, r.points[i])) {
-          j["supports"].push_back({{"support", r.support_ids[s]}, {"point", static_cast<int>(i) + 1}});
-          break;
-        }
-  }
-  if (!r.branches.empty()) {
-    j["branches"] = Json::array();
-    for (const Branch& b : r.branches) {
-      Json branch{{"port", b.port}, {"point", Point(b.point)}};
-      if (b.angle) branch["angle"] = Round(*b.angle);
-      if (b.offset) branch["offset"] = Round(*b.offset);
-      if (b.route_point) branch["route_point"] = *b.route_point;
-      j["branches"].push_back(branch);
-    }
-  }
-  if (r.route_only) j["route_only"] = true;
-  if (!r.split_points.empty()) {
-    j["split_points"] = Json::array();
-    for (const Vec& p : r.split_points) j["split_points"].push_back(Point(p));
-  }
-  return j;
-}
-
 // The attributes a part shares with the other parts of its kind and item code
 // become one shared reference.
 struct References {
@@ -139,36 +81,328 @@ struct References {
 
 namespace {
 
-Json PartJson(const ImportedModel& m, const Part& p, const std::string& reference) {
-  Json j;
-  j["id"] = p.id;
-  j["type"] = p.type;
-  j["reference"] = reference;
-  if (!p.spool.empty()) j["spool"] = p.spool;
-  if (!p.specification.empty()) j["specification"] = p.specification;
-  if (p.support) j["kinds"] = Json::array({"support"});
-  std::map<std::string, std::string> instance = p.instance;
+// JSON written straight into the text, laid out as dump(2) lays it out
+// `base` spaces in: a part's JSON is most of model.json, and building it as
+// a JSON value first costs several allocations a member.
+class PrettyWriter {
+ public:
+  PrettyWriter(std::string& out, std::size_t base) : out_(out), base_(base) {}
+
+  void Object() { Open('}'); }
+  void Array() { Open(']'); }
+  void End() {
+    const Level level = levels_.back();
+    levels_.pop_back();
+    if (!level.empty) NewLine();
+    out_ += level.close;
+  }
+  void Key(std::string_view key) {
+    Next();
+    Text(key);
+    out_ += ": ";
+    after_key_ = true;
+  }
+  void Value(std::string_view text) {
+    Element();
+    Text(text);
+  }
+  void Value(const char* text) { Value(std::string_view(text)); }
+  void Value(double number) {
+    Element();
+    if (!std::isfinite(number)) {
+      out_ += "null";
+      return;
+    }
+    char text[64];
+    out_.append(text, nlohmann::detail::to_chars(text, text + sizeof text, number));
+  }
+  void Value(int number) {
+    Element();
+    out_ += std::to_string(number);
+  }
+  void Value(bool value) {
+    Element();
+    out_ += value ? "true" : "false";
+  }
+  void Null() {
+    Element();
+    out_ += "null";
+  }
+  void Point(Vec v) {
+    Array();
+    for (const double c : {Round(v.x), Round(v.y), Round(v.z)}) Value(c);
+    End();
+  }
+  void Attributes(const std::map<std::string, std::string>& attributes) {
+    Object();
+    for (const auto& [name, value] : attributes) {
+      Key(name);
+      Value(value);
+    }
+    End();
+  }
+
+ private:
+  struct Level {
+    char close;
+    bool empty = true;
+  };
+  void Open(char close) {
+    Element();
+    out_ += close == '}' ? '{' : '[';
+    levels_.push_back({close});
+  }
+  // Before a value: its separator and line in an array, nothing after a key.
+  void Element() {
+    if (after_key_) {
+      after_key_ = false;
+    } else if (!levels_.empty()) {
+      Next();
+    }
+  }
+  void Next() {
+    Level& level = levels_.back();
+    if (!level.empty) out_ += ',';
+    level.empty = false;
+    NewLine();
+  }
+  void NewLine() {
+    out_ += '\n';
+    out_.append(base_ + 2 * levels_.size(), ' ');
+  }
+  // Plain text as it stands; any other as the library escapes it (and
+  // refuses text that is not UTF-8).
+  void Text(std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b >= 0x20 && b < 0x80 && c != '"' && c != '\\';
+    });
+    if (plain) {
+      out_.append(1, '"').append(text).append(1, '"');
+    } else {
+      out_ += Json(std::string(text)).dump();
+    }
+  }
+
+  std::string& out_;
+  std::size_t base_;
+  std::vector<Level> levels_;
+  bool after_key_ = false;
+};
+
+void WritePort(PrettyWriter& w, const Port& p) {
+  w.Object();
+  w.Key("name");
+  w.Value(p.name);
+  w.Key("position");
+  w.Point(p.at);
+  w.Key("direction");
+  w.Point(p.dir);
+  if (!p.connected.empty()) {
+    w.Key("connected");
+    w.Value(p.connected);
+  }
+  if (!p.style.empty() || !p.size.empty()) {
+    w.Key("attributes");
+    w.Object();
+    if (!p.style.empty()) {
+      w.Key("V_EndStyle");
+      w.Value(p.style);
+    }
+    if (!p.size.empty()) {
+      w.Key("V_NominalSize");
+      w.Value(p.size);
+    }
+    w.End();
+  }
+  w.End();
+}
+
+// A pipe's route: its points, end styles, bend radii, supports, branches and split points.
+void WriteRoute(PrettyWriter& w, const Part& part, const ImportedModel& m) {
+  const Route& r = *part.route;
+  const auto at_support = [&](std::size_t s, Vec point) {
+    return Within(point, r.supports[s], m.Tolerance(r.decimals, r.support_decimals[s]));
+  };
+  w.Object();
+  w.Key("points");
+  w.Array();
+  for (const Vec& p : r.points) w.Point(p);
+  w.End();
+  if (!part.ports[0].style.empty() && !part.ports[1].style.empty()) {
+    w.Key("end_styles");
+    w.Array();
+    w.Value(part.ports[0].style);
+    w.Value(part.ports[1].style);
+    w.End();
+  }
+  if (!r.radii.empty()) {
+    bool same = true;
+    for (double radius : r.radii) same = same && std::fabs(radius - r.radii.front()) < 1e-6;
+    if (same) {
+      w.Key("bend_radius");
+      w.Value(Round(r.radii.front()));
+    } else {
+      // Corners are the route points that are not the ends or a support's straight point.
+      w.Key("bend_radii");
+      w.Array();
+      std::size_t corner = 0;
+      for (std::size_t i = 0; i < r.points.size(); ++i) {
+        bool straight = i == 0 || i + 1 == r.points.size();
+        for (std::size_t s = 0; s < r.supports.size(); ++s) straight = straight || at_support(s, r.points[i]);
+        if (!straight && corner < r.radii.size()) {
+          w.Value(Round(r.radii[corner++]));
+        } else {
+          w.Null();
+        }
+      }
+      w.End();
+    }
+  }
+  if (!r.supports.empty()) {
+    w.Key("supports");
+    w.Array();
+    for (std::size_t s = 0; s < r.supports.size(); ++s)
+      for (std::size_t i = 0; i < r.points.size(); ++i)
+        if (at_support(s, r.points[i])) {
+          w.Object();
+          w.Key("support");
+          w.Value(r.support_ids[s]);
+          w.Key("point");
+          w.Value(static_cast<int>(i) + 1);
+          w.End();
+          break;
+        }
+    w.End();
+  }
+  if (!r.branches.empty()) {
+    w.Key("branches");
+    w.Array();
+    for (const Branch& b : r.branches) {
+      w.Object();
+      w.Key("port");
+      w.Value(b.port);
+      w.Key("point");
+      w.Point(b.point);
+      if (b.angle) {
+        w.Key("angle");
+        w.Value(Round(*b.angle));
+      }
+      if (b.offset) {
+        w.Key("offset");
+        w.Value(Round(*b.offset));
+      }
+      if (b.route_point) {
+        w.Key("route_point");
+        w.Value(*b.route_point);
+      }
+      w.End();
+    }
+    w.End();
+  }
+  if (r.route_only) {
+    w.Key("route_only");
+    w.Value(true);
+  }
+  if (!r.split_points.empty()) {
+    w.Key("split_points");
+    w.Array();
+    for (const Vec& p : r.split_points) w.Point(p);
+    w.End();
+  }
+  w.End();
+}
+
+// A part as model.json holds it, written `base` spaces in.
+void WritePart(std::string& out, std::size_t base, const ImportedModel& m, const Part& p, const std::string& reference) {
+  PrettyWriter w(out, base);
+  w.Object();
+  w.Key("id");
+  w.Value(p.id);
+  w.Key("type");
+  w.Value(p.type);
+  w.Key("reference");
+  w.Value(reference);
+  if (!p.spool.empty()) {
+    w.Key("spool");
+    w.Value(p.spool);
+  }
+  if (!p.specification.empty()) {
+    w.Key("specification");
+    w.Value(p.specification);
+  }
+  if (p.support) {
+    w.Key("kinds");
+    w.Array();
+    w.Value("support");
+    w.End();
+  }
   // The end style its writer appends to its SKEY: one of its own only where it appends one.
-  if (!p.route && !p.suffix_style.empty()) instance["V_EndStyle"] = p.suffix_style;
-  if (!instance.empty()) j["attributes"] = Attributes(instance);
-  j["ports"] = Json::array();
-  for (const Port& port : p.ports) j["ports"].push_back(PortJson(port));
-  if (p.route) j["route"] = RouteJson(p, m);
+  const bool suffix = !p.route && !p.suffix_style.empty();
+  if (suffix || !p.instance.empty()) {
+    w.Key("attributes");
+    if (suffix) {
+      std::map<std::string, std::string> instance = p.instance;
+      instance["V_EndStyle"] = p.suffix_style;
+      w.Attributes(instance);
+    } else {
+      w.Attributes(p.instance);
+    }
+  }
+  w.Key("ports");
+  w.Array();
+  for (const Port& port : p.ports) WritePort(w, port);
+  w.End();
+  if (p.route) {
+    w.Key("route");
+    WriteRoute(w, p, m);
+  }
   if (p.up) {
     const Vec seed = std::fabs(p.up->x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
     const Vec x = Unit(seed - *p.up * Dot(seed, *p.up), {1, 0, 0});
-    j["reference_axis"] = {{"x", Point(x)}, {"y", Point(Cross(*p.up, x))}};
+    w.Key("reference_axis");
+    w.Object();
+    w.Key("x");
+    w.Point(x);
+    w.Key("y");
+    w.Point(Cross(*p.up, x));
+    w.End();
   }
-  if (!p.tapping_ports.empty()) j["tapping"] = {{"at_key_point", p.tapping_at_key_point}, {"ports", p.tapping_ports}};
+  if (!p.tapping_ports.empty()) {
+    w.Key("tapping");
+    w.Object();
+    w.Key("at_key_point");
+    w.Value(p.tapping_at_key_point);
+    w.Key("ports");
+    w.Array();
+    for (const std::string& port : p.tapping_ports) w.Value(port);
+    w.End();
+    w.End();
+  }
   if (!p.insulation.empty()) {
-    j["insulation"] = Json::array();
-    for (const Insulation& ins : p.insulation)
-      j["insulation"].push_back({{"id", ins.id},
-                                 {"segments", {ins.from, ins.to}},
-                                 {"extremities", {Point(ins.first), Point(ins.last)}},
-                                 {"attributes", Attributes(ins.attributes)}});
+    w.Key("insulation");
+    w.Array();
+    for (const Insulation& ins : p.insulation) {
+      w.Object();
+      w.Key("id");
+      w.Value(ins.id);
+      w.Key("segments");
+      w.Array();
+      w.Value(ins.from);
+      w.Value(ins.to);
+      w.End();
+      w.Key("extremities");
+      w.Array();
+      w.Point(ins.first);
+      w.Point(ins.last);
+      w.End();
+      w.Key("attributes");
+      w.Attributes(ins.attributes);
+      w.End();
+    }
+    w.End();
   }
-  return j;
+  w.End();
 }
 
 // Appends `text` (JSON as dump(2) writes it, whose texts hold no line break)
@@ -262,7 +496,7 @@ std::string ModelJsonOf(const ImportedModel& m, ImportedModel* release) {
       for (std::size_t k = 0; k < parts_of[line].size() && out.size() <= limit; ++k) {
         const std::size_t i = parts_of[line][k];
         out += "        ";
-        AppendIndented(out, PartJson(m, m.parts[i], reference_of[i]).dump(2), 8);
+        WritePart(out, 8, m, m.parts[i], reference_of[i]);
         out += k + 1 < parts_of[line].size() ? ",\n" : "\n";
         if (release) release->parts[i] = Part{};
         // Sized once from the first parts, so that the text is not copied as it doubles.
