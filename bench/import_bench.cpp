@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -135,6 +136,41 @@ void BM_Compare(benchmark::State& state) {
 }
 BENCHMARK(BM_Compare)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same on a PCF file named by PCFGEN_IMPORT_PCF (a plant written by
+// `pcfgen pcf`, say), read whole as the command reads it; N is its
+// component count.
+void FileCase(benchmark::State& state, bool compare) {
+  auto read = pcfread::ReadPcfFileWhole(std::getenv("PCFGEN_IMPORT_PCF"));
+  if (const auto* error = std::get_if<pcfread::PcfError>(&read)) {
+    state.SkipWithError(error->Render().c_str());
+    return;
+  }
+  const pcfread::PcfDocument& doc = std::get<pcfread::PcfDocument>(read);
+  const std::size_t base = g_live;
+  g_peak = base;
+  for (auto _ : state) {
+    if (compare) {
+      benchmark::DoNotOptimize(pcfimport::ComparePcfs(doc, doc, {}).Whole());
+    } else {
+      const pcfimport::ImportResult result = pcfimport::ImportPcf(doc, "file.pcf");
+      benchmark::DoNotOptimize(pcfimport::RenderReport(result, "file.pcf"));
+    }
+  }
+  state.counters["N"] = doc.component_count;
+  state.counters["peak_MiB"] = static_cast<double>(g_peak - base) / (1024.0 * 1024.0);
+  state.counters["bytes/comp"] = static_cast<double>(g_peak - base) / std::max(1, doc.component_count);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (std::getenv("PCFGEN_IMPORT_PCF") != nullptr) {
+    benchmark::RegisterBenchmark("BM_ImportFile", FileCase, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("BM_CompareFile", FileCase, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

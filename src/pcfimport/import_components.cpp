@@ -67,9 +67,7 @@ Part& Importer::NewPart(const Record& r, const std::string& name) {
   std::replace(id.begin(), id.end(), ':', '_');
   std::replace(id.begin(), id.end(), ' ', '_');
   if (ids_.count(id)) id = r.keyword + "-" + std::to_string(r.line);
-  while (ids_.count(id)) id += "_";
-  ids_.insert(id);
-  part.id = id;
+  part.id = UniqueId(std::move(id));
   if (model_.pipelines.empty()) {
     model_.pipelines.push_back({"PIPELINE", {}});
     ids_.insert("PIPELINE");
@@ -182,6 +180,7 @@ void Importer::PortsFromPoints(Part& part, const Record& r) {
     if (p.kind == PointKind::Centre && !first_centre) first_centre = &p;
     if (p.kind == PointKind::CoOrds && !tapping) tapping = &p;
   }
+  part.ports.reserve(part.ports.size() + ends.size() + branches.size() + (tapping ? 1 : 0));
   const Vec fallback{1, 0, 0};
   // An offset's second end lies on the line of its second CENTRE-POINT.
   const pcfread::PointLine* second_centre = PointOf(r, PointKind::Centre, 1);

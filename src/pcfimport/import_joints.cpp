@@ -66,7 +66,7 @@ class PortIndex {
   // are in the same or neighbouring cells), and a millimetre at least, so
   // that most look-ups stay in one cell.
   explicit PortIndex(const ImportedModel& m)
-      : reach_(m.Tolerance(Coarsest(m), Coarsest(m))), cell_(std::max({2 * reach_, 1.0, 1e-6})) {
+      : coarsest_(pcfimport::Coarsest(m)), reach_(m.Tolerance(coarsest_, coarsest_)), cell_(std::max({2 * reach_, 1.0, 1e-6})) {
     std::size_t ports = 0;
     for (const Part& part : m.parts) ports += part.ports.size();
     std::vector<std::pair<Cell, PortRef>> entries;
@@ -97,10 +97,12 @@ class PortIndex {
 
   // The ports in the cells that points within the coarsest reach of `at`
   // fall in, in part order; `found` is reused.
-  const std::vector<PortRef>& Around(Vec at, std::vector<PortRef>& found) const {
+  const std::vector<PortRef>& Around(Vec at, std::vector<PortRef>& found) const { return Around(at, found, reach_); }
+  // The same for points within `reach`.
+  const std::vector<PortRef>& Around(Vec at, std::vector<PortRef>& found, double reach) const {
     found.clear();
     // A little past the reach: a point that meets `at` is never left out by rounding.
-    const double r = reach_ * (1 + 1e-6) + 1e-9;
+    const double r = reach * (1 + 1e-6) + 1e-9;
     const Cell low = Key({at.x - r, at.y - r, at.z - r}), high = Key({at.x + r, at.y + r, at.z + r});
     int cells = 0;
     for (long long x = low[0]; x <= high[0]; ++x)
@@ -114,6 +116,9 @@ class PortIndex {
     if (cells > 1) std::sort(found.begin(), found.end());
     return found;
   }
+
+  // The fewest decimals of the points indexed and the marks.
+  int Coarsest() const { return coarsest_; }
 
  private:
   using Cell = std::array<long long, 3>;
@@ -145,6 +150,7 @@ class PortIndex {
   }
   const Slot& Probe(const Cell& c) const { return const_cast<PortIndex*>(this)->Probe(c); }
 
+  int coarsest_;
   double reach_, cell_;
   std::vector<Slot> slots_;     // a third empty at least
   std::vector<PortRef> ports_;  // by cell
@@ -167,6 +173,7 @@ std::vector<std::pair<PortRef, PortRef>> JointsAt(const ImportedModel& m, const 
 }  // namespace
 
 void ConnectByPosition(ImportedModel& m) {
+  constexpr int kClose = 8;
   const PortIndex index(m);
   const int n = static_cast<int>(m.parts.size());
   std::vector<PortRef> found;
@@ -177,32 +184,49 @@ void ConnectByPosition(ImportedModel& m) {
       for (int k = 0; k < static_cast<int>(m.parts[static_cast<std::size_t>(i)].ports.size()); ++k) {
         const Port& p = m.parts[static_cast<std::size_t>(i)].ports[static_cast<std::size_t>(k)];
         if (!Free(p)) continue;
+        const auto takes = [&](const Port& other) {
+          return Free(other) && Within(other.at, p.at, m.Tolerance(p.decimals, other.decimals)) &&
+                 !(facing && Dot(other.dir, p.dir) > -0.5);
+        };
         // Nearest in PCF order; of two as near, the one before; of its ports, the first.
         int best = -1, best_port = -1;
-        for (const auto& [j, q] : index.Around(p.at, found)) {
-          if (j == i) continue;
-          if (best >= 0 && (std::abs(j - i) > std::abs(best - i) || (std::abs(j - i) == std::abs(best - i) && j >= best)))
-            continue;
-          const Port& other = m.parts[static_cast<std::size_t>(j)].ports[static_cast<std::size_t>(q)];
-          if (!Free(other) || !Within(other.at, p.at, m.Tolerance(p.decimals, other.decimals))) continue;
-          if (facing && Dot(other.dir, p.dir) > -0.5) continue;
-          best = j;
-          best_port = q;
-        }
+        // The parts close by in the file first, in that order, without the
+        // index: a joint's other end is mostly in the next record or so.
+        for (int d = 1; d <= kClose && best < 0; ++d)
+          for (const int j : {i - d, i + d}) {
+            if (j < 0 || j >= n || best >= 0) continue;
+            const std::vector<Port>& ports = m.parts[static_cast<std::size_t>(j)].ports;
+            for (std::size_t q = 0; q < ports.size() && best < 0; ++q)
+              if (takes(ports[q])) {
+                best = j;
+                best_port = static_cast<int>(q);
+              }
+          }
+        if (best < 0)
+          for (const auto& [j, q] : index.Around(p.at, found)) {
+            if (j == i) continue;
+            if (best >= 0 && (std::abs(j - i) > std::abs(best - i) || (std::abs(j - i) == std::abs(best - i) && j >= best)))
+              continue;
+            if (!takes(m.parts[static_cast<std::size_t>(j)].ports[static_cast<std::size_t>(q)])) continue;
+            best = j;
+            best_port = q;
+          }
         if (best >= 0) Link(m, i, k, best, best_port);
       }
     }
   }
+  // Each equipment end takes the first free port where it stands, in part order.
   for (Equipment& e : m.equipment) {
-    for (Part& part : m.parts)
-      for (Port& p : part.ports)
-        if (e.port.connected.empty() && Free(p) && Within(p.at, e.port.at, m.Tolerance(p.decimals, e.port.decimals))) {
-          p.connected = e.id + ":" + e.port.name;
-          p.peer_part = kEquipmentPeer;
-          e.port.connected = "-";
-          e.port.dir = p.dir * -1.0;
-        }
-    if (e.port.connected == "-") e.port.connected.clear();
+    const int coarsest = std::min(index.Coarsest(), e.port.decimals);
+    for (const auto& [i, k] : index.Around(e.port.at, found, m.Tolerance(coarsest, coarsest))) {
+      Port& p = m.parts[static_cast<std::size_t>(i)].ports[static_cast<std::size_t>(k)];
+      if (Free(p) && Within(p.at, e.port.at, m.Tolerance(p.decimals, e.port.decimals))) {
+        p.connected = e.id + ":" + e.port.name;
+        p.peer_part = kEquipmentPeer;
+        e.port.dir = p.dir * -1.0;
+        break;
+      }
+    }
   }
 }
 

@@ -11,8 +11,8 @@ namespace pcfimport {
 void Importer::Pipeline(const Record& r) {
   pcfimport::Pipeline line;
   line.id = r.value.empty() ? "PIPELINE-" + std::to_string(model_.pipelines.size() + 1) : r.value;
-  for (std::replace(line.id.begin(), line.id.end(), ':', '_'); ids_.count(line.id);) line.id += "_";
-  ids_.insert(line.id);
+  std::replace(line.id.begin(), line.id.end(), ':', '_');
+  line.id = UniqueId(std::move(line.id));
   if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE")) line.attributes[name->name] = r.value;
   std::vector<pcfread::AttributeLine> lines = margin_lines_;
   margin_lines_.clear();
@@ -42,8 +42,8 @@ void Importer::ResolvePipelines() {
     if (line < 0) {
       pcfimport::Pipeline other = model_.pipelines.front();
       other.id = s.line;
-      for (std::replace(other.id.begin(), other.id.end(), ':', '_'); ids_.count(other.id);) other.id += "_";
-      ids_.insert(other.id);
+      std::replace(other.id.begin(), other.id.end(), ':', '_');
+      other.id = UniqueId(std::move(other.id));
       if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE"))
         other.attributes[name->name] = s.line;
       model_.pipelines.push_back(other);
@@ -67,8 +67,7 @@ void Importer::ResolvePipelines() {
     if (!p.spool.empty() && !spool_ids.count(p.spool)) {
       std::string id = p.spool;
       std::replace(id.begin(), id.end(), ':', '_');
-      while (ids_.count(id)) id += "_";
-      ids_.insert(id);
+      id = UniqueId(std::move(id));
       model_.spools.push_back({id, p.spool});
       spool_ids.emplace(p.spool, id);
     }
@@ -102,8 +101,8 @@ void Importer::AddLineEnds() {
     if (line < 0) {
       pcfimport::Pipeline other;
       other.id = s.line;
-      for (std::replace(other.id.begin(), other.id.end(), ':', '_'); ids_.count(other.id);) other.id += "_";
-      ids_.insert(other.id);
+      std::replace(other.id.begin(), other.id.end(), ':', '_');
+      other.id = UniqueId(std::move(other.id));
       if (const auto name = tables_.AttributeOf("Pipeline", "PIPELINE-REFERENCE")) other.attributes[name->name] = s.line;
       model_.pipelines.push_back(other);
       line = static_cast<int>(model_.pipelines.size() - 1);
@@ -113,15 +112,14 @@ void Importer::AddLineEnds() {
       if (existing.name == s.spool) spool = existing.id;
     if (spool.empty()) {
       spool = s.spool;
-      for (std::replace(spool.begin(), spool.end(), ':', '_'); ids_.count(spool);) spool += "_";
-      ids_.insert(spool);
+      std::replace(spool.begin(), spool.end(), ':', '_');
+      spool = UniqueId(std::move(spool));
       model_.spools.push_back({spool, s.spool});
     }
     Port& end = model_.parts[static_cast<std::size_t>(part)].ports[static_cast<std::size_t>(port)];
     Part stub;
     stub.id = "END-" + model_.pipelines[static_cast<std::size_t>(line)].id;
-    while (ids_.count(stub.id)) stub.id += "_";
-    ids_.insert(stub.id);
+    stub.id = UniqueId(std::move(stub.id));
     stub.type = "ORNPipe";
     stub.keyword = "PIPE";
     stub.symbol = tables_.SymbolFor("PIPE", "").piping_symbol;

@@ -199,6 +199,14 @@ std::string ImportTables::MarkedStyle(const std::string& style, const std::strin
 }
 
 std::string ImportTables::NominalSizeFor(double bore, bool inch) {
+  // Ends mostly have the bore of the end before them.
+  if (last_size_ && last_size_->bore == bore && last_size_->inch == inch) return last_size_->text;
+  std::string text = NominalSizeText(bore, inch);
+  last_size_ = LastSize{bore, inch, text};
+  return text;
+}
+
+std::string ImportTables::NominalSizeText(double bore, bool inch) {
   const std::string number = Number(bore);
   const std::string key = Key(inch ? "in" : "mm", number);
   if (const auto it = sizes_.find(key); it != sizes_.end()) return it->second;

@@ -111,6 +111,7 @@ class ImportTables {
   CsvTable& Table(const std::string& name);
   void Note(const std::string& table, const std::string& row) { added_.push_back(table + ": " + row); }
   void Unit(const std::string& dimension, const std::string& unit);
+  std::string NominalSizeText(double bore, bool inch);
 
   std::map<std::string, CsvTable> tables_;
   std::vector<std::string> added_;
@@ -130,6 +131,13 @@ class ImportTables {
   std::map<std::pair<std::string, LabelledLines>, std::string> bolt_sets_;
   std::unordered_set<std::string> bolt_ids_;  // the values of bolt_sets_
   std::map<std::string, std::string> units_;
+  // The size last asked for, which a size once given keeps.
+  struct LastSize {
+    double bore;
+    bool inch;
+    std::string text;
+  };
+  std::optional<LastSize> last_size_;
 };
 
 // The record keyword of an ISO component type ("ANGLE_ELBOW" -> "ELBOW"),

@@ -180,6 +180,15 @@ ImportResult Importer::Run() {
   return result;
 }
 
+std::string Importer::UniqueId(std::string id) {
+  if (ids_.insert(id).second) return id;
+  // The ids with fewer underscores were taken when this one last was: ids stay.
+  std::size_t& underscores = underscores_[id];
+  std::string unique = id + std::string(underscores + 1, '_');
+  for (++underscores; !ids_.insert(unique).second; ++underscores) unique += '_';
+  return unique;
+}
+
 void Importer::Header(const Record& r) {
   if (r.keyword == "PIPELINE-REFERENCE") return Pipeline(r);
   // The units come back from the unit table; the file list is the module's own.
@@ -213,8 +222,7 @@ void Importer::Marker(const Record& r) {
     if (e.id.empty()) e.id = "EQUIPMENT-" + std::to_string(r.line);
     const std::string name = e.id;
     std::replace(e.id.begin(), e.id.end(), ':', '_');
-    while (ids_.count(e.id)) e.id += "_";
-    ids_.insert(e.id);
+    e.id = UniqueId(std::move(e.id));
     if (const auto attribute = tables_.AttributeOf("Component", "CONNECTION-REFERENCE"))
       e.attributes[attribute->name] = name;
     e.port = {"N1", At(*at), {1, 0, 0}, "", "", "", StyleRank::None, true};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -140,6 +141,9 @@ class Importer {
   bool in_materials_ = false;
   int open_run_ = -1;  // the pipe whose pieces the next PIPE or BEND may continue
   std::unordered_set<std::string> ids_;
+  // `id` with the fewest underscores after it that no id has yet, taken.
+  std::string UniqueId(std::string id);
+  std::unordered_map<std::string, std::size_t> underscores_;  // by id: how many the last one taken of it has
 
   struct PendingBranch {
     std::string keyword;

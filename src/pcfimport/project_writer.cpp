@@ -54,6 +54,7 @@ struct References {
   Json list = Json::array();
   std::unordered_map<std::string, std::string> by_key;
   std::unordered_set<std::string>& ids;
+  std::unordered_map<std::string, int> numbered;  // by base: the number its last reference took
 
   std::string Of(const Part& part) {
     std::map<std::string, std::string> attributes = part.reference;
@@ -69,7 +70,15 @@ struct References {
                      : !part.item_code.empty()        ? part.item_code
                                                       : part.keyword + "-REF";
     std::replace(id.begin(), id.end(), ':', '_');
-    for (int n = 2; ids.count(id); ++n) id = (part.item_code.empty() ? part.keyword + "-REF" : part.item_code) + "-" + std::to_string(n);
+    if (ids.count(id)) {
+      // Numbered after those of its base taken before (ids stay taken).
+      const std::string base = part.item_code.empty() ? part.keyword + "-REF" : part.item_code;
+      int& n = numbered[base];
+      n = std::max(n, 1);
+      do {
+        id = base + "-" + std::to_string(++n);
+      } while (ids.count(id));
+    }
     ids.insert(id);
     by_key[key] = id;
     list.push_back({{"id", id}, {"type", part.type}, {"attributes", Attributes(attributes)}});
@@ -437,7 +446,7 @@ std::string ModelJsonOf(const ImportedModel& m, ImportedModel* release) {
   for (const Pipeline& p : m.pipelines) ids.insert(p.id);
   for (const Spool& s : m.spools) ids.insert(s.id);
   for (const Equipment& e : m.equipment) ids.insert(e.id);
-  References references{Json::array(), {}, ids};
+  References references{Json::array(), {}, ids, {}};
 
   // Each pipeline's parts in PCF order; the references are named in the
   // order the parts are written, pipeline by pipeline.
