@@ -3,6 +3,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "pcfimport/importer.h"
 
@@ -39,13 +41,14 @@ void Importer::Material(const Record& r) {
 }
 
 void Importer::ResolveMaterials() {
-  std::map<std::string, const MaterialItem*> by_code;
-  std::set<std::string> used;
+  // Found again for every part: hashed.
+  std::unordered_map<std::string, const MaterialItem*> by_code;
+  std::unordered_set<std::string> used;
   for (const MaterialItem& item : materials_)
     if (!item.insulation && !by_code.count(item.code)) by_code[item.code] = &item;
   // Some writers key a part to its item by a MATERIAL-IDENTIFIER, with no
   // ITEM-CODE in the part: the part takes the item's code, as a run lists it.
-  std::map<std::string, const MaterialItem*> by_key;
+  std::unordered_map<std::string, const MaterialItem*> by_key;
   for (const MaterialItem& item : materials_)
     if (const auto key = item.by_label.find("MATERIAL-IDENTIFIER"); key != item.by_label.end())
       by_key.emplace(key->second, &item);
@@ -62,7 +65,7 @@ void Importer::ResolveMaterials() {
                                    "a part keyed to its materials item by MATERIAL-IDENTIFIER is written with the "
                                    "item's ITEM-CODE");
   }
-  std::set<std::string> support_ids;
+  std::unordered_set<std::string> support_ids;
   for (Part& p : model_.parts) {
     if (!p.support_reference.empty()) support_ids.insert(p.support_reference);
     const auto it = by_code.find(p.item_code);

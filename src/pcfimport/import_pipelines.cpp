@@ -3,6 +3,7 @@
 // lines the file does not hold.
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "pcfimport/importer.h"
 
@@ -56,7 +57,7 @@ void Importer::ResolvePipelines() {
     if (const auto it = line_of_spool.find(p.spool); it != line_of_spool.end()) p.pipeline = it->second;
   PlaceRouteSupports();
   // A support on a route is in its pipe's pipeline.
-  std::map<std::string, int> support_line;
+  std::unordered_map<std::string, int> support_line;
   for (const Part& q : model_.parts)
     if (q.route)
       for (const auto& id : q.route->support_ids) support_line.emplace(id, q.pipeline);

@@ -96,8 +96,11 @@ void Importer::ResolveImbeddedMessages() {
     std::map<int, const Imbedded*> messages;  // part -> its first message
   };
   std::map<std::string, Group> by_skey, by_type;
-  std::map<std::string, int> index;
-  for (std::size_t i = 0; i < model_.parts.size(); ++i) index.emplace(model_.parts[i].id, static_cast<int>(i));
+  std::unordered_map<std::string, int> index;
+  if (!imbedded_.empty()) {
+    index.reserve(model_.parts.size());
+    for (std::size_t i = 0; i < model_.parts.size(); ++i) index.emplace(model_.parts[i].id, static_cast<int>(i));
+  }
   for (const Imbedded& m : imbedded_) {
     const int at = index.at(m.part);
     const Part& part = model_.parts[static_cast<std::size_t>(at)];
@@ -224,7 +227,12 @@ void Importer::ResolveOptions() {
 // of one size and symbol but another bolt set, or none, get a symbol of
 // their own.
 void Importer::ResolveBolts() {
-  std::map<std::pair<std::string, std::string>, std::vector<std::string>> sets;  // size, symbol -> bolt ids
+  struct PairHash {
+    std::size_t operator()(const std::pair<std::string, std::string>& p) const {
+      return std::hash<std::string>()(p.first) * 0x9e3779b97f4a7c15ull ^ std::hash<std::string>()(p.second);
+    }
+  };
+  std::unordered_map<std::pair<std::string, std::string>, std::vector<std::string>, PairHash> sets;  // size, symbol -> bolt ids
   for (Part& part : model_.parts) {
     if (!part.bolts || !part.instance.count("V_NominalSize")) continue;
     const std::string size = part.instance.at("V_NominalSize");
