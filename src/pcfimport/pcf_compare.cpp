@@ -313,8 +313,15 @@ class RecordIndex {
     std::size_t capacity = 16;
     while (capacity * 2 < keys * 3) capacity *= 2;
     slots_.assign(capacity, Slot{});
+    // Eight bits a key or more: most cells looked in hold no record, and the
+    // filter, unlike the slots, stays in the caches.
+    std::size_t bits = 64;
+    while (bits < 8 * keys) bits *= 2;
+    filter_.assign(bits / 64, 0);
     items_.reserve(entries_.size());
     for (std::size_t e = 0; e < entries_.size(); ++e) {
+      const std::size_t bit = FilterBit(Hash(entries_[e].first));
+      filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
       Slot& slot = Probe(entries_[e].first);
       const auto at = static_cast<std::uint32_t>(e);
       if (!slot.used) slot = Slot{entries_[e].first, at, at, at, true};
@@ -322,6 +329,15 @@ class RecordIndex {
       items_.push_back(static_cast<std::uint32_t>(entries_[e].second));
     }
     entries_ = {};
+  }
+
+  // Starts fetching what a look-up of `k`'s own cell reads: the look-ups
+  // are of random cells of a table larger than the caches.
+  void Prefetch(const Key& k) const {
+    const std::uint64_t hash = Hash(k);
+    const std::size_t bit = FilterBit(hash);
+    __builtin_prefetch(&filter_[bit / 64]);
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
 
   // The first record, in file order, that `take` accepts, of the cells the
@@ -342,7 +358,10 @@ class RecordIndex {
     for (long long x = low[0]; x <= high[0]; ++x)
       for (long long y = low[1]; y <= high[1]; ++y)
         for (long long z = low[2]; z <= high[2]; ++z) {
-          Slot& slot = Probe({k.keyword, k.value, x, y, z});
+          const Key cell{k.keyword, k.value, x, y, z};
+          const std::uint64_t hash = Hash(cell);
+          if (const std::size_t bit = FilterBit(hash); (filter_[bit / 64] >> (bit % 64) & 1) == 0) continue;
+          Slot& slot = Probe(cell, hash);
           if (!slot.used) continue;
           // Matched records leave the front of their cell for good.
           while (slot.start < slot.end && used[items_[slot.start]]) ++slot.start;
@@ -377,15 +396,19 @@ class RecordIndex {
     bool used = false;
   };
   // The key's slot, or the free one where it would go.
-  Slot& Probe(const Key& k) {
+  Slot& Probe(const Key& k) { return Probe(k, Hash(k)); }
+  Slot& Probe(const Key& k, std::uint64_t hash) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t s = Hash(k) & mask;; s = (s + 1) & mask)
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask)
       if (!slots_[s].used || slots_[s].key == k) return slots_[s];
   }
+  // The filter's bit of a key: other bits of its hash than its slot's.
+  std::size_t FilterBit(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> 32) & (filter_.size() * 64 - 1); }
 
   std::unordered_map<std::string_view, int> ids_;
   std::vector<std::pair<Key, std::size_t>> entries_;  // until sealed
   std::vector<Slot> slots_;                           // a third empty at least
+  std::vector<std::uint64_t> filter_;                 // a bit set for each key, of the keys' hashes
   std::vector<std::uint32_t> items_;                  // records by key, in file order within one (fewer than kMaxRecords)
 };
 
@@ -491,7 +514,9 @@ Comparison ComparePcfs(const PcfDocument& original, const PcfDocument& again, co
   std::unordered_map<std::string, std::size_t> change_groups;
   // The same records first, then records of the same keyword where they
   // stood, written otherwise.
+  constexpr std::size_t kAhead = 16;  // records whose cells are fetched while one is matched
   for (std::size_t i = 0; i < mine.size(); ++i) {
+    if (i + kAhead < mine.size()) index.Prefetch(keys[i + kAhead]);
     match[i] = index.Find(keys[i], mine[i], reach, used, [&](std::size_t j) { return Same(mine[i], theirs[j]); });
     if (match[i]) {
       used[*match[i]] = true;
