@@ -115,11 +115,15 @@ void BM_Import(benchmark::State& state) {
   const pcfread::PcfDocument doc = Read(GeneratePcf(static_cast<int>(state.range(0))));
   const std::size_t base = g_live;
   g_peak = base;
+  std::size_t model = 0;
   for (auto _ : state) {
     const pcfimport::ImportResult result = pcfimport::ImportPcf(doc, "bench.pcf");
     benchmark::DoNotOptimize(pcfimport::RenderReport(result, "bench.pcf"));
+    model = result.files.at("model.json").size();
   }
   Report(state, base);
+  // Past the 512 MB the loader reads, model.json is cut short (the writer refuses it).
+  state.counters["model_MB"] = static_cast<double>(model) / 1e6;
 }
 BENCHMARK(BM_Import)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
