@@ -84,13 +84,9 @@ class PortIndex {
     slots_.assign(capacity, Slot{});
     ports_.reserve(entries.size());
     for (std::size_t e = 0; e < entries.size(); ++e) {
-      if (e == 0 || entries[e].first != entries[e - 1].first) {
-        Slot& slot = Probe(entries[e].first);
-        slot.cell = entries[e].first;
-        slot.begin = static_cast<std::uint32_t>(e);
-        slot.used = true;
-      }
-      Probe(entries[e].first).end = static_cast<std::uint32_t>(e + 1);
+      Slot& slot = slots_[Probe(entries[e].first)];
+      if (!slot.used) slot = Slot{entries[e].first, static_cast<std::uint32_t>(e), 0, true};
+      slot.end = static_cast<std::uint32_t>(e + 1);
       ports_.push_back(entries[e].second);
     }
   }
@@ -103,12 +99,21 @@ class PortIndex {
     found.clear();
     // A little past the reach: a point that meets `at` is never left out by rounding.
     const double r = reach * (1 + 1e-6) + 1e-9;
+    // A reach of more cells than there are ports (an equipment end coarser
+    // than every port) reads every port instead.
+    double span = 1;
+    for (const double v : {at.x, at.y, at.z}) span *= std::floor((v + r) / cell_) - std::floor((v - r) / cell_) + 1;
+    if (!(span <= static_cast<double>(ports_.size()))) {
+      found = ports_;
+      std::sort(found.begin(), found.end());
+      return found;
+    }
     const Cell low = Key({at.x - r, at.y - r, at.z - r}), high = Key({at.x + r, at.y + r, at.z + r});
     int cells = 0;
     for (long long x = low[0]; x <= high[0]; ++x)
       for (long long y = low[1]; y <= high[1]; ++y)
         for (long long z = low[2]; z <= high[2]; ++z) {
-          const Slot& slot = Probe({x, y, z});
+          const Slot& slot = slots_[Probe({x, y, z})];
           if (!slot.used) continue;
           found.insert(found.end(), ports_.begin() + slot.begin, ports_.begin() + slot.end);
           ++cells;
@@ -143,12 +148,11 @@ class PortIndex {
     return h;
   }
   // The cell's slot, or the free one where it would go.
-  Slot& Probe(const Cell& c) {
+  std::size_t Probe(const Cell& c) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = Hash(c) & mask;; s = (s + 1) & mask)
-      if (!slots_[s].used || slots_[s].cell == c) return slots_[s];
+      if (!slots_[s].used || slots_[s].cell == c) return s;
   }
-  const Slot& Probe(const Cell& c) const { return const_cast<PortIndex*>(this)->Probe(c); }
 
   int coarsest_;
   double reach_, cell_;
