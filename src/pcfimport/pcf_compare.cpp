@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <deque>
 #include <span>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
