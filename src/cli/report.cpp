@@ -31,7 +31,7 @@ int RunReportCommand(const ReportOptions& options) {
   report::ReportInput input;
   input.pcf_path = options.pcf;
   std::string problem;
-  if (!pcfread::ReadInputFile(options.pcf, "the PCF file", pcfread::kPcfLimitMb, input.pcf_text, problem)) {
+  if (!pcfread::ReadInputFile(options.pcf, "the PCF file", kReportPcfLimitMb, input.pcf_text, problem)) {
     std::cerr << options.pcf << ": " << problem << '\n';
     return kExitBadInput;
   }

@@ -22,11 +22,11 @@ fs::path WriteRunReport(const fs::path& pcf, const std::string& log, HRESULT hr,
   input.pcf_path = pcf.string();
   std::string problem;
   const fs::path path = report::ReportPathFor(input.pcf_path);
-  if (!pcfread::ReadInputFile(input.pcf_path, "the PCF file", pcfread::kPcfLimitMb, input.pcf_text, problem)) {
+  if (!pcfread::ReadInputFile(input.pcf_path, "the PCF file", kReportPcfLimitMb, input.pcf_text, problem)) {
     std::cerr << "report: " << input.pcf_path << ' ' << problem << '\n';
     return {};
   }
-  if (!log.empty() && pcfread::ReadInputFile(log, "the error log", pcfread::kPcfLimitMb, input.log_text, problem))
+  if (!log.empty() && pcfread::ReadInputFile(log, "the error log", kReportPcfLimitMb, input.log_text, problem))
     input.log_path = log;
   report::RunOutcome outcome;
   outcome.succeeded = SUCCEEDED(hr);

@@ -2,6 +2,7 @@
 // of --each-pipeline (the pages themselves: src/report).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ namespace pcfgen::cli {
 struct PipelineTask;
 struct PipelineResult;
 struct RunCounts;
+
+// A page draws every record of its PCF: past this the browser is the limit,
+// so the readers' larger bound is not the pages'.
+inline constexpr std::size_t kReportPcfLimitMb = 256;
 
 // "pcfgen 0.1.0", as the pages name their maker.
 std::string ReportGenerator();

@@ -34,6 +34,9 @@ TEST_F(Report, AFileThatCannotBeReadIsBadInput) {
   WriteFile(dir_ / "line.pcf", kPcf);
   WriteFile(dir_ / "empty.pcf", "");
   WriteFile(dir_ / "notes.txt", "some notes\nnot a PCF\n");
+  // Past what a page can draw, though lint still reads a file of that size.
+  WriteFile(dir_ / "big.pcf", "");
+  fs::resize_file(dir_ / "big.pcf", (std::size_t{256} << 20) + 1);
   const struct {
     const char* command;
     const char* err;
@@ -44,6 +47,7 @@ TEST_F(Report, AFileThatCannotBeReadIsBadInput) {
       {"pcfgen report line.pcf -o folder/none/x.html", "cannot write folder/none/x.html.part\n"},
       {"pcfgen report empty.pcf", "empty.pcf: the PCF file is empty (no records)\n"},
       {"pcfgen report notes.txt", "notes.txt: no PCF records: no line begins with a PCF keyword\n"},
+      {"pcfgen report big.pcf", "big.pcf: is larger than 256 MB\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -53,6 +57,10 @@ TEST_F(Report, AFileThatCannotBeReadIsBadInput) {
     EXPECT_EQ(o.out, "");
   }
   EXPECT_FALSE(fs::exists(dir_ / "empty.html"));
+  const Outcome lint = Shell("pcfgen lint big.pcf");
+  EXPECT_EQ(lint.exit_code, 2);
+  EXPECT_EQ(lint.out.find("larger than"), std::string::npos) << lint.out;
+  EXPECT_NE(lint.out.find("NUL"), std::string::npos) << lint.out;
 }
 
 TEST_F(Report, AGenerateRunWritesItsReportBesideItsPcf) {

@@ -256,7 +256,7 @@ TEST(PcfReader, FilesThatAreNoPcfAreRefused) {
       {"blank.pcf", "blank.pcf: the PCF file is empty (no records)"},
       {"cr.pcf", "cr.pcf:1: a line break of CR alone; PCF lines end in LF or CR LF"},
       {"late_cr.pcf", "late_cr.pcf:2: a line break of CR alone; PCF lines end in LF or CR LF"},
-      {"huge.pcf", "huge.pcf: is larger than 256 MB"},
+      {"huge.pcf", "huge.pcf: is larger than 1024 MB"},
   };
   for (const auto& c : cases) {
     PcfResult r = ReadPcfFile((dir / c.file).string());
