@@ -7,40 +7,16 @@
 // bolts, valves, joint welds, pipes with bends, supports on pipes, olets and
 // messages. Besides the time, the heap at its highest (`peak_MiB`).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 #include <variant>
 
+#include "heap_count.h"
 #include "pcfimport/import_pcf.h"
 #include "pcfimport/pcf_compare.h"
 #include "pcfread/pcf_reader.h"
-
-namespace {
-
-std::atomic<std::size_t> g_live{0}, g_peak{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n == 0 ? 1 : n);
-  if (p == nullptr) throw std::bad_alloc();
-  const std::size_t live = g_live += malloc_usable_size(p);
-  for (std::size_t peak = g_peak; live > peak && !g_peak.compare_exchange_weak(peak, live);) {
-  }
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  g_live -= malloc_usable_size(p);
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -105,16 +81,15 @@ pcfread::PcfDocument Read(const std::string& text) {
 }
 
 void Report(benchmark::State& state, std::size_t base) {
-  state.counters["peak_MiB"] = static_cast<double>(g_peak - base) / (1024.0 * 1024.0);
-  state.counters["bytes/comp"] = static_cast<double>(g_peak - base) / static_cast<double>(state.range(0));
+  state.counters["peak_MiB"] = static_cast<double>(bench::g_heap_peak - base) / (1024.0 * 1024.0);
+  state.counters["bytes/comp"] = static_cast<double>(bench::g_heap_peak - base) / static_cast<double>(state.range(0));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
 // The import of a read PCF: the model, its tables and the report.
 void BM_Import(benchmark::State& state) {
   const pcfread::PcfDocument doc = Read(GeneratePcf(static_cast<int>(state.range(0))));
-  const std::size_t base = g_live;
-  g_peak = base;
+  const std::size_t base = bench::StartHeapPeak();
   std::size_t model = 0;
   for (auto _ : state) {
     const pcfimport::ImportResult result = pcfimport::ImportPcf(doc, "bench.pcf");
@@ -130,8 +105,7 @@ BENCHMARK(BM_Import)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark:
 // The comparison of two PCFs of one text: every record found again.
 void BM_Compare(benchmark::State& state) {
   const pcfread::PcfDocument doc = Read(GeneratePcf(static_cast<int>(state.range(0))));
-  const std::size_t base = g_live;
-  g_peak = base;
+  const std::size_t base = bench::StartHeapPeak();
   for (auto _ : state) {
     const pcfimport::Comparison comparison = pcfimport::ComparePcfs(doc, doc, {});
     benchmark::DoNotOptimize(comparison.Whole());
@@ -150,8 +124,7 @@ void FileCase(benchmark::State& state, bool compare) {
     return;
   }
   const pcfread::PcfDocument& doc = std::get<pcfread::PcfDocument>(read);
-  const std::size_t base = g_live;
-  g_peak = base;
+  const std::size_t base = bench::StartHeapPeak();
   for (auto _ : state) {
     if (compare) {
       benchmark::DoNotOptimize(pcfimport::ComparePcfs(doc, doc, {}).Whole());
@@ -161,8 +134,8 @@ void FileCase(benchmark::State& state, bool compare) {
     }
   }
   state.counters["N"] = doc.component_count;
-  state.counters["peak_MiB"] = static_cast<double>(g_peak - base) / (1024.0 * 1024.0);
-  state.counters["bytes/comp"] = static_cast<double>(g_peak - base) / std::max(1, doc.component_count);
+  state.counters["peak_MiB"] = static_cast<double>(bench::g_heap_peak - base) / (1024.0 * 1024.0);
+  state.counters["bytes/comp"] = static_cast<double>(bench::g_heap_peak - base) / std::max(1, doc.component_count);
 }
 
 }  // namespace

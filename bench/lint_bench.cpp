@@ -7,39 +7,13 @@
 // take their own paths. Besides the time, the heap the
 // lint holds at its highest beyond the text (`peak_MiB`, `bytes/comp`).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 
+#include "heap_count.h"
 #include "pcfread/pcf_lint.h"
-
-namespace {
-
-std::atomic<std::size_t> g_live{0}, g_peak{0};
-
-}  // namespace
-
-// Every allocation of the program is counted, so the lint's high-water mark
-// can be read.
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n == 0 ? 1 : n);
-  if (p == nullptr) throw std::bad_alloc();
-  const std::size_t live = g_live += malloc_usable_size(p);
-  for (std::size_t peak = g_peak; live > peak && !g_peak.compare_exchange_weak(peak, live);) {
-  }
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  g_live -= malloc_usable_size(p);
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -91,10 +65,9 @@ void Lint(benchmark::State& state, const std::string& text, std::size_t notes) {
   // touch of each page, which the smaller sizes' many runs do not.
   benchmark::DoNotOptimize(pcfread::LintPcfText(text, "bench.pcf", {}));
   for (auto _ : state) {
-    const std::size_t base = g_live;
-    g_peak = base;
+    const std::size_t base = bench::StartHeapPeak();
     const pcfread::LintReport report = pcfread::LintPcfText(text, "bench.pcf", {});
-    const double peak = static_cast<double>(g_peak - base);
+    const double peak = static_cast<double>(bench::g_heap_peak - base);
     if (report.Problems() != 0) state.SkipWithError(report.findings.front().Render().c_str());
     if (report.Notes() != notes) state.SkipWithError("not the notes the text has");
     state.counters["peak_MiB"] = peak / (1 << 20);
