@@ -20,6 +20,7 @@
 #include "mapping/attribute_values.h"
 #include "mapping/classification.h"
 #include "mapping/end_style_code.h"
+#include "mapping/kept_geometry.h"
 #include "mapping/run_registry.h"
 #include "mapping/table_access.h"
 #include "output/error_log.h"
@@ -266,7 +267,8 @@ class BoltWriter {
     // Without its geometry a part has no joint to place a bolt set at.
     auto geometry = geometry::ComponentGeometry::Of(component_);
     if (!geometry) return E_FAIL;
-    const auto ends = geometry->EndPositionsAndSizes();
+    // Those its record read, kept for the run.
+    const auto ends = mapping::KeptEndPositionsAndSizes(component_, *geometry);
     if (!ends) return E_FAIL;
     // A part without a bolt set of its own writes none, whoever owns its joints.
     const BoltSet& own = LookUp(component_);
@@ -327,7 +329,7 @@ class BoltWriter {
     ORNBaseUnknown* gasket = joint.key.first.Get();
     if (!SameObject(gasket, component_)) {
       auto other = geometry::ComponentGeometry::Of(gasket);
-      const auto its_ends = other ? other->EndPositionsAndSizes() : geometry::Result<geometry::PortPoints>(other.Error());
+      const auto its_ends = other ? mapping::KeptEndPositionsAndSizes(gasket, *other) : geometry::Result<geometry::PortPoints>(other.Error());
       if (!its_ends) return false;
       at = its_ends->points[0];
       size = its_ends->sizes[0];

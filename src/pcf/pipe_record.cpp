@@ -21,6 +21,7 @@
 #include "mapping/attribute_values.h"
 #include "mapping/classification.h"
 #include "mapping/end_style_code.h"
+#include "mapping/kept_geometry.h"
 #include "pcf/branch_record.h"
 #include "output/error_log.h"
 #include "pcf/joint_weld.h"
@@ -81,7 +82,7 @@ class PipeWriter {
     const auto geometry = geometry::ComponentGeometry::Of(c_.component);
     if (!geometry) return RouteFailed(geometry.Error().reason);
     if (!route_) return RouteFailed("it is not a route");
-    const auto ends = geometry->EndPositionsAndSizes();
+    const auto ends = mapping::KeptEndPositionsAndSizes(c_.component, *geometry);
     if (!ends) return RouteFailed(ends.Error().reason);
     ends_ = *ends;
     std::string why;

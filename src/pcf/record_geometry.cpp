@@ -5,6 +5,7 @@
 
 #include "geometry/geometry_client.h"
 #include "host/design.h"
+#include "mapping/kept_geometry.h"
 #include "output/error_log.h"
 #include "output/pcf_output.h"
 
@@ -29,8 +30,9 @@ Failure Unlogged(ORNBaseUnknown* component, Failure failure, const char* key = k
 
 bool IsOrigin(const ORNMathPoint& p) { return p.x() == 0.0 && p.y() == 0.0 && p.z() == 0.0; }
 
-Result<RecordPoints> EndsAndSizes(const ComponentGeometry& g, RecordPoints out) {
-  auto ends = g.EndPositionsAndSizes();
+// The ends are kept for the run: the record's bolt sets read them again.
+Result<RecordPoints> EndsAndSizes(ORNBaseUnknown* component, const ComponentGeometry& g, RecordPoints out) {
+  auto ends = mapping::KeptEndPositionsAndSizes(component, g);
   if (!ends) return ends.Error();
   out.ends = {ends->points[0], ends->points[1]};
   out.sizes = {ends->sizes[0], ends->sizes[1]};
@@ -63,7 +65,7 @@ Result<RecordPoints> BendCentre(ORNBaseUnknown* component, const ComponentGeomet
 Result<RecordPoints> ReducingBendCentre(ORNBaseUnknown* component, const ComponentGeometry& g) {
   auto out = BendCentre(component, g);
   if (!out) return out;
-  auto ends = g.EndPositionsAndSizes();
+  auto ends = mapping::KeptEndPositionsAndSizes(component, g);
   if (!ends) return ends.Error();
   out.Value().sizes = {ends->sizes[0], ends->sizes[1]};
   return out;
@@ -151,8 +153,8 @@ Result<RecordPoints> TeedBend(ORNBaseUnknown* component, const ComponentGeometry
   return out;
 }
 
-Result<RecordPoints> FourPorts(const ComponentGeometry& g, Shape shape) {
-  auto ports = g.EndPositionsAndSizes();
+Result<RecordPoints> FourPorts(ORNBaseUnknown* component, const ComponentGeometry& g, Shape shape) {
+  auto ports = mapping::KeptEndPositionsAndSizes(component, g);
   if (!ports) return ports.Error();
   RecordPoints out;
   out.centre_count = 1;
@@ -183,15 +185,15 @@ Result<RecordPoints> FetchRecordPoints(ORNBaseUnknown* component, Shape shape, b
   RecordPoints start;
   switch (shape) {
     case Shape::TwoEnds:
-      return EndsAndSizes(g, start);
+      return EndsAndSizes(component, g, start);
     case Shape::OneEnd:
       start.end_lines = 1;
-      return EndsAndSizes(g, start);
+      return EndsAndSizes(component, g, start);
     case Shape::Cap:
       start.cap = true;
-      return EndsAndSizes(g, start);
+      return EndsAndSizes(component, g, start);
     case Shape::Clamp: {
-      auto out = EndsAndSizes(g, start);
+      auto out = EndsAndSizes(component, g, start);
       if (!out) return out;
       const bool second_end = generation_on && out->sizes[1] != 0.0 && !IsOrigin(out->ends[1]);
       out.Value().end_lines = second_end ? 2 : 1;
@@ -201,7 +203,7 @@ Result<RecordPoints> FetchRecordPoints(ORNBaseUnknown* component, Shape shape, b
       return PortCounted(g);
     case Shape::Centred:
     case Shape::MidCentre: {
-      auto out = EndsAndSizes(g, start);
+      auto out = EndsAndSizes(component, g, start);
       if (!out) return out;
       out.Value().centre_count = 1;
       out.Value().centres[0] = ORNMathPoint::MidPoint(out->ends[0], out->ends[1]);
@@ -224,7 +226,7 @@ Result<RecordPoints> FetchRecordPoints(ORNBaseUnknown* component, Shape shape, b
       return TeedBend(component, g, shape);
     case Shape::Cross:
     case Shape::FourWay:
-      return FourPorts(g, shape);
+      return FourPorts(component, g, shape);
   }
   return Failure{E_FAIL, "unknown record shape"};
 }

@@ -9,6 +9,7 @@
 #include "host/geometry.h"
 #include "host/runtime.h"
 #include "mapping/classification.h"
+#include "mapping/kept_geometry.h"
 #include "output/line_writer.h"
 #include "output/point_lines.h"
 #include "pcf/record_lines.h"
@@ -109,7 +110,7 @@ HRESULT WriteSupportHead(ORNBaseUnknown* support, const PcfSink& sink, const cha
     return E_INVALIDARG;
   const auto geometry = geometry::ComponentGeometry::Of(support);
   if (!geometry) return E_FAIL;
-  const auto ends = geometry->EndPositionsAndSizes();
+  const auto ends = mapping::KeptEndPositionsAndSizes(support, *geometry);
   // The CO-ORDS line states the support's size: without one there is no line to write.
   if (!ends || ends->sizes[0] == 0.0) return E_FAIL;
   (void)WriteKeywordLine(keyword_line, sink);
