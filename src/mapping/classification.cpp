@@ -17,6 +17,7 @@
 #include "host/runtime.h"
 #include "mapping/attribute_values.h"
 #include "mapping/business_rule.h"
+#include "mapping/run_registry.h"
 #include "mapping/table_access.h"
 #include "output/error_log.h"
 #include "vocabulary/vocabulary.h"
@@ -55,22 +56,35 @@ struct ObjectClasses {
   std::optional<std::pair<ORNUnicodeString, ORNUnicodeString>> symbol;
   std::vector<std::pair<std::string, Classified>> classes;
 };
-// The components classified lately, by their address: a component's
-// neighbours are classified while it is written, near it in the run's order,
-// so a few thousand cover them, and neither memory nor the lookups grow with
-// the plant. An object taking a slot lets the earlier one go.
+// The run's components by their place in the run registry: the symbol pass
+// resolves each one, its record resolves and classifies it again, its
+// neighbours' records and the end connections after them, so an answer
+// must last the run (the registry itself holds one entry a component).
+// Other objects by their address, in a few thousand slots: what is not of
+// the run is asked of as a neighbour, near the parts it meets in the run's
+// order, and neither memory nor the lookups grow with the plant for those.
+// An object taking a slot lets the earlier one go.
 constexpr std::size_t kClassSlots = 4096;
 struct KeptClasses {
   std::vector<ObjectClasses> slots = std::vector<ObjectClasses>(kClassSlots);
+  std::vector<ObjectClasses> run;
 };
 const KeptSlot<KeptClasses> kClasses;
 
 ObjectClasses* ClassesOf(KeptClasses* kept, ORNBaseUnknown* component) {
   if (kept == nullptr) return nullptr;
-  const auto address = reinterpret_cast<std::uintptr_t>(component);
-  ObjectClasses& slot = kept->slots[((address >> 4) * 0x9E3779B97F4A7C15ULL >> 40) % kClassSlots];
-  if (slot.object.Get() != component) slot = ObjectClasses{ORNPtr<ORNBaseUnknown>(component), {}, {}};
-  return &slot;
+  const RunRegistry& registry = TheRunRegistry();
+  ObjectClasses* slot = nullptr;
+  if (const int at = registry.Find(component); at >= 0) {
+    if (kept->run.size() != static_cast<std::size_t>(registry.Size()))
+      kept->run.assign(static_cast<std::size_t>(registry.Size()), ObjectClasses{});
+    slot = &kept->run[static_cast<std::size_t>(at)];
+  } else {
+    const auto address = reinterpret_cast<std::uintptr_t>(component);
+    slot = &kept->slots[((address >> 4) * 0x9E3779B97F4A7C15ULL >> 40) % kClassSlots];
+  }
+  if (slot->object.Get() != component) *slot = ObjectClasses{ORNPtr<ORNBaseUnknown>(component), {}, {}};
+  return slot;
 }
 
 HRESULT ResolveSymbolAfresh(ORNBaseUnknown* component, ORNUnicodeString& symbol, ORNUnicodeString& end_style);
