@@ -73,6 +73,11 @@ class KeywordPlan {
   // empty), or null when it gives no list; valid until the next question.
   const std::vector<ORNUnicodeString>* Keywords(const ORNUnicodeString& type) const;
 
+  // The run's plan this one answers from, or null when it keeps nothing:
+  // while it is the same, and held, its answers stay where they were.
+  const void* Identity() const { return kept_; }
+  std::shared_ptr<void> Holder() const { return plans_; }
+
   struct Kept;
 
  private:

@@ -2,6 +2,7 @@
 // the selected components, the supports written by pipes and the insulation.
 #include "pcf/materials.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,20 @@ class MaterialsPass {
                    const std::vector<ORNUnicodeString>& keywords);
   void Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes, const mapping::KeywordPlan& plan);
 
+  // The keyword lists of the description and category types, as the run's
+  // plan answers them: asked of the plan once while it is the same (a new
+  // plan, when the tables version moved, is asked again), each where a
+  // component first needs it.
+  struct PlanLists {
+    const void* plan = nullptr;
+    std::shared_ptr<void> held;
+    std::optional<const std::vector<ORNUnicodeString>*> description;
+    std::vector<std::optional<const std::vector<ORNUnicodeString>*>> categories;
+  };
+  const std::vector<ORNUnicodeString>* PlannedKeywords(const mapping::KeywordPlan& plan,
+                                                       std::optional<const std::vector<ORNUnicodeString>*>& kept,
+                                                       const ORNUnicodeString& type);
+
   const PcfSink& sink_;
   const mapping::WrittenSupports& supports_;
   LineWriter out_;
@@ -95,6 +110,8 @@ class MaterialsPass {
   bool item_code_instance_ = false;
   ORNUnicodeString first_type_;
   ORNPtr<ORNIStringList> description_types_, category_types_;
+  std::vector<ORNUnicodeString> description_texts_, category_texts_;  // the lists' texts, read once
+  PlanLists lists_;
 };
 
 HRESULT MaterialsPass::Write(const ORNListValORNBaseUnknown_var& objects) {
@@ -109,6 +126,8 @@ HRESULT MaterialsPass::Write(const ORNListValORNBaseUnknown_var& objects) {
     (void)category_types_->Add(static_cast<unsigned int>(n - 1), ORNUnicodeString(type));
   }
 
+  description_texts_ = Texts(description_types_.Get());
+  category_texts_ = Texts(category_types_.Get());
   if (!ReadingRule(objects.At1(1).Get())) return S_OK;
 
   // A support a pipe wrote is an item like a component, once, under the code
@@ -180,11 +199,14 @@ void MaterialsPass::ComponentItem(ORNBaseUnknown* component, const ORNUnicodeStr
   }
   out_.Keyword(kItemCodeKeyword).Value(code).End(" \n");
 
-  const auto description_types = Texts(description_types_.Get());
-  if (description_types.empty()) return;
+  if (description_texts_.empty()) return;
   // The run's keyword plan, for this component's keywords.
   const mapping::KeywordPlan plan(mapping_.Get());
-  const std::vector<ORNUnicodeString>* listed = plan.Keywords(description_types.front());
+  if (plan.Identity() != lists_.plan || plan.Identity() == nullptr) {
+    lists_ = PlanLists{plan.Identity(), plan.Holder(), std::nullopt, {}};
+    lists_.categories.resize(category_texts_.size());
+  }
+  const std::vector<ORNUnicodeString>* listed = PlannedKeywords(plan, lists_.description, description_texts_.front());
   // Without description rows the item is its code alone.
   if (listed == nullptr) return;
   Description(component, attributes.Get(), plan, *listed);
@@ -231,8 +253,9 @@ void MaterialsPass::Description(ORNBaseUnknown* component, ORNIEnsAttribute* att
 
 void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attributes,
                                const mapping::KeywordPlan& plan) {
-  for (const auto& type : Texts(category_types_.Get())) {
-    const std::vector<ORNUnicodeString>* listed = plan.Keywords(type);
+  for (std::size_t t = 0; t < category_texts_.size(); ++t) {
+    const ORNUnicodeString& type = category_texts_[t];
+    const std::vector<ORNUnicodeString>* listed = PlannedKeywords(plan, lists_.categories[t], type);
     if (listed == nullptr || listed->empty()) continue;
     const std::vector<ORNUnicodeString>& keywords = *listed;
     ORNUnicodeString values;
@@ -252,6 +275,15 @@ void MaterialsPass::Categories(ORNBaseUnknown* component, ORNIEnsAttribute* attr
     const ORNUnicodeString& label = keywords.back();
     if (!values.IsEmpty() && !label.IsEmpty()) out_.Attribute(label).Value(values).End(" \n");
   }
+}
+
+const std::vector<ORNUnicodeString>* MaterialsPass::PlannedKeywords(
+    const mapping::KeywordPlan& plan, std::optional<const std::vector<ORNUnicodeString>*>& kept,
+    const ORNUnicodeString& type) {
+  // A plan that keeps nothing answers afresh, valid until its next question.
+  if (plan.Identity() == nullptr) return plan.Keywords(type);
+  if (!kept) kept = plan.Keywords(type);
+  return *kept;
 }
 
 }  // namespace
