@@ -2,7 +2,11 @@
 // joints, looked up in "ISOMessageMapping" and written once per joint.
 #include "attributes/message_records.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <memory>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -34,10 +38,21 @@ constexpr const char* kEndStyleAttribute = "V_EndStyle";
 constexpr int kLineParts = 2;
 constexpr double kJointTolerance = 0.000001;
 
-// Gaskets, nozzles and bolts carry no message of their own.
+// Gaskets, nozzles and bolts carry no message of their own. An ASCII
+// keyword is compared byte by byte, as folding its case gives the same.
 bool WithoutMessages(const ORNUnicodeString& keyword) {
-  for (const char* k : {"Gasket", "Nozzle", "Bolt"})
-    if (keyword.IsEqualIgnoringCase(k)) return true;
+  const std::string_view text = keyword.View();
+  const bool ascii = std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; });
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; };
+  for (const std::string_view k : {"gasket", "nozzle", "bolt"}) {
+    if (!ascii) {
+      if (keyword.IsEqualIgnoringCase(ORNUnicodeString(std::string(k)))) return true;
+      continue;
+    }
+    if (text.size() == k.size() &&
+        std::equal(text.begin(), text.end(), k.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+      return true;
+  }
   return false;
 }
 
@@ -257,9 +272,16 @@ using WrittenMessages = std::unordered_set<std::string>;
 
 std::string MessageKey(const ORNMathPoint& at, const ORNUnicodeString& keyword, const ORNUnicodeString& status,
                        const ORNUnicodeString& text) {
-  char point[96];
-  std::snprintf(point, sizeof point, "%.4f %.4f %.4f", at.x(), at.y(), at.z());
-  return std::string(point) + '\n' + keyword.Utf8() + '\n' + status.Utf8() + '\n' + text.Utf8();
+  // Each co-ordinate as "%.4f" writes it.
+  std::string key;
+  for (const double c : {at.x(), at.y(), at.z()}) {
+    char number[400];
+    const auto written = std::to_chars(number, number + sizeof number, c, std::chars_format::fixed, 4);
+    if (!key.empty()) key += ' ';
+    key.append(number, written.ptr);
+  }
+  key.append(1, '\n').append(keyword.View()).append(1, '\n').append(status.View()).append(1, '\n').append(text.View());
+  return key;
 }
 
 // The message record; a joint message already in `written` (same point and
@@ -298,22 +320,49 @@ HRESULT MessageRecord(ORNBaseUnknown* component, const pcf::PcfSink& sink, const
   return result;
 }
 
+// What the lookups of a joint found: the first row's text, keyword and status.
+struct JointAnswer {
+  bool found = false;
+  ORNUnicodeString text, keyword, status;
+};
+const KeptSlot<KeptAnswers<JointAnswer>> kJointAnswers;
+
 // The lookups of one joint, in order; the first row found is written.
 void JointLookups(ORNBaseUnknown* component, const pcf::PcfSink& sink, ORNICluISOMessageMapping* service,
                   const ORNUnicodeString& k1, const ORNUnicodeString& s1, const ORNUnicodeString& k2,
                   const ORNUnicodeString& s2, const Joint& joint, bool in_scope, WrittenMessages& written) {
   const ORNUnicodeString none;
-  bool found = false;
+  const auto write = [&](const JointAnswer& a) {
+    if (!a.text.IsEmpty() && !a.keyword.IsEmpty() && joint.point)
+      (void)MessageRecord(component, sink, a.text, a.keyword, a.status, false, &*joint.point, &written);
+  };
+  // The answer to the same keys is the same while the run keeps its tables.
+  const std::shared_ptr<KeptAnswers<JointAnswer>> kept = RunTables::Keep(kJointAnswers);
+  AnswerKey key;
+  if (kept) {
+    key.Add(in_scope).Add(k1).Add(s1).Add(k2).Add(s2).Add(joint.e1).Add(joint.e2);
+    if (const JointAnswer* a = kept->Find(key.View())) {
+      if (a->found) write(*a);
+      return;
+    }
+  }
+  JointAnswer answer;
+  bool keep = true;  // a lookup that failed (a missing table) is asked again at every joint
+  bool& found = answer.found;
   auto ask = [&](int mode, const ORNUnicodeString& k, const ORNUnicodeString& a1, const ORNUnicodeString& e1,
                  const ORNUnicodeString& a2, const ORNUnicodeString& e2) {
     if (found) return;
     ORNUnicodeString text, keyword, status;
-    if (FAILED(service->GetComponentMessage(mode, k, a1, e1, a2, e2, text, keyword, status, found)) || !found) {
+    const HRESULT hr = service->GetComponentMessage(mode, k, a1, e1, a2, e2, text, keyword, status, found);
+    if (FAILED(hr)) keep = false;
+    if (FAILED(hr) || !found) {
       found = false;
       return;
     }
-    if (!text.IsEmpty() && !keyword.IsEmpty() && joint.point)
-      (void)MessageRecord(component, sink, text, keyword, status, false, &*joint.point, &written);
+    answer.text = std::move(text);
+    answer.keyword = std::move(keyword);
+    answer.status = std::move(status);
+    write(answer);
   };
   if (in_scope && !s1.IsEmpty() && !s2.IsEmpty()) {
     ask(ORN_MESSAGE_BY_SKEY_PAIR, none, s1, none, s2, none);
@@ -326,6 +375,7 @@ void JointLookups(ORNBaseUnknown* component, const pcf::PcfSink& sink, ORNICluIS
   if (!k1.IsEmpty() && !joint.e1.IsEmpty()) ask(ORN_MESSAGE_BY_TYPE_END_STYLE, k1, none, joint.e1, none, none);
   if (in_scope && !k2.IsEmpty() && !joint.e2.IsEmpty())
     ask(ORN_MESSAGE_BY_TYPE_END_STYLE, k2, none, joint.e2, none, none);
+  if (kept && keep) (void)kept->Keep(key.View(), std::move(answer));
 }
 
 }  // namespace

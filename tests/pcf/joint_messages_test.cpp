@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "mapping/run_registry.h"
+#include "filehost/tables/tables.h"
+#include "mapping/table_access.h"
 #include "pcf/pipe_record.h"
 #include "pcf/weld_component.h"
 #include "records_fixture.h"
@@ -74,6 +76,23 @@ TEST_F(JointMessages, RoutesMeetingEndToStartHaveTheirJointPoint) {
 // The weld part's two joints lie at its one point: its message once.
 TEST_F(JointMessages, AWeldPartStatesItsOneJointOnce) {
   EXPECT_EQ(MessagesOf("W-M1"), std::vector<std::string>{kWeldHere});
+}
+
+// A run keeps what the lookups of a joint found, until the tables change.
+TEST_F(JointMessages, ARunAsksAJointsLookupsAgainWhenTheTablesChange) {
+  const mapping::RunTables run;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(MessagesOf("PIPE-M1"), (std::vector<std::string>{kAtFlange, kPipeAtWeld}));
+  }
+  session_->GetTables().Put("ISOMessageMapping",
+                            {{"Kind", "ISO Component", "SKEY 1", "End Style 1", "SKEY 2", "End Style 2",
+                              "Text Source", "Message Keyword", "Status"},
+                             {"Component", "PIPE", "", "BW", "", "", "\"PIPE BUTT\"", "MESSAGE-SQUARE", ""}});
+  const std::string butt = "MESSAGE-SQUARE\n    CO-ORDS 0.00 1000.00 0.00\n    STATUS UNDIMENSIONED\n    TEXT PIPE BUTT\n";
+  const std::string butt_at_weld =
+      "MESSAGE-SQUARE\n    CO-ORDS 500.00 1000.00 0.00\n    STATUS UNDIMENSIONED\n    TEXT PIPE BUTT\n";
+  EXPECT_EQ(MessagesOf("PIPE-M1"), (std::vector<std::string>{butt, butt_at_weld}));
 }
 
 // In a run each joint is stated by the part earlier along the line, from its
