@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "mapping/attribute_values.h"
 #include "mapping/classification.h"
 #include "mapping/line_object.h"
+#include "mapping/table_access.h"
 #include "output/line_writer.h"
 #include "output/point_lines.h"
 
@@ -43,6 +45,36 @@ bool ReadKind(ORNBaseUnknown* object, Kind& kind) {
   ORNPtr<ORNISptSupportDefinitionOcc> support;
   kind.support =
       SUCCEEDED(ens->GetTypeInterface(type_name, ORNISptSupportDefinitionOcc::IID, support.PutVoid())) && support;
+  return true;
+}
+
+// What the pass read of the objects it met lately, by their address: a part
+// is met as itself and as each neighbour's other side, near one another in
+// the run's order. Kept with the run's tables (so it goes when the host's
+// tables version moves, as when a fault counts a call); an object whose kind
+// could not be read is read again. An entry holds its object, so no other
+// object takes its address.
+constexpr std::size_t kKindSlots = 1024;
+struct KindSlot {
+  ORNPtr<ORNBaseUnknown> object;
+  Kind kind;
+};
+struct KeptKinds {
+  std::vector<KindSlot> slots = std::vector<KindSlot>(kKindSlots);
+};
+const mapping::KeptSlot<KeptKinds> kKinds;
+
+bool KeptKind(ORNBaseUnknown* object, Kind& kind) {
+  const std::shared_ptr<KeptKinds> kept = object != nullptr ? mapping::RunTables::Keep(kKinds) : nullptr;
+  if (!kept) return ReadKind(object, kind);
+  const auto address = reinterpret_cast<std::uintptr_t>(object);
+  KindSlot& slot = kept->slots[((address >> 4) * 0x9E3779B97F4A7C15ULL >> 40) % kKindSlots];
+  if (slot.object.Get() == object) {
+    kind = slot.kind;
+    return true;
+  }
+  if (!ReadKind(object, kind)) return false;
+  slot = KindSlot{ORNPtr<ORNBaseUnknown>(object), kind};
   return true;
 }
 
@@ -164,7 +196,7 @@ class Pass {
 
 Outcome Pass::Component(ORNBaseUnknown* component) {
   Kind kind;
-  if (component == nullptr || !ReadKind(component, kind)) return Outcome::Unusable;
+  if (component == nullptr || !KeptKind(component, kind)) return Outcome::Unusable;
   if (kind.equipment || kind.support) return Outcome::Done;
   const auto line = LineOf(kind.navigation.Get(), occurrence_);
 
@@ -198,7 +230,7 @@ Outcome Pass::Component(ORNBaseUnknown* component) {
 
 Outcome Pass::Connection(const Joint& joint) {
   Kind other;
-  if (!ReadKind(joint.other, other)) return Outcome::Unusable;
+  if (!KeptKind(joint.other, other)) return Outcome::Unusable;
   if (other.support && !other.equipment) return Outcome::Done;
 
   ORNUnicodeString symbol;
