@@ -37,10 +37,12 @@ bool IsUnset(const ORNUnicodeString& value) { return value.IsEmpty() || value.Se
 
 namespace {
 
-// What each component's classification gave, kept for the run: the run and
-// its writers classify a component and its neighbours many times over. A
-// classification that logged or ran the rule is not kept: each call of it
-// logs and runs again.
+// What a classification gave, kept for the run: the run and its writers
+// classify a component and its neighbours many times over. What it gives
+// from the tables depends on the symbol and the option alone, so it is kept
+// by those, once for all the components that share them. A classification
+// that logged or ran the rule is not kept: each call of it logs and runs
+// again.
 struct Classified {
   HRESULT result = S_OK;
   // What the classification set; the rest is left as the caller had it.
@@ -48,43 +50,41 @@ struct Classified {
   std::optional<ORNUnicodeString> type_keyword;
   std::optional<Skey> skey;
 };
-// One component's: its symbol and end style, and its classes by symbol and
-// option (a component is classified one or two ways). The entry holds its
-// object, so no other object takes its address.
-struct ObjectClasses {
+using Symbol = std::optional<std::pair<ORNUnicodeString, ORNUnicodeString>>;  // symbol and end style
+// Another object's symbol, in a slot that holds the object, so no other
+// object takes its address.
+struct ObjectSymbol {
   ORNPtr<ORNBaseUnknown> object;
-  std::optional<std::pair<ORNUnicodeString, ORNUnicodeString>> symbol;
-  std::vector<std::pair<std::string, Classified>> classes;
+  Symbol symbol;
 };
-// The run's components by their place in the run registry: the symbol pass
-// resolves each one, its record resolves and classifies it again, its
-// neighbours' records and the end connections after them, so an answer
-// must last the run (the registry itself holds one entry a component).
-// Other objects by their address, in a few thousand slots: what is not of
-// the run is asked of as a neighbour, near the parts it meets in the run's
-// order, and neither memory nor the lookups grow with the plant for those.
-// An object taking a slot lets the earlier one go.
-constexpr std::size_t kClassSlots = 4096;
+// The symbols of the run's components by their place in the run registry
+// (which holds them): the symbol pass resolves each one, its record resolves
+// it again, its neighbours' records and the end connections after them, so
+// a symbol must last the run. Other objects by their address, in a few
+// thousand slots: what is not of the run is asked of as a neighbour, near
+// the parts it meets in the run's order, and neither memory nor the lookups
+// grow with the plant for those. An object taking a slot lets the earlier
+// one go.
+constexpr std::size_t kSymbolSlots = 4096;
 struct KeptClasses {
-  std::vector<ObjectClasses> slots = std::vector<ObjectClasses>(kClassSlots);
-  std::vector<ObjectClasses> run;
+  std::vector<ObjectSymbol> slots = std::vector<ObjectSymbol>(kSymbolSlots);
+  std::vector<Symbol> run;
+  KeptAnswers<Classified> classes;
 };
 const KeptSlot<KeptClasses> kClasses;
 
-ObjectClasses* ClassesOf(KeptClasses* kept, ORNBaseUnknown* component) {
+Symbol* SymbolOf(KeptClasses* kept, ORNBaseUnknown* component) {
   if (kept == nullptr) return nullptr;
   const RunRegistry& registry = TheRunRegistry();
-  ObjectClasses* slot = nullptr;
   if (const int at = registry.Find(component); at >= 0) {
     if (kept->run.size() != static_cast<std::size_t>(registry.Size()))
-      kept->run.assign(static_cast<std::size_t>(registry.Size()), ObjectClasses{});
-    slot = &kept->run[static_cast<std::size_t>(at)];
-  } else {
-    const auto address = reinterpret_cast<std::uintptr_t>(component);
-    slot = &kept->slots[((address >> 4) * 0x9E3779B97F4A7C15ULL >> 40) % kClassSlots];
+      kept->run.assign(static_cast<std::size_t>(registry.Size()), Symbol());
+    return &kept->run[static_cast<std::size_t>(at)];
   }
-  if (slot->object.Get() != component) *slot = ObjectClasses{ORNPtr<ORNBaseUnknown>(component), {}, {}};
-  return slot;
+  const auto address = reinterpret_cast<std::uintptr_t>(component);
+  ObjectSymbol& slot = kept->slots[((address >> 4) * 0x9E3779B97F4A7C15ULL >> 40) % kSymbolSlots];
+  if (slot.object.Get() != component) slot = ObjectSymbol{ORNPtr<ORNBaseUnknown>(component), {}};
+  return &slot.symbol;
 }
 
 HRESULT ResolveSymbolAfresh(ORNBaseUnknown* component, ORNUnicodeString& symbol, ORNUnicodeString& end_style);
@@ -96,14 +96,14 @@ Classified ClassifyAfresh(ORNBaseUnknown* component, const ORNUnicodeString& sym
 HRESULT ResolveSymbolName(ORNBaseUnknown* component, ORNUnicodeString& symbol, ORNUnicodeString& end_style) {
   if (component == nullptr) return ResolveSymbolAfresh(component, symbol, end_style);
   const std::shared_ptr<KeptClasses> classes = RunTables::Keep(kClasses);
-  if (const ObjectClasses* kept = ClassesOf(classes.get(), component); kept != nullptr && kept->symbol) {
-    symbol = kept->symbol->first;
-    end_style = kept->symbol->second;
+  if (const Symbol* kept = SymbolOf(classes.get(), component); kept != nullptr && *kept) {
+    symbol = (*kept)->first;
+    end_style = (*kept)->second;
     return S_OK;
   }
   const HRESULT hr = ResolveSymbolAfresh(component, symbol, end_style);
   // Taken again: what the resolution called may have taken the slot.
-  if (ObjectClasses* kept = ClassesOf(classes.get(), component)) kept->symbol.emplace(symbol, end_style);
+  if (Symbol* kept = SymbolOf(classes.get(), component)) kept->emplace(symbol, end_style);
   return hr;
 }
 
@@ -120,14 +120,10 @@ HRESULT ClassifyComponent(ORNBaseUnknown* component, const ORNUnicodeString& sym
   if (!classes) return apply(ClassifyAfresh(component, symbol, option, keep));
   AnswerKey key;
   key.Add(symbol).Add(option != nullptr).Add(option != nullptr ? option->View() : std::string_view());
-  for (const auto& [at, c] : ClassesOf(classes.get(), component)->classes)
-    if (at == key.View()) return apply(c);
+  if (const Classified* kept = classes->classes.Find(key.View())) return apply(*kept);
   Classified c = ClassifyAfresh(component, symbol, option, keep);
   if (!keep) return apply(c);
-  // Taken again: what the classification called may have taken the slot.
-  auto& kept = ClassesOf(classes.get(), component)->classes;
-  kept.emplace_back(std::string(key.View()), std::move(c));
-  return apply(kept.back().second);
+  return apply(classes->classes.Keep(key.View(), std::move(c)));
 }
 
 namespace {
