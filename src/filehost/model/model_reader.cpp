@@ -17,10 +17,10 @@ template <class V>
 inline void Reader<V>::Run(const V& top) {
   const P path{};
   if (!ExpectKind(top, Kind::Object, "the model", At{path, ""})) return;
-  CheckFields(top, path, "the model",
-              {"format", "units", "description", "comment", "root", "references", "spools", "equipment",
-               "pipelines", "groups"});
-  if (const auto f = Field(top, "format", path, Kind::Number)) {
+  const Fields<V> fs = CheckFields(top, path, "the model",
+              {FieldId::format, FieldId::units, FieldId::description, FieldId::comment, FieldId::root,
+               FieldId::references, FieldId::spools, FieldId::equipment, FieldId::pipelines, FieldId::groups});
+  if (const auto f = Field(fs, FieldId::format, path, Kind::Number)) {
     const auto v = Integer(*f, At{path, "format"}, "format");
     if (v && *v > kModelFormat)
       Error(LoadError::Value(file_, Child(path, "format"),
@@ -30,12 +30,12 @@ inline void Reader<V>::Run(const V& top) {
     else if (v && *v < 1)
       Error(LoadError::Value(file_, Child(path, "format"), "the format is a positive whole number", f->line()));
   }
-  if (const auto u = Field(top, "units", path, Kind::String); u && u->text() != "mm")
+  if (const auto u = Field(fs, FieldId::units, path, Kind::String); u && u->text() != "mm")
     Error(LoadError::Value(file_, Child(path, "units"), "units must be \"mm\" (found \"" + u->text() + "\")",
                            u->line()));
-  (void)Field(top, "description", path, Kind::String);
+  (void)Field(fs, FieldId::description, path, Kind::String);
 
-  if (const auto r = Field(top, "root", path, Kind::Object)) m_.root = ReadObject(*r, Child(path, "root"), Role::Root);
+  if (const auto r = Field(fs, FieldId::root, path, Kind::Object)) m_.root = ReadObject(*r, Child(path, "root"), Role::Root);
   if (m_.root == kNoObject) {
     m_.root = NewObject(Role::Root, "ROOT", top.ModelLine());
     m_.objects[Idx(m_.root)].type_name = DefaultType(Role::Root);
@@ -44,11 +44,11 @@ inline void Reader<V>::Run(const V& top) {
     m_.by_id.emplace("ROOT", m_.root);
   }
   Reserve(top);
-  ForEach(top, "references", path, Role::Reference, nullptr);
-  ForEach(top, "spools", path, Role::Spool, &m_.spools);
-  ForEach(top, "equipment", path, Role::Equipment, &m_.equipment);
-  ForEach(top, "pipelines", path, Role::Pipeline, &m_.pipelines);
-  ForEach(top, "groups", path, Role::Group, &m_.groups);
+  ForEach(fs, FieldId::references, path, Role::Reference, nullptr);
+  ForEach(fs, FieldId::spools, path, Role::Spool, &m_.spools);
+  ForEach(fs, FieldId::equipment, path, Role::Equipment, &m_.equipment);
+  ForEach(fs, FieldId::pipelines, path, Role::Pipeline, &m_.pipelines);
+  ForEach(fs, FieldId::groups, path, Role::Group, &m_.groups);
   Resolve();
   GiveImplicitReferences();
 }
@@ -70,10 +70,11 @@ inline void Reader<V>::Reserve(const V& top) {
 }
 
 template <class V>
-inline void Reader<V>::ForEach(const V& top, const char* key, const P& path, Role role, std::vector<ObjectIndex>* list) {
-  const auto arr = Field(top, key, path, Kind::Array);
+inline void Reader<V>::ForEach(const Fields<V>& fs, FieldId key, const P& path, Role role,
+                                std::vector<ObjectIndex>* list) {
+  const auto arr = Field(fs, key, path, Kind::Array);
   if (!arr) return;
-  const P base = Child(path, key);
+  const P base = Child(path, FieldName(key));
   arr->ForEachItem([&](std::size_t i, const V& item) {
     const ObjectIndex o = ReadObject(item, Child(base, i), role);
     if (o != kNoObject && list != nullptr) list->push_back(o);

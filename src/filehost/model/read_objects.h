@@ -28,52 +28,54 @@ template <class V>
 inline ObjectIndex Reader<V>::ReadObject(const V& n, const P& path, Role role, ObjectIndex owner) {
   const char* what = RoleName(role);
   if (!ExpectKind(n, Kind::Object, what, At{path, ""})) return kNoObject;
-  switch (role) {
-    case Role::Root:
-      CheckFields(n, path, what, {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "comment"});
-      break;
-    case Role::Pipeline:
-      CheckFields(n, path, what,
-                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline", "parts",
-                   "specification", "comment"});
-      break;
-    case Role::Part:
-      CheckFields(n, path, what,
-                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline",
-                   "part_number", "spool", "ports", "route", "frame", "insulation", "tapping", "specification",
-                   "reference_axis", "comment"});
-      break;
-    case Role::Spool:
-      CheckFields(n, path, what,
-                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "part_number", "comment"});
-      break;
-    case Role::Equipment:
-      CheckFields(n, path, what,
-                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline",
-                   "part_number", "ports", "frame", "comment"});
-      break;
-    case Role::Insulation:
-      CheckFields(n, path, what,
-                  {"id", "type", "name", "late_type", "kinds", "attributes", "reference", "segments",
-                   "extremities", "comment"});
-      break;
-    case Role::Group:
-      CheckFields(n, path, what, {"id", "type", "name", "late_type", "kinds", "attributes", "members", "comment"});
-      break;
-    case Role::Reference:
-      CheckFields(n, path, what,
-                  {"id", "type", "name", "late_type", "attributes", "discipline", "part_number", "reference_axis",
-                   "comment"});
-      break;
-  }
-  (void)Field(n, "comment", path, Kind::String);
+  // The fields each role takes, in the order a message lists them.
+  static constexpr FieldId kRoot[] = {FieldId::id, FieldId::type, FieldId::name, FieldId::late_type, FieldId::kinds,
+                                      FieldId::attributes, FieldId::reference, FieldId::comment};
+  static constexpr FieldId kPipeline[] = {FieldId::id, FieldId::type, FieldId::name, FieldId::late_type,
+                                          FieldId::kinds, FieldId::attributes, FieldId::reference,
+                                          FieldId::discipline, FieldId::parts, FieldId::specification,
+                                          FieldId::comment};
+  static constexpr FieldId kPart[] = {FieldId::id, FieldId::type, FieldId::name, FieldId::late_type, FieldId::kinds,
+                                      FieldId::attributes, FieldId::reference, FieldId::discipline,
+                                      FieldId::part_number, FieldId::spool, FieldId::ports, FieldId::route,
+                                      FieldId::frame, FieldId::insulation, FieldId::tapping, FieldId::specification,
+                                      FieldId::reference_axis, FieldId::comment};
+  static constexpr FieldId kSpool[] = {FieldId::id, FieldId::type, FieldId::name, FieldId::late_type, FieldId::kinds,
+                                       FieldId::attributes, FieldId::reference, FieldId::part_number,
+                                       FieldId::comment};
+  static constexpr FieldId kEquipment[] = {FieldId::id, FieldId::type, FieldId::name, FieldId::late_type,
+                                           FieldId::kinds, FieldId::attributes, FieldId::reference,
+                                           FieldId::discipline, FieldId::part_number, FieldId::ports, FieldId::frame,
+                                           FieldId::comment};
+  static constexpr FieldId kInsulation[] = {FieldId::id, FieldId::type, FieldId::name, FieldId::late_type,
+                                            FieldId::kinds, FieldId::attributes, FieldId::reference,
+                                            FieldId::segments, FieldId::extremities, FieldId::comment};
+  static constexpr FieldId kGroup[] = {FieldId::id, FieldId::type, FieldId::name, FieldId::late_type, FieldId::kinds,
+                                       FieldId::attributes, FieldId::members, FieldId::comment};
+  static constexpr FieldId kReference[] = {FieldId::id, FieldId::type, FieldId::name, FieldId::late_type,
+                                           FieldId::attributes, FieldId::discipline, FieldId::part_number,
+                                           FieldId::reference_axis, FieldId::comment};
+  const Fields<V> fs = [&] {
+    switch (role) {
+      case Role::Root: return CheckFields(n, path, what, kRoot);
+      case Role::Pipeline: return CheckFields(n, path, what, kPipeline);
+      case Role::Part: return CheckFields(n, path, what, kPart);
+      case Role::Spool: return CheckFields(n, path, what, kSpool);
+      case Role::Equipment: return CheckFields(n, path, what, kEquipment);
+      case Role::Insulation: return CheckFields(n, path, what, kInsulation);
+      case Role::Group: return CheckFields(n, path, what, kGroup);
+      case Role::Reference: return CheckFields(n, path, what, kReference);
+    }
+    return Fields<V>();
+  }();
+  (void)Field(fs, FieldId::comment, path, Kind::String);
 
   // An inline reference may leave out its id; it then takes its owner's.
   std::string id;
   const bool inline_reference = role == Role::Reference && owner != kNoObject;
-  if (inline_reference && !n.Find("id")) {
+  if (inline_reference && !fs.Has(FieldId::id)) {
     id = m_.objects[Idx(owner)].id + "#ref";
-  } else if (const auto idn = Required(n, "id", path, Kind::String, what)) {
+  } else if (const auto idn = Required(fs, FieldId::id, n, path, Kind::String, what)) {
     if (!ValidId(*idn, Child(path, "id"))) return kNoObject;
     id = idn->text();
   } else {
@@ -81,27 +83,27 @@ inline ObjectIndex Reader<V>::ReadObject(const V& n, const P& path, Role role, O
   }
   const ObjectIndex index = NewObject(role, id, n.ModelLine());
   // A duplicate is still read through, so the rest of its problems show too.
-  if (!(inline_reference && !n.Find("id"))) (void)RegisterId(index, path, n.line());
+  if (!(inline_reference && !fs.Has(FieldId::id))) (void)RegisterId(index, path, n.line());
   else m_.objects[Idx(index)].plm_id = m_.objects[Idx(owner)].id;
 
   std::string type = DefaultType(role);
   if (role == Role::Reference && owner != kNoObject) type = m_.objects[Idx(owner)].type_name;
   const bool type_required = role == Role::Part || role == Role::Equipment;
-  if (const auto t = type_required ? Required(n, "type", path, Kind::String, what)
-                                    : Field(n, "type", path, Kind::String))
+  if (const auto t = type_required ? Required(fs, FieldId::type, n, path, Kind::String, what)
+                                    : Field(fs, FieldId::type, path, Kind::String))
     type = t->text();
   if (role == Role::Reference && type.empty()) type = "ORNReference";
   std::string late = role == Role::Reference ? kReferenceLateType : kOccurrenceLateType;
-  if (const auto l = Field(n, "late_type", path, Kind::String)) late = l->text();
+  if (const auto l = Field(fs, FieldId::late_type, path, Kind::String)) late = l->text();
   unsigned kinds = DefaultKinds(role);
-  if (const auto k = Field(n, "kinds", path, Kind::Array)) kinds |= Kinds(*k, Child(path, "kinds"));
+  if (const auto k = Field(fs, FieldId::kinds, path, Kind::Array)) kinds |= Kinds(*k, Child(path, "kinds"));
 
   std::string name, discipline, part_number;
-  if (const auto s = Field(n, "name", path, Kind::String)) name = s->text();
-  if (const auto s = Field(n, "discipline", path, Kind::String)) discipline = s->text();
-  if (const auto s = Field(n, "part_number", path, Kind::String)) part_number = s->text();
+  if (const auto s = Field(fs, FieldId::name, path, Kind::String)) name = s->text();
+  if (const auto s = Field(fs, FieldId::discipline, path, Kind::String)) discipline = s->text();
+  if (const auto s = Field(fs, FieldId::part_number, path, Kind::String)) part_number = s->text();
   AttributeList attributes;
-  if (const auto a = Field(n, "attributes", path, Kind::Object)) attributes = Attributes(*a, Child(path, "attributes"));
+  if (const auto a = Field(fs, FieldId::attributes, path, Kind::Object)) attributes = Attributes(*a, Child(path, "attributes"));
   if (name.empty())
     for (const auto& [k, v] : attributes)
       if (k == "V_Name") name = v;
@@ -121,15 +123,15 @@ inline ObjectIndex Reader<V>::ReadObject(const V& n, const P& path, Role role, O
     }
   }
 
-  if (const auto r = n.Find("reference")) ReadReferenceField(*r, Child(path, "reference"), index);
-  if (const auto p = Field(n, "ports", path, Kind::Array)) ReadPorts(*p, Child(path, "ports"), index);
-  if (const auto f = Field(n, "frame", path, Kind::Object)) ReadFrame(*f, Child(path, "frame"), index);
-  ReadGeometryExtras(n, path, role, index);
-  if (role == Role::Pipeline) ReadParts(n, path, index);
-  if (role == Role::Part) ReadPartExtras(n, path, index);
-  if (role == Role::Insulation) ReadInsulationExtras(n, path, index);
+  if (const V* r = fs.Get(FieldId::reference)) ReadReferenceField(*r, Child(path, "reference"), index);
+  if (const auto p = Field(fs, FieldId::ports, path, Kind::Array)) ReadPorts(*p, Child(path, "ports"), index);
+  if (const auto f = Field(fs, FieldId::frame, path, Kind::Object)) ReadFrame(*f, Child(path, "frame"), index);
+  ReadGeometryExtras(fs, path, role, index);
+  if (role == Role::Pipeline) ReadParts(fs, path, index);
+  if (role == Role::Part) ReadPartExtras(fs, path, index);
+  if (role == Role::Insulation) ReadInsulationExtras(fs, path, index);
   if (role == Role::Group)
-    if (const auto mem = Field(n, "members", path, Kind::Array)) {
+    if (const auto mem = Field(fs, FieldId::members, path, Kind::Array)) {
       mem->ForEachItem([&](std::size_t i, const V& item) {
         if (ExpectKind(item, Kind::String, "a member id", At{path, "members", i}))
           pending_.push_back({Pending::What::Member, index, 0, item.text(), Child(Child(path, "members"), i), item.line()});
@@ -197,8 +199,8 @@ inline void Reader<V>::ReadReferenceField(const V& r, const P& path, ObjectIndex
 }
 
 template <class V>
-inline void Reader<V>::ReadParts(const V& n, const P& path, ObjectIndex pipeline) {
-  const auto parts = Field(n, "parts", path, Kind::Array);
+inline void Reader<V>::ReadParts(const Fields<V>& fs, const P& path, ObjectIndex pipeline) {
+  const auto parts = Field(fs, FieldId::parts, path, Kind::Array);
   if (!parts) return;
   const P base = Child(path, "parts");
   parts->ForEachItem([&](std::size_t i, const V& item) {
@@ -211,14 +213,14 @@ inline void Reader<V>::ReadParts(const V& n, const P& path, ObjectIndex pipeline
 }
 
 template <class V>
-inline void Reader<V>::ReadPartExtras(const V& n, const P& path, ObjectIndex part) {
-  if (const auto s = Field(n, "spool", path, Kind::String))
+inline void Reader<V>::ReadPartExtras(const Fields<V>& fs, const P& path, ObjectIndex part) {
+  if (const auto s = Field(fs, FieldId::spool, path, Kind::String))
     pending_.push_back({Pending::What::Spool, part, 0, s->text(), Child(path, "spool"), s->line()});
-  if (const auto r = Field(n, "route", path, Kind::Object)) {
+  if (const auto r = Field(fs, FieldId::route, path, Kind::Object)) {
     ReadRoute(*r, Child(path, "route"), part);
     GiveRouteEndPorts(part);
   }
-  if (const auto ins = Field(n, "insulation", path, Kind::Array)) {
+  if (const auto ins = Field(fs, FieldId::insulation, path, Kind::Array)) {
     const P base = Child(path, "insulation");
     ins->ForEachItem([&](std::size_t i, const V& item) {
       const ObjectIndex o = ReadObject(item, Child(base, i), Role::Insulation, part);
@@ -236,12 +238,12 @@ inline void Reader<V>::ReadPartExtras(const V& n, const P& path, ObjectIndex par
                                item.line()));
     });
   }
-  if (const auto t = Field(n, "tapping", path, Kind::Object)) {
+  if (const auto t = Field(fs, FieldId::tapping, path, Kind::Object)) {
     const P tp = Child(path, "tapping");
-    CheckFields(*t, tp, "a tapping", {"at_key_point", "ports", "comment"});
+    const Fields<V> tf = CheckFields(*t, tp, "a tapping", {FieldId::at_key_point, FieldId::ports, FieldId::comment});
     TappingData tapping;
-    if (const auto k = Field(*t, "at_key_point", tp, Kind::Bool)) tapping.at_key_point = k->boolean();
-    if (const auto ports = Field(*t, "ports", tp, Kind::Array)) {
+    if (const auto k = Field(tf, FieldId::at_key_point, tp, Kind::Bool)) tapping.at_key_point = k->boolean();
+    if (const auto ports = Field(tf, FieldId::ports, tp, Kind::Array)) {
       ports->ForEachItem([&](std::size_t i, const V& pn) {
         const P ip = Child(Child(tp, "ports"), i);
         if (!ExpectKind(pn, Kind::String, "a port name", At{ip, ""})) return;
@@ -257,9 +259,9 @@ inline void Reader<V>::ReadPartExtras(const V& n, const P& path, ObjectIndex par
 }
 
 template <class V>
-inline void Reader<V>::ReadInsulationExtras(const V& n, const P& path, ObjectIndex ins) {
+inline void Reader<V>::ReadInsulationExtras(const Fields<V>& fs, const P& path, ObjectIndex ins) {
   ObjectData& o = m_.objects[Idx(ins)];
-  if (const auto s = Field(n, "segments", path, Kind::Array)) {
+  if (const auto s = Field(fs, FieldId::segments, path, Kind::Array)) {
     const P sp = Child(path, "segments");
     std::optional<std::int32_t> from, to;
     if (s->size() == 2) {
@@ -275,7 +277,7 @@ inline void Reader<V>::ReadInsulationExtras(const V& n, const P& path, ObjectInd
       o.segment_to = *to;
     }
   }
-  if (const auto e = Field(n, "extremities", path, Kind::Array)) {
+  if (const auto e = Field(fs, FieldId::extremities, path, Kind::Array)) {
     if (e->size() != 2)
       Error(LoadError::Value(file_, Child(path, "extremities"), "expected two end points for \"extremities\"", e->line()));
     e->ForEachItem([&](std::size_t i, const V& item) {
@@ -287,18 +289,18 @@ inline void Reader<V>::ReadInsulationExtras(const V& n, const P& path, ObjectInd
 
 // The fields of the component geometry: specification, reference axis.
 template <class V>
-inline void Reader<V>::ReadGeometryExtras(const V& n, const P& path, Role role, ObjectIndex index) {
+inline void Reader<V>::ReadGeometryExtras(const Fields<V>& fs, const P& path, Role role, ObjectIndex index) {
   ObjectData& o = m_.objects[Idx(index)];
   if (role == Role::Pipeline || role == Role::Part)
-    if (const auto s = Field(n, "specification", path, Kind::String)) o.specification = s->text();
+    if (const auto s = Field(fs, FieldId::specification, path, Kind::String)) o.specification = s->text();
   if (role == Role::Part || role == Role::Reference)
-    if (const auto a = Field(n, "reference_axis", path, Kind::Object)) {
+    if (const auto a = Field(fs, FieldId::reference_axis, path, Kind::Object)) {
       const P ap = Child(path, "reference_axis");
-      CheckFields(*a, ap, "a reference axis", {"x", "y", "comment"});
+      const Fields<V> af = CheckFields(*a, ap, "a reference axis", {FieldId::x, FieldId::y, FieldId::comment});
       AxisData axis;
-      if (const auto x = Required(*a, "x", ap, Kind::Array, "a reference axis"))
+      if (const auto x = Required(af, FieldId::x, *a, ap, Kind::Array, "a reference axis"))
         if (auto v = Direction(*x, At{ap, "x"}, "the reference axis's x")) axis.x = *v;
-      if (const auto y = Required(*a, "y", ap, Kind::Array, "a reference axis"))
+      if (const auto y = Required(af, FieldId::y, *a, ap, Kind::Array, "a reference axis"))
         if (auto v = Direction(*y, At{ap, "y"}, "the reference axis's y")) axis.y = *v;
       if (!AtRightAngles(axis.x, axis.y))
         Error(LoadError::Value(file_, ap, "the reference axis's x and y must be at right angles", a->line()));

@@ -11,35 +11,51 @@ namespace {
 template <class V>
 inline void Reader<V>::ReadPorts(const V& arr, const P& path, ObjectIndex owner) {
   std::vector<PortData> ports;
-  std::unordered_map<std::string, int> first_lines;  // port name -> its line
+  // A part's few ports are searched for a name given twice; many get an
+  // index of their names (name -> the line of the port that first gave it).
+  constexpr std::size_t kScanUpTo = 16;
+  std::unordered_map<std::string, int> first_lines;
   ports.reserve(arr.size());
   arr.ForEachItem([&](std::size_t i, const V& p) {
     const P pp = Child(path, i);
     if (!ExpectKind(p, Kind::Object, "a port", At{pp, ""})) return;
-    CheckFields(p, pp, "a port",
-                {"name", "position", "direction", "alignment", "orientation", "connected", "attributes", "comment"});
-    (void)Field(p, "comment", pp, Kind::String);
+    const Fields<V> fs = CheckFields(p, pp, "a port",
+                {FieldId::name, FieldId::position, FieldId::direction, FieldId::alignment, FieldId::orientation,
+                 FieldId::connected, FieldId::attributes, FieldId::comment});
+    (void)Field(fs, FieldId::comment, pp, Kind::String);
     PortData port;
     port.line = p.ModelLine();
     port.name = std::to_string(i + 1);
-    if (const auto nm = Field(p, "name", pp, Kind::String)) {
+    if (const auto nm = Field(fs, FieldId::name, pp, Kind::String)) {
       if (nm->text().empty() || nm->text().find(':') != std::string::npos)
         Error(LoadError::Value(file_, Child(pp, "name"), "a port name must not be empty or contain ':'", nm->line()));
       else
         port.name = nm->text();
     }
-    if (const auto [earlier, fresh] = first_lines.emplace(port.name, p.line()); !fresh)
+    std::optional<int> earlier;
+    if (ports.size() < kScanUpTo) {
+      for (const PortData& other : ports)
+        if (other.name == port.name) {
+          earlier = other.line;
+          break;
+        }
+    } else {
+      if (first_lines.empty())
+        for (const PortData& other : ports) first_lines.emplace(other.name, other.line);
+      if (const auto [at, fresh] = first_lines.emplace(port.name, p.line()); !fresh) earlier = at->second;
+    }
+    if (earlier)
       Error(LoadError::Duplicate(file_, pp,
                                  "duplicate port name \"" + port.name + "\" on \"" + m_.objects[Idx(owner)].id +
-                                     "\" (first given at line " + std::to_string(earlier->second) + ")",
+                                     "\" (first given at line " + std::to_string(*earlier) + ")",
                                  p.line()));
-    if (const auto pos = Required(p, "position", pp, Kind::Array, "a port"))
+    if (const auto pos = Required(fs, FieldId::position, p, pp, Kind::Array, "a port"))
       if (auto v = Point(*pos, At{pp, "position"}, "the port position")) port.position = *v;
-    if (const auto dir = Required(p, "direction", pp, Kind::Array, "a port"))
+    if (const auto dir = Required(fs, FieldId::direction, p, pp, Kind::Array, "a port"))
       if (auto v = Direction(*dir, At{pp, "direction"}, "the port direction")) port.direction = *v;
-    ReadPortAxes(p, pp, port);
-    if (const auto a = Field(p, "attributes", pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
-    if (const auto c = Field(p, "connected", pp, Kind::String))
+    ReadPortAxes(fs, pp, port);
+    if (const auto a = Field(fs, FieldId::attributes, pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
+    if (const auto c = Field(fs, FieldId::connected, pp, Kind::String))
       pending_.push_back({Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), c->text(),
                           Child(pp, "connected"), c->line()});
     ports.push_back(std::move(port));
@@ -48,10 +64,10 @@ inline void Reader<V>::ReadPorts(const V& arr, const P& path, ObjectIndex owner)
 }
 
 template <class V>
-inline void Reader<V>::ReadPortAxes(const V& p, const P& pp, PortData& port) {
-  if (const auto a = Field(p, "alignment", pp, Kind::Array))
+inline void Reader<V>::ReadPortAxes(const Fields<V>& fs, const P& pp, PortData& port) {
+  if (const auto a = Field(fs, FieldId::alignment, pp, Kind::Array))
     port.alignment = Direction(*a, At{pp, "alignment"}, "the port alignment");
-  if (const auto o = Field(p, "orientation", pp, Kind::Array)) {
+  if (const auto o = Field(fs, FieldId::orientation, pp, Kind::Array)) {
     port.orientation = Direction(*o, At{pp, "orientation"}, "the port orientation");
     const ORNMathVector& along = port.alignment ? *port.alignment : port.direction;
     if (port.orientation && !AtRightAngles(*port.orientation, along))
@@ -67,13 +83,13 @@ inline bool Reader<V>::AtRightAngles(const ORNMathVector& a, const ORNMathVector
 
 template <class V>
 inline void Reader<V>::ReadFrame(const V& f, const P& path, ObjectIndex owner) {
-  CheckFields(f, path, "a frame", {"origin", "x", "y", "comment"});
+  const Fields<V> fs = CheckFields(f, path, "a frame", {FieldId::origin, FieldId::x, FieldId::y, FieldId::comment});
   Frame frame;
-  if (const auto o = Field(f, "origin", path, Kind::Array))
+  if (const auto o = Field(fs, FieldId::origin, path, Kind::Array))
     if (auto v = Point(*o, At{path, "origin"}, "the frame origin")) frame.origin = *v;
-  if (const auto x = Field(f, "x", path, Kind::Array))
+  if (const auto x = Field(fs, FieldId::x, path, Kind::Array))
     if (auto v = Direction(*x, At{path, "x"}, "the frame's x axis")) frame.x = *v;
-  if (const auto y = Field(f, "y", path, Kind::Array))
+  if (const auto y = Field(fs, FieldId::y, path, Kind::Array))
     if (auto v = Direction(*y, At{path, "y"}, "the frame's y axis")) frame.y = *v;
   const ORNMathVector& x = frame.x;
   const ORNMathVector& y = frame.y;

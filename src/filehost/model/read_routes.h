@@ -10,11 +10,11 @@ namespace {
 
 template <class V>
 inline void Reader<V>::ReadRoute(const V& r, const P& path, ObjectIndex part) {
-  CheckFields(r, path, "a route",
-              {"points", "end_styles", "supports", "branches", "split_points", "route_only", "bend_radius", "bend_radii",
-               "comment"});
+  const Fields<V> fs = CheckFields(r, path, "a route",
+              {FieldId::points, FieldId::end_styles, FieldId::supports, FieldId::branches, FieldId::split_points,
+               FieldId::route_only, FieldId::bend_radius, FieldId::bend_radii, FieldId::comment});
   auto route = std::make_unique<RouteData>();
-  if (const auto pts = Required(r, "points", path, Kind::Array, "a route")) {
+  if (const auto pts = Required(fs, FieldId::points, r, path, Kind::Array, "a route")) {
     route->points.reserve(pts->size());
     pts->ForEachItem([&](std::size_t i, const V& item) {
       if (auto v = Point(item, At{path, "points", i}, "a route point")) route->points.push_back(*v);
@@ -22,7 +22,7 @@ inline void Reader<V>::ReadRoute(const V& r, const P& path, ObjectIndex part) {
     if (pts->size() < 2)
       Error(LoadError::Value(file_, Child(path, "points"), "a route needs at least two points", pts->line()));
   }
-  if (const auto es = Field(r, "end_styles", path, Kind::Array)) {
+  if (const auto es = Field(fs, FieldId::end_styles, path, Kind::Array)) {
     if (es->size() != 2)
       Error(LoadError::Value(file_, Child(path, "end_styles"),
                              "expected two end styles (first end, last end), found " + std::to_string(es->size()),
@@ -32,14 +32,14 @@ inline void Reader<V>::ReadRoute(const V& r, const P& path, ObjectIndex part) {
         route->end_styles.push_back(item.text());
     });
   }
-  if (const auto sup = Field(r, "supports", path, Kind::Array)) {
+  if (const auto sup = Field(fs, FieldId::supports, path, Kind::Array)) {
     sup->ForEachItem([&](std::size_t i, const V& s) {
       const P sp = Child(Child(path, "supports"), i);
       if (!ExpectKind(s, Kind::Object, "a route support", At{sp, ""})) return;
-      CheckFields(s, sp, "a route support", {"support", "point", "comment"});
+      const Fields<V> sf = CheckFields(s, sp, "a route support", {FieldId::support, FieldId::point, FieldId::comment});
       RouteSupport rs;
-      const auto id = Required(s, "support", sp, Kind::String, "a route support");
-      const auto pt = Required(s, "point", sp, Kind::Number, "a route support");
+      const auto id = Required(sf, FieldId::support, s, sp, Kind::String, "a route support");
+      const auto pt = Required(sf, FieldId::point, s, sp, Kind::Number, "a route support");
       if (pt)
         if (auto v = RoutePointNumber(*pt, sp, "point", *route)) rs.point = *v;
       if (id)
@@ -48,44 +48,46 @@ inline void Reader<V>::ReadRoute(const V& r, const P& path, ObjectIndex part) {
       route->supports.push_back(rs);
     });
   }
-  if (const auto br = Field(r, "branches", path, Kind::Array)) {
+  if (const auto br = Field(fs, FieldId::branches, path, Kind::Array)) {
     br->ForEachItem([&](std::size_t i, const V& b) {
       const P bp = Child(Child(path, "branches"), i);
       if (!ExpectKind(b, Kind::Object, "a route branch", At{bp, ""})) return;
-      CheckFields(b, bp, "a route branch", {"name", "port", "point", "angle", "offset", "route_point", "comment"});
+      const Fields<V> bf = CheckFields(b, bp, "a route branch",
+          {FieldId::name, FieldId::port, FieldId::point, FieldId::angle, FieldId::offset, FieldId::route_point,
+           FieldId::comment});
       RouteBranch rb;
       rb.name = "B" + std::to_string(i + 1);
-      if (const auto n = Field(b, "name", bp, Kind::String)) {
+      if (const auto n = Field(bf, FieldId::name, bp, Kind::String)) {
         rb.name = std::string(n->text());
         for (const auto& other : route->branches)
           if (other.name == rb.name)
             Error(LoadError::Value(file_, Child(bp, "name"), "duplicate branch name \"" + rb.name + "\" on this route",
                                    n->line()));
       }
-      if (const auto pt = Required(b, "point", bp, Kind::Array, "a route branch"))
+      if (const auto pt = Required(bf, FieldId::point, b, bp, Kind::Array, "a route branch"))
         if (auto v = Point(*pt, At{bp, "point"}, "the branch point")) rb.point = *v;
-      if (const auto a = Field(b, "angle", bp, Kind::Number)) {
+      if (const auto a = Field(bf, FieldId::angle, bp, Kind::Number)) {
         if (a->number() <= 0 || a->number() > 180)
           Error(LoadError::Value(file_, Child(bp, "angle"), "a branch angle is in degrees, above 0 and at most 180",
                                  a->line()));
         else
           rb.angle_degrees = a->number();
       }
-      if (const auto o = Field(b, "offset", bp, Kind::Number)) rb.offset_length = o->number();
-      if (const auto rp = Field(b, "route_point", bp, Kind::Number))
+      if (const auto o = Field(bf, FieldId::offset, bp, Kind::Number)) rb.offset_length = o->number();
+      if (const auto rp = Field(bf, FieldId::route_point, bp, Kind::Number))
         if (auto v = RoutePointNumber(*rp, bp, "route_point", *route)) rb.route_point = *v;
-      if (const auto port = Required(b, "port", bp, Kind::String, "a route branch"))
+      if (const auto port = Required(bf, FieldId::port, b, bp, Kind::String, "a route branch"))
         pending_.push_back({Pending::What::Branch, part, static_cast<std::int32_t>(route->branches.size()),
                             port->text(), Child(bp, "port"), port->line()});
       route->branches.push_back(rb);
     });
   }
-  if (const auto sp = Field(r, "split_points", path, Kind::Array))
+  if (const auto sp = Field(fs, FieldId::split_points, path, Kind::Array))
     sp->ForEachItem([&](std::size_t i, const V& item) {
       if (auto v = Point(item, At{path, "split_points", i}, "a split point")) route->split_points.push_back(*v);
     });
-  if (const auto ro = Field(r, "route_only", path, Kind::Bool)) route->route_only = ro->boolean();
-  ReadBendRadii(r, path, *route);
+  if (const auto ro = Field(fs, FieldId::route_only, path, Kind::Bool)) route->route_only = ro->boolean();
+  ReadBendRadii(fs, path, *route);
   ObjectData& o = m_.objects[Idx(part)];
   o.route = std::move(route);
   o.kinds |= Bit(ObjectKind::Route);
@@ -105,14 +107,14 @@ inline std::optional<std::int32_t> Reader<V>::RoutePointNumber(const V& n, const
 }
 
 template <class V>
-inline void Reader<V>::ReadBendRadii(const V& r, const P& path, RouteData& route) {
-  if (const auto b = Field(r, "bend_radius", path, Kind::Number)) {
+inline void Reader<V>::ReadBendRadii(const Fields<V>& fs, const P& path, RouteData& route) {
+  if (const auto b = Field(fs, FieldId::bend_radius, path, Kind::Number)) {
     if (b->number() < 0)
       Error(LoadError::Value(file_, Child(path, "bend_radius"), "a bend radius must not be negative", b->line()));
     else
       route.bend_radius = b->number();
   }
-  const auto radii = Field(r, "bend_radii", path, Kind::Array);
+  const auto radii = Field(fs, FieldId::bend_radii, path, Kind::Array);
   if (!radii) return;
   const P rp = Child(path, "bend_radii");
   if (radii->size() != route.points.size()) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -75,11 +76,81 @@ const char* RoleName(Role role) {
   return "an object";
 }
 
-std::string Join(std::initializer_list<const char*> names) {
+// The names of model.json's fields, each read from the slot CheckFields
+// put it in.
+enum class FieldId : std::uint8_t {
+  id, type, name, late_type, kinds, attributes, reference, discipline, parts, specification, comment, part_number,
+  spool, ports, route, frame, insulation, tapping, reference_axis, segments, extremities, members, position,
+  direction, alignment, orientation, connected, points, end_styles, supports, branches, split_points, route_only,
+  bend_radius, bend_radii, support, point, port, angle, offset, route_point, at_key_point, x, y, origin, format,
+  units, description, root, references, spools, equipment, pipelines, groups,
+  kNone
+};
+constexpr std::string_view kFieldNames[] = {
+    "id", "type", "name", "late_type", "kinds", "attributes", "reference", "discipline", "parts", "specification",
+    "comment", "part_number", "spool", "ports", "route", "frame", "insulation", "tapping", "reference_axis",
+    "segments", "extremities", "members", "position", "direction", "alignment", "orientation", "connected",
+    "points", "end_styles", "supports", "branches", "split_points", "route_only", "bend_radius", "bend_radii",
+    "support", "point", "port", "angle", "offset", "route_point", "at_key_point", "x", "y", "origin", "format",
+    "units", "description", "root", "references", "spools", "equipment", "pipelines", "groups",
+};
+constexpr std::size_t kFieldCount = static_cast<std::size_t>(FieldId::kNone);
+static_assert(std::size(kFieldNames) == kFieldCount && kFieldCount <= 64);
+
+constexpr std::string_view FieldName(FieldId f) { return kFieldNames[static_cast<std::size_t>(f)]; }
+constexpr std::uint64_t FieldBit(FieldId f) { return std::uint64_t{1} << static_cast<unsigned>(f); }
+
+// A name's slot in a small table, each field in a slot of its own, so a
+// member is placed with one comparison.
+constexpr std::size_t kFieldTableSize = 256;
+constexpr std::size_t FieldHash(std::string_view n) {
+  std::uint32_t h = static_cast<std::uint32_t>(n.size());
+  for (const char c : n) h = h * 239U + static_cast<unsigned char>(c);
+  return (h ^ (h >> 7)) % kFieldTableSize;
+}
+struct FieldTable {
+  FieldId at[kFieldTableSize];
+  bool clash = false;
+  constexpr FieldTable() : at() {
+    for (FieldId& f : at) f = FieldId::kNone;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      FieldId& slot = at[FieldHash(kFieldNames[i])];
+      if (slot != FieldId::kNone) clash = true;
+      slot = static_cast<FieldId>(i);
+    }
+  }
+};
+constexpr FieldTable kFieldTable;
+static_assert(!kFieldTable.clash, "two field names share a slot: change FieldHash");
+
+constexpr FieldId FieldOf(std::string_view name) {
+  const FieldId f = kFieldTable.at[FieldHash(name)];
+  return f != FieldId::kNone && FieldName(f) == name ? f : FieldId::kNone;
+}
+
+// The known members of one object, by name.
+template <class V>
+class Fields {
+ public:
+  bool Has(FieldId f) const { return (present_ & FieldBit(f)) != 0; }
+  const V* Get(FieldId f) const { return Has(f) ? &*slots_[static_cast<std::size_t>(f)] : nullptr; }
+  void Put(FieldId f, const V& v) {
+    if (Has(f)) return;
+    slots_[static_cast<std::size_t>(f)].emplace(v);
+    present_ |= FieldBit(f);
+  }
+
+ private:
+  std::uint64_t present_ = 0;
+  std::optional<V> slots_[kFieldCount];
+};
+
+template <std::size_t N>
+std::string Join(const FieldId (&names)[N]) {
   std::string out;
-  for (const char* n : names) {
+  for (FieldId n : names) {
     if (!out.empty()) out += ", ";
-    out += n;
+    out += FieldName(n);
   }
   return out;
 }
@@ -111,7 +182,7 @@ class Reader {
 
   // The whole file (model_reader.cpp).
   void Reserve(const V& top);
-  void ForEach(const V& top, const char* key, const P& path, Role role, std::vector<ObjectIndex>* list);
+  void ForEach(const Fields<V>& fs, FieldId key, const P& path, Role role, std::vector<ObjectIndex>* list);
 
   void Error(LoadError e) { errors_.push_back(std::move(e)); }
 
@@ -124,38 +195,49 @@ class Reader {
     return false;
   }
 
-  // Unknown members are errors: a misspelt field would otherwise be ignored silently.
-  void CheckFields(const V& obj, const P& path, const std::string& what,
-                   std::initializer_list<const char*> allowed) {
-    obj.ForEachMember([&](std::size_t, std::string_view name, int line, const V&) {
-      bool known = false;
-      for (const char* a : allowed) known = known || name == a;
-      if (!known)
-        Error(LoadError::Schema(file_, Child(path, name),
-                                "unknown field \"" + std::string(name) + "\" in " + what + " (it takes: " + Join(allowed) +
-                                    ")",
-                                line));
+  // Unknown members are errors: a misspelt field would otherwise be ignored
+  // silently. The object's members are walked once; each known one lands in
+  // its slot (the first, when a name is given twice), where the readers of
+  // the fields find it.
+  template <std::size_t N>
+  Fields<V> CheckFields(const V& obj, const P& path, std::string_view what, const FieldId (&allowed)[N]) {
+    Fields<V> out;
+    std::uint64_t mask = 0;
+    for (FieldId a : allowed) mask |= FieldBit(a);
+    obj.ForEachMember([&](std::size_t, std::string_view name, int line, const V& v) {
+      const FieldId f = FieldOf(name);
+      if (f != FieldId::kNone && (mask & FieldBit(f)) != 0) {
+        out.Put(f, v);
+        return;
+      }
+      Error(LoadError::Schema(file_, Child(path, name),
+                              "unknown field \"" + std::string(name) + "\" in " + std::string(what) + " (it takes: " + Join(allowed) +
+                                  ")",
+                              line));
     });
+    return out;
   }
 
   // The member `key` when present and of kind `want`; a wrong kind is reported.
-  std::optional<V> Field(const V& obj, const char* key, const P& path, Kind want) {
-    auto n = obj.Find(key);
-    if (!n) return std::nullopt;
+  std::optional<V> Field(const Fields<V>& fields, FieldId key, const P& path, Kind want) {
+    const V* n = fields.Get(key);
+    if (n == nullptr) return std::nullopt;
     if (n->kind() != want) {
-      (void)ExpectKind(*n, want, std::string("\"") + key + "\"", At{path, key});
+      (void)ExpectKind(*n, want, "\"" + std::string(FieldName(key)) + "\"", At{path, FieldName(key)});
       return std::nullopt;
     }
-    return n;
+    return *n;
   }
 
-  std::optional<V> Required(const V& obj, const char* key, const P& path, Kind want, std::string_view what) {
-    if (!obj.Find(key)) {
-      Error(LoadError::Schema(file_, path, "missing field \"" + std::string(key) + "\" (" + std::string(what) + " needs one)",
+  std::optional<V> Required(const Fields<V>& fields, FieldId key, const V& obj, const P& path, Kind want,
+                            std::string_view what) {
+    if (!fields.Has(key)) {
+      Error(LoadError::Schema(file_, path,
+                              "missing field \"" + std::string(FieldName(key)) + "\" (" + std::string(what) + " needs one)",
                               obj.line()));
-    return std::nullopt;
+      return std::nullopt;
     }
-    return Field(obj, key, path, want);
+    return Field(fields, key, path, want);
   }
 
   std::optional<std::int32_t> Integer(const V& n, At<P> at, const char* what) {
@@ -248,15 +330,15 @@ class Reader {
   unsigned Kinds(const V& arr, const P& path);
   AttributeList Attributes(const V& obj, const P& path);
   void ReadReferenceField(const V& r, const P& path, ObjectIndex owner);
-  void ReadParts(const V& n, const P& path, ObjectIndex pipeline);
-  void ReadPartExtras(const V& n, const P& path, ObjectIndex part);
-  void ReadInsulationExtras(const V& n, const P& path, ObjectIndex ins);
-  void ReadGeometryExtras(const V& n, const P& path, Role role, ObjectIndex index);
+  void ReadParts(const Fields<V>& fs, const P& path, ObjectIndex pipeline);
+  void ReadPartExtras(const Fields<V>& fs, const P& path, ObjectIndex part);
+  void ReadInsulationExtras(const Fields<V>& fs, const P& path, ObjectIndex ins);
+  void ReadGeometryExtras(const Fields<V>& fs, const P& path, Role role, ObjectIndex index);
   void GiveImplicitReferences();
 
   // Ports, port axes and frames (read_ports.h).
   void ReadPorts(const V& arr, const P& path, ObjectIndex owner);
-  void ReadPortAxes(const V& p, const P& pp, PortData& port);
+  void ReadPortAxes(const Fields<V>& fs, const P& pp, PortData& port);
   static bool AtRightAngles(const ORNMathVector& a, const ORNMathVector& b);
   void ReadFrame(const V& f, const P& path, ObjectIndex owner);
   std::int32_t PortIndex(ObjectIndex object, std::string_view name);
@@ -264,7 +346,7 @@ class Reader {
   // Routes (read_routes.h).
   void ReadRoute(const V& r, const P& path, ObjectIndex part);
   std::optional<std::int32_t> RoutePointNumber(const V& n, const P& path, const char* field, const RouteData& route);
-  void ReadBendRadii(const V& r, const P& path, RouteData& route);
+  void ReadBendRadii(const Fields<V>& fs, const P& path, RouteData& route);
   void GiveRouteEndPorts(ObjectIndex part);
 
   // Ids and connections, once every object is read (model_reader.cpp).
