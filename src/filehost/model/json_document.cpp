@@ -80,6 +80,47 @@ class BraceScanner {
   int line_;
 };
 
+// The same, from the offsets of the structural characters simdjson found
+// (every bracket, colon and comma, and the first byte of every value).
+class StructuralBraces {
+ public:
+  StructuralBraces(std::string_view text, int first_line, const std::uint32_t* at, std::uint32_t count)
+      : text_(text), at_(at), end_(at + count), counted_(text.data()), line_(first_line) {}
+
+  std::size_t Next() {
+    while (at_ != end_) {
+      const std::uint32_t offset = *at_++;
+      if (text_[offset] == '{') {
+        last_ = offset;
+        return offset;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  int Line() {
+    const char* upto = text_.data() + last_;
+    while (counted_ < upto) {
+      const char* nl = static_cast<const char*>(std::memchr(counted_, '\n', static_cast<std::size_t>(upto - counted_)));
+      if (nl == nullptr) {
+        counted_ = upto;
+        break;
+      }
+      ++line_;
+      counted_ = nl + 1;
+    }
+    return line_;
+  }
+
+ private:
+  std::string_view text_;
+  const std::uint32_t* at_;
+  const std::uint32_t* end_;
+  const char* counted_;
+  std::size_t last_ = 0;
+  int line_;
+};
+
 // The end of the value that starts at `at` in a well-formed document.
 std::size_t SkipValue(std::string_view text, std::size_t at) {
   const std::size_t n = text.size();
@@ -150,11 +191,21 @@ bool Document::Parse(std::string_view text, std::size_t readable, int first_line
   if (!pieces_) parser_.reset();
   if (parsed.error() != simdjson::SUCCESS) return false;
   root_ = parsed.value_unsafe();
-  return !lines || Index(root_);
+  if (!lines) return true;
+  // A piece's braces are found among the structural characters the parse
+  // has just listed; a whole file's list is gone by now, and its text is
+  // walked instead.
+  if (parser_) {
+    const auto& found = *parser_->implementation;
+    StructuralBraces braces(text_, first_line_, found.structural_indexes.get(), found.n_structural_indexes);
+    return Index(root_, braces);
+  }
+  BraceScanner braces(text_, first_line_);
+  return Index(root_, braces);
 }
 
-bool Document::Index(element root) {
-  BraceScanner braces(text_, first_line_);
+template <class Braces>
+bool Document::Index(element root, Braces& braces) {
   // Containers still to walk, each with the next of its items; the tape
   // order of objects is the order of their braces in the text.
   struct Open {

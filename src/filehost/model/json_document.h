@@ -52,7 +52,8 @@ class Document {
     std::uint32_t offset;   // of the "{"
     std::int32_t line;
   };
-  bool Index(simdjson::dom::element root);
+  template <class Braces>
+  bool Index(simdjson::dom::element root, Braces& braces);
   const ObjectStart* Find(simdjson::dom::object object) const;
 
   bool pieces_ = false;
