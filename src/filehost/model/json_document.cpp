@@ -294,75 +294,156 @@ std::optional<std::string_view> Document::WrittenValue(object o, std::size_t mem
 
 namespace {
 
+// memchr jumps from line break to line break; a byte-by-byte count of the
+// file twice over cost more than the rest of the outline.
 std::size_t LineBreaks(std::string_view text, std::size_t from, std::size_t to) {
-  return static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from),
-                                             text.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+  std::size_t breaks = 0;
+  const char* at = text.data() + from;
+  const char* const end = text.data() + to;
+  while (at < end) {
+    const void* nl = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+    if (nl == nullptr) break;
+    ++breaks;
+    at = static_cast<const char*>(nl) + 1;
+  }
+  return breaks;
 }
 
 }  // namespace
 
-bool Outline::Make(std::string_view text) {
+bool Outline::Make(std::string_view text, std::size_t readable, std::string_view counted) {
   text_.clear();
   splits_.clear();
   size_ = 0;
+  counted_ = counted;
   if (text.size() > UINT32_MAX) return false;
+  if (readable < text.size() + kPadding) {
+    std::string padded;
+    padded.reserve(text.size() + kPadding);
+    padded.assign(text);
+    return Make(padded, padded.capacity(), counted);
+  }
+  // simdjson's first stage lists the offset of every structural character
+  // (brackets, colons, commas) and of the first byte of every value, and
+  // checks the encoding and that strings close. The list is gone before the
+  // model is read.
+  std::unique_ptr<simdjson::internal::dom_parser_implementation> stage;
+  if (simdjson::get_active_implementation()->create_dom_parser_implementation(text.size(), kMaxDepth, stage) !=
+          simdjson::SUCCESS ||
+      stage->stage1(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), simdjson::stage1_mode::regular) !=
+          simdjson::SUCCESS)
+    return false;
+  const std::uint32_t* const first = stage->structural_indexes.get();
+  const std::uint32_t* const last = first + stage->n_structural_indexes;
+  const std::uint32_t* at = first;
+  auto peek = [&]() { return at == last ? '\0' : text[*at]; };
+  // The value at `at` ends where the next structural character begins, but
+  // for blanks: nothing else may stand between the two.
+  auto ends_before_next = [&](std::size_t end) { return at != last && SkipBlanks(text, end) == *at; };
+  auto is_counted_name = [&](std::size_t name) {
+    return name + counted.size() + 1 < text.size() && text.compare(name + 1, counted.size(), counted) == 0 &&
+           text[name + counted.size() + 1] == '"';
+  };
+  // Past the value at `at`, a container to its matching close; within an
+  // object, the items of its first array member named `counted` are counted
+  // into `items`.
+  auto skip = [&](std::uint32_t* items) -> bool {
+    const char open = peek();
+    if (open != '{' && open != '[') {
+      const std::size_t end = SkipValue(text, *at);
+      ++at;
+      return ends_before_next(end);
+    }
+    int depth = 0;
+    bool name_next = false, in_list = false;
+    const std::uint32_t* list = nullptr;  // the counted array's "["
+    while (at != last) {
+      const char c = text[*at];
+      if (c == '{' || c == '[') {
+        if (++depth == 1) name_next = open == '{';
+        else if (at == list) in_list = true;
+      } else if (c == '}' || c == ']') {
+        if (depth == 2) in_list = false;
+        if (--depth == 0) {
+          ++at;
+          return ends_before_next(at[-1] + std::size_t{1});
+        }
+      } else if (depth == 1) {
+        if (c == ',') {
+          name_next = open == '{';
+        } else if (name_next) {
+          name_next = false;
+          if (items != nullptr && list == nullptr && !counted.empty() && is_counted_name(*at) && last - at > 3 &&
+              text[at[1]] == ':' && text[at[2]] == '[') {
+            list = at + 2;
+            *items = text[at[3]] == ']' ? 0 : 1;
+          }
+        }
+      } else if (in_list && depth == 2 && c == ',') {
+        ++*items;
+      }
+      ++at;
+    }
+    return false;
+  };
   std::string out;
   std::size_t copied = 0;  // text before this is in `out` or stands for a split
-  std::size_t line = 1, counted = 0;
-  auto line_at = [&](std::size_t at) {
-    line += LineBreaks(text, counted, at);
-    counted = at;
+  std::size_t line = 1, counted_to = 0;
+  auto line_at = [&](std::size_t offset) {
+    line += LineBreaks(text, counted_to, offset);
+    counted_to = offset;
     return line;
   };
-  std::size_t at = SkipBlanks(text, 0);
-  if (at >= text.size() || text[at] != '{') return false;
-  at = SkipBlanks(text, at + 1);
-  if (at < text.size() && text[at] == '}') return false;  // nothing to split
+  if (peek() != '{') return false;
+  ++at;
+  if (peek() == '}') return false;  // nothing to split
   for (std::size_t member = 0;; ++member) {
-    if (at >= text.size() || text[at] != '"') return false;
-    at = SkipBlanks(text, SkipValue(text, at));
-    if (at >= text.size() || text[at] != ':') return false;
-    at = SkipBlanks(text, at + 1);
-    if (at >= text.size()) return false;
-    if (text[at] == '[') {
+    if (peek() != '"') return false;
+    const std::size_t name_end = SkipValue(text, *at);
+    ++at;
+    if (peek() != ':' || !ends_before_next(name_end)) return false;
+    ++at;
+    if (at == last) return false;
+    if (peek() == '[') {
       // Items must be separated by blanks and commas only: then the items
       // parsed one by one and the outline parsed alone say what the whole
       // file would.
       Split split{member, {}};
-      const std::size_t open = at;
-      at = SkipBlanks(text, at + 1);
-      if (at < text.size() && text[at] != ']') {
+      const std::size_t open = *at;
+      ++at;
+      if (peek() != ']') {
         for (;;) {
-          const std::size_t end = SkipValue(text, at);
-          if (end <= at || end > text.size()) return false;
-          split.pieces.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(end - at),
-                                  static_cast<std::int32_t>(line_at(at))});
-          at = SkipBlanks(text, end);
-          if (at >= text.size()) return false;
-          if (text[at] == ']') break;
-          if (text[at] != ',') return false;
-          at = SkipBlanks(text, at + 1);
-          if (at >= text.size() || text[at] == ']') return false;
+          if (at == last) return false;
+          const std::size_t begin = *at;
+          std::uint32_t items = 0;
+          if (!skip(&items)) return false;
+          const bool container = text[begin] == '{' || text[begin] == '[';
+          const std::size_t end = container ? at[-1] + std::size_t{1} : SkipValue(text, begin);
+          if (end <= begin || end > text.size()) return false;
+          split.pieces.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
+                                  static_cast<std::int32_t>(line_at(begin)), items});
+          if (peek() == ']') break;
+          if (peek() != ',') return false;
+          ++at;
+          if (peek() == ']') return false;
         }
       }
-      if (at >= text.size() || text[at] != ']') return false;
+      if (peek() != ']') return false;
+      const std::size_t close = *at;
       out.append(text.substr(copied, open + 1 - copied));
-      out.append(LineBreaks(text, open, at), '\n');
-      copied = at;
+      out.append(LineBreaks(text, open, close), '\n');
+      copied = close;
       ++at;
       if (!split.pieces.empty()) splits_.push_back(std::move(split));
     } else {
-      const std::size_t end = SkipValue(text, at);
-      if (end <= at) return false;
-      at = end;
+      if (!skip(nullptr)) return false;
     }
-    at = SkipBlanks(text, at);
-    if (at >= text.size()) return false;
-    if (text[at] == '}') break;
-    if (text[at] != ',') return false;
-    at = SkipBlanks(text, at + 1);
+    if (peek() == '}') break;
+    if (peek() != ',') return false;
+    ++at;
   }
-  if (SkipBlanks(text, at + 1) != text.size() || splits_.empty()) {
+  ++at;
+  if (at != last || splits_.empty()) {
     splits_.clear();
     return false;
   }

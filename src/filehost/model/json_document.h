@@ -76,13 +76,19 @@ class Outline {
     std::uint32_t offset;  // in the file's text
     std::uint32_t size;
     std::int32_t line;  // the line the piece starts on
+    // An object's: the items of its first array member named as Make was
+    // asked (written so; a name written with escapes is not counted).
+    std::uint32_t items;
   };
   struct Split {
     std::size_t member;  // 0-based, among the top-level object's members
     std::vector<Piece> pieces;
   };
 
-  bool Make(std::string_view text);
+  // `readable` bytes from text.data() may be read (a shorter text is copied
+  // first); `counted`: the member whose items each piece counts.
+  bool Make(std::string_view text, std::size_t readable = 0, std::string_view counted = {});
+  std::string_view Counted() const { return counted_; }
   // The outline's text, with room for the parser to read past its end.
   std::string_view Text() const { return {text_.data(), size_}; }
   std::size_t Readable() const { return text_.size(); }
@@ -92,6 +98,7 @@ class Outline {
   std::string text_;  // padded
   std::size_t size_ = 0;
   std::vector<Split> splits_;
+  std::string_view counted_;
 };
 
 }  // namespace filehost::json

@@ -61,10 +61,7 @@ inline void Reader<V>::Reserve(const V& top) {
   for (const char* key : {"references", "spools", "equipment", "groups"})
     if (const auto list = top.Find(key); list && list->kind() == Kind::Array) named += list->size();
   if (const auto lines = top.Find("pipelines"); lines && lines->kind() == Kind::Array)
-    lines->ForEachItemShape([&](std::size_t, const V& line) {
-      ++named;
-      if (const auto parts = line.Find("parts"); parts && parts->kind() == Kind::Array) named += parts->size();
-    });
+    named += lines->size() + lines->ItemsOfEach("parts");
   m_.objects.reserve(2 * named);
   m_.by_id.reserve(named);
 }
@@ -251,7 +248,7 @@ std::shared_ptr<ModelData> ReadModelFast(std::string_view text, std::size_t read
   json::Document doc, piece(true);
   bool unsure = false;
   FastContext context{&doc, &unsure, nullptr, {}, 0, nullptr};
-  if (outline.Make(text)) {
+  if (outline.Make(text, readable, "parts")) {
     if (!doc.Parse(outline.Text(), outline.Readable())) return nullptr;
     context.outline = &outline;
     context.file_text = text;

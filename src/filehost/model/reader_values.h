@@ -71,10 +71,13 @@ class TreeValue {
   void ForEachItem(F&& f) const {
     for (std::size_t i = 0; i < n_->items.size(); ++i) f(i, TreeValue(n_->items[i]));
   }
-  // Items asked only their kind, members and sizes.
-  template <class F>
-  void ForEachItemShape(F&& f) const {
-    ForEachItem(std::forward<F>(f));
+  // The items of member `key` of each item, summed.
+  std::size_t ItemsOfEach(std::string_view key) const {
+    std::size_t items = 0;
+    for (const json::Node& item : n_->items)
+      if (const json::Node* list = item.Find(key); list != nullptr && list->kind == Kind::Array)
+        items += list->items.size();
+    return items;
   }
   // f(index, name, line of the name, value)
   template <class F>
@@ -187,11 +190,21 @@ class FastValue {
   void ForEachItem(F&& f) const {
     ForEachItemOf(std::forward<F>(f), true);
   }
-  // Items asked only their kind, members and sizes: pieces are parsed
-  // without finding their lines.
-  template <class F>
-  void ForEachItemShape(F&& f) const {
-    ForEachItemOf(std::forward<F>(f), false);
+  // The items of member `key` of each item, summed; a top-level array's
+  // pieces counted them when the outline was made, or are parsed without
+  // finding their lines.
+  std::size_t ItemsOfEach(std::string_view key) const {
+    std::size_t items = 0;
+    if (split_ != nullptr && c_->outline->Counted() == key) {
+      for (const json::Outline::Piece& p : split_->pieces) items += p.items;
+      return items;
+    }
+    ForEachItemOf(
+        [&](std::size_t, const FastValue& item) {
+          if (const auto list = item.Find(key); list && list->kind() == Kind::Array) items += list->size();
+        },
+        false);
+    return items;
   }
 
  private:

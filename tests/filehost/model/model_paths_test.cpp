@@ -317,4 +317,22 @@ INSTANTIATE_TEST_SUITE_P(
         OutlineCase{"object_not_closed", R"({"a": [1])", false, "", {}}),
     [](const testing::TestParamInfo<OutlineCase>& param) { return std::string(param.param.name); });
 
+// Each piece counts the items of its object's first array of the name asked
+// (the loader sizes its lists by a pipeline's parts without parsing it).
+TEST(OutlineOf, CountsTheItemsOfTheNamedArrayInEachPiece) {
+  const std::string text =
+      "{\"a\": 1, \"p\": [{\"parts\": [1, {\"a\": [2, 3]}, [4, 5], \"6,7\"], \"x\": 1},\n"
+      " {\"x\": {\"parts\": [1]}}, {\"parts\": []}, {\"q\": \"parts\", \"parts\": [[], []]},\n"
+      " {\"parts\": 5}, {\"p\\u0061rts\": [1]}, {\"parts\": [1], \"parts\": [1, 2]}, 5, [{\"parts\": [1]}]],\n"
+      " \"q\": [{\"parts\": [1, 2, 3]}]}";
+  filehost::json::Outline outline;
+  ASSERT_TRUE(outline.Make(text, 0, "parts"));
+  EXPECT_EQ(outline.Counted(), "parts");
+  std::vector<std::uint32_t> items;
+  for (std::size_t m = 0; m < 3; ++m)
+    if (const auto* split = outline.Find(m))
+      for (const auto& p : split->pieces) items.push_back(p.items);
+  EXPECT_EQ(items, (std::vector<std::uint32_t>{4, 0, 0, 2, 0, 0, 1, 0, 0, 3}));
+}
+
 }  // namespace
