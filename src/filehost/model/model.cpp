@@ -26,6 +26,48 @@ AttributeName::AttributeName(std::string_view name) {
   text_ = &*it;
 }
 
+void IdIndex::Reserve(std::size_t ids) {
+  std::size_t slots = 16;
+  while (slots < 2 * ids) slots *= 2;
+  if (slots > slots_.size()) Grow(slots);
+}
+
+void IdIndex::Grow(std::size_t slots) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(slots, Slot{});
+  const std::size_t mask = slots - 1;
+  for (const Slot& s : old) {
+    if (s.index == kNoObject) continue;
+    std::size_t at = s.hash & mask;
+    while (slots_[at].index != kNoObject) at = (at + 1) & mask;
+    slots_[at] = s;
+  }
+}
+
+ObjectIndex IdIndex::Insert(ObjectIndex index, const std::vector<ObjectData>& objects) {
+  if (2 * (count_ + 1) > slots_.size()) Grow(slots_.empty() ? 16 : 2 * slots_.size());
+  const std::string& id = objects[static_cast<std::size_t>(index)].id;
+  const auto hash = static_cast<std::uint32_t>(TextHash()(id));
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; slots_[at].index != kNoObject; at = (at + 1) & mask)
+    if (slots_[at].hash == hash && objects[static_cast<std::size_t>(slots_[at].index)].id == id)
+      return slots_[at].index;
+  slots_[at] = Slot{hash, index};
+  ++count_;
+  return kNoObject;
+}
+
+ObjectIndex IdIndex::Find(std::string_view id, const std::vector<ObjectData>& objects) const {
+  if (slots_.empty()) return kNoObject;
+  const auto hash = static_cast<std::uint32_t>(TextHash()(id));
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask; slots_[at].index != kNoObject; at = (at + 1) & mask)
+    if (slots_[at].hash == hash && objects[static_cast<std::size_t>(slots_[at].index)].id == id)
+      return slots_[at].index;
+  return kNoObject;
+}
+
 Model::Model(std::shared_ptr<const ModelData> data) : data_(std::move(data)) {}
 Model::~Model() = default;
 

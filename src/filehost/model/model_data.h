@@ -185,9 +185,33 @@ struct ObjectData {
   }
 };
 
+// The objects by id, by open addressing over one flat table of each id's
+// hash and object: a million ids in nodes of their own cost a miss or two in
+// memory for every look-up, and as many blocks to free. The ids themselves
+// are the objects'.
+class IdIndex {
+ public:
+  void Reserve(std::size_t ids);
+  // Gives `objects[index]` its id; the object that already has it, if any,
+  // keeps it and is returned.
+  ObjectIndex Insert(ObjectIndex index, const std::vector<ObjectData>& objects);
+  ObjectIndex Find(std::string_view id, const std::vector<ObjectData>& objects) const;
+  std::size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    ObjectIndex index = kNoObject;
+  };
+  void Grow(std::size_t slots);
+
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  std::size_t count_ = 0;
+};
+
 struct ModelData {
   std::vector<ObjectData> objects;
-  std::unordered_map<std::string, ObjectIndex> by_id;
+  IdIndex by_id;
   ObjectIndex root = kNoObject;
   std::vector<ObjectIndex> pipelines, spools, equipment, groups;
   // Host objects alive now, one per model object at most, so the same object
@@ -215,10 +239,7 @@ struct ModelData {
     return it == branch_spots_.end() ? nullptr : &it->second;
   }
 
-  ObjectIndex Find(std::string_view id) const {
-    auto it = by_id.find(std::string(id));
-    return it == by_id.end() ? kNoObject : it->second;
-  }
+  ObjectIndex Find(std::string_view id) const { return by_id.Find(id, objects); }
 
  private:
   static std::uint64_t SpotKey(ObjectIndex part, std::int32_t port) {

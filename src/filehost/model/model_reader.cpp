@@ -41,7 +41,7 @@ inline void Reader<V>::Run(const V& top) {
     m_.objects[Idx(m_.root)].type_name = DefaultType(Role::Root);
     m_.objects[Idx(m_.root)].late_type = kOccurrenceLateType;
     m_.objects[Idx(m_.root)].kinds = DefaultKinds(Role::Root);
-    m_.by_id.emplace("ROOT", m_.root);
+    (void)m_.by_id.Insert(m_.root, m_.objects);
   }
   Reserve(top);
   ForEach(fs, FieldId::references, path, Role::Reference, nullptr);
@@ -63,7 +63,7 @@ inline void Reader<V>::Reserve(const V& top) {
   if (const auto lines = top.Find("pipelines"); lines && lines->kind() == Kind::Array)
     named += lines->size() + lines->ItemsOfEach("parts");
   m_.objects.reserve(2 * named);
-  m_.by_id.reserve(named);
+  m_.by_id.Reserve(named);
 }
 
 template <class V>

@@ -302,11 +302,10 @@ class Reader {
 
   bool RegisterId(ObjectIndex index, const P& path, int line) {
     const std::string& id = m_.objects[Idx(index)].id;
-    auto [it, fresh] = m_.by_id.emplace(id, index);
-    if (!fresh) {
+    if (const ObjectIndex first = m_.by_id.Insert(index, m_.objects); first != kNoObject) {
       Error(LoadError::Duplicate(file_, Child(path, "id"),
                                  "duplicate id \"" + id + "\" (first given at line " +
-                                     std::to_string(m_.objects[Idx(it->second)].line) + ")",
+                                     std::to_string(m_.objects[Idx(first)].line) + ")",
                                  line));
       return false;
     }

@@ -242,6 +242,28 @@ TEST(ModelLoad, RouteTooLongToMeasureGivesNoNaNPorts) {
         << port.name;
 }
 
+// The id index grows past what it was sized for, keeps the first object of
+// an id given twice, and finds ids that differ in one byte or only in length.
+TEST(ModelIds, IndexGrowsAndKeepsTheFirstOfAnId) {
+  filehost::ModelData m;
+  const auto add = [&](std::string id) {
+    filehost::ObjectData o;
+    o.id = std::move(id);
+    m.objects.push_back(std::move(o));
+    return m.by_id.Insert(static_cast<filehost::ObjectIndex>(m.objects.size() - 1), m.objects);
+  };
+  EXPECT_EQ(m.Find("A"), filehost::kNoObject);
+  m.by_id.Reserve(2);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(add("PART-" + std::to_string(i)), filehost::kNoObject);
+  EXPECT_EQ(add("PART-7"), 7);
+  EXPECT_EQ(add(""), filehost::kNoObject);
+  EXPECT_EQ(m.by_id.size(), 1001u);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(m.Find("PART-" + std::to_string(i)), i);
+  EXPECT_EQ(m.Find(""), 1001);
+  for (const char* absent : {"PART-", "PART-1000", "PART-07", "part-7", "PART-7 "})
+    EXPECT_EQ(m.Find(absent), filehost::kNoObject) << absent;
+}
+
 TEST(ModelLoad, MissingFileIsAnEmptyModel) {
   LoadErrors errors;
   auto model = filehost::LoadModel(PCFGEN_FIXTURES "/minimal", errors);
