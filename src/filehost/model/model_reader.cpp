@@ -78,9 +78,62 @@ inline void Reader<V>::ForEach(const Fields<V>& fs, FieldId key, const P& path, 
   });
 }
 
+template <class V>
+inline void Reader<V>::Pend(typename Pending::What what, ObjectIndex from, std::int32_t slot, const V& target,
+                            P path) {
+  const std::string_view text = target.str();
+  ObjectIndex found = kNoObject;
+  std::int32_t port = -1;
+  switch (what) {
+    case Pending::What::Reference:
+    case Pending::What::Spool:
+    case Pending::What::Support:
+    case Pending::What::Member:
+      found = m_.Find(text);
+      if (found == kNoObject) break;
+      if ((what == Pending::What::Reference && m_.objects[Idx(found)].role != Role::Reference) ||
+          (what == Pending::What::Spool && m_.objects[Idx(found)].role != Role::Spool) ||
+          (what == Pending::What::Support && !m_.objects[Idx(found)].Has(ObjectKind::Support)))
+        found = kNoObject;
+      break;
+    case Pending::What::Branch:
+    case Pending::What::Connection: {
+      // Only an object read to its end has all its ports (not the one whose
+      // ports are being read).
+      const std::size_t colon = text.rfind(':');
+      if (colon == std::string_view::npos) break;
+      found = m_.Find(text.substr(0, colon));
+      if (found == from) found = kNoObject;
+      if (found == kNoObject) break;
+      port = PortIndex(found, text.substr(colon + 1));
+      if (port < 0) found = kNoObject;
+      break;
+    }
+  }
+  Pending p{what, from, slot, found == kNoObject ? std::string(text) : std::string(), std::move(path), target.line()};
+  p.found = found;
+  p.found_port = port;
+  pending_.push_back(std::move(p));
+}
+
+// The target as written: one resolved when read kept no text, and is what
+// it found (an id, and ":" and a port name for a port).
+template <class V>
+inline std::string Reader<V>::TargetText(const Pending& p) const {
+  if (p.found == kNoObject) return p.target;
+  const ObjectData& o = m_.objects[Idx(p.found)];
+  if (p.found_port < 0) return o.id;
+  return o.id + ":" + o.ports[static_cast<std::size_t>(p.found_port)].name;
+}
+
 // "OBJECT:PORT" -> object and port index, reporting what is wrong.
 template <class V>
 inline bool Reader<V>::FindPort(const Pending& p, ObjectIndex& object, std::int32_t& port) {
+  if (p.found != kNoObject) {
+    object = p.found;
+    port = p.found_port;
+    return true;
+  }
   const std::size_t colon = p.target.rfind(':');
   if (colon == std::string::npos) {
     Error(LoadError::Reference(file_, p.path, "expected \"OBJECT:PORT\" (an object id and a port name), found \"" +
@@ -108,6 +161,7 @@ inline bool Reader<V>::FindPort(const Pending& p, ObjectIndex& object, std::int3
 
 template <class V>
 inline ObjectIndex Reader<V>::FindObject(const Pending& p, const char* what, Role role) {
+  if (p.found != kNoObject) return p.found;
   const ObjectIndex o = m_.Find(p.target);
   if (o == kNoObject) {
     Error(LoadError::Reference(file_, p.path, std::string("no ") + what + " has the id \"" + p.target + "\"", p.line));
@@ -146,7 +200,7 @@ inline void Reader<V>::Resolve() {
         }
         break;
       case Pending::What::Support: {
-        const ObjectIndex s = m_.Find(p.target);
+        const ObjectIndex s = p.found != kNoObject ? p.found : m_.Find(p.target);
         if (s == kNoObject)
           Error(LoadError::Reference(file_, p.path, "no support has the id \"" + p.target + "\"", p.line));
         else if (!m_.objects[Idx(s)].Has(ObjectKind::Support))
@@ -167,7 +221,7 @@ inline void Reader<V>::Resolve() {
         break;
       }
       case Pending::What::Member: {
-        const ObjectIndex o = m_.Find(p.target);
+        const ObjectIndex o = p.found != kNoObject ? p.found : m_.Find(p.target);
         if (o == kNoObject) {
           Error(LoadError::Reference(file_, p.path, "no object has the id \"" + p.target + "\"", p.line));
         } else {
@@ -203,7 +257,7 @@ inline void Reader<V>::Resolve() {
     } else if (b.connected_object != l.from || b.connected_port != l.port) {
       const ObjectData& other = m_.objects[Idx(b.connected_object)];
       Error(LoadError::Reference(file_, l.source->path,
-                                 "\"" + l.source->target + "\" is already connected to \"" + other.id + ":" +
+                                 "\"" + TargetText(*l.source) + "\" is already connected to \"" + other.id + ":" +
                                      other.ports[static_cast<std::size_t>(b.connected_port)].name +
                                      "\"; a port connects to one other port",
                                  l.source->line));

@@ -77,11 +77,11 @@ inline ObjectIndex Reader<V>::ReadObject(const V& n, const P& path, Role role, O
     id = m_.objects[Idx(owner)].id + "#ref";
   } else if (const auto idn = Required(fs, FieldId::id, n, path, Kind::String, what)) {
     if (!ValidId(*idn, Child(path, "id"))) return kNoObject;
-    id = idn->text();
+    id = idn->str();
   } else {
     return kNoObject;
   }
-  const ObjectIndex index = NewObject(role, id, n.ModelLine());
+  const ObjectIndex index = NewObject(role, std::move(id), n.ModelLine());
   // A duplicate is still read through, so the rest of its problems show too.
   if (!(inline_reference && !fs.Has(FieldId::id))) (void)RegisterId(index, path, n.line());
   else m_.objects[Idx(index)].plm_id = m_.objects[Idx(owner)].id;
@@ -107,7 +107,7 @@ inline ObjectIndex Reader<V>::ReadObject(const V& n, const P& path, Role role, O
   if (name.empty())
     for (const auto& [k, v] : attributes)
       if (k == "V_Name") name = v;
-  if (name.empty()) name = id;
+  if (name.empty()) name = m_.objects[Idx(index)].id;
   {
     ObjectData& o = m_.objects[Idx(index)];
     o.type_name = std::move(type);
@@ -134,7 +134,7 @@ inline ObjectIndex Reader<V>::ReadObject(const V& n, const P& path, Role role, O
     if (const auto mem = Field(fs, FieldId::members, path, Kind::Array)) {
       mem->ForEachItem([&](std::size_t i, const V& item) {
         if (ExpectKind(item, Kind::String, "a member id", At{path, "members", i}))
-          pending_.push_back({Pending::What::Member, index, 0, item.text(), Child(Child(path, "members"), i), item.line()});
+          Pend(Pending::What::Member, index, 0, item, Child(Child(path, "members"), i));
       });
     }
   return index;
@@ -147,7 +147,7 @@ inline unsigned Reader<V>::Kinds(const V& arr, const P& path) {
     if (!ExpectKind(k, Kind::String, "a kind", At{path, "", i})) return;
     bool found = false;
     for (const auto& kn : kKindNames)
-      if (k.text() == kn.name) {
+      if (k.str() == kn.name) {
         kinds |= Bit(kn.kind);
         found = true;
       }
@@ -185,7 +185,7 @@ inline AttributeList Reader<V>::Attributes(const V& obj, const P& path) {
 template <class V>
 inline void Reader<V>::ReadReferenceField(const V& r, const P& path, ObjectIndex owner) {
   if (r.kind() == Kind::String) {
-    pending_.push_back({Pending::What::Reference, owner, 0, r.text(), path, r.line()});
+    Pend(Pending::What::Reference, owner, 0, r, path);
   } else if (r.kind() == Kind::Object) {
     const ObjectIndex ref = ReadObject(r, path, Role::Reference, owner);
     if (ref != kNoObject) m_.objects[Idx(owner)].reference = ref;
@@ -215,7 +215,7 @@ inline void Reader<V>::ReadParts(const Fields<V>& fs, const P& path, ObjectIndex
 template <class V>
 inline void Reader<V>::ReadPartExtras(const Fields<V>& fs, const P& path, ObjectIndex part) {
   if (const auto s = Field(fs, FieldId::spool, path, Kind::String))
-    pending_.push_back({Pending::What::Spool, part, 0, s->text(), Child(path, "spool"), s->line()});
+    Pend(Pending::What::Spool, part, 0, *s, Child(path, "spool"));
   if (const auto r = Field(fs, FieldId::route, path, Kind::Object)) {
     ReadRoute(*r, Child(path, "route"), part);
     GiveRouteEndPorts(part);
@@ -247,7 +247,7 @@ inline void Reader<V>::ReadPartExtras(const Fields<V>& fs, const P& path, Object
       ports->ForEachItem([&](std::size_t i, const V& pn) {
         const P ip = Child(Child(tp, "ports"), i);
         if (!ExpectKind(pn, Kind::String, "a port name", At{ip, ""})) return;
-        const std::int32_t at = PortIndex(part, pn.text());
+        const std::int32_t at = PortIndex(part, pn.str());
         if (at < 0)
           Error(LoadError::Reference(file_, ip, "the part has no port \"" + pn.text() + "\"", pn.line()));
         else

@@ -27,10 +27,10 @@ inline void Reader<V>::ReadPorts(const V& arr, const P& path, ObjectIndex owner)
     port.line = p.ModelLine();
     port.name = std::to_string(i + 1);
     if (const auto nm = Field(fs, FieldId::name, pp, Kind::String)) {
-      if (nm->text().empty() || nm->text().find(':') != std::string::npos)
+      if (nm->str().empty() || nm->str().find(':') != std::string_view::npos)
         Error(LoadError::Value(file_, Child(pp, "name"), "a port name must not be empty or contain ':'", nm->line()));
       else
-        port.name = nm->text();
+        port.name = nm->str();
     }
     std::optional<int> earlier;
     if (ports.size() < kScanUpTo) {
@@ -56,8 +56,7 @@ inline void Reader<V>::ReadPorts(const V& arr, const P& path, ObjectIndex owner)
     ReadPortAxes(fs, pp, port);
     if (const auto a = Field(fs, FieldId::attributes, pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
     if (const auto c = Field(fs, FieldId::connected, pp, Kind::String))
-      pending_.push_back({Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), c->text(),
-                          Child(pp, "connected"), c->line()});
+      Pend(Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), *c, Child(pp, "connected"));
     ports.push_back(std::move(port));
   });
   m_.objects[Idx(owner)].ports = std::move(ports);

@@ -43,8 +43,7 @@ inline void Reader<V>::ReadRoute(const V& r, const P& path, ObjectIndex part) {
       if (pt)
         if (auto v = RoutePointNumber(*pt, sp, "point", *route)) rs.point = *v;
       if (id)
-        pending_.push_back({Pending::What::Support, part, static_cast<std::int32_t>(route->supports.size()), id->text(),
-                            Child(sp, "support"), id->line()});
+        Pend(Pending::What::Support, part, static_cast<std::int32_t>(route->supports.size()), *id, Child(sp, "support"));
       route->supports.push_back(rs);
     });
   }
@@ -77,8 +76,7 @@ inline void Reader<V>::ReadRoute(const V& r, const P& path, ObjectIndex part) {
       if (const auto rp = Field(bf, FieldId::route_point, bp, Kind::Number))
         if (auto v = RoutePointNumber(*rp, bp, "route_point", *route)) rb.route_point = *v;
       if (const auto port = Required(bf, FieldId::port, b, bp, Kind::String, "a route branch"))
-        pending_.push_back({Pending::What::Branch, part, static_cast<std::int32_t>(route->branches.size()),
-                            port->text(), Child(bp, "port"), port->line()});
+        Pend(Pending::What::Branch, part, static_cast<std::int32_t>(route->branches.size()), *port, Child(bp, "port"));
       route->branches.push_back(rb);
     });
   }

@@ -165,6 +165,11 @@ struct PendingRef {
   std::string target;
   P path;
   int line;
+  // What the target already named when it was read (an object written
+  // before), so that nothing need be kept of its text; else kNoObject, and
+  // it is looked up (and reported) when every object is known.
+  ObjectIndex found = kNoObject;
+  std::int32_t found_port = -1;
 };
 
 template <class V>
@@ -313,11 +318,12 @@ class Reader {
   }
 
   bool ValidId(const V& n, const P& path) {
-    if (n.text().empty()) {
+    const std::string_view id = n.str();
+    if (id.empty()) {
       Error(LoadError::Value(file_, path, "an id must not be empty", n.line()));
       return false;
     }
-    if (n.text().find(':') != std::string::npos) {
+    if (id.find(':') != std::string_view::npos) {
       Error(LoadError::Value(file_, path, "an id must not contain ':' (it separates an id from a port name)", n.line()));
       return false;
     }
@@ -348,6 +354,10 @@ class Reader {
   void ReadBendRadii(const Fields<V>& fs, const P& path, RouteData& route);
   void GiveRouteEndPorts(ObjectIndex part);
 
+  // A cross reference to resolve once every object is read; one that an
+  // object read before already answers as it would then is resolved now.
+  void Pend(typename Pending::What what, ObjectIndex from, std::int32_t slot, const V& target, P path);
+  std::string TargetText(const Pending& p) const;
   // Ids and connections, once every object is read (model_reader.cpp).
   bool FindPort(const Pending& p, ObjectIndex& object, std::int32_t& port);
   ObjectIndex FindObject(const Pending& p, const char* what, Role role);

@@ -58,6 +58,8 @@ class TreeValue {
   // The line as the model keeps it.
   int ModelLine() const { return n_->line; }
   std::string text() const { return n_->text; }
+  // A string's text, as long as the value is; empty for anything else.
+  std::string_view str() const { return n_->kind == Kind::String ? std::string_view(n_->text) : std::string_view(); }
   double number() const { return n_->number; }
   bool boolean() const { return n_->boolean; }
   std::size_t size() const { return n_->items.size(); }
@@ -147,6 +149,10 @@ class FastValue {
       }
       default: return {};
     }
+  }
+  // A string's text, as long as the piece's document is; empty for anything else.
+  std::string_view str() const {
+    return e_.type() == simdjson::dom::element_type::STRING ? e_.get_string().value_unsafe() : std::string_view();
   }
   double number() const {
     switch (e_.type()) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "filehost/model/design_object.h"
+#include "filehost/model/json_document.h"
 #include "filehost/model/model_data.h"
 #include "filehost/model/model_reader.h"
 #include "filehost/project/session.h"
@@ -240,6 +241,94 @@ TEST(ModelLoad, RouteTooLongToMeasureGivesNoNaNPorts) {
     EXPECT_TRUE(std::isfinite(port.direction.x()) && std::isfinite(port.direction.y()) &&
                 std::isfinite(port.direction.z()))
         << port.name;
+}
+
+// A cross reference is resolved as it would be once every object is known,
+// whether its target is written before it or after: the same object, or
+// the same message (both ways of reading give it).
+struct ReferenceCase {
+  const char* name;
+  const char* parts;  // the pipeline's parts, after a spool "S" and an equipment "E" with port "N"
+  const char* message;  // "": none
+};
+
+class ModelReferences : public testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ModelReferences, ResolveAsWithEveryObjectKnown) {
+  const ReferenceCase& c = GetParam();
+  const std::string text =
+      std::string("{\"spools\": [{\"id\": \"S\"}],\n\"equipment\": [{\"id\": \"E\", \"type\": \"ORNEquipment\", ") +
+      "\"ports\": [{\"name\": \"N\", \"position\": [0, 0, 0], \"direction\": [1, 0, 0]}]}],\n" +
+      "\"pipelines\": [{\"id\": \"P\", \"parts\": [\n" + c.parts + "]}]}\n";
+  LoadErrors errors;
+  const auto model = filehost::ReadModel(text, "model.json", errors);
+  if (*c.message == '\0') {
+    ASSERT_TRUE(model) << RenderAll(errors);
+    const std::string padded = text + std::string(filehost::json::kPadding, ' ');
+    EXPECT_NE(filehost::ReadModelFast(padded, padded.size(), "model.json"), nullptr);
+    return;
+  }
+  EXPECT_FALSE(model);
+  ASSERT_EQ(errors.size(), 1u) << RenderAll(errors);
+  EXPECT_NE(errors[0].Render().find(c.message), std::string::npos) << errors[0].Render();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelReferences,
+    testing::Values(
+        ReferenceCase{"spool_written_before", "{\"id\": \"A\", \"type\": \"T\", \"spool\": \"S\"}", ""},
+        ReferenceCase{"spool_is_a_part_before",
+                      "{\"id\": \"A\", \"type\": \"T\"}, {\"id\": \"B\", \"type\": \"T\", \"spool\": \"A\"}",
+                      ":4: /pipelines/0/parts/1/spool: \"A\" is a part, not spool"},
+        ReferenceCase{"spool_is_a_part_after",
+                      "{\"id\": \"B\", \"type\": \"T\", \"spool\": \"A\"}, {\"id\": \"A\", \"type\": \"T\"}",
+                      ":4: /pipelines/0/parts/0/spool: \"A\" is a part, not spool"},
+        ReferenceCase{"reference_is_a_spool", "{\"id\": \"A\", \"type\": \"T\", \"reference\": \"S\"}",
+                      "/pipelines/0/parts/0/reference: \"S\" is a spool, not reference"},
+        ReferenceCase{"support_without_the_kind",
+                      "{\"id\": \"A\", \"type\": \"T\"}, {\"id\": \"B\", \"type\": \"T\", \"route\": {\"points\": "
+                      "[[0, 0, 0], [1, 0, 0]], \"supports\": [{\"support\": \"A\", \"point\": 1}]}}",
+                      "/route/supports/0/support: \"A\" is not a support"},
+        ReferenceCase{"connection_before_and_after",
+                      "{\"id\": \"A\", \"type\": \"T\", \"ports\": [{\"position\": [0, 0, 0], \"direction\": "
+                      "[-1, 0, 0], \"connected\": \"E:N\"}, {\"position\": [1, 0, 0], \"direction\": [1, 0, 0], "
+                      "\"connected\": \"B:1\"}]}, {\"id\": \"B\", \"type\": \"T\", \"ports\": [{\"position\": [1, 0, "
+                      "0], \"direction\": [-1, 0, 0], \"connected\": \"A:2\"}]}",
+                      ""},
+        ReferenceCase{"connection_to_a_port_not_there",
+                      "{\"id\": \"A\", \"type\": \"T\", \"ports\": [{\"position\": [0, 0, 0], \"direction\": "
+                      "[-1, 0, 0], \"connected\": \"E:M\"}]}",
+                      "\"E:M\" does not exist: \"E\" has no port \"M\""},
+        ReferenceCase{"connection_to_itself",
+                      "{\"id\": \"A\", \"type\": \"T\", \"ports\": [{\"position\": [0, 0, 0], \"direction\": "
+                      "[-1, 0, 0], \"connected\": \"A:1\"}]}",
+                      "a port cannot be connected to itself"},
+        ReferenceCase{"connection_taken_before",
+                      "{\"id\": \"A\", \"type\": \"T\", \"ports\": [{\"position\": [0, 0, 0], \"direction\": "
+                      "[-1, 0, 0], \"connected\": \"E:N\"}]}, {\"id\": \"B\", \"type\": \"T\", \"ports\": "
+                      "[{\"position\": [0, 0, 0], \"direction\": [-1, 0, 0], \"connected\": \"E:N\"}]}",
+                      "/pipelines/0/parts/1/ports/0/connected: \"E:N\" is already connected to \"A:1\""}),
+    [](const testing::TestParamInfo<ReferenceCase>& param) { return std::string(param.param.name); });
+
+TEST(ModelReferences, PartsAreInTheirPipelineThenTheirSpool) {
+  const std::string text =
+      "{\"spools\": [{\"id\": \"S\"}], \"pipelines\": [{\"id\": \"P\", \"parts\": [{\"id\": \"A\", \"type\": "
+      "\"T\", \"spool\": \"S\"}, {\"id\": \"B\", \"type\": \"T\", \"spool\": \"S\"}]}], \"groups\": [{\"id\": "
+      "\"G\", \"members\": [\"B\", \"S\"]}]}";
+  LoadErrors errors;
+  const auto model = filehost::ReadModel(text, "model.json", errors);
+  ASSERT_TRUE(model) << RenderAll(errors);
+  const auto& m = *model;
+  const auto id = [&](filehost::ObjectIndex i) { return m.objects[static_cast<std::size_t>(i)].id; };
+  const auto ids = [&](const std::vector<filehost::ObjectIndex>& list) {
+    std::string out;
+    for (const auto i : list) out += id(i) + " ";
+    return out;
+  };
+  EXPECT_EQ(ids(m.objects[static_cast<std::size_t>(m.Find("B"))].groups), "P S G ");
+  EXPECT_EQ(ids(m.objects[static_cast<std::size_t>(m.Find("S"))].members), "A B ");
+  EXPECT_EQ(ids(m.objects[static_cast<std::size_t>(m.Find("S"))].groups), "G ");
+  EXPECT_EQ(ids(m.objects[static_cast<std::size_t>(m.Find("G"))].members), "B S ");
 }
 
 // The id index grows past what it was sized for, keeps the first object of
