@@ -62,6 +62,8 @@ class AttributeName {
   const std::string& Text() const { return *text_; }
   operator const std::string&() const { return *text_; }
   friend bool operator==(const AttributeName& a, std::string_view b) { return *a.text_ == b; }
+  // Each name is held once: the same name is the same text.
+  friend bool operator==(const AttributeName& a, const AttributeName& b) { return a.text_ == b.text_; }
   friend std::ostream& operator<<(std::ostream& out, const AttributeName& a) { return out << *a.text_; }
 
  private:
@@ -70,6 +72,26 @@ class AttributeName {
 
 // Attribute name and value text, in the order the file gives them.
 using AttributeList = std::vector<std::pair<AttributeName, std::string>>;
+
+// A port's attributes: one list the model holds for all the ports that give
+// the same (most ports of a plant give one of a few, an end style and a
+// size), so a port pays a pointer and not a list of its own.
+class SharedAttributes {
+ public:
+  SharedAttributes() = default;
+  explicit SharedAttributes(const AttributeList* list) : list_(list) {}
+  AttributeList::const_iterator begin() const { return List().begin(); }
+  AttributeList::const_iterator end() const { return List().end(); }
+  std::size_t size() const { return List().size(); }
+  bool empty() const { return List().empty(); }
+
+ private:
+  const AttributeList& List() const {
+    static const AttributeList kNone;
+    return list_ != nullptr ? *list_ : kNone;
+  }
+  const AttributeList* list_ = nullptr;
+};
 
 // What an object is in the file; decides its default kinds and type name.
 enum class Role { Root, Pipeline, Part, Spool, Equipment, Insulation, Group, Reference };
@@ -97,7 +119,7 @@ struct PortData {
   Boxed<ORNMathVector> orientation;  // unit length; default: from the part's frame (see PortOrientation)
   ObjectIndex connected_object = kNoObject;
   std::int32_t connected_port = -1;  // 0-based index into that object's ports
-  AttributeList attributes;
+  SharedAttributes attributes;        // held in ModelData::port_attributes
   int line = 0;
 };
 
@@ -212,6 +234,9 @@ class IdIndex {
 struct ModelData {
   std::vector<ObjectData> objects;
   IdIndex by_id;
+  // The distinct attribute lists of ports, each once; they stay where they
+  // are while the model lives.
+  std::vector<std::unique_ptr<const AttributeList>> port_attributes;
   ObjectIndex root = kNoObject;
   std::vector<ObjectIndex> pipelines, spools, equipment, groups;
   // Host objects alive now, one per model object at most, so the same object

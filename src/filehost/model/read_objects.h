@@ -203,10 +203,13 @@ inline void Reader<V>::ReadParts(const Fields<V>& fs, const P& path, ObjectIndex
   const auto parts = Field(fs, FieldId::parts, path, Kind::Array);
   if (!parts) return;
   const P base = Child(path, "parts");
+  m_.objects[Idx(pipeline)].members.reserve(parts->size());
   parts->ForEachItem([&](std::size_t i, const V& item) {
     const ObjectIndex part = ReadObject(item, Child(base, i), Role::Part, pipeline);
     if (part == kNoObject) return;
     m_.objects[Idx(part)].pipeline = pipeline;
+    // Its pipeline, and its spool most often: the room of one block either way.
+    m_.objects[Idx(part)].groups.reserve(2);
     m_.objects[Idx(part)].groups.push_back(pipeline);
     m_.objects[Idx(pipeline)].members.push_back(part);
   });

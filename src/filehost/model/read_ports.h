@@ -54,7 +54,8 @@ inline void Reader<V>::ReadPorts(const V& arr, const P& path, ObjectIndex owner)
     if (const auto dir = Required(fs, FieldId::direction, p, pp, Kind::Array, "a port"))
       if (auto v = Direction(*dir, At{pp, "direction"}, "the port direction")) port.direction = *v;
     ReadPortAxes(fs, pp, port);
-    if (const auto a = Field(fs, FieldId::attributes, pp, Kind::Object)) port.attributes = Attributes(*a, Child(pp, "attributes"));
+    if (const auto a = Field(fs, FieldId::attributes, pp, Kind::Object))
+      port.attributes = SharedPortAttributes(Attributes(*a, Child(pp, "attributes")));
     if (const auto c = Field(fs, FieldId::connected, pp, Kind::String))
       Pend(Pending::What::Connection, owner, static_cast<std::int32_t>(ports.size()), *c, Child(pp, "connected"));
     ports.push_back(std::move(port));
@@ -99,6 +100,22 @@ inline void Reader<V>::ReadFrame(const V& f, const P& path, ObjectIndex owner) {
   frame.z = ORNMathVector(x.y() * y.z() - x.z() * y.y(), x.z() * y.x() - x.x() * y.z(),
                           x.x() * y.y() - x.y() * y.x());
   m_.objects[Idx(owner)].frame = frame;
+}
+
+// The model's one copy of a port's attribute list.
+template <class V>
+inline SharedAttributes Reader<V>::SharedPortAttributes(AttributeList list) {
+  if (list.empty()) return {};
+  std::size_t hash = list.size();
+  for (const auto& [name, value] : list)
+    hash = (hash ^ (std::hash<const void*>()(&name.Text()) + 0x9e3779b97f4a7c15ULL * TextHash()(value))) *
+           0xff51afd7ed558ccdULL;
+  auto& same = port_lists_[hash];
+  for (const AttributeList* held : same)
+    if (*held == list) return SharedAttributes(held);
+  m_.port_attributes.push_back(std::make_unique<const AttributeList>(std::move(list)));
+  same.push_back(m_.port_attributes.back().get());
+  return SharedAttributes(m_.port_attributes.back().get());
 }
 
 // A part with many ports gets an index of their names, so resolving every

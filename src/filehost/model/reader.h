@@ -24,6 +24,7 @@
 #include "filehost/model/model_data.h"
 #include "filehost/model/reader_values.h"
 #include "filehost/project/load_error.h"
+#include "filehost/text/text_hash.h"
 
 namespace filehost {
 namespace {
@@ -297,11 +298,10 @@ class Reader {
   }
 
   ObjectIndex NewObject(Role role, std::string id, int line) {
-    ObjectData o;
+    ObjectData& o = m_.objects.emplace_back();
     o.id = std::move(id);
     o.role = role;
     o.line = line;
-    m_.objects.push_back(std::move(o));
     return static_cast<ObjectIndex>(m_.objects.size() - 1);
   }
 
@@ -347,6 +347,7 @@ class Reader {
   static bool AtRightAngles(const ORNMathVector& a, const ORNMathVector& b);
   void ReadFrame(const V& f, const P& path, ObjectIndex owner);
   std::int32_t PortIndex(ObjectIndex object, std::string_view name);
+  SharedAttributes SharedPortAttributes(AttributeList list);
 
   // Routes (read_routes.h).
   void ReadRoute(const V& r, const P& path, ObjectIndex part);
@@ -368,6 +369,7 @@ class Reader {
   ModelData& m_;
   std::vector<Pending> pending_;
   std::unordered_map<ObjectIndex, std::unordered_map<std::string, std::int32_t>> port_names_;
+  std::unordered_map<std::size_t, std::vector<const AttributeList*>> port_lists_;  // by their hash
 };
 
 }  // namespace

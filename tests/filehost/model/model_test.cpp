@@ -331,6 +331,34 @@ TEST(ModelReferences, PartsAreInTheirPipelineThenTheirSpool) {
   EXPECT_EQ(ids(m.objects[static_cast<std::size_t>(m.Find("G"))].members), "B S ");
 }
 
+// Ports that give the same attributes in the same order hold one list; a
+// port still reads its own in the order it wrote them.
+TEST(ModelPorts, SameAttributesAreOneList) {
+  const std::string port = "{\"position\": [0, 0, 0], \"direction\": [1, 0, 0], \"attributes\": ";
+  const std::string text = "{\"equipment\": [{\"id\": \"E\", \"type\": \"T\", \"ports\": [" + port +
+                           "{\"V_EndStyle\": \"BW\", \"V_NominalSize\": \"DN100\"}}, " + port +
+                           "{\"V_NominalSize\": \"DN100\", \"V_EndStyle\": \"BW\"}}, " + port +
+                           "{\"V_EndStyle\": \"BW\", \"V_NominalSize\": \"DN100\"}}, " + port +
+                           "{\"V_EndStyle\": \"BW\", \"V_NominalSize\": \"DN80\"}}, " + port + "{}}]}]}";
+  LoadErrors errors;
+  const auto model = filehost::ReadModel(text, "model.json", errors);
+  ASSERT_TRUE(model) << RenderAll(errors);
+  EXPECT_EQ(model->port_attributes.size(), 3u);
+  const auto& ports = model->objects[static_cast<std::size_t>(model->Find("E"))].ports;
+  ASSERT_EQ(ports.size(), 5u);
+  const auto written = [](const filehost::SharedAttributes& list) {
+    std::string out;
+    for (const auto& [name, value] : list) out += name.Text() + "=" + value + " ";
+    return out;
+  };
+  EXPECT_EQ(written(ports[0].attributes), "V_EndStyle=BW V_NominalSize=DN100 ");
+  EXPECT_EQ(written(ports[1].attributes), "V_NominalSize=DN100 V_EndStyle=BW ");
+  EXPECT_EQ(written(ports[2].attributes), "V_EndStyle=BW V_NominalSize=DN100 ");
+  EXPECT_EQ(written(ports[3].attributes), "V_EndStyle=BW V_NominalSize=DN80 ");
+  EXPECT_TRUE(ports[4].attributes.empty());
+  EXPECT_EQ(&*ports[0].attributes.begin(), &*ports[2].attributes.begin());
+}
+
 // The id index grows past what it was sized for, keeps the first object of
 // an id given twice, and finds ids that differ in one byte or only in length.
 TEST(ModelIds, IndexGrowsAndKeepsTheFirstOfAnId) {
