@@ -152,25 +152,8 @@ std::size_t SkipBlanks(std::string_view text, std::size_t at) {
   return at;
 }
 
-// Small objects are searched; a large one gets a set of its names.
-bool HasRepeatedName(object o) {
-  constexpr std::size_t kScanUpTo = 16;
-  if (o.size() <= kScanUpTo) {
-    std::string_view seen[kScanUpTo];
-    std::size_t count = 0;
-    for (const auto& member : o) {
-      for (std::size_t i = 0; i < count; ++i)
-        if (seen[i] == member.key) return true;
-      seen[count++] = member.key;
-    }
-    return false;
-  }
-  std::unordered_set<std::string_view> names;
-  names.reserve(o.size());
-  for (const auto& member : o)
-    if (!names.insert(member.key).second) return true;
-  return false;
-}
+// An object of up to this many members is searched for a name given twice.
+constexpr std::size_t kNamesScannedUpTo = 16;
 
 }  // namespace
 
@@ -205,57 +188,65 @@ bool Document::Parse(std::string_view text, std::size_t readable, int first_line
 }
 
 template <class Braces>
-bool Document::Index(element root, Braces& braces) {
-  // Containers still to walk, each with the next of its items; the tape
-  // order of objects is the order of their braces in the text.
-  struct Open {
-    bool is_object;
-    simdjson::dom::array::iterator item, item_end;
-    object::iterator member, member_end;
-  };
-  std::vector<Open> stack;
-  auto enter = [&](element e) -> bool {
-    if (e.type() == element_type::OBJECT) {
-      const object o = e.get_object().value_unsafe();
-      const std::size_t at = braces.Next();
-      if (at == std::string_view::npos) return false;
-      if (o.size() != 0) objects_.push_back({o.begin().key_c_str(), static_cast<std::uint32_t>(at), braces.Line()});
-      if (HasRepeatedName(o)) return false;
-      Open open{};
-      open.is_object = true;
-      open.member = o.begin();
-      open.member_end = o.end();
-      stack.push_back(open);
-    } else if (e.type() == element_type::ARRAY) {
-      const auto a = e.get_array().value_unsafe();
-      Open open{};
-      open.is_object = false;
-      open.item = a.begin();
-      open.item_end = a.end();
-      stack.push_back(open);
+bool Document::Index(element, Braces& braces) {
+  // The tape is walked word by word: its objects come in the order of their
+  // braces in the text. A "{" or "[" holds the place after its close, a
+  // number takes two words, a string's text (its length first) is in the
+  // string buffer; the root's first word holds the place of its last.
+  const std::uint64_t* const tape = doc_.tape.get();
+  const std::uint8_t* const strings = doc_.string_buf.get();
+  constexpr std::uint64_t kPayload = 0x00FFFFFFFFFFFFFFULL;
+  const auto type = [&](std::size_t i) { return static_cast<char>(tape[i] >> 56); };
+  const auto after = [&](std::size_t i) -> std::size_t {
+    switch (type(i)) {
+      case '{':
+      case '[': return static_cast<std::uint32_t>(tape[i]);
+      case 'l':
+      case 'u':
+      case 'd': return i + 2;
+      default: return i + 1;
     }
-    return true;
   };
-  if (!enter(root)) return false;
-  while (!stack.empty()) {
-    Open& top = stack.back();
-    element next;
-    if (top.is_object) {
-      if (top.member == top.member_end) {
-        stack.pop_back();
-        continue;
-      }
-      next = top.member.value();
-      ++top.member;
-    } else {
-      if (top.item == top.item_end) {
-        stack.pop_back();
-        continue;
-      }
-      next = *top.item;
-      ++top.item;
+  const auto key = [&](std::size_t i) {
+    const std::uint8_t* at = strings + (tape[i] & kPayload);
+    std::uint32_t length;
+    std::memcpy(&length, at, sizeof length);
+    return std::string_view(reinterpret_cast<const char*>(at + sizeof length), length);
+  };
+  if (type(0) != 'r') return false;
+  const std::size_t end = static_cast<std::size_t>(tape[0] & kPayload);
+  std::string_view names[kNamesScannedUpTo];
+  std::unordered_set<std::string_view> many;
+  for (std::size_t i = 1; i < end;) {
+    if (type(i) != '{') {
+      i = type(i) == '[' ? i + 1 : after(i);
+      continue;
     }
-    if (!enter(next)) return false;
+    const std::size_t close = static_cast<std::uint32_t>(tape[i]) - std::size_t{1};
+    const std::size_t at = braces.Next();
+    if (at == std::string_view::npos) return false;
+    if (close > i + 1)
+      objects_.push_back({reinterpret_cast<const char*>(strings + (tape[i + 1] & kPayload) + sizeof(std::uint32_t)),
+                          static_cast<std::uint32_t>(at), braces.Line()});
+    // A member name given twice: a few are searched, many get a set.
+    std::size_t count = 0;
+    bool in_set = false;
+    for (std::size_t m = i + 1; m < close; m = after(m + 1)) {
+      const std::string_view name = key(m);
+      if (!in_set) {
+        for (std::size_t k = 0; k < count; ++k)
+          if (names[k] == name) return false;
+        if (count < kNamesScannedUpTo) {
+          names[count++] = name;
+          continue;
+        }
+        many.clear();
+        many.insert(names, names + count);
+        in_set = true;
+      }
+      if (!many.insert(name).second) return false;
+    }
+    ++i;
   }
   return true;
 }
