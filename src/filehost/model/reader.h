@@ -13,9 +13,11 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -129,21 +131,35 @@ constexpr FieldId FieldOf(std::string_view name) {
   return f != FieldId::kNone && FieldName(f) == name ? f : FieldId::kNone;
 }
 
-// The known members of one object, by name.
+// The known members of one object, by name. A slot is written only when its
+// member is there: an object is read with a few of the many names there are.
 template <class V>
 class Fields {
+  static_assert(std::is_trivially_destructible_v<V>);
+
  public:
+  Fields() = default;
+  Fields(const Fields& other) : present_(other.present_) {
+    for (std::size_t f = 0; f < kFieldCount; ++f)
+      if ((present_ >> f & 1) != 0) new (&slots_[f].v) V(other.slots_[f].v);
+  }
+  Fields& operator=(const Fields&) = delete;
+
   bool Has(FieldId f) const { return (present_ & FieldBit(f)) != 0; }
-  const V* Get(FieldId f) const { return Has(f) ? &*slots_[static_cast<std::size_t>(f)] : nullptr; }
+  const V* Get(FieldId f) const { return Has(f) ? &slots_[static_cast<std::size_t>(f)].v : nullptr; }
   void Put(FieldId f, const V& v) {
     if (Has(f)) return;
-    slots_[static_cast<std::size_t>(f)].emplace(v);
+    new (&slots_[static_cast<std::size_t>(f)].v) V(v);
     present_ |= FieldBit(f);
   }
 
  private:
+  union Slot {
+    Slot() {}  // NOLINT: left unwritten until its member is put
+    V v;
+  };
   std::uint64_t present_ = 0;
-  std::optional<V> slots_[kFieldCount];
+  Slot slots_[kFieldCount];
 };
 
 template <std::size_t N>
@@ -224,24 +240,25 @@ class Reader {
     return out;
   }
 
-  // The member `key` when present and of kind `want`; a wrong kind is reported.
-  std::optional<V> Field(const Fields<V>& fields, FieldId key, const P& path, Kind want) {
+  // The member `key` when present and of kind `want` (in `fields`, so valid
+  // as long as they are); a wrong kind is reported.
+  const V* Field(const Fields<V>& fields, FieldId key, const P& path, Kind want) {
     const V* n = fields.Get(key);
-    if (n == nullptr) return std::nullopt;
+    if (n == nullptr) return nullptr;
     if (n->kind() != want) {
       (void)ExpectKind(*n, want, "\"" + std::string(FieldName(key)) + "\"", At{path, FieldName(key)});
-      return std::nullopt;
+      return nullptr;
     }
-    return *n;
+    return n;
   }
 
-  std::optional<V> Required(const Fields<V>& fields, FieldId key, const V& obj, const P& path, Kind want,
-                            std::string_view what) {
+  const V* Required(const Fields<V>& fields, FieldId key, const V& obj, const P& path, Kind want,
+                    std::string_view what) {
     if (!fields.Has(key)) {
       Error(LoadError::Schema(file_, path,
                               "missing field \"" + std::string(FieldName(key)) + "\" (" + std::string(what) + " needs one)",
                               obj.line()));
-      return std::nullopt;
+      return nullptr;
     }
     return Field(fields, key, path, want);
   }
