@@ -98,7 +98,7 @@ class Outline {
   std::string text_;  // padded
   std::size_t size_ = 0;
   std::vector<Split> splits_;
-  std::string_view counted_;
+  std::string counted_;
 };
 
 }  // namespace filehost::json

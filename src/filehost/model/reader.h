@@ -218,9 +218,11 @@ class Reader {
   }
 
   // Unknown members are errors: a misspelt field would otherwise be ignored
-  // silently. The object's members are walked once; each known one lands in
-  // its slot (the first, when a name is given twice), where the readers of
-  // the fields find it.
+  // silently. The object's members are walked once; each with the name of a
+  // field lands in its slot (the first, when a name is given twice), where
+  // the readers of the fields find it: a field the object's kind does not
+  // take is reported and still read where a reader asks for it, as when each
+  // was looked up by name.
   template <std::size_t N>
   Fields<V> CheckFields(const V& obj, const P& path, std::string_view what, const FieldId (&allowed)[N]) {
     Fields<V> out;
@@ -228,9 +230,9 @@ class Reader {
     for (FieldId a : allowed) mask |= FieldBit(a);
     obj.ForEachMember([&](std::size_t, std::string_view name, int line, const V& v) {
       const FieldId f = FieldOf(name);
-      if (f != FieldId::kNone && (mask & FieldBit(f)) != 0) {
+      if (f != FieldId::kNone) {
         out.Put(f, v);
-        return;
+        if ((mask & FieldBit(f)) != 0) return;
       }
       Error(LoadError::Schema(file_, Child(path, name),
                               "unknown field \"" + std::string(name) + "\" in " + std::string(what) + " (it takes: " + Join(allowed) +

@@ -331,6 +331,26 @@ TEST(ModelReferences, PartsAreInTheirPipelineThenTheirSpool) {
   EXPECT_EQ(ids(m.objects[static_cast<std::size_t>(m.Find("G"))].members), "B S ");
 }
 
+// A field an object's kind does not take is reported, and still read as far
+// as it is read for any object (its own problems reported too).
+TEST(ModelBadInput, AFieldTheKindDoesNotTakeIsReportedAndStillRead) {
+  const std::string text =
+      R"({"references": [{"id": "R", "type": "T", "reference": "Q"}], )"
+      R"("pipelines": [{"id": "P", "ports": [{"id": "X"}], "parts": []}]})";
+  LoadErrors errors;
+  EXPECT_FALSE(filehost::ReadModel(text, "model.json", errors));
+  EXPECT_EQ(RenderAll(errors),
+            "model.json:1: /references/0/reference: unknown field \"reference\" in a reference (it takes: id, type, "
+            "name, late_type, attributes, discipline, part_number, reference_axis, comment)\n"
+            "model.json:1: /pipelines/0/ports: unknown field \"ports\" in a pipeline (it takes: id, type, name, "
+            "late_type, kinds, attributes, reference, discipline, parts, specification, comment)\n"
+            "model.json:1: /pipelines/0/ports/0/id: unknown field \"id\" in a port (it takes: name, position, "
+            "direction, alignment, orientation, connected, attributes, comment)\n"
+            "model.json:1: /pipelines/0/ports/0: missing field \"position\" (a port needs one)\n"
+            "model.json:1: /pipelines/0/ports/0: missing field \"direction\" (a port needs one)\n"
+            "model.json:1: /references/0/reference: no reference has the id \"Q\"\n");
+}
+
 // Ports that give the same attributes in the same order hold one list; a
 // port still reads its own in the order it wrote them.
 TEST(ModelPorts, SameAttributesAreOneList) {
