@@ -10,6 +10,12 @@
 
 #include "filehost/model/json_tree.h"
 
+// The loader reads simdjson's tape and its list of structural characters,
+// which the library keeps out of its stable interface: another version must
+// be checked against this file before it is built with.
+static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3 && simdjson::SIMDJSON_VERSION_MINOR == 0,
+              "json_document.cpp reads simdjson 3.0's tape layout; check it against this simdjson");
+
 namespace filehost::json {
 namespace {
 
