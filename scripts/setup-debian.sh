@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ clang-14 cmake ninja-build pkg-config
-  nlohmann-json3-dev libsimdjson-dev libtomlplusplus-dev libcli11-dev liblua5.4-dev libdxflib-dev
+  nlohmann-json3-dev libsimdjson-dev libtomlplusplus-dev libcli11-dev liblua5.4-dev libdxflib-dev libmimalloc-dev
   libcairo2-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev locales time
   # The HTML report: three.js copied into each page, zlib to pack its data,
   # and the browser its tests open it in (headless, WebGL through SwiftShader).
