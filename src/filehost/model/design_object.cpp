@@ -19,10 +19,31 @@ class AttributeParm final : public orn::RefCounted, public ORNICkeParm {
   std::string name_, value_;
 };
 
+// A value read from the model, as most reads are: names are held for good
+// (AttributeName) and the value by the model the parameter keeps, so
+// nothing is copied until the module asks for the text.
+class ModelAttributeParm final : public orn::RefCounted, public ORNICkeParm {
+ public:
+  ModelAttributeParm(std::shared_ptr<const ModelData> model, std::string_view name, std::string_view value)
+      : model_(std::move(model)), name_(name), value_(value) {}
+  ORN_IMPLEMENT_UNKNOWN(ORNICkeParm)
+  ORNUnicodeString GetValueText() override { return ORNUnicodeString(value_); }
+  ORNUnicodeString GetName() override { return ORNUnicodeString(name_); }
+
+ private:
+  std::shared_ptr<const ModelData> model_;
+  std::string_view name_, value_;
+};
+
 }  // namespace
 
 ORNPtr<ORNICkeParm> MakeAttributeParm(std::string name, std::string value) {
   return ORNPtr<ORNICkeParm>(MakeObject<AttributeParm>(std::move(name), std::move(value)));
+}
+
+ORNICkeParm* MakeModelAttributeParm(const std::shared_ptr<const ModelData>& model, std::string_view name,
+                                    std::string_view value) {
+  return MakeObject<ModelAttributeParm>(model, name, value).Detach();
 }
 
 DesignObject::DesignObject(std::shared_ptr<const ModelData> model, ObjectIndex index)
@@ -53,45 +74,55 @@ HRESULT DesignObject::QueryInterface(const ORNIID& iid, void** out) {
   const ObjectData& d = Data();
   if (InterfaceRefused(d.late_type, iid.name)) return E_NOINTERFACE;
   void* p = nullptr;
-  if (iid == ORNBaseUnknown::IID || iid == ORNIEnsObject::IID) p = static_cast<ORNIEnsObject*>(this);
-  else if (iid == ORNIEnsAttribute::IID) p = static_cast<ORNIEnsAttribute*>(this);
-  else if (iid == ORNIEnsRoute::IID && d.Has(ObjectKind::Route)) p = static_cast<ORNIEnsRoute*>(this);
-  else if (iid == ORNIFluRouteOcc::IID && d.Has(ObjectKind::Route)) p = static_cast<ORNIFluRouteOcc*>(this);
-  else if (iid == ORNIEnsInsulation::IID && d.Has(ObjectKind::Insulation)) p = static_cast<ORNIEnsInsulation*>(this);
-  else if (iid == ORNIEnsSpool::IID && d.Has(ObjectKind::Spool)) p = static_cast<ORNIEnsSpool*>(this);
-  else if (iid == ORNISptSupportDefinitionOcc::IID && d.Has(ObjectKind::Support))
-    p = static_cast<ORNISptSupportDefinitionOcc*>(this);
-  else if (iid == ORNIEnsEquipment::IID && d.Has(ObjectKind::Equipment)) p = static_cast<ORNIEnsEquipment*>(this);
-  else if (iid == ORNIEnsPhysical::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsPhysical*>(this);
-  else if (iid == ORNIEnsGroupable::IID && d.Has(ObjectKind::Groupable)) p = static_cast<ORNIEnsGroupable*>(this);
-  else if (iid == ORNIEnsLogicalLine::IID && d.Has(ObjectKind::LogicalLine)) p = static_cast<ORNIEnsLogicalLine*>(this);
-  else if (iid == ORNIPLMNavOccurrence::IID && d.Has(ObjectKind::Occurrence))
-    p = static_cast<ORNIPLMNavOccurrence*>(this);
-  // Business rules read any design object's attributes.
-  else if (iid == ORNICkeObject::IID) p = static_cast<ORNICkeObject*>(this);
-  // Drawings: occurrences and references are product objects, occurrences
-  // below the root are the instances of paths, references (and the root,
-  // standing for the product) hold representation instances.
-  else if (iid == ORNIPrdObject::IID && (d.Has(ObjectKind::Occurrence) || d.role == Role::Reference))
-    p = static_cast<ORNIPrdObject*>(this);
-  else if (iid == ORNIPLMComponent::IID && d.Has(ObjectKind::Occurrence) && d.role != Role::Root)
-    p = static_cast<ORNIPLMComponent*>(this);
-  else if (iid == ORNIPLMRepInstances::IID && (d.role == Role::Reference || d.role == Role::Root))
-    p = static_cast<ORNIPLMRepInstances*>(this);
-  else if (iid == ORNIEnsConnectable::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsConnectable*>(this);
-  else if (iid == ORNIEnsInsulatedPart::IID && !d.insulations.empty()) p = static_cast<ORNIEnsInsulatedPart*>(this);
-  else if (iid == ORNIL3dInsulationRoute::IID && d.Has(ObjectKind::Insulation))
-    p = static_cast<ORNIL3dInsulationRoute*>(this);
-  // Geometry: parts and equipment list their ports and have a placement; routes give their points.
-  else if (iid == ORNIEnsPorts::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsPorts*>(this);
-  else if (iid == ORNIFluMovable::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIFluMovable*>(this);
-  else if (iid == ORNIL3dRoute::IID && d.route != nullptr) p = static_cast<ORNIL3dRoute*>(this);
-  else if (iid == ORNIEnsManagePCFSplitPoint::IID && d.route != nullptr)
-    p = static_cast<ORNIEnsManagePCFSplitPoint*>(this);
-  else if (iid == ORNIDescendants::IID && (d.Has(ObjectKind::Physical) || d.role == Role::Reference))
-    p = static_cast<ORNIDescendants*>(this);
-  else if (iid == ORNIEnsTappingPart::IID && d.Has(ObjectKind::Physical)) p = static_cast<ORNIEnsTappingPart*>(this);
-  else if (iid == ORNIEnsBranchPortsMgr::IID && d.route) p = static_cast<ORNIEnsBranchPortsMgr*>(this);
+  // One switch on the identifier's hash instead of a walk down some thirty
+  // comparisons: most queries are of interfaces far down the list, or of the
+  // module's extensions, which are none of them. Equal hashes of two of
+  // these would be a duplicate case, so the compiler keeps them apart; the
+  // case still compares the identifier itself.
+#define ORN_CASE(Iface, condition)                                     \
+  case Iface::IID.hash:                                                \
+    if (iid == Iface::IID && (condition)) p = static_cast<Iface*>(this); \
+    break
+  const bool physical = d.Has(ObjectKind::Physical);
+  switch (iid.hash) {
+    case ORNBaseUnknown::IID.hash:
+      if (iid == ORNBaseUnknown::IID) p = static_cast<ORNIEnsObject*>(this);
+      break;
+    ORN_CASE(ORNIEnsObject, true);
+    ORN_CASE(ORNIEnsAttribute, true);
+    ORN_CASE(ORNIEnsRoute, d.Has(ObjectKind::Route));
+    ORN_CASE(ORNIFluRouteOcc, d.Has(ObjectKind::Route));
+    ORN_CASE(ORNIEnsInsulation, d.Has(ObjectKind::Insulation));
+    ORN_CASE(ORNIEnsSpool, d.Has(ObjectKind::Spool));
+    ORN_CASE(ORNISptSupportDefinitionOcc, d.Has(ObjectKind::Support));
+    ORN_CASE(ORNIEnsEquipment, d.Has(ObjectKind::Equipment));
+    ORN_CASE(ORNIEnsPhysical, physical);
+    ORN_CASE(ORNIEnsGroupable, d.Has(ObjectKind::Groupable));
+    ORN_CASE(ORNIEnsLogicalLine, d.Has(ObjectKind::LogicalLine));
+    ORN_CASE(ORNIPLMNavOccurrence, d.Has(ObjectKind::Occurrence));
+    // Business rules read any design object's attributes.
+    ORN_CASE(ORNICkeObject, true);
+    // Drawings: occurrences and references are product objects, occurrences
+    // below the root are the instances of paths, references (and the root,
+    // standing for the product) hold representation instances.
+    ORN_CASE(ORNIPrdObject, d.Has(ObjectKind::Occurrence) || d.role == Role::Reference);
+    ORN_CASE(ORNIPLMComponent, d.Has(ObjectKind::Occurrence) && d.role != Role::Root);
+    ORN_CASE(ORNIPLMRepInstances, d.role == Role::Reference || d.role == Role::Root);
+    ORN_CASE(ORNIEnsConnectable, physical);
+    ORN_CASE(ORNIEnsInsulatedPart, !d.insulations.empty());
+    ORN_CASE(ORNIL3dInsulationRoute, d.Has(ObjectKind::Insulation));
+    // Geometry: parts and equipment list their ports and have a placement; routes give their points.
+    ORN_CASE(ORNIEnsPorts, physical);
+    ORN_CASE(ORNIFluMovable, physical);
+    ORN_CASE(ORNIL3dRoute, d.route != nullptr);
+    ORN_CASE(ORNIEnsManagePCFSplitPoint, d.route != nullptr);
+    ORN_CASE(ORNIDescendants, physical || d.role == Role::Reference);
+    ORN_CASE(ORNIEnsTappingPart, physical);
+    ORN_CASE(ORNIEnsBranchPortsMgr, d.route != nullptr);
+    default:
+      break;
+  }
+#undef ORN_CASE
   if (p != nullptr) {
     AddRef();
     *out = p;
@@ -127,9 +158,14 @@ const std::string* DesignObject::AttributeValue(std::string_view name) const {
 HRESULT DesignObject::GetAttributeParm(const ORNUnicodeString& name, ORNICkeParm** parm) {
   if (parm == nullptr) return E_INVALIDARG;
   *parm = nullptr;
-  const std::string* value = AttributeValue(name.View());
-  if (value == nullptr) return E_FAIL;
-  *parm = MakeAttributeParm(name.Utf8(), *value).Detach();
+  const ObjectData& d = Data();
+  const std::pair<AttributeName, std::string>* found = d.FindAttributeEntry(name.View());
+  // Attributes not set on the occurrence come from its reference, as the host's type does.
+  if (found == nullptr && d.reference != kNoObject)
+    found = model_->objects[static_cast<std::size_t>(d.reference)].FindAttributeEntry(name.View());
+  if (found == nullptr) return E_FAIL;
+  // The name found is the name asked for, byte for byte.
+  *parm = MakeModelAttributeParm(model_, found->first.Text(), found->second);
   return S_OK;
 }
 

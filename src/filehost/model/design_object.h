@@ -15,6 +15,9 @@ namespace filehost {
 
 // An attribute value as the host hands it out.
 ORNPtr<ORNICkeParm> MakeAttributeParm(std::string name, std::string value);
+// The same over texts the model holds (or held for good), which the value keeps alive; one reference.
+ORNICkeParm* MakeModelAttributeParm(const std::shared_ptr<const ModelData>& model, std::string_view name,
+                                    std::string_view value);
 
 class DesignObject final : public orn::RefCounted,
                            public ORNIEnsObject,
@@ -53,6 +56,7 @@ class DesignObject final : public orn::RefCounted,
   // An attribute of the occurrence, else of its reference; null when neither has it.
   const std::string* AttributeValue(std::string_view name) const;
   const ModelData& Model() const { return *model_; }
+  const std::shared_ptr<const ModelData>& SharedModel() const { return model_; }
   ObjectIndex Index() const { return index_; }
   ORNBaseUnknown* Base() { return static_cast<ORNIEnsObject*>(this); }
   // Another object of the same model as a host object.

@@ -91,7 +91,7 @@ HRESULT PortObject::GetAttributeParm(const ORNUnicodeString& name, ORNICkeParm**
   *parm = nullptr;
   for (const auto& [n, v] : Data().attributes)
     if (n == name.View()) {
-      *parm = MakeAttributeParm(n, v).Detach();
+      *parm = MakeModelAttributeParm(Owner().SharedModel(), n.Text(), v);
       return S_OK;
     }
   // What a port does not state of its size and end style is its part's.
@@ -103,7 +103,7 @@ HRESULT PortObject::GetAttributeParm(const ORNUnicodeString& name, ORNICkeParm**
     if (first || last) {
       const std::string& style = part.route->end_styles[first ? 0 : 1];
       if (!style.empty()) {
-        *parm = MakeAttributeParm(std::string(kEndStyle), style).Detach();
+        *parm = MakeModelAttributeParm(Owner().SharedModel(), kEndStyle, style);
         return S_OK;
       }
     }

@@ -200,10 +200,14 @@ struct ObjectData {
   int line = 0;
 
   bool Has(ObjectKind k) const { return (kinds & Bit(k)) != 0; }
-  const std::string* FindAttribute(std::string_view attribute) const {
-    for (const auto& [n, v] : attributes)
-      if (n == attribute) return &v;
+  const std::pair<AttributeName, std::string>* FindAttributeEntry(std::string_view attribute) const {
+    for (const auto& entry : attributes)
+      if (entry.first == attribute) return &entry;
     return nullptr;
+  }
+  const std::string* FindAttribute(std::string_view attribute) const {
+    const auto* entry = FindAttributeEntry(attribute);
+    return entry == nullptr ? nullptr : &entry->second;
   }
 };
 
