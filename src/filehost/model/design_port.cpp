@@ -24,8 +24,13 @@ std::optional<ORNMathVector> SquareTo(const ORNMathVector& v, const ORNMathVecto
 
 }  // namespace
 
-PortObject::PortObject(ORNPtr<ORNBaseUnknown> owner, std::int32_t index)
-    : owner_(std::move(owner)), owner_data_(DesignObject::From(owner_.Get())), index_(index) {}
+PortObject::PortObject(ORNPtr<ORNBaseUnknown> owner, const DesignObject* data, std::int32_t index)
+    : owner_(std::move(owner)), owner_data_(data), index_(index) {}
+
+PortObject::~PortObject() {
+  PortObject*& slot = owner_data_->Model().LivePort(owner_data_->Index(), index_);
+  if (slot == this) slot = nullptr;
+}
 
 const PortObject* PortObject::From(ORNBaseUnknown* object) {
   return orn::ExactCast<PortObject>(object);
@@ -33,8 +38,12 @@ const PortObject* PortObject::From(ORNBaseUnknown* object) {
 
 ORNPtr<ORNBaseUnknown> MakePort(const DesignObject& owner, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= owner.Data().ports.size()) return {};
-  auto port = MakeObject<PortObject>(owner.Other(owner.Index()), index);
-  return ORNPtr<ORNBaseUnknown>(port->Base());
+  PortObject*& slot = owner.Model().LivePort(owner.Index(), index);
+  if (slot != nullptr) return ORNPtr<ORNBaseUnknown>(slot->Base());
+  // `owner` is the live object of its index (whoever called holds it), which the port holds.
+  auto* made = new PortObject(ORNPtr<ORNBaseUnknown>(const_cast<DesignObject&>(owner).Base()), &owner, index);
+  slot = made;
+  return ORNPtr<ORNBaseUnknown>::Adopt(made->Base());
 }
 
 ORNMathPoint PortObject::Position() const {

@@ -17,8 +17,9 @@ class PortObject final : public orn::RefCounted,
                          public ORNIPLMPort,
                          public ORNIL3dPort {
  public:
-  // Port `index` (0-based) of the design object `owner`.
-  PortObject(ORNPtr<ORNBaseUnknown> owner, std::int32_t index);
+  // Port `index` (0-based) of the design object `owner`, which `data` is.
+  PortObject(ORNPtr<ORNBaseUnknown> owner, const DesignObject* data, std::int32_t index);
+  ~PortObject() override;
   // The port behind a host object, or null when it is not one of ours.
   static const PortObject* From(ORNBaseUnknown* object);
 
@@ -58,6 +59,8 @@ class PortObject final : public orn::RefCounted,
 };
 
 // A port of `owner` as a host object; empty for an index it does not have.
+// The live one while anyone holds it (the same port is the same pointer,
+// as design objects are), else a new one.
 ORNPtr<ORNBaseUnknown> MakePort(const DesignObject& owner, std::int32_t index);
 
 }  // namespace filehost

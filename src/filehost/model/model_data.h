@@ -17,6 +17,7 @@
 namespace filehost {
 
 class DesignObject;
+class PortObject;
 
 using ObjectIndex = std::int32_t;
 inline constexpr ObjectIndex kNoObject = -1;
@@ -246,6 +247,17 @@ struct ModelData {
   // Host objects alive now, one per model object at most, so the same object
   // is the same pointer while anyone holds it. Not owning.
   mutable std::vector<DesignObject*> live;
+  // The same for ports: the slot of port `port` of object `object`. The
+  // slots (and where each object's begin) are made on first use.
+  PortObject*& LivePort(ObjectIndex object, std::int32_t port) const {
+    if (port_base_.size() != objects.size() + 1) {
+      port_base_.assign(objects.size() + 1, 0);
+      for (std::size_t i = 0; i < objects.size(); ++i)
+        port_base_[i + 1] = port_base_[i] + static_cast<std::uint32_t>(objects[i].ports.size());
+      live_ports_.assign(port_base_.back(), nullptr);
+    }
+    return live_ports_[port_base_[static_cast<std::size_t>(object)] + static_cast<std::uint32_t>(port)];
+  }
 
   // The route branch a part's port is set onto, for each such port: route
   // object and 0-based branch, the first in model order. Made on first use.
@@ -275,6 +287,8 @@ struct ModelData {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(part)) << 32) | static_cast<std::uint32_t>(port);
   }
   mutable std::unordered_map<std::uint64_t, BranchSpot> branch_spots_;
+  mutable std::vector<std::uint32_t> port_base_;
+  mutable std::vector<PortObject*> live_ports_;
   mutable bool branches_indexed_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "host/branches.h"
 #include "host/design.h"
 #include "host/geometry.h"
+#include "host/unknown.h"
 
 namespace {
 
@@ -91,6 +92,35 @@ TEST_F(ModelGeometry, PortsAreObjectsOfTheirOwnType) {
   ORNPtr<ORNBaseUnknown> owner;
   ASSERT_EQ(Query<ORNIEnsPort>(ports.At1(1))->GetOwner(owner.Put()), S_OK);
   EXPECT_EQ(owner, Part("FL-1"));
+}
+
+TEST_F(ModelGeometry, APortHeldIsHandedOutAgainAndALaterOneIsNew) {
+  const std::size_t before = orn::LiveObjectCount();
+  auto first = Ports("FL-1");
+  ASSERT_EQ(first.Size(), 2);
+  const std::size_t held = orn::LiveObjectCount();
+  // Listed again while held: the same objects, and none made.
+  auto again = Ports("FL-1");
+  ASSERT_EQ(again.Size(), 2);
+  EXPECT_EQ(again.At1(1).Get(), first.At1(1).Get());
+  EXPECT_EQ(again.At1(2).Get(), first.At1(2).Get());
+  EXPECT_NE(again.At1(1).Get(), again.At1(2).Get());
+  EXPECT_EQ(orn::LiveObjectCount(), held);
+  // The port it connects to is the one its part lists.
+  auto valve = Ports("VLV-1");
+  ASSERT_EQ(valve.Size(), 2);
+  ORNPtr<ORNBaseUnknown> connected;
+  ASSERT_EQ(ORNEnsProdLinkServices::GetPortConnectedPort(first.At1(1).Get(), connected), S_OK);
+  EXPECT_EQ(connected.Get(), valve.At1(2).Get());
+  connected.Reset();
+  valve = ORNListValORNBaseUnknown_var();
+  first = ORNListValORNBaseUnknown_var();
+  again = ORNListValORNBaseUnknown_var();
+  EXPECT_EQ(orn::LiveObjectCount(), before);
+  // Released, a port is made anew, and still the port of its part.
+  auto later = Ports("FL-1");
+  ASSERT_EQ(later.Size(), 2);
+  EXPECT_EQ(Name(later.At1(1).Get()), Name(Ports("FL-1").At1(1).Get()));
 }
 
 TEST_F(ModelGeometry, RoutedPartWithoutPortsHasItsRouteEnds) {
