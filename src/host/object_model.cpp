@@ -237,12 +237,12 @@ struct Answer {
 constexpr std::size_t kAnswerSlots = 64;
 thread_local Answer t_answers[kAnswerSlots];
 
-Answer& SlotOf(std::string_view late_type, const ORNIID& iid) {
+Answer& SlotOf(Answer* answers, std::string_view late_type, const ORNIID& iid) {
   const auto first = static_cast<unsigned char>(late_type.empty() ? 0 : late_type.front());
   const auto last = static_cast<unsigned char>(late_type.empty() ? 0 : late_type.back());
   const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(iid.name.data()) >> 3) ^ (late_type.size() << 20) ^
                             (std::uint64_t{first} << 28) ^ (std::uint64_t{last} << 36);
-  return t_answers[(key * 0x9e3779b97f4a7c15ULL) >> 58];
+  return answers[(key * 0x9e3779b97f4a7c15ULL) >> 58];
 }
 
 bool SameWord(const char* a, const char* b) {
@@ -281,7 +281,9 @@ HRESULT orn::ResolveExtension(std::string_view late_type, const ORNIID& iid, ORN
   *out = nullptr;
   auto& d = Dict();
   ORNBOAFactory factory = nullptr;
-  Answer& slot = SlotOf(late_type, iid);
+  // The thread's table found once: in a shared library each reach of a
+  // thread_local is a call.
+  Answer& slot = SlotOf(t_answers, late_type, iid);
   if (Holds(slot, d.version.load(std::memory_order_acquire), late_type, iid)) {
     factory = slot.factory;
   } else {
