@@ -144,10 +144,14 @@ class Collector {
   }
 
  private:
+  // A keyword the kept plan has found of no source ends here: asked in full,
+  // it would end at the same answer with nothing found and nothing logged.
   HRESULT Resolve(const PlannedKeyword& keyword, Text& field, ORNBaseUnknown* on = nullptr) {
+    if (plan_.NoSource(keyword)) return S_OK;
     return ResolveAttributeValue(on != nullptr ? on : component_, plan_, keyword, Rule(), &field);
   }
   HRESULT Flag(const PlannedKeyword& keyword, std::int32_t& flag) {
+    if (plan_.NoSource(keyword)) return S_OK;
     return ResolveBooleanAttribute(component_, plan_, keyword, Rule(), &flag);
   }
   RuleLists Rule() const { return RuleLists{&names_, &values_}; }
@@ -213,6 +217,7 @@ class Collector {
 
   // A weight keyword read as a number; nothing is logged for these.
   HRESULT Weight(const PlannedKeyword& keyword, double& field) {
+    if (plan_.NoSource(keyword)) return S_OK;
     const ORNUnicodeString* name = nullptr;
     bool instance = false;
     if (FAILED(plan_.AttributeName(keyword, name, instance))) return E_FAIL;

@@ -55,6 +55,7 @@ std::atomic<std::size_t> g_planned_keywords{0};
 struct KeywordPlan::Kept {
   ORNPtr<ORNICluISOAttributeMapping> service;
   std::vector<std::unique_ptr<NameAnswer>> by_place;  // apart, so that an answer stays where it is
+  std::vector<unsigned char> no_source;                // 1 where the answer by place is "USER-DEFINED"
   KeptAnswers<NameAnswer> by_text;
   KeptAnswers<std::optional<std::vector<ORNUnicodeString>>> keywords;  // by type
 };
@@ -81,7 +82,10 @@ KeywordPlan::KeywordPlan(ORNICluISOAttributeMapping* mapping) : mapping_(mapping
     kept_ = plans->back().get();
     kept_->service = ORNPtr<ORNICluISOAttributeMapping>(mapping);
   }
-  if (kept_ != nullptr) plans_ = plans;
+  if (kept_ != nullptr) {
+    plans_ = plans;
+    no_source_ = &kept_->no_source;
+  }
 }
 
 KeywordPlan::~KeywordPlan() = default;
@@ -89,12 +93,17 @@ KeywordPlan::~KeywordPlan() = default;
 HRESULT KeywordPlan::AttributeName(const PlannedKeyword& keyword, const ORNUnicodeString*& name,
                                    bool& instance) const {
   if (kept_ == nullptr) return AttributeName(keyword.TypeText(), keyword.Text(), name, instance);
-  if (kept_->by_place.size() <= keyword.Index()) kept_->by_place.resize(g_planned_keywords.load());
+  if (kept_->by_place.size() <= keyword.Index()) {
+    kept_->by_place.resize(g_planned_keywords.load());
+    kept_->no_source.resize(kept_->by_place.size());
+  }
   std::unique_ptr<NameAnswer>& answer = kept_->by_place[keyword.Index()];
   if (!answer) {
     auto asked = std::make_unique<NameAnswer>();
     asked->result = mapping_->GetAttributeName(&keyword.TypeText(), &keyword.Text(), &asked->name, &asked->instance);
     answer = std::move(asked);
+    kept_->no_source[keyword.Index()] =
+        SUCCEEDED(answer->result) && answer->name && answer->name->View() == kUserDefinedSource ? 1 : 0;
   }
   name = answer->name ? &*answer->name : nullptr;
   instance = answer->instance;

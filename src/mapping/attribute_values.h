@@ -77,6 +77,15 @@ class KeywordPlan {
   // while it is the same, and held, its answers stay where they were.
   const void* Identity() const { return kept_; }
   std::shared_ptr<void> Holder() const { return plans_; }
+  // Whether the answers are kept for the run; a plan that keeps nothing asks
+  // the service at every question.
+  bool Keeps() const { return kept_ != nullptr; }
+  // Whether the kept plan has already answered that `keyword` comes from no
+  // source ("USER-DEFINED"): its resolution would find nothing and log
+  // nothing, and asking the plan again would not reach the service.
+  bool NoSource(const PlannedKeyword& keyword) const {
+    return no_source_ != nullptr && keyword.Index() < no_source_->size() && (*no_source_)[keyword.Index()] != 0;
+  }
 
   struct Kept;
 
@@ -84,6 +93,7 @@ class KeywordPlan {
   ORNICluISOAttributeMapping* mapping_;
   std::shared_ptr<void> plans_;  // holds `kept_` for this plan's life
   Kept* kept_ = nullptr;
+  const std::vector<unsigned char>* no_source_ = nullptr;  // the kept plan's, by a keyword's place
   struct Asked {
     HRESULT result = S_OK;
     std::optional<ORNUnicodeString> name;

@@ -14,10 +14,12 @@
 #include "filehost/model/model.h"
 #include "filehost/project/session.h"
 #include "filehost/project/settings.h"
+#include "filehost/tables/tables.h"
 #include "host/design.h"
 #include "host/runtime.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "mapping/line_object.h"
+#include "mapping/table_access.h"
 #include "output/pcf_output.h"
 
 namespace {
@@ -247,6 +249,61 @@ TEST_F(AttributeValues, LineObjectIsTheFirstGroupOrTheLinkedLine) {
   session_->GetSettings().preference_flag.reset();
   auto pipe = Object("PIPE-1");
   EXPECT_EQ(mapping::GetLineObject(pipe.Get(), nullptr, line), E_UNEXPECTED);
+}
+
+// A service that counts the keywords it is asked.
+class CountingMapping : public ORNEPipISOAttributeMapping {
+ public:
+  HRESULT GetAttributeName(const ORNUnicodeString* type, const ORNUnicodeString* keyword,
+                           std::optional<ORNUnicodeString>* name, bool* instance) override {
+    ++asked;
+    return ORNEPipISOAttributeMapping::GetAttributeName(type, keyword, name, instance);
+  }
+  int asked = 0;
+};
+
+// A plan kept for the run says which keywords come from no source once it has
+// asked them, so a caller may skip them; a plan that keeps nothing never
+// says so, and each of its questions still reaches the service. The kept
+// answer goes when the tables change.
+TEST_F(AttributeValues, AKeptPlanSaysWhichKeywordsHaveNoSourceOnceAsked) {
+  const mapping::PlannedKeyword weight("Component", "WEIGHT"), item_code("Component", "ITEM-CODE");
+  auto service = MakeObject<CountingMapping>();
+  auto pipe = Object("PIPE-1");
+  for (const bool in_run : {false, true}) {
+    SCOPED_TRACE(in_run ? "in a run" : "outside a run");
+    std::optional<mapping::RunTables> run;
+    if (in_run) run.emplace();
+    std::optional<std::string> value;
+    // The run keeps nothing before its first table is open.
+    (void)mapping::ResolveAttributeValue(pipe.Get(), service.Get(), "Component", "ITEM-CODE", {}, &value);
+    service->asked = 0;
+    {
+      const mapping::KeywordPlan plan(service.Get());
+      EXPECT_EQ(plan.Keeps(), in_run);
+      EXPECT_FALSE(plan.NoSource(weight));
+      for (int record = 0; record < 3; ++record) {
+        value.reset();
+        EXPECT_EQ(mapping::ResolveAttributeValue(pipe.Get(), plan, weight, {}, &value), S_OK);
+        EXPECT_FALSE(value);
+        EXPECT_EQ(mapping::ResolveAttributeValue(pipe.Get(), plan, item_code, {}, &value), S_OK);
+        EXPECT_EQ(value.value_or("(none)"), "PN-50");
+      }
+      EXPECT_EQ(plan.NoSource(weight), in_run);
+      EXPECT_FALSE(plan.NoSource(item_code));
+      EXPECT_EQ(service->asked, in_run ? 2 : 6);
+    }
+    EXPECT_EQ(TakeLog(), "");
+    if (!in_run) continue;
+    session_->GetTables().Put("ISOAttributeMapping", {{"AttributeName", "ISOGenAttributeName", "Type"},
+                                                      {"V_PartNumber", "WEIGHT", "Component"}});
+    const mapping::KeywordPlan plan(service.Get());
+    EXPECT_FALSE(plan.NoSource(weight));
+    value.reset();
+    EXPECT_EQ(mapping::ResolveAttributeValue(pipe.Get(), plan, weight, {}, &value), S_OK);
+    EXPECT_EQ(value.value_or("(none)"), "PN-50");
+    EXPECT_FALSE(plan.NoSource(weight));
+  }
 }
 
 }  // namespace
