@@ -74,7 +74,16 @@ struct SupplementaryInfo {
 
 // Every value of one record's attribute lines. Owns its texts; a field
 // without a value is empty and writes no line.
+// The switches a record's block reads, read once by its collection so that
+// its parts and its lines see the same and the host is not asked again.
+struct BlockSwitches {
+  bool rule = false, message = false, without_insulation = false, no_straight_length = false, step2 = false,
+       extra_step3 = false;
+  static BlockSwitches Read();
+};
+
 struct ComponentAttributeBlock {
+  std::optional<BlockSwitches> switches;  // as the collection read them; the lines read them otherwise
   MaterialInfo material;
   std::array<Text, 5> options;
   EndConnectionInfo end;

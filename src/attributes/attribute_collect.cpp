@@ -131,7 +131,7 @@ class Collector {
       : component_(component), mapping_(mapping), plan_(mapping), b_(block) {}
 
   HRESULT Run(const ComponentKey* key, bool message) {
-    if (orn::sw::DomainSwitchOn(orn::sw::kPCFBL)) {
+    if (b_.switches->rule) {
       if (FAILED(GetRuleAttributeNames(mapping_, kComponent, names_))) return E_FAIL;
       // No rule keyword: the rule has nothing to compute.
       if (names_.Size() > 0)
@@ -154,7 +154,7 @@ class Collector {
     if (plan_.NoSource(keyword)) return S_OK;
     return ResolveBooleanAttribute(component_, plan_, keyword, Rule(), &flag);
   }
-  RuleLists Rule() const { return RuleLists{&names_, &values_}; }
+  RuleLists Rule() const { return RuleLists{&names_, &values_, b_.switches->rule}; }
   // Extends the failure trail when `hr` failed.
   HRESULT Trail(HRESULT hr, std::string_view note) {
     if (FAILED(hr)) b_.supplementary.failure_trail.append(note);
@@ -185,7 +185,7 @@ class Collector {
     const std::int32_t insulated = s.insulated;
     s = SpecificationInfo{};
     s.insulated = insulated;
-    if (!orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation) && s.insulated == 1)
+    if (!b_.switches->without_insulation && s.insulated == 1)
       s.insulation_spec = InsulationSpecOf(component_);
     for (std::size_t i = 0; i < s.misc_spec.size(); ++i) (void)Resolve(kMiscSpec[i], s.misc_spec[i]);
     (void)Resolve(kPaintingSpec, s.painting_spec);
@@ -261,7 +261,8 @@ class Collector {
     (void)Trail(Weight(kWeight1, u.weight1), ", WEIGHT");
     (void)Trail(Weight(kWeight2, u.weight2), ", WEIGHT");
 
-    const DirectionTexts directions = ComputeDirectionAttributes(component_, u.spindle_direction.has_value());
+    const DirectionTexts directions = ComputeDirectionAttributes(component_, u.spindle_direction.has_value(),
+                                                                 b_.switches->step2, b_.switches->extra_step3);
     if (directions.direction) u.direction = directions.direction;
     if (directions.spindle_direction) u.spindle_direction = directions.spindle_direction;
     if (directions.flat_direction) u.flat_direction = directions.flat_direction;
@@ -402,7 +403,8 @@ HRESULT ApplyComponentOptions(const char* identifier, ORNBaseUnknown* component,
 
 HRESULT CollectComponentAttributes(ORNBaseUnknown* component, ORNICluISOAttributeMapping* mapping,
                                    ComponentAttributeBlock& block, const ComponentKey* key) {
-  const bool message = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
+  block.switches = BlockSwitches::Read();
+  const bool message = block.switches->message;
   if (component == nullptr || mapping == nullptr || (message && key == nullptr)) return E_INVALIDARG;
   return Collector(component, mapping, block).Run(key, message);
 }

@@ -55,8 +55,8 @@ void OptionLines(pcf::LineWriter& out, const std::array<Text, 5>& options) {
   }
 }
 
-void SpecificationLines(pcf::LineWriter& out, const SpecificationInfo& s) {
-  if (!orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation)) Line(out, "INSULATION-SPEC", s.insulation_spec);
+void SpecificationLines(pcf::LineWriter& out, const SpecificationInfo& s, const BlockSwitches& switches) {
+  if (!switches.without_insulation) Line(out, "INSULATION-SPEC", s.insulation_spec);
   static constexpr const char* kMisc[] = {"MISC-SPEC1", "MISC-SPEC2", "MISC-SPEC3", "MISC-SPEC4", "MISC-SPEC5"};
   for (std::size_t i = 0; i < s.misc_spec.size(); ++i) Line(out, kMisc[i], s.misc_spec[i]);
   Line(out, "PAINTING-SPEC", s.painting_spec);
@@ -96,9 +96,9 @@ int RecordTypeCode(ORNBaseUnknown* component) {
 }
 
 HRESULT SupplementaryLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, pcf::LineWriter& out,
-                           const SupplementaryInfo& u) {
-  const bool message_on = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
-  const bool no_straight_length = orn::sw::DomainSwitchOn(orn::sw::kPCFNoStraightlength);
+                           const SupplementaryInfo& u, const BlockSwitches& switches) {
+  const bool message_on = switches.message;
+  const bool no_straight_length = switches.no_straight_length;
   NumberedLines(out, kComponentAttributeLabels, u.component_attributes);
   NumberedLines(out, kSpoolAttributeLabels, u.spool_attributes);
   NumberedLines(out, kWeldAttributeLabels, u.weld_attributes);
@@ -135,15 +135,27 @@ HRESULT SupplementaryLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, 
 
 }  // namespace
 
+BlockSwitches BlockSwitches::Read() {
+  BlockSwitches s;
+  s.rule = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
+  s.message = orn::sw::DomainSwitchOn(orn::sw::kPCFMessage);
+  s.without_insulation = orn::sw::DomainSwitchOn(orn::sw::kPCFCreationWithoutInsulation);
+  s.no_straight_length = orn::sw::DomainSwitchOn(orn::sw::kPCFNoStraightlength);
+  s.step2 = orn::sw::DomainSwitchOn(orn::sw::kPCFGeneStep2);
+  s.extra_step3 = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
+  return s;
+}
+
 HRESULT WriteComponentAttributes(ORNBaseUnknown* component, const pcf::PcfSink& sink,
                                  const ComponentAttributeBlock& block) {
   pcf::LineWriter out(sink);
   if (component == nullptr || FAILED(out.Check())) return E_INVALIDARG;
+  const BlockSwitches switches = block.switches ? *block.switches : BlockSwitches::Read();
   MaterialLines(out, block.material);
-  if (FAILED(WriteEndConnectionLines(component, sink, block.end, &block.tapping))) return E_FAIL;
+  if (FAILED(WriteEndConnectionLines(component, sink, block.end, &block.tapping, switches.extra_step3))) return E_FAIL;
   OptionLines(out, block.options);
-  SpecificationLines(out, block.spec);
-  return FAILED(SupplementaryLines(component, sink, out, block.supplementary)) ? E_FAIL : S_OK;
+  SpecificationLines(out, block.spec, switches);
+  return FAILED(SupplementaryLines(component, sink, out, block.supplementary, switches)) ? E_FAIL : S_OK;
 }
 
 }  // namespace mapping

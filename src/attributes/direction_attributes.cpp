@@ -252,6 +252,10 @@ class Directions {
 DirectionTexts ComputeDirectionAttributes(ORNBaseUnknown* component, bool spindle_set) {
   const bool step2 = orn::sw::DomainSwitchOn(orn::sw::kPCFGeneStep2);
   const bool extra3 = orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3);
+  return ComputeDirectionAttributes(component, spindle_set, step2, extra3);
+}
+
+DirectionTexts ComputeDirectionAttributes(ORNBaseUnknown* component, bool spindle_set, bool step2, bool extra3) {
   if (component == nullptr) return {};
   Directions directions(component, extra3);
   if (step2 || extra3) return directions.NewMethod();

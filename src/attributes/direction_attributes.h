@@ -19,5 +19,7 @@ struct DirectionTexts {
 // has a spindle direction (then nothing is computed without the newer
 // switches). Never fails: what cannot be read leaves its text empty.
 DirectionTexts ComputeDirectionAttributes(ORNBaseUnknown* component, bool spindle_set);
+// The same with "LA_3DF_PCFGeneStep2" and "LA_3DF_PCFExtraStep3" as the caller read them.
+DirectionTexts ComputeDirectionAttributes(ORNBaseUnknown* component, bool spindle_set, bool step2, bool extra3);
 
 }  // namespace mapping

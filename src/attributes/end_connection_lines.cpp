@@ -33,11 +33,16 @@ void TappingLines(pcf::LineWriter& out, const pcf::PcfSink& sink, const TappingR
 
 HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, const EndConnectionInfo& end,
                                 const TappingRecord* tapping) {
+  return WriteEndConnectionLines(component, sink, end, tapping, orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3));
+}
+
+HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, const EndConnectionInfo& end,
+                                const TappingRecord* tapping, bool extra_step3) {
   pcf::LineWriter out(sink);
   if (component == nullptr || FAILED(out.Check())) return E_INVALIDARG;
   if (end.end_connection) out.Attribute("END-CONNECTION").Value(*end.end_connection).End("\n");
   if (end.end_position) out.Attribute("END-POSITION").Value(*end.end_position).End("\n");
-  if (!orn::sw::DomainSwitchOn(orn::sw::kPCFExtraStep3)) {
+  if (!extra_step3) {
     if (end.tap_connection) out.Attribute(kTapConnection).Value(*end.tap_connection).End("\n");
   } else if (tapping != nullptr && TappingPending()) {
     TappingPending() = false;

@@ -16,5 +16,8 @@ namespace mapping {
 // missing component or an old-method sink without a stream; never fails after.
 HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, const EndConnectionInfo& end,
                                 const TappingRecord* tapping);
+// The same with "LA_3DF_PCFExtraStep3" as the caller read it.
+HRESULT WriteEndConnectionLines(ORNBaseUnknown* component, const pcf::PcfSink& sink, const EndConnectionInfo& end,
+                                const TappingRecord* tapping, bool extra_step3);
 
 }  // namespace mapping

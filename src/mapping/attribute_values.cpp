@@ -178,8 +178,8 @@ HRESULT RawValue(ORNBaseUnknown* object, const ORNUnicodeString& keyword_text, c
   if (FAILED(ask(name, instance)) || name == nullptr || name->IsEmpty()) return E_FAIL;
   // Identity is equality of the bytes; the fixed sources need no text built.
   if (name->View() == kUserDefined) return S_OK;
-  const bool rule_on = orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
   if (name->View() == kRuleDefined) {
+    const bool rule_on = rule.rule_on ? *rule.rule_on : orn::sw::DomainSwitchOn(orn::sw::kPCFBL);
     if (rule_on) raw = RuleValue(rule, keyword_text);
     return raw ? S_OK : S_FALSE;
   }

@@ -28,8 +28,13 @@ inline constexpr const char* kAttributeMappingErrorKey = "ISOAttributeMappingErr
 
 // The two parallel lists the business rule produced; either may be null.
 struct RuleLists {
+  RuleLists() = default;
+  RuleLists(const ORNListValORNUnicodeString* names_in, const ORNListValORNUnicodeString* values_in,
+            std::optional<bool> rule_on_in = std::nullopt)
+      : names(names_in), values(values_in), rule_on(rule_on_in) {}
   const ORNListValORNUnicodeString* names = nullptr;
   const ORNListValORNUnicodeString* values = nullptr;
+  std::optional<bool> rule_on;  // "LA_3DF_PCFBL" as the caller read it; read at each use otherwise
 };
 
 // A keyword a writer asks of every record: its type ("Component",
