@@ -128,14 +128,14 @@ const NumberedKeywords kSpoolAttributes = Group(kSpool, "SPOOL-ATTRIBUTE");
 class Collector {
  public:
   Collector(ORNBaseUnknown* component, ORNICluISOAttributeMapping* mapping, ComponentAttributeBlock& block)
-      : component_(component), mapping_(mapping), plan_(mapping), b_(block) {}
+      : component_(component), plan_(mapping), b_(block) {}
 
   HRESULT Run(const ComponentKey* key, bool message) {
     if (b_.switches->rule) {
-      if (FAILED(GetRuleAttributeNames(mapping_, kComponent, names_))) return E_FAIL;
+      if (FAILED(GetRuleAttributeNames(plan_, kComponent, names_))) return E_FAIL;
       // No rule keyword: the rule has nothing to compute.
-      if (names_.Size() > 0)
-        (void)ComputeRuleAttributeValues(component_, names_, key != nullptr ? key->keyword.c_str() : nullptr, values_);
+      if (names_->Size() > 0)
+        (void)ComputeRuleAttributeValues(component_, *names_, key != nullptr ? key->keyword.c_str() : nullptr, values_);
     }
     Material();
     EndConnection();
@@ -154,7 +154,7 @@ class Collector {
     if (plan_.NoSource(keyword)) return S_OK;
     return ResolveBooleanAttribute(component_, plan_, keyword, Rule(), &flag);
   }
-  RuleLists Rule() const { return RuleLists{&names_, &values_, b_.switches->rule}; }
+  RuleLists Rule() const { return RuleLists{names_, &values_, b_.switches->rule}; }
   // Extends the failure trail when `hr` failed.
   HRESULT Trail(HRESULT hr, std::string_view note) {
     if (FAILED(hr)) b_.supplementary.failure_trail.append(note);
@@ -317,10 +317,11 @@ class Collector {
   }
 
   ORNBaseUnknown* component_;
-  ORNICluISOAttributeMapping* mapping_;
   const KeywordPlan plan_;
   ComponentAttributeBlock& b_;
-  ORNListValORNUnicodeString names_, values_;
+  const ORNListValORNUnicodeString* names_ = &kNoNames;  // the plan's, while it lives
+  ORNListValORNUnicodeString values_;
+  static inline const ORNListValORNUnicodeString kNoNames;
 };
 
 }  // namespace

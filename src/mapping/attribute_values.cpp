@@ -58,6 +58,7 @@ struct KeywordPlan::Kept {
   std::vector<unsigned char> no_source;                // 1 where the answer by place is "USER-DEFINED"
   KeptAnswers<NameAnswer> by_text;
   KeptAnswers<std::optional<std::vector<ORNUnicodeString>>> keywords;  // by type
+  KeptAnswers<std::pair<HRESULT, ORNListValORNUnicodeString>> source_keywords;  // by type and source
 };
 
 namespace {
@@ -159,6 +160,23 @@ const std::vector<ORNUnicodeString>* KeywordPlan::Keywords(const ORNUnicodeStrin
   const auto* kept = kept_->keywords.Find(key.View());
   if (kept == nullptr) kept = &kept_->keywords.Keep(key.View(), ListKeywords(mapping_, type));
   return *kept ? &**kept : nullptr;
+}
+
+HRESULT KeywordPlan::SourceKeywords(const ORNUnicodeString& type, const ORNUnicodeString& source,
+                                    const ORNListValORNUnicodeString*& names) const {
+  AnswerKey key;
+  if (kept_ != nullptr) {
+    key.Add(type).Add(source);
+    if (const auto* kept = kept_->source_keywords.Find(key.View())) {
+      names = &kept->second;
+      return kept->first;
+    }
+  }
+  const HRESULT hr = mapping_->GetISOAttributeNames(&type, &source, &sourced_);
+  names = &sourced_;
+  if (kept_ == nullptr || FAILED(hr)) return hr;
+  names = &kept_->source_keywords.Keep(key.View(), {hr, sourced_}).second;
+  return hr;
 }
 
 namespace {

@@ -77,6 +77,11 @@ class KeywordPlan {
   // ListISOAttributeNames's keywords of `type` (an item it cannot give is
   // empty), or null when it gives no list; valid until the next question.
   const std::vector<ORNUnicodeString>* Keywords(const ORNUnicodeString& type) const;
+  // GetISOAttributeNames's keywords of `type` whose source is `source`:
+  // `names` points at them, valid until the next question. Only an answer
+  // that succeeded is kept; a failure is asked again at every question.
+  HRESULT SourceKeywords(const ORNUnicodeString& type, const ORNUnicodeString& source,
+                         const ORNListValORNUnicodeString*& names) const;
 
   // The run's plan this one answers from, or null when it keeps nothing:
   // while it is the same, and held, its answers stay where they were.
@@ -106,6 +111,7 @@ class KeywordPlan {
   };
   mutable Asked asked_;  // an answer not kept
   mutable std::optional<std::vector<ORNUnicodeString>> listed_;  // a list not kept
+  mutable ORNListValORNUnicodeString sourced_;                   // keywords of a source not kept
 };
 
 // The UTF-8 value of `keyword` for `object` of `type` ("Component",

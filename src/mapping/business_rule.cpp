@@ -4,6 +4,7 @@
 #include "host/business_rule.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
+#include "mapping/attribute_values.h"
 #include "mapping/table_access.h"
 #include "output/error_log.h"
 
@@ -25,6 +26,16 @@ HRESULT GetRuleAttributeNames(ORNICluISOAttributeMapping* mapping, const char* t
   if (mapping != nullptr && type != nullptr && *type != '\0') {
     const ORNUnicodeString type_text(type), source(kRuleSource);
     if (SUCCEEDED(mapping->GetISOAttributeNames(&type_text, &source, &names))) return S_OK;
+  }
+  return pcf::LogCatalogError(kRuleSource, "ISOAttributeMappingError");
+}
+
+HRESULT GetRuleAttributeNames(const KeywordPlan& plan, const char* type, const ORNListValORNUnicodeString*& names) {
+  static const ORNListValORNUnicodeString kNone;
+  names = &kNone;
+  if (plan.Service() != nullptr && type != nullptr && *type != '\0') {
+    static const ORNUnicodeString source(kRuleSource);
+    if (SUCCEEDED(plan.SourceKeywords(ORNUnicodeString(type), source, names))) return S_OK;
   }
   return pcf::LogCatalogError(kRuleSource, "ISOAttributeMappingError");
 }

@@ -8,6 +8,8 @@
 
 #include "filehost/model/model.h"
 #include "filehost/project/session.h"
+#include "filehost/tables/tables.h"
+#include "mapping/attribute_values.h"
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "mapping/table_access.h"
@@ -79,6 +81,36 @@ TEST_F(BusinessRule, RuleKeywordsOfAType) {
   ORNListValORNUnicodeString none;
   EXPECT_EQ(mapping::GetRuleAttributeNames(nullptr, "Pipeline", none), E_INVALIDARG);
   EXPECT_EQ(mapping::GetRuleAttributeNames(attribute_mapping.Get(), "", none), E_INVALIDARG);
+}
+
+// Through a record's plan: the keywords as the service gives them; within a
+// run a list that came is kept with the plan, a failure is asked again (and
+// logged) at every call, and new tables are read again.
+TEST_F(BusinessRule, RuleKeywordsThroughARecordsPlan) {
+  auto attribute_mapping = QueryOnTransient<ORNICluISOAttributeMapping>(ORN_PIPING_LATE_TYPE);
+  ASSERT_TRUE(attribute_mapping);
+  const auto keywords = [&]() -> std::string {
+    const mapping::KeywordPlan plan(attribute_mapping.Get());
+    const ORNListValORNUnicodeString* names = nullptr;
+    if (FAILED(mapping::GetRuleAttributeNames(plan, "Pipeline", names))) return "failed";
+    std::string text;
+    for (int i = 1; i <= names->Size(); ++i) text += names->At1(i).Utf8() + ";";
+    return text;
+  };
+  const std::string listed = keywords();
+  EXPECT_NE(listed.find("PIPELINE-REFERENCE;"), std::string::npos) << listed;
+  std::optional<mapping::RunTables> run(std::in_place);
+  EXPECT_EQ(keywords(), listed);
+  EXPECT_EQ(keywords(), listed);  // from the kept plan
+  session_->GetTables().Remove("ISOAttributeMapping");
+  EXPECT_EQ(keywords(), "failed");
+  EXPECT_EQ(keywords(), "failed");
+  session_->GetTables().Put("ISOAttributeMapping", {{"AttributeName", "ISOGenAttributeName", "Type"},
+                                                    {"KORVELANDIUM-DEFINED", "NEW-KEYWORD", "Pipeline"}});
+  EXPECT_EQ(keywords(), "NEW-KEYWORD;");
+  EXPECT_EQ(keywords(), "NEW-KEYWORD;");
+  run.reset();
+  EXPECT_EQ(keywords(), "NEW-KEYWORD;");
 }
 
 // Within a run the rule's script is found and read once: a record after an
