@@ -378,6 +378,35 @@ void JointLookups(ORNBaseUnknown* component, const pcf::PcfSink& sink, ORNICluIS
   if (kept && keep) (void)kept->Keep(key.View(), std::move(answer));
 }
 
+// What a record's imbedded message lookups found: its text, keyword and status.
+struct ImbeddedAnswer {
+  ORNUnicodeString text, keyword, status;
+};
+const KeptSlot<KeptAnswers<ImbeddedAnswer>> kImbeddedAnswers;
+
+// The lookups of a record's imbedded message: by SKEY, then by type when that
+// gives no text. Kept for the run by the type keyword and SKEY while its tables
+// are, like the joints' lookups; lookups of which one failed are asked again.
+const ImbeddedAnswer& ImbeddedLookups(ORNICluISOMessageMapping* service, const ORNUnicodeString& k,
+                                      const ORNUnicodeString& s, ImbeddedAnswer& asked) {
+  const std::shared_ptr<KeptAnswers<ImbeddedAnswer>> kept = RunTables::Keep(kImbeddedAnswers);
+  AnswerKey key;
+  if (kept) {
+    key.Add(k).Add(s);
+    if (const ImbeddedAnswer* a = kept->Find(key.View())) return *a;
+  }
+  bool keep = true;
+  if (FAILED(service->GetImbeddedMessage(ORN_MESSAGE_BY_SKEY, k, s, asked.text, asked.keyword, asked.status))) {
+    keep = false;
+    (void)service->GetImbeddedMessage(ORN_MESSAGE_BY_TYPE, k, s, asked.text, asked.keyword, asked.status);
+  } else if (asked.text.IsEmpty() &&
+             FAILED(service->GetImbeddedMessage(ORN_MESSAGE_BY_TYPE, k, s, asked.text, asked.keyword, asked.status))) {
+    keep = false;
+  }
+  if (!kept || !keep) return asked;
+  return kept->Keep(key.View(), asked);
+}
+
 }  // namespace
 
 HRESULT WriteMessageRecord(ORNBaseUnknown* component, const pcf::PcfSink& sink, const ORNUnicodeString& source,
@@ -394,11 +423,11 @@ HRESULT WriteImbeddedMessages(ORNBaseUnknown* component, const pcf::PcfSink& sin
   if (!service) return E_FAIL;
   const ORNUnicodeString k(keyword), s(skey);
   if (WithoutMessages(k)) return S_OK;
-  ORNUnicodeString text, message_keyword, status;
-  if (FAILED(service->GetImbeddedMessage(ORN_MESSAGE_BY_SKEY, k, s, text, message_keyword, status)) || text.IsEmpty())
-    (void)service->GetImbeddedMessage(ORN_MESSAGE_BY_TYPE, k, s, text, message_keyword, status);
-  if (text.IsEmpty()) return S_OK;
-  return FAILED(WriteMessageRecord(component, sink, text, message_keyword, status, true, nullptr)) ? E_FAIL : S_OK;
+  ImbeddedAnswer asked;
+  const ImbeddedAnswer& found = ImbeddedLookups(service.Get(), k, s, asked);
+  if (found.text.IsEmpty()) return S_OK;
+  return FAILED(WriteMessageRecord(component, sink, found.text, found.keyword, found.status, true, nullptr)) ? E_FAIL
+                                                                                                            : S_OK;
 }
 
 HRESULT WriteJointMessages(ORNBaseUnknown* component, const pcf::PcfSink& sink, const char* keyword, const char* skey) {

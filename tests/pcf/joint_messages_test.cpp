@@ -95,6 +95,32 @@ TEST_F(JointMessages, ARunAsksAJointsLookupsAgainWhenTheTablesChange) {
   EXPECT_EQ(MessagesOf("PIPE-M1"), (std::vector<std::string>{butt, butt_at_weld}));
 }
 
+// A run keeps what a record's imbedded message lookups found, until the
+// tables change; with the table gone every record asks again and has none.
+TEST_F(JointMessages, ARunAsksARecordsImbeddedMessageAgainWhenTheTablesChange) {
+  const mapping::RunTables run;
+  const auto table = [&](const char* text) {
+    session_->GetTables().Put("ISOMessageMapping",
+                              {{"Kind", "ISO Component", "SKEY 1", "End Style 1", "SKEY 2", "End Style 2",
+                                "Text Source", "Message Keyword", "Status"},
+                               {"Imbedded", "", "FLWN", "", "", "", std::string("\"") + text + "\"", "MESSAGE-SQUARE", ""}});
+  };
+  table("WELD NECK");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_NE(Record("FLM-1").find("TEXT WELD NECK"), std::string::npos) << Record("FLM-1");
+  }
+  table("SLIP ON");
+  const std::string after = Record("FLM-1");
+  EXPECT_NE(after.find("TEXT SLIP ON"), std::string::npos) << after;
+  EXPECT_EQ(after.find("WELD NECK"), std::string::npos) << after;
+  session_->GetTables().Remove("ISOMessageMapping");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(Record("FLM-1").find("TEXT "), std::string::npos) << Record("FLM-1");
+  }
+}
+
 // In a run each joint is stated by the part earlier along the line, from its
 // side (its keyword first): the flange states the pipe's start by the pipe's
 // keyword, the pipes their ends, the weld part the joint after it. Every
