@@ -22,6 +22,7 @@ namespace mapping {
 namespace {
 
 const KeptSlot<ORNPtr<ORNICluSpecificationValues>> kSpecificationService;
+const KeptSlot<KeptAnswers<std::vector<std::string>>> kOptionLists;  // by identifier
 constexpr const char* kComponent = "Component";
 constexpr const char* kSpool = "Spool";
 constexpr std::string_view kName = "NAME";
@@ -371,21 +372,39 @@ HRESULT ApplyComponentOptions(const char* identifier, ORNBaseUnknown* component,
   block.supplementary.name_or_tag = NameOrTag::Neither;
   HRESULT hr = E_FAIL;
   auto service = KeptService(ORN_PIPING_LATE_TYPE, kSpecificationService);
-  ORNPtr<ORNIStringList> list;
-  unsigned int count = 0;
-  if (service) {
+  // The options the run found for the identifier, while its tables are kept;
+  // a list that failed is asked again (and logged) at every record.
+  const std::shared_ptr<KeptAnswers<std::vector<std::string>>> kept = RunTables::Keep(kOptionLists);
+  AnswerKey key;
+  const std::vector<std::string>* found = nullptr;
+  std::vector<std::string> asked;
+  if (service && kept) {
+    key.Add(std::string_view(identifier));
+    found = kept->Find(key.View());
+  }
+  if (found != nullptr) {
+    hr = S_OK;
+  } else if (service) {
+    ORNPtr<ORNIStringList> list;
+    unsigned int count = 0;
     const ORNUnicodeString id(identifier);
     hr = service->ListComponentOptions(&id, list.Put());
     if (SUCCEEDED(hr) && (!list || FAILED(list->Count(&count)) || count == 0)) hr = E_FAIL;
-  }
-  for (unsigned int i = 0; SUCCEEDED(hr) && i < count && i < block.options.size(); ++i) {
-    ORNUnicodeString option;
-    if (FAILED(list->Item(i, &option)) || option.IsEmpty()) {
-      hr = E_FAIL;
-      break;
+    for (unsigned int i = 0; SUCCEEDED(hr) && i < count && i < block.options.size(); ++i) {
+      ORNUnicodeString option;
+      if (FAILED(list->Item(i, &option)) || option.IsEmpty()) {
+        hr = E_FAIL;
+        break;
+      }
+      asked.push_back(option.Utf8());
     }
+    found = &asked;
+    if (SUCCEEDED(hr) && kept) found = &kept->Keep(key.View(), std::move(asked));
+  }
+  // The options read before a failure stand in the block, as they did.
+  for (std::size_t i = 0; found != nullptr && i < found->size(); ++i) {
     Text& slot = block.options[i];
-    slot = option.Utf8();
+    slot = (*found)[i];
     if (*slot == kName) block.supplementary.name_or_tag = NameOrTag::Name;
     if (*slot == kTag) block.supplementary.name_or_tag = NameOrTag::Tag;
     if (*slot == kInsulationOn) {

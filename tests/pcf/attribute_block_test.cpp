@@ -11,6 +11,8 @@
 #include "host/object_model.h"
 #include "host/piping_mapping.h"
 #include "attributes/end_connection_lines.h"
+#include "filehost/tables/tables.h"
+#include "mapping/table_access.h"
 #include "mapping/iso_attribute_mapping.h"
 #include "mapping/run_registry.h"
 #include "pcf/component_record.h"
@@ -150,6 +152,37 @@ TEST_F(AttributeBlock, NoOptionsFailTheRecordAfterItsPoints) {
                        "    END-POINT -3.00 0.00 0.00 80  \n"
                        "    SKEY FLWN \n"));
   EXPECT_NE(Log().find("For : FL-1 (ISOComponentOptions has no row for FLANGE-BLIND)]"), std::string::npos) << Log();
+}
+
+// In a run the options of an identifier are kept with the tables: a changed
+// table shows at the next record, the part's insulation is still asked for
+// each record, and an identifier without a row is logged at every record.
+TEST_F(AttributeBlock, ARunKeepsTheOptionsUntilTheTablesChange) {
+  const mapping::RunTables run;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::string record = Write(Method::New, 290, "VLV-1", "VT");
+    EXPECT_NE(record.find("    INSULATION ON\n    SPECIAL\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("    NAME VLV-1  \n"), std::string::npos) << record;
+  }
+  session_->GetTables().Put("ISOComponentOptions", {{"COMPONENT-IDENTIFIER", "COMPONENT-OPTION"},
+                                                    {"VALVE", "NAME"},
+                                                    {"VALVE", "EXTRA"},
+                                                    {"FLANGE", "INSULATION ON"}});
+  const std::string changed = Write(Method::New, 290, "VLV-1", "VT");
+  EXPECT_NE(changed.find("    EXTRA\n"), std::string::npos) << changed;
+  EXPECT_EQ(changed.find("SPECIAL"), std::string::npos) << changed;
+  EXPECT_EQ(Write(Method::New, 100, "FL-1", "FLWN").find("INSULATION"), std::string::npos);
+  const std::string no_row = "For : FL-1 (ISOComponentOptions has no row for FLANGE-BLIND)]";
+  for (int round = 1; round <= 2; ++round) {
+    HRESULT hr = S_OK;
+    (void)Write(Method::New, 101, "FL-1", "FLWN", &hr);
+    EXPECT_EQ(hr, E_FAIL);
+    const std::string log = Log();
+    int logged = 0;
+    for (std::size_t at = log.find(no_row); at != std::string::npos; at = log.find(no_row, at + 1)) ++logged;
+    EXPECT_EQ(logged, round) << log;
+  }
 }
 
 // With messages on the valve's own message replaces MESSAGE/TEXT: found by
