@@ -311,6 +311,7 @@ std::size_t LineBreaks(std::string_view text, std::size_t from, std::size_t to) 
 bool Outline::Make(std::string_view text, std::size_t readable, std::string_view counted) {
   text_.clear();
   splits_.clear();
+  bounds_.clear();
   size_ = 0;
   counted_ = counted;
   if (text.size() > UINT32_MAX) return false;
@@ -343,8 +344,9 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
   };
   // Past the value at `at`, a container to its matching close; within an
   // object, the items of its first array member named `counted` are counted
-  // into `items`.
-  auto skip = [&](std::uint32_t* items) -> bool {
+  // into `items`, that member's place put in `member`, and the array's "["
+  // and what ends each item appended to bounds_.
+  auto skip = [&](std::uint32_t* items, std::uint32_t* member) -> bool {
     const char open = peek();
     if (open != '{' && open != '[') {
       const std::size_t end = SkipValue(text, *at);
@@ -353,14 +355,22 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
     }
     int depth = 0;
     bool name_next = false, in_list = false;
+    std::uint32_t members = 0;
     const std::uint32_t* list = nullptr;  // the counted array's "["
     while (at != last) {
       const char c = text[*at];
       if (c == '{' || c == '[') {
-        if (++depth == 1) name_next = open == '{';
-        else if (at == list) in_list = true;
+        if (++depth == 1) {
+          name_next = open == '{';
+        } else if (at == list) {
+          in_list = true;
+          bounds_.push_back(*at);
+        }
       } else if (c == '}' || c == ']') {
-        if (depth == 2) in_list = false;
+        if (depth == 2 && in_list) {
+          in_list = false;
+          bounds_.push_back(*at);
+        }
         if (--depth == 0) {
           ++at;
           return ends_before_next(at[-1] + std::size_t{1});
@@ -368,16 +378,19 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
       } else if (depth == 1) {
         if (c == ',') {
           name_next = open == '{';
+          ++members;
         } else if (name_next) {
           name_next = false;
           if (items != nullptr && list == nullptr && !counted.empty() && is_counted_name(*at) && last - at > 3 &&
               text[at[1]] == ':' && text[at[2]] == '[') {
             list = at + 2;
             *items = text[at[3]] == ']' ? 0 : 1;
+            *member = members;
           }
         }
       } else if (in_list && depth == 2 && c == ',') {
         ++*items;
+        bounds_.push_back(*at);
       }
       ++at;
     }
@@ -405,18 +418,23 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
       // Items must be separated by blanks and commas only: then the items
       // parsed one by one and the outline parsed alone say what the whole
       // file would.
-      Split split{member, {}};
+      Split split{member, {}, {}};
       const std::size_t open = *at;
       ++at;
       if (peek() != ']') {
         for (;;) {
           if (at == last) return false;
           const std::size_t begin = *at;
-          std::uint32_t items = 0;
-          if (!skip(&items)) return false;
+          std::uint32_t items = 0, counted_member = 0;
+          const std::size_t bounds = bounds_.size();
+          if (!skip(&items, &counted_member)) return false;
           const bool container = text[begin] == '{' || text[begin] == '[';
           const std::size_t end = container ? at[-1] + std::size_t{1} : SkipValue(text, begin);
           if (end <= begin || end > text.size()) return false;
+          if (end - begin >= kSlicedFrom && items > 0 && bounds_.size() - bounds == items + std::size_t{1})
+            split.sliced.push_back({static_cast<std::uint32_t>(split.pieces.size()), counted_member, bounds});
+          else
+            bounds_.resize(bounds);
           split.pieces.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
                                   static_cast<std::int32_t>(line_at(begin)), items});
           if (peek() == ']') break;
@@ -433,7 +451,7 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
       ++at;
       if (!split.pieces.empty()) splits_.push_back(std::move(split));
     } else {
-      if (!skip(nullptr)) return false;
+      if (!skip(nullptr, nullptr)) return false;
     }
     if (peek() == '}') break;
     if (peek() != ',') return false;
@@ -442,6 +460,7 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
   ++at;
   if (at != last || splits_.empty()) {
     splits_.clear();
+    bounds_.clear();
     return false;
   }
   out.append(text.substr(copied));
@@ -455,6 +474,52 @@ const Outline::Split* Outline::Find(std::size_t member) const {
   for (const Split& s : splits_)
     if (s.member == member) return &s;
   return nullptr;
+}
+
+const Outline::Sliced* Outline::FindSliced(const Split& split, std::size_t piece) const {
+  const auto it = std::lower_bound(split.sliced.begin(), split.sliced.end(), piece,
+                                   [](const Sliced& s, std::size_t p) { return s.piece < p; });
+  return it != split.sliced.end() && it->piece == piece ? &*it : nullptr;
+}
+
+void Outline::Cut(std::string_view text, const Piece& piece, const Sliced& sliced, std::string& emptied,
+                  std::vector<Slice>& slices) const {
+  const std::uint32_t* const bounds = bounds_.data() + sliced.bounds;
+  const std::size_t open = bounds[0], close = bounds[piece.items];
+  slices.clear();
+  std::size_t counted_to = open + 1;
+  const std::size_t first_line = static_cast<std::size_t>(piece.line) + LineBreaks(text, piece.offset, counted_to);
+  std::size_t line = first_line;
+  for (std::uint32_t first = 0; first < piece.items;) {
+    std::uint32_t next = first + 1;
+    while (next < piece.items && bounds[next + 1] - bounds[first] <= kSliceBytes) ++next;
+    const std::size_t from = bounds[first] + std::size_t{1};
+    line += LineBreaks(text, counted_to, from);
+    counted_to = from;
+    slices.push_back({first, next - first, static_cast<std::int32_t>(line)});
+    first = next;
+  }
+  const std::size_t breaks = line - first_line + LineBreaks(text, counted_to, close);
+  emptied.clear();
+  emptied.reserve(piece.size - (close - open - 1) + breaks + kPadding);
+  emptied.append(text.substr(piece.offset, open + 1 - piece.offset));
+  emptied.append(breaks, '\n');
+  emptied.append(text.substr(close, piece.offset + piece.size - close));
+  const std::size_t size = emptied.size();
+  emptied.resize(size + kPadding, ' ');
+  emptied.resize(size);
+}
+
+std::string_view Outline::SliceText(std::string_view text, const Sliced& sliced, const Slice& slice,
+                                    std::string& out) const {
+  const std::uint32_t* const bounds = bounds_.data() + sliced.bounds;
+  const std::size_t from = bounds[slice.first] + std::size_t{1}, to = bounds[slice.first + slice.count];
+  out.clear();
+  out.reserve(to - from + 2 + kPadding);
+  out.push_back('[');
+  out.append(text.substr(from, to - from));
+  out.push_back(']');
+  return out;
 }
 
 }  // namespace filehost::json

@@ -80,10 +80,27 @@ class Outline {
     // asked (written so; a name written with escapes is not counted).
     std::uint32_t items;
   };
+  // A piece whose text is large, with its counted array read in slices:
+  // no tape of the whole piece is held either.
+  struct Sliced {
+    std::uint32_t piece;   // in its split
+    std::uint32_t member;  // the counted array's, 0-based, among the piece's members
+    std::size_t bounds;    // the array's "[", then what ends each item ("," or "]"), from here in Bounds
+  };
   struct Split {
     std::size_t member;  // 0-based, among the top-level object's members
     std::vector<Piece> pieces;
+    std::vector<Sliced> sliced;  // by piece
   };
+  // Items [first, first + count) of a sliced array, their text from the line `line`.
+  struct Slice {
+    std::uint32_t first;
+    std::uint32_t count;
+    std::int32_t line;
+  };
+  // A piece is sliced from this size; a slice holds items up to about the second.
+  static constexpr std::size_t kSlicedFrom = std::size_t{1} << 20;
+  static constexpr std::size_t kSliceBytes = std::size_t{128} << 10;
 
   // `readable` bytes from text.data() may be read (a shorter text is copied
   // first); `counted`: the member whose items each piece counts.
@@ -93,11 +110,22 @@ class Outline {
   std::string_view Text() const { return {text_.data(), size_}; }
   std::size_t Readable() const { return text_.size(); }
   const Split* Find(std::size_t member) const;
+  const Sliced* FindSliced(const Split& split, std::size_t piece) const;
+
+  // The sliced piece with its counted array's items left out (their line
+  // breaks kept, so lines stay those of the file) into `emptied`, padded;
+  // and the items cut into slices. `text` is the file's text.
+  void Cut(std::string_view text, const Piece& piece, const Sliced& sliced, std::string& emptied,
+           std::vector<Slice>& slices) const;
+  // A slice's items as an array of their own (its "[" on the first item's
+  // line), into `out`, padded; the text without its padding.
+  std::string_view SliceText(std::string_view text, const Sliced& sliced, const Slice& slice, std::string& out) const;
 
  private:
   std::string text_;  // padded
   std::size_t size_ = 0;
   std::vector<Split> splits_;
+  std::vector<std::uint32_t> bounds_;  // of every sliced array, in turn
   std::string counted_;
 };
 

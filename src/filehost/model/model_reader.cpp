@@ -299,15 +299,16 @@ std::shared_ptr<ModelData> ReadModelFast(std::string_view text, std::size_t read
   // A file of the usual shape is read in pieces; no tape of the whole of it
   // is held beside the model being read.
   json::Outline outline;
-  json::Document doc, piece(true);
+  json::Document doc, piece(true), slice(true);
   bool unsure = false;
-  FastContext context{&doc, &unsure, nullptr, {}, 0, nullptr};
+  FastContext context{&doc, &unsure, nullptr, {}, 0, nullptr, nullptr, nullptr};
   if (outline.Make(text, readable, "parts")) {
     if (!doc.Parse(outline.Text(), outline.Readable())) return nullptr;
     context.outline = &outline;
     context.file_text = text;
     context.readable = readable;
     context.piece = &piece;
+    context.slice = &slice;
   } else if (!doc.Parse(text, readable)) {
     return nullptr;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "filehost/model/json_document.h"
 #include "filehost/model/json_tree.h"
@@ -94,6 +95,7 @@ class TreeValue {
 // A value on simdjson's tape. Lines are looked up only for what the model
 // keeps; what cannot be told from the tape makes the read `unsure`, and the
 // file is read again on the line-tracking path.
+struct SlicedArray;
 struct FastContext {
   const json::Document* doc;
   bool* unsure;
@@ -103,6 +105,19 @@ struct FastContext {
   std::string_view file_text;
   std::size_t readable = 0;
   json::Document* piece = nullptr;
+  // The one document the slices of a sliced array are parsed into, each in turn.
+  json::Document* slice = nullptr;
+  // For a piece read with its counted array in slices: that array.
+  const SlicedArray* sliced = nullptr;
+};
+
+struct SlicedArray {
+  const json::Outline* outline;
+  const json::Outline::Sliced* sliced;
+  const std::vector<json::Outline::Slice>* slices;
+  std::size_t items;
+  std::string_view file_text;
+  json::Document* doc;
 };
 
 class FastValue {
@@ -165,18 +180,20 @@ class FastValue {
   bool boolean() const { return e_.type() == simdjson::dom::element_type::BOOL && e_.get_bool().value_unsafe(); }
   std::size_t size() const {
     if (split_ != nullptr) return split_->pieces.size();
+    if (sliced_) return c_->sliced->items;
     if (e_.type() == simdjson::dom::element_type::ARRAY) return e_.get_array().value_unsafe().size();
     if (e_.type() == simdjson::dom::element_type::OBJECT) return e_.get_object().value_unsafe().size();
     return 0;
   }
   std::optional<FastValue> Find(std::string_view key) const {
     if (e_.type() != simdjson::dom::element_type::OBJECT) return std::nullopt;
-    if (root_ && c_->outline != nullptr) {
-      // The outline's own members, where an emptied array stands for its pieces.
+    if (root_ && (c_->outline != nullptr || c_->sliced != nullptr)) {
+      // The outline's own members, or a sliced piece's, where an emptied
+      // array stands for its pieces or slices.
       const simdjson::dom::object o = e_.get_object().value_unsafe();
       std::size_t i = 0;
       for (const auto& member : o) {
-        if (member.key == key) return FastValue(*c_, member.value, {}, kNoMember, c_->outline->Find(i));
+        if (member.key == key) return Member(member.value, {}, kNoMember, i);
         ++i;
       }
       return std::nullopt;
@@ -186,7 +203,7 @@ class FastValue {
     return FastValue(*c_, found.value_unsafe(), {}, kNoMember);
   }
   FastValue Item(std::size_t i) const {
-    if (split_ != nullptr) {
+    if (split_ != nullptr || sliced_) {
       *c_->unsure = true;  // not asked of the top-level arrays; read on the other path
       return *this;
     }
@@ -223,13 +240,53 @@ class FastValue {
         const json::Outline::Piece& p = split_->pieces[i];
         // Within the top-level object and one of its arrays.
         constexpr std::size_t kPieceDepth = 2;
+        if (const json::Outline::Sliced* sliced = c_->outline->FindSliced(*split_, i)) {
+          // A large piece: its other members from the piece with its counted
+          // array emptied, the array's items in slices.
+          std::string emptied;
+          std::vector<json::Outline::Slice> slices;
+          c_->outline->Cut(c_->file_text, p, *sliced, emptied, slices);
+          if (!c_->piece->Parse(emptied, emptied.capacity(), p.line, json::kMaxDepth - kPieceDepth, lines)) {
+            *c_->unsure = true;
+            return;
+          }
+          const SlicedArray array{c_->outline, sliced, &slices, p.items, c_->file_text, c_->slice};
+          const FastContext piece{c_->piece, c_->unsure, nullptr, {}, 0, nullptr, nullptr, &array};
+          f(i, FastValue(piece, c_->piece->Root(), {}, kNoMember, nullptr, true));
+          continue;
+        }
         if (!c_->piece->Parse(c_->file_text.substr(p.offset, p.size), c_->readable - p.offset, p.line,
                               json::kMaxDepth - kPieceDepth, lines)) {
           *c_->unsure = true;
           return;
         }
-        const FastContext piece{c_->piece, c_->unsure, nullptr, {}, 0, nullptr};
+        const FastContext piece{c_->piece, c_->unsure, nullptr, {}, 0, nullptr, nullptr, nullptr};
         f(i, FastValue(piece, c_->piece->Root(), {}, kNoMember));
+      }
+      return;
+    }
+    if (sliced_) {
+      // Each slice of items is parsed as an array of its own into the one
+      // slice document and read before the next.
+      const SlicedArray& a = *c_->sliced;
+      std::string text;
+      for (const json::Outline::Slice& s : *a.slices) {
+        const std::string_view slice = a.outline->SliceText(a.file_text, *a.sliced, s, text);
+        // Within the top-level object, one of its arrays and a piece.
+        constexpr std::size_t kSliceDepth = 3;
+        if (!a.doc->Parse(slice, text.capacity(), s.line, json::kMaxDepth - kSliceDepth, lines) ||
+            a.doc->Root().type() != simdjson::dom::element_type::ARRAY) {
+          *c_->unsure = true;
+          return;
+        }
+        const simdjson::dom::array items = a.doc->Root().get_array().value_unsafe();
+        if (items.size() != s.count) {
+          *c_->unsure = true;  // an item left out at the slice's edge
+          return;
+        }
+        const FastContext context{a.doc, c_->unsure, nullptr, {}, 0, nullptr, nullptr, nullptr};
+        std::size_t i = s.first;
+        for (element item : items) f(i++, FastValue(context, item, {}, kNoMember));
       }
       return;
     }
@@ -245,8 +302,7 @@ class FastValue {
     const simdjson::dom::object o = e_.get_object().value_unsafe();
     std::size_t i = 0;
     for (const auto& member : o) {
-      const json::Outline::Split* split = root_ && c_->outline != nullptr ? c_->outline->Find(i) : nullptr;
-      f(i, member.key, 0, FastValue(*c_, member.value, o, i, split));
+      f(i, member.key, 0, root_ ? Member(member.value, o, i, i) : FastValue(*c_, member.value, o, i));
       ++i;
     }
   }
@@ -259,6 +315,15 @@ class FastValue {
   bool has_parent_;
   const json::Outline::Split* split_;
   bool root_ = false;
+  bool sliced_ = false;  // the array c_->sliced reads in slices
+
+  // Member `index` of the outline's root or of a sliced piece's.
+  FastValue Member(element value, simdjson::dom::object parent, std::size_t member, std::size_t index) const {
+    if (c_->outline != nullptr) return FastValue(*c_, value, parent, member, c_->outline->Find(index));
+    FastValue v(*c_, value, parent, member);
+    v.sliced_ = c_->sliced != nullptr && index == c_->sliced->sliced->member;
+    return v;
+  }
 
   FastValue(const FastContext& c, element e, simdjson::dom::object parent, std::size_t member,
             const json::Outline::Split* split, bool root)
