@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -279,6 +280,67 @@ INSTANTIATE_TEST_SUITE_P(
              "{\"spools\": [{\"id\": \"S\", \"comment\": " + std::string(254, '[') + std::string(254, ']') + "}]}", false}),
     [](const testing::TestParamInfo<Text>& param) { return std::string(param.param.name); });
 
+// A pipeline past Outline::kSlicedFrom is read with its parts in slices: the
+// model and the messages must be those of the whole file. `part(i)` writes
+// part i; the pipeline has members before and after its parts.
+std::string BigPipeline(std::size_t parts, const std::function<std::string(std::size_t)>& part,
+                        const std::string& after_parts = "") {
+  std::string text =
+      "{\"format\": 1,\n\"spools\": [{\"id\": \"S\"}],\n\"pipelines\": [\n {\"id\": \"P\", \"name\": \"line\",\n"
+      "  \"attributes\": {\"w\": 1.50},\n  \"parts\": [\n";
+  for (std::size_t i = 0; i < parts; ++i) {
+    if (i != 0) text += ",\n";
+    text += part(i);
+  }
+  text += "\n  ],\n  \"reference\": {\"id\": \"PR\", \"attributes\": {\"n\": 2.0}}" + after_parts + "},\n {\"id\": \"Q\"}]}\n";
+  return text;
+}
+
+std::string Part(std::size_t i) {
+  const std::string id = "A" + std::to_string(i);
+  std::string p = "   {\"id\": \"" + id + "\", \"type\": \"T\", \"spool\": \"S\",\n    \"attributes\": {\"w\": " +
+                  std::to_string(i) + ".50, \"t\": \"" + std::string(120, 'x') + "\"},\n    \"ports\": [{\"name\": \"1\", "
+                  "\"position\": [" + std::to_string(i) + ", 0, 0], \"direction\": [1, 0, 0]";
+  if (i != 0) p += ", \"connected\": \"A" + std::to_string(i - 1) + ":2\"";
+  p += "}, {\"name\": \"2\", \"position\": [" + std::to_string(i + 1) + ", 0, 0], \"direction\": [-1, 0, 0]}]}";
+  return p;
+}
+
+constexpr std::size_t kBigParts = 4000;
+
+std::string OneLine(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  return text;
+}
+
+std::vector<Text> BigPipelines() {
+  const auto with = [](std::size_t at, std::string what) {
+    return [at, what](std::size_t i) { return i == at ? what : Part(i); };
+  };
+  return {
+      Text{"big_pipeline", BigPipeline(kBigParts, Part), true},
+      Text{"big_pipeline_on_one_line", OneLine(BigPipeline(kBigParts, Part)), true},
+      Text{"big_pipeline_part_with_an_unknown_field",
+           BigPipeline(kBigParts, with(2500, "{\"id\": \"X\", \"type\": \"T\", \"colour\": 1}")), false},
+      Text{"big_pipeline_part_not_an_object", BigPipeline(kBigParts, with(3999, "7")), false},
+      Text{"big_pipeline_part_given_twice", BigPipeline(kBigParts, with(3000, Part(17))), false},
+      Text{"big_pipeline_name_twice_in_a_part",
+           BigPipeline(kBigParts, with(1234, "{\"id\": \"X\", \"type\": \"T\", \"type\": \"U\"}")), false},
+      Text{"big_pipeline_deep_in_a_part",
+           BigPipeline(kBigParts, with(100, "{\"id\": \"X\", \"type\": \"T\", \"comment\": " + std::string(252, '[') +
+                                                std::string(252, ']') + "}")),
+           false},
+      Text{"big_pipeline_empty_items", BigPipeline(kBigParts, [](std::size_t i) { return Part(i) + ",\n"; }), false},
+      Text{"big_pipeline_comma_after_the_last_part",
+           BigPipeline(kBigParts, [](std::size_t i) { return i + 1 == kBigParts ? Part(i) + "," : Part(i); }), false},
+      Text{"big_pipeline_member_twice_after_its_parts", BigPipeline(kBigParts, Part, ", \"name\": \"again\""), false},
+      Text{"big_pipeline_unknown_member_after_its_parts", BigPipeline(kBigParts, Part, ", \"colour\": 1"), false},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(BigPipelines, ModelPathsText, testing::ValuesIn(BigPipelines()),
+                         [](const testing::TestParamInfo<Text>& param) { return std::string(param.param.name); });
+
 // The outline of a file read in pieces: its arrays emptied with their line
 // breaks kept, and each item's place and line in the file.
 struct OutlineCase {
@@ -341,6 +403,59 @@ TEST(OutlineOf, CountsTheItemsOfTheNamedArrayInEachPiece) {
     if (const auto* split = outline.Find(m))
       for (const auto& p : split->pieces) items.push_back(p.items);
   EXPECT_EQ(items, (std::vector<std::uint32_t>{4, 0, 0, 2, 0, 0, 1, 0, 0, 3}));
+}
+
+// A large piece: its counted array emptied with its line breaks kept, and
+// its items cut into slices that cover them in order, each on the line its
+// text starts on in the file.
+TEST(OutlineOf, CutsALargePieceIntoSlices) {
+  const std::string text = BigPipeline(kBigParts, Part);
+  ASSERT_GT(text.size(), filehost::json::Outline::kSlicedFrom);
+  filehost::json::Outline outline;
+  ASSERT_TRUE(outline.Make(text, 0, "parts"));
+  const auto* split = outline.Find(2);
+  ASSERT_NE(split, nullptr);
+  ASSERT_EQ(split->pieces.size(), 2u);
+  EXPECT_EQ(outline.FindSliced(*split, 1), nullptr);
+  const auto* sliced = outline.FindSliced(*split, 0);
+  ASSERT_NE(sliced, nullptr);
+  EXPECT_EQ(sliced->member, 3u);
+  const auto& piece = split->pieces[0];
+  EXPECT_EQ(piece.items, kBigParts);
+
+  std::string emptied;
+  std::vector<filehost::json::Outline::Slice> slices;
+  outline.Cut(text, piece, *sliced, emptied, slices);
+  const std::string whole = text.substr(piece.offset, piece.size);
+  const std::size_t open = whole.find("\"parts\": [") + 10, close = whole.find("\n  ],") + 3;
+  const std::string parts = whole.substr(open, close - open);
+  EXPECT_EQ(emptied, whole.substr(0, open) + std::string(std::count(parts.begin(), parts.end(), '\n'), '\n') +
+                         whole.substr(close));
+  EXPECT_GE(emptied.capacity(), emptied.size() + filehost::json::kPadding);
+
+  ASSERT_GT(slices.size(), 2u);
+  std::uint32_t next = 0;
+  std::string joined, buffer;
+  for (const auto& s : slices) {
+    EXPECT_EQ(s.first, next);
+    ASSERT_GT(s.count, 0u);
+    next += s.count;
+    const std::string slice(outline.SliceText(text, *sliced, s, buffer));
+    EXPECT_GE(buffer.capacity(), slice.size() + filehost::json::kPadding);
+    ASSERT_EQ(slice.front(), '[');
+    ASSERT_EQ(slice.back(), ']');
+    if (s.count > 1) {
+      EXPECT_LE(slice.size(), filehost::json::Outline::kSliceBytes + 2);
+    }
+    const std::string items = slice.substr(1, slice.size() - 2);
+    const std::size_t at = text.find(items);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(s.line, 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    if (!joined.empty()) joined += ',';
+    joined += items;
+  }
+  EXPECT_EQ(next, kBigParts);
+  EXPECT_EQ(joined, parts);
 }
 
 }  // namespace
