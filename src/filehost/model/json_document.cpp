@@ -344,9 +344,8 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
   };
   // Past the value at `at`, a container to its matching close; within an
   // object, the items of its first array member named `counted` are counted
-  // into `items`, that member's place put in `member`, and the array's "["
-  // and what ends each item appended to bounds_.
-  auto skip = [&](std::uint32_t* items, std::uint32_t* member) -> bool {
+  // into `items`, that member's place put in `member` and its "[" in `list`.
+  auto skip = [&](std::uint32_t* items, std::uint32_t* member, const std::uint32_t** list_at) -> bool {
     const char open = peek();
     if (open != '{' && open != '[') {
       const std::size_t end = SkipValue(text, *at);
@@ -360,17 +359,10 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
     while (at != last) {
       const char c = text[*at];
       if (c == '{' || c == '[') {
-        if (++depth == 1) {
-          name_next = open == '{';
-        } else if (at == list) {
-          in_list = true;
-          bounds_.push_back(*at);
-        }
+        if (++depth == 1) name_next = open == '{';
+        else if (at == list) in_list = true;
       } else if (c == '}' || c == ']') {
-        if (depth == 2 && in_list) {
-          in_list = false;
-          bounds_.push_back(*at);
-        }
+        if (depth == 2) in_list = false;
         if (--depth == 0) {
           ++at;
           return ends_before_next(at[-1] + std::size_t{1});
@@ -386,11 +378,11 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
             list = at + 2;
             *items = text[at[3]] == ']' ? 0 : 1;
             *member = members;
+            *list_at = list;
           }
         }
       } else if (in_list && depth == 2 && c == ',') {
         ++*items;
-        bounds_.push_back(*at);
       }
       ++at;
     }
@@ -426,15 +418,34 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
           if (at == last) return false;
           const std::size_t begin = *at;
           std::uint32_t items = 0, counted_member = 0;
-          const std::size_t bounds = bounds_.size();
-          if (!skip(&items, &counted_member)) return false;
+          const std::uint32_t* list = nullptr;
+          if (!skip(&items, &counted_member, &list)) return false;
           const bool container = text[begin] == '{' || text[begin] == '[';
           const std::size_t end = container ? at[-1] + std::size_t{1} : SkipValue(text, begin);
           if (end <= begin || end > text.size()) return false;
-          if (end - begin >= kSlicedFrom && items > 0 && bounds_.size() - bounds == items + std::size_t{1})
-            split.sliced.push_back({static_cast<std::uint32_t>(split.pieces.size()), counted_member, bounds});
-          else
-            bounds_.resize(bounds);
+          if (end - begin >= kSlicedFrom && items > 0) {
+            // The counted array's "[", what ends each item, and its "]":
+            // a second walk over its structural characters, for a large piece alone.
+            const std::size_t bounds = bounds_.size();
+            int depth = 0;
+            for (const std::uint32_t* b = list; b != at; ++b) {
+              const char c = text[*b];
+              if (c == '{' || c == '[') {
+                if (++depth == 1) bounds_.push_back(*b);
+              } else if (c == '}' || c == ']') {
+                if (--depth == 0) {
+                  bounds_.push_back(*b);
+                  break;
+                }
+              } else if (depth == 1 && c == ',') {
+                bounds_.push_back(*b);
+              }
+            }
+            if (bounds_.size() - bounds == items + std::size_t{1})
+              split.sliced.push_back({static_cast<std::uint32_t>(split.pieces.size()), counted_member, bounds});
+            else
+              bounds_.resize(bounds);
+          }
           split.pieces.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
                                   static_cast<std::int32_t>(line_at(begin)), items});
           if (peek() == ']') break;
@@ -451,7 +462,7 @@ bool Outline::Make(std::string_view text, std::size_t readable, std::string_view
       ++at;
       if (!split.pieces.empty()) splits_.push_back(std::move(split));
     } else {
-      if (!skip(nullptr, nullptr)) return false;
+      if (!skip(nullptr, nullptr, nullptr)) return false;
     }
     if (peek() == '}') break;
     if (peek() != ',') return false;
