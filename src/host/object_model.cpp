@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "host/startup_tls.h"
+
 namespace {
 
 struct Registration {
@@ -235,7 +237,7 @@ struct Answer {
   ORNBOAFactory factory = nullptr;  // null: nothing extends the late type with the interface
 };
 constexpr std::size_t kAnswerSlots = 64;
-thread_local Answer t_answers[kAnswerSlots];
+ORN_STARTUP_TLS thread_local Answer t_answers[kAnswerSlots];
 
 Answer& SlotOf(Answer* answers, std::string_view late_type, const ORNIID& iid) {
   const auto first = static_cast<unsigned char>(late_type.empty() ? 0 : late_type.front());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "host/startup_tls.h"
 #include "host/unknown.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct Pool {
   bool releaser;  // made: the blocks go back to the heap when the thread ends
   bool gone;      // ended: objects freed by later destructors go straight back
 };
-thread_local Pool t_pool{};
+ORN_STARTUP_TLS thread_local Pool t_pool{};
 
 struct PoolReleaser {
   ~PoolReleaser() {
@@ -48,7 +49,7 @@ struct PoolReleaser {
       }
   }
 };
-thread_local PoolReleaser t_releaser;
+ORN_STARTUP_TLS thread_local PoolReleaser t_releaser;
 
 // Makes the releaser, once a thread: kept out of the way of the hot path.
 [[gnu::noinline]] void KeepReleaser(Pool& pool) {

@@ -22,6 +22,7 @@
 #include "host/business_rule.h"
 #include "host/design.h"
 #include "host/object_model.h"
+#include "host/startup_tls.h"
 
 namespace filehost {
 
@@ -83,7 +84,7 @@ struct FoundScript {
   std::string display_name;
   std::shared_ptr<std::atomic<int>> held = std::make_shared<std::atomic<int>>(0);
 };
-thread_local FoundScript t_found;
+ORN_STARTUP_TLS thread_local FoundScript t_found;
 
 }  // namespace
 
@@ -278,7 +279,7 @@ struct RunInput {
   RuleInput input;
   bool busy = false;
 };
-thread_local RunInput t_input;
+ORN_STARTUP_TLS thread_local RunInput t_input;
 
 void Assign(RuleInput& input, const ORNListValORNUnicodeString& keywords) {
   input.keywords.resize(static_cast<std::size_t>(keywords.Size()));

@@ -14,6 +14,7 @@
 #include "filehost/rules/lua_chunk_scan.h"
 #include "filehost/rules/lua_run.h"
 #include "filehost/rules/lua_sandbox.h"
+#include "host/startup_tls.h"
 
 namespace filehost::lua {
 namespace {
@@ -53,7 +54,7 @@ class KeptState {
 };
 
 
-thread_local std::unique_ptr<KeptState> t_kept;
+ORN_STARTUP_TLS thread_local std::unique_ptr<KeptState> t_kept;
 
 // Registry keys of the pristine globals and string metatable, and of their
 // entries laid out flat (key, value, key, value, ...) in the order a

@@ -13,6 +13,7 @@
 #include "filehost/rules/kept_state.h"
 #include "filehost/rules/lua_run.h"
 #include "filehost/rules/lua_sandbox.h"
+#include "host/startup_tls.h"
 
 namespace filehost {
 namespace {
@@ -71,7 +72,7 @@ struct ReadScript {
   struct stat status {};
   std::shared_ptr<const std::string> text;
 };
-thread_local ReadScript t_script;
+ORN_STARTUP_TLS thread_local ReadScript t_script;
 
 bool Unchanged(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
