@@ -23,6 +23,21 @@ using simdjson::dom::element;
 using simdjson::dom::element_type;
 using simdjson::dom::object;
 
+// Counts the line breaks from `counted` up to `upto` into `line`, moving
+// `counted` on: every byte is looked at once however often it is asked.
+int CountLines(const char*& counted, const char* upto, int& line) {
+  while (counted < upto) {
+    const char* nl = static_cast<const char*>(std::memchr(counted, '\n', static_cast<std::size_t>(upto - counted)));
+    if (nl == nullptr) {
+      counted = upto;
+      break;
+    }
+    ++line;
+    counted = nl + 1;
+  }
+  return line;
+}
+
 // Walks the text of a well-formed document from one "{" to the next that is
 // not inside a string, counting lines on the way; memchr does the walking.
 class BraceScanner {
@@ -59,16 +74,7 @@ class BraceScanner {
   // without a line break (a file on one line) is not searched again.
   int Line() {
     const char* upto = at_ - 1;
-    while (counted_ < upto) {
-      const char* nl = static_cast<const char*>(std::memchr(counted_, '\n', static_cast<std::size_t>(upto - counted_)));
-      if (nl == nullptr) {
-        counted_ = upto;
-        break;
-      }
-      ++line_;
-      counted_ = nl + 1;
-    }
-    return line_;
+    return CountLines(counted_, upto, line_);
   }
 
  private:
@@ -106,16 +112,7 @@ class StructuralBraces {
 
   int Line() {
     const char* upto = text_.data() + last_;
-    while (counted_ < upto) {
-      const char* nl = static_cast<const char*>(std::memchr(counted_, '\n', static_cast<std::size_t>(upto - counted_)));
-      if (nl == nullptr) {
-        counted_ = upto;
-        break;
-      }
-      ++line_;
-      counted_ = nl + 1;
-    }
-    return line_;
+    return CountLines(counted_, upto, line_);
   }
 
  private:
