@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pcfimport/import_data.h"
 #include "starter/starter_files.h"
 
 namespace ifcimport {
@@ -30,15 +31,7 @@ Vec3 operator*(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
 double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
 
-// A number as tables and attributes hold it: at most six decimals, no trailing zeros.
-std::string Number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6f", value);
-  std::string s(text);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
-}
+using pcfimport::Number;
 
 double Round(double v, double step) {
   const double r = std::round(v / step) * step;
