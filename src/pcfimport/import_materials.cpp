@@ -41,7 +41,7 @@ void Importer::Material(const Record& r) {
 }
 
 void Importer::ResolveMaterials() {
-  // Found again for every part: hashed.
+  // Found again for every component: hashed.
   std::unordered_map<std::string, const MaterialItem*> by_code;
   std::unordered_set<std::string> used;
   for (const MaterialItem& item : materials_)

@@ -159,8 +159,8 @@ ImportResult Importer::Run() {
   result.lost = std::move(lost_);
   result.reasons = std::move(reasons_);
   result.reasons.added.emplace("ITEM-CODE", in_materials_
-                                                ? "the run lists every part's item code in MATERIALS, the PCF fewer"
-                                                : "the run lists every part's item code in the MATERIALS section it "
+                                                ? "the run lists every component's item code in MATERIALS, the PCF fewer"
+                                                : "the run lists every component's item code in the MATERIALS section it "
                                                   "ends with");
   // What every run writes.
   for (const char* keyword : {"UNITS-BORE", "UNITS-CO-ORDS", "UNITS-BOLT-LENGTH", "UNITS-BOLT-DIA", "UNITS-WEIGHT"})
